@@ -1,0 +1,75 @@
+#include "app/text_rules.h"
+
+QString TrimSpaces(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+QString TrimTrailingSpaces(const QString &text)
+{
+    qsizetype last = text.size();
+    while (last > 0 && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.left(last);
+}
+
+QStringList SplitAtLf(const QString &text)
+{
+    return text.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
+}
+
+QString RemoveCr(const QString &text)
+{
+    QString result = text;
+    result.remove(QLatin1Char('\r'));
+    return result;
+}
+
+static int DigitValue(QChar c, int base)
+{
+    const ushort u = c.unicode();
+    int value = -1;
+    if (u >= '0' && u <= '9')
+        value = u - '0';
+    else if (u >= 'a' && u <= 'f')
+        value = u - 'a' + 10;
+    else if (u >= 'A' && u <= 'F')
+        value = u - 'A' + 10;
+    return value >= 0 && value < base ? value : -1;
+}
+
+qint64 IntegerValue(const QString &text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    int base = 10;
+    if (i < n && text.at(i) == QLatin1Char('$')) {
+        base = 16;
+        ++i;
+    } else if (i < n && text.at(i) == QLatin1Char('%')) {
+        base = 2;
+        ++i;
+    }
+    // Unsigned arithmetic wraps instead of overflowing on absurdly long digit runs.
+    quint64 value = 0;
+    for (; i < n; ++i) {
+        const int digit = DigitValue(text.at(i), base);
+        if (digit < 0)
+            break;
+        value = value * quint64(base) + quint64(digit);
+    }
+    return negative ? qint64(0 - value) : qint64(value);
+}

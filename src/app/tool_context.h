@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/app_state.h"
+#include "app/program_buffers.h"
+#include "seams/clock.h"
+#include "seams/port_names.h"
+#include "seams/serial_device.h"
+#include "seams/window.h"
+
+#include <memory>
+
+enum SerialHandle { BoardPort = 1, ProbePort = 2 };
+constexpr int SerialHandleSlots = 3;
+
+// Where the install pack's bytes come from; the carried pack unless a test gives another.
+struct PackSource {
+    const char *data = nullptr;
+    qint64 length = 0;
+};
+
+// Everything an operation works on: the program-wide state, the buffers and the four seams.
+struct ToolContext {
+    ToolContext(Window &window, Clock &clock, SerialDeviceProvider &serial, PortNames &portNames)
+        : window(window), clock(clock), serial(serial), portNames(portNames),
+          buffers(std::make_unique<ProgramBuffers>()) {}
+
+    AppState state;
+    Window &window;
+    Clock &clock;
+    SerialDeviceProvider &serial;
+    PortNames &portNames;
+    std::unique_ptr<ProgramBuffers> buffers;
+    std::unique_ptr<SerialDevice> handles[SerialHandleSlots]; // the serial facility's open handles
+    PackSource pack;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+struct ToolContext;
+
+bool IdentifyBoard(ToolContext &ctx, const QString &portName);
+qint64 ClassifyFilesReply(const QString &reply);
+void ReportBoardKind(ToolContext &ctx, const QString &portName, qint64 kind);
+bool IdentifySelectedPort(ToolContext &ctx, const QString &portName);
+// Called for every change event of ComboComPort.
+void HandlePortChange(ToolContext &ctx);

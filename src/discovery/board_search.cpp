@@ -1,0 +1,3 @@
+// Placeholder until this subsystem is built.
+#include "discovery/board_search.h"
+void SearchForBoard(ToolContext &) {}

@@ -1,0 +1,3 @@
+// Placeholder until this subsystem is built.
+#include "discovery/port_listing.h"
+void ListComPorts(ToolContext &) {}

@@ -1,0 +1,5 @@
+#pragma once
+
+struct ToolContext;
+
+void ListComPorts(ToolContext &ctx);

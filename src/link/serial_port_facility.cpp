@@ -1,0 +1,107 @@
+#include "link/serial_port_facility.h"
+
+#include "app/tool_context.h"
+
+#include <QByteArray>
+
+SerialSettings BoardPortSettings()
+{
+    SerialSettings s;
+    s.baud = 115200;
+    s.inputQueue = 1024;
+    s.outputQueue = 1024;
+    return s;
+}
+
+SerialSettings ProbePortSettings()
+{
+    SerialSettings s;
+    s.baud = 9600;
+    s.inputQueue = 64;
+    s.outputQueue = 64;
+    return s;
+}
+
+static SerialDevice *Device(const ToolContext &ctx, int handle)
+{
+    if (handle <= 0 || handle >= SerialHandleSlots)
+        return nullptr;
+    return ctx.handles[handle].get();
+}
+
+bool SerialOpen(ToolContext &ctx, int handle, const QString &devicePath, const SerialSettings &settings)
+{
+    if (handle <= 0 || handle >= SerialHandleSlots)
+        return false;
+    ctx.handles[handle].reset();
+    ctx.handles[handle] = ctx.serial.Open(devicePath, settings);
+    return ctx.handles[handle] != nullptr;
+}
+
+void SerialClose(ToolContext &ctx, int handle)
+{
+    if (handle <= 0 || handle >= SerialHandleSlots)
+        return;
+    ctx.handles[handle].reset();
+}
+
+bool SerialIsOpen(const ToolContext &ctx, int handle)
+{
+    return Device(ctx, handle) != nullptr;
+}
+
+qint64 SerialBytesWaiting(ToolContext &ctx, int handle)
+{
+    SerialDevice *device = Device(ctx, handle);
+    return device ? device->BytesWaiting() : 0;
+}
+
+qint64 SerialRead(ToolContext &ctx, int handle, char *buffer, qint64 count)
+{
+    SerialDevice *device = Device(ctx, handle);
+    if (!device || count <= 0)
+        return 0;
+    return device->Read(buffer, count);
+}
+
+qint64 SerialWrite(ToolContext &ctx, int handle, const char *buffer, qint64 count)
+{
+    SerialDevice *device = Device(ctx, handle);
+    if (!device || count <= 0)
+        return 0;
+    return device->Write(buffer, count);
+}
+
+qint64 SerialWriteText(ToolContext &ctx, int handle, const QString &text)
+{
+    // ISO-8859-1 is the tool's 8-bit code page: one byte is one character, lossless both ways.
+    QByteArray bytes(text.size(), '?');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const ushort u = text.at(i).unicode();
+        if (u <= 0xFF)
+            bytes[i] = char(u);
+    }
+    return SerialWrite(ctx, handle, bytes.constData(), bytes.size());
+}
+
+void SerialSetLine(ToolContext &ctx, int handle, SerialLine line, bool on)
+{
+    if (SerialDevice *device = Device(ctx, handle))
+        device->SetLine(line, on);
+}
+
+void SerialWaitForInput(ToolContext &ctx, int handle, qint64 milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    if (SerialDevice *device = Device(ctx, handle))
+        device->WaitForInput(milliseconds);
+    else
+        ctx.clock.Sleep(milliseconds);
+}
+
+void SerialCloseAll(ToolContext &ctx)
+{
+    for (auto &handle : ctx.handles)
+        handle.reset();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QtGlobal>
+
+// A monotonic millisecond clock and pauses. The real clock sleeps with 1 ms resolution; the
+// virtual clock of the tests advances instantly, so every specified time can be checked exactly.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual qint64 Now() const = 0;
+    virtual void Sleep(qint64 milliseconds) = 0;
+};

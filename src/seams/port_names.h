@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// How port names look on this platform. Windows: COM1 to COM99, opened as \\.\COMn, typed names
+// upper-cased. Linux and macOS: the serial devices the system reports, in natural order, shown as
+// their paths, never upper-cased (device names are case-sensitive there).
+class PortNames {
+public:
+    virtual ~PortNames() = default;
+    // The names the port listing tries, in order; at most 99.
+    virtual QStringList Candidates() const = 0;
+    // The device path that opens the port with this name.
+    virtual QString DevicePath(const QString &portName) const = 0;
+    // A name as the user typed it, made ready for use (spaces at both ends removed already).
+    virtual QString Normalise(const QString &portName) const = 0;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+enum class SerialParity { None };
+enum class SerialFlowControl { None };
+enum class SerialLine { Dtr, Rts };
+
+struct SerialSettings {
+    qint32 baud = 115200;
+    SerialParity parity = SerialParity::None;
+    int dataBits = 8;
+    int stopBits = 1;
+    SerialFlowControl flowControl = SerialFlowControl::None;
+    int inputQueue = 1024;
+    int outputQueue = 1024;
+};
+
+// One open connection to a serial device. Implemented over Qt SerialPort for real ports and by the
+// simulated board's in-process port; the handle table of the serial facility sits above it.
+class SerialDevice {
+public:
+    virtual ~SerialDevice() = default;
+    // Count of received bytes not yet read; 0 once the device has gone away.
+    virtual qint64 BytesWaiting() = 0;
+    // Never blocks: callers ask for no more than BytesWaiting reported.
+    virtual qint64 Read(char *buffer, qint64 count) = 0;
+    // Returns the count actually written; a write takes at most 10 ms + 100 ms per byte.
+    virtual qint64 Write(const char *buffer, qint64 count) = 0;
+    virtual void SetLine(SerialLine line, bool on) = 0;
+    // Pauses up to `milliseconds`, returning early once input is waiting.
+    virtual void WaitForInput(qint64 milliseconds) = 0;
+};
+
+// Opens devices by name, exclusively: a second open of a device that is held fails.
+class SerialDeviceProvider {
+public:
+    virtual ~SerialDeviceProvider() = default;
+    // nullptr when the device does not exist or cannot be opened; nothing stays open then.
+    virtual std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings) = 0;
+};

@@ -1,0 +1,3 @@
+// Placeholder until this subsystem is built.
+#include "wifi/network_scan.h"
+void ScanNetworks(ToolContext &, int) {}

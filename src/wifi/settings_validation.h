@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Empty when the form may be sent, otherwise the message of the first rule broken.
+QString ValidateSettings(const QString &ssid, const QString &password, const QString &serverName,
+                         const QString &ipAddress, const QString &mask, const QString &gateway,
+                         const QString &countryCode, const QString &comPort);
+// The 32-bit address (first number in the top byte), or -1 for text that is not a dotted quad.
+qint64 ParseDottedQuad(const QString &text);
+bool IsValidServerName(const QString &text);
+// "PICO" and 12 upper-case hexadecimal digits: the name the board gives itself.
+bool IsDefaultServerName(const QString &text);

@@ -1,0 +1,20 @@
+#include "tool_fixture.h"
+
+QStringList ComPortNames::Candidates() const
+{
+    QStringList names;
+    for (int n = 1; n <= 99; ++n)
+        names.append(QStringLiteral("COM%1").arg(n));
+    return names;
+}
+
+std::unique_ptr<SerialDevice> TableSerialProvider::Open(const QString &deviceName, const SerialSettings &settings)
+{
+    auto it = factories_.find(deviceName);
+    if (it == factories_.end())
+        return nullptr;
+    auto device = it->second(settings);
+    if (device)
+        opened_.append(deviceName);
+    return device;
+}

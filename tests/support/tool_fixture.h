@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/tool_context.h"
+#include "recording_window.h"
+#include "virtual_clock.h"
+
+#include <QStringList>
+#include <map>
+#include <memory>
+
+// Port names as a Windows machine has them: COM1 to COM99, typed names upper-cased. The device
+// path is the port name itself, so the simulated boards are found by their COM names.
+class ComPortNames : public PortNames {
+public:
+    QStringList Candidates() const override;
+    QString DevicePath(const QString &portName) const override { return portName; }
+    QString Normalise(const QString &portName) const override { return portName.toUpper(); }
+};
+
+// A provider whose devices come from a table a test fills; a name not in it does not open.
+class TableSerialProvider : public SerialDeviceProvider {
+public:
+    using Factory = std::function<std::unique_ptr<SerialDevice>(const SerialSettings &)>;
+    void Add(const QString &deviceName, Factory factory) { factories_[deviceName] = std::move(factory); }
+    void Remove(const QString &deviceName) { factories_.erase(deviceName); }
+    std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings) override;
+    QStringList Opened() const { return opened_; }
+
+private:
+    std::map<QString, Factory> factories_;
+    QStringList opened_;
+};
+
+// The tool on a recording window and the virtual clock, with whatever serial provider the test
+// gives (an empty table by default: no port opens).
+struct ToolFixture {
+    explicit ToolFixture(SerialDeviceProvider *provider = nullptr)
+        : window(&clock), ctx(window, clock, provider ? *provider : emptyProvider, portNames)
+    {
+        window.ResetPumpGap();
+    }
+
+    VirtualClock clock;
+    RecordingWindow window;
+    ComPortNames portNames;
+    TableSerialProvider emptyProvider;
+    ToolContext ctx;
+};

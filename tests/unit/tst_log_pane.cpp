@@ -1,0 +1,150 @@
+#include "app/busy_state.h"
+#include "app/log_pane.h"
+#include "app/tool_context.h"
+#include "support/recording_window.h"
+#include "support/tool_fixture.h"
+
+#include <QtTest>
+
+class LogPaneTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void logLineSplitsAndDrops_data();
+    void logLineSplitsAndDrops();
+    void logLineScrollsToTheEnd();
+    void maskSecret_data();
+    void maskSecret();
+    void quoteTextEscapesNothing();
+    void setBusy_data();
+    void setBusy();
+    void showProgress_data();
+    void showProgress();
+};
+
+void LogPaneTest::logLineSplitsAndDrops_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("an empty text is a spacer line") << "" << QStringList{""};
+    QTest::newRow("only carriage returns is still one empty line") << "\r\r" << QStringList{""};
+    QTest::newRow("only line feeds appends nothing") << "\n\n" << QStringList{};
+    QTest::newRow("line feeds with carriage returns appends nothing") << "\r\n\r\n" << QStringList{};
+    QTest::newRow("a reply with an empty line keeps only the three lines")
+        << "one\r\n\r\ntwo\r\nthree\r\n" << QStringList{"one", "two", "three"};
+    QTest::newRow("carriage returns inside a line are removed") << "a\rb" << QStringList{"ab"};
+    QTest::newRow("spaces are kept") << "  reply:  x " << QStringList{"  reply:  x "};
+}
+
+void LogPaneTest::logLineSplitsAndDrops()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    ToolFixture f;
+    LogLine(f.ctx, text);
+    QCOMPARE(f.window.Log(), lines);
+}
+
+void LogPaneTest::logLineScrollsToTheEnd()
+{
+    ToolFixture f;
+    LogLine(f.ctx, "\n");
+    LogLine(f.ctx, "x");
+    QCOMPARE(f.window.ScrollCount(), 2);
+    ClearLog(f.ctx);
+    QVERIFY(f.window.Log().isEmpty());
+}
+
+void LogPaneTest::maskSecret_data()
+{
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+    QTest::newRow("no secret in use leaves the text") << "" << "abc" << "abc";
+    QTest::newRow("always eight asterisks") << "pw" << "x pw y" << "x ******** y";
+    QTest::newRow("inside a longer word") << "secret12" << "mysecret123" << "my********3";
+    QTest::newRow("case-sensitive") << "Secret12" << "secret12" << "secret12";
+    QTest::newRow("non-overlapping from the left") << "aa" << "aaa" << "********a";
+    QTest::newRow("the replacement is not searched again") << "**" << "**" << "********";
+}
+
+void LogPaneTest::maskSecret()
+{
+    QFETCH(QString, secret);
+    QFETCH(QString, text);
+    QFETCH(QString, masked);
+    ToolFixture f;
+    f.ctx.state.maskedSecret = secret;
+    QCOMPARE(MaskSecret(f.ctx, text), masked);
+}
+
+void LogPaneTest::quoteTextEscapesNothing()
+{
+    QCOMPARE(QuoteText("My Net"), QString("\"My Net\""));
+    QCOMPARE(QuoteText("a\"b"), QString("\"a\"b\""));
+    QCOMPARE(QuoteText(""), QString("\"\""));
+}
+
+void LogPaneTest::setBusy_data()
+{
+    QTest::addColumn<int>("busy");
+    QTest::addColumn<qint64>("boardKind");
+    QTest::addColumn<qint64>("wifi");
+    QTest::addColumn<bool>("buttonsEnabled");
+    QTest::addColumn<bool>("installEnabled");
+    QTest::newRow("busy disables everything") << 1 << qint64(1) << qint64(1) << false << false;
+    QTest::newRow("idle new board with wifi") << 0 << qint64(1) << qint64(1) << true << true;
+    QTest::newRow("idle board with files keeps install off") << 0 << qint64(2) << qint64(1) << true << false;
+    QTest::newRow("idle without wifi keeps install off") << 0 << qint64(1) << qint64(0) << true << false;
+    QTest::newRow("unrecognised board counts as new") << 0 << qint64(3) << qint64(1) << true << true;
+    QTest::newRow("nothing classified yet") << 0 << qint64(0) << qint64(1) << true << true;
+}
+
+void LogPaneTest::setBusy()
+{
+    QFETCH(int, busy);
+    QFETCH(qint64, boardKind);
+    QFETCH(qint64, wifi);
+    QFETCH(bool, buttonsEnabled);
+    QFETCH(bool, installEnabled);
+    ToolFixture f;
+    f.ctx.state.boardKind = boardKind;
+    f.ctx.state.wifiConfigured = wifi;
+    SetBusy(f.ctx, busy);
+    for (ControlId id : {ControlId::ButtonSend, ControlId::ButtonDetect, ControlId::ButtonScan, ControlId::ComboComPort})
+        QCOMPARE(f.window.IsEnabled(id), buttonsEnabled);
+    QCOMPARE(f.window.IsEnabled(ControlId::ButtonInstall), installEnabled);
+    // The form itself is never disabled.
+    for (ControlId id : {ControlId::FieldPassword, ControlId::ComboSsid, ControlId::ComboCountry,
+                         ControlId::CheckTcpPorts, ControlId::LogPane})
+        QVERIFY(f.window.IsEnabled(id));
+}
+
+void LogPaneTest::showProgress_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("base");
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("no pack read leaves the bar") << qint64(0) << qint64(0) << qint64(500) << 7;
+    QTest::newRow("truncated toward zero") << qint64(3000) << qint64(0) << qint64(1) << 0;
+    QTest::newRow("base and done add up") << qint64(2000) << qint64(1000) << qint64(500) << 750;
+    QTest::newRow("past the total shows a full bar") << qint64(1000) << qint64(1000) << qint64(128) << 1000;
+}
+
+void LogPaneTest::showProgress()
+{
+    QFETCH(qint64, total);
+    QFETCH(qint64, base);
+    QFETCH(qint64, done);
+    QFETCH(int, expected);
+    ToolFixture f;
+    f.window.SetProgress(7);
+    f.ctx.state.packContentTotal = total;
+    f.ctx.state.progressBase = base;
+    ShowProgress(f.ctx, done);
+    QCOMPARE(f.window.Progress(), expected);
+}
+
+QTEST_GUILESS_MAIN(LogPaneTest)
+#include "tst_log_pane.moc"
