@@ -4,6 +4,7 @@
 #include "support/recording_window.h"
 #include "support/scripted_device.h"
 #include "support/virtual_clock.h"
+#include "sim/simulated_boards.h"
 
 #include <QtTest>
 
@@ -44,6 +45,19 @@ struct Bench {
 
 using Writes = QList<QPair<qint64, QByteArray>>;
 
+// The tool against the simulated MMBasic board on COM5.
+struct SimBench {
+    explicit SimBench(SimulatedBoard::Preset preset) : boards(clock), board(boards.Add("\\\\.\\COM5", preset)),
+        window(&clock), ctx(window, clock, boards, names) {}
+
+    VirtualClock clock;
+    SimulatedBoards boards;
+    SimulatedBoard &board;
+    RecordingWindow window;
+    BackslashPortNames names;
+    ToolContext ctx;
+};
+
 } // namespace
 
 class ConsoleExchangeTest : public QObject {
@@ -74,6 +88,9 @@ private slots:
     void sendRestartCommand();
     void exchangeOnClosedPort_data();
     void exchangeOnClosedPort();
+    void simulatedBoardBreakInThenCommand();
+    void simulatedBoardRestart_data();
+    void simulatedBoardRestart();
 };
 
 void ConsoleExchangeTest::openBoardPort_data()
@@ -518,6 +535,54 @@ void ConsoleExchangeTest::exchangeOnClosedPort()
         QVERIFY(b.board.Writes().isEmpty());
         QVERIFY(b.window.LongestPumpGap() <= 30);
     }
+}
+
+// A running program stops on Ctrl-C; the ANSI sequences before the prompt do not hide it, and the
+// command's reply follows its echo.
+void ConsoleExchangeTest::simulatedBoardBreakInThenCommand()
+{
+    SimBench b(SimulatedBoard::Preset::Running);
+    QCOMPARE(OpenBoardPort(b.ctx, "COM5", 2), 1);
+    QCOMPARE(CheckPrompt(b.ctx), 0);
+    QCOMPARE(BreakIn(b.ctx), 1);
+    QVERIFY(b.board.AtPrompt());
+    const QString reply = SendCommand(b.ctx, "OPTION LIST");
+    QVERIFY(reply.contains("OPTION LIST\r\n"));
+    QVERIFY(reply.contains("MMBasic"));
+    QVERIFY(b.board.Commands().contains("OPTION LIST"));
+    SerialClose(b.ctx, BoardPort);
+}
+
+void ConsoleExchangeTest::simulatedBoardRestart_data()
+{
+    QTest::addColumn<bool>("staysAway");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("log");
+    const QStringList start{
+        "> OPTION TFTP OFF",
+        "  reply: OPTION TFTP OFF",
+        "  waiting for the Pico to restart ...",
+    };
+    QTest::newRow("the board restarts and comes back") << false << 1 << start + QStringList{"  Pico is back."};
+    const QString notBack = "  port not back yet, trying again ...";
+    QTest::newRow("the port does not come back") << true << 0 << start + QStringList{notBack, notBack, notBack};
+}
+
+void ConsoleExchangeTest::simulatedBoardRestart()
+{
+    QFETCH(bool, staysAway);
+    QFETCH(int, result);
+    QFETCH(QStringList, log);
+    SimBench b(SimulatedBoard::Preset::New);
+    b.board.knobs.staysAwayAfterRestart = staysAway;
+    QCOMPARE(OpenBoardPort(b.ctx, "COM5", 2), 1);
+    QCOMPARE(SendRestartCommand(b.ctx, "COM5", "OPTION TFTP OFF"), result);
+    QCOMPARE(b.window.Log(), log);
+    QVERIFY(b.board.options.tftpOff);
+    QCOMPARE(b.board.RestartCount(), 1);
+    QCOMPARE(SerialIsOpen(b.ctx, BoardPort), result == 1);
+    if (result == 1)
+        QCOMPARE(CheckPrompt(b.ctx), 1);
 }
 
 QTEST_GUILESS_MAIN(ConsoleExchangeTest)
