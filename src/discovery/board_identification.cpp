@@ -1,7 +1,121 @@
-// Placeholder until this subsystem is built.
 #include "discovery/board_identification.h"
-bool IdentifyBoard(ToolContext &, const QString &) { return false; }
-qint64 ClassifyFilesReply(const QString &) { return 3; }
-void ReportBoardKind(ToolContext &, const QString &, qint64) {}
-bool IdentifySelectedPort(ToolContext &, const QString &) { return false; }
-void HandlePortChange(ToolContext &) {}
+
+#include "app/busy_state.h"
+#include "app/log_pane.h"
+#include "app/text_rules.h"
+#include "app/tool_context.h"
+#include "link/board_commands.h"
+#include "link/console_exchange.h"
+#include "link/serial_port_facility.h"
+#include "wifi/network_scan.h"
+#include "wifi/stored_settings_reader.h"
+
+namespace {
+constexpr int IdentifyOpenSeconds = 2;
+} // namespace
+
+bool IdentifyBoard(ToolContext &ctx, const QString &portName)
+{
+    AppState &s = ctx.state;
+    s.optionListReply.clear();
+    s.filesReply.clear();
+    s.programWasStopped = 0;
+
+    if (!OpenBoardPort(ctx, portName, IdentifyOpenSeconds))
+        return false;
+    if (!CheckPrompt(ctx)) {
+        if (!BreakIn(ctx)) {
+            SerialClose(ctx, BoardPort);
+            return false;
+        }
+        s.programWasStopped = 1;
+    }
+    s.optionListReply = SendCommand(ctx, QString::fromLatin1(BoardCommand::OptionList));
+    // Any device that shows a ">" could get this far; only MMBasic names itself in OPTION LIST.
+    if (!s.optionListReply.contains(QLatin1String("MMBasic"))) {
+        SerialClose(ctx, BoardPort);
+        return false;
+    }
+    s.filesReply = SendCommand(ctx, QString::fromLatin1(BoardCommand::Files));
+    SerialClose(ctx, BoardPort);
+    return true;
+}
+
+static bool IsSkippedFilesLine(const QString &line)
+{
+    return line.isEmpty() || line.startsWith(QLatin1Char('>')) ||
+           line.toLower() == QLatin1String("files") || line.endsWith(QLatin1Char('/')) ||
+           line.contains(QLatin1String("<DIR>"));
+}
+
+qint64 ClassifyFilesReply(const QString &reply)
+{
+    bool bytesFreeSeen = false;
+    int files = 0;
+    for (const QString &rawLine : SplitAtLf(RemoveCr(reply))) {
+        const QString line = TrimSpaces(rawLine);
+        // The summary line is how a complete listing is recognised; it never names a file.
+        if (line.contains(QLatin1String("bytes free"))) {
+            bytesFreeSeen = true;
+            continue;
+        }
+        if (IsSkippedFilesLine(line))
+            continue;
+        const QString lastWord = line.mid(line.lastIndexOf(QLatin1Char(' ')) + 1);
+        // The firmware keeps its own restart counter in "bootcount"; a board with only that is new.
+        if (lastWord.toLower() != QLatin1String("bootcount"))
+            ++files;
+    }
+    if (!bytesFreeSeen)
+        return BoardKindUnrecognised;
+    return files == 0 ? BoardKindNew : BoardKindHasFiles;
+}
+
+void ReportBoardKind(ToolContext &ctx, const QString &portName, qint64 kind)
+{
+    if (ctx.state.programWasStopped == 1)
+        LogLine(ctx, portName + QStringLiteral(": this Pico was running a program, which has been stopped "
+                                               "(Ctrl-C). Its outputs may have stayed in their last state. "
+                                               "Unplug and replug it to restart it."));
+    if (kind == BoardKindNew)
+        LogLine(ctx, portName + QStringLiteral(": a new Pico (no files except the firmware's own bootcount). "
+                                               "The install pack can be used."));
+    else if (kind == BoardKindHasFiles)
+        LogLine(ctx, portName + QStringLiteral(": a Pico that already has files on it. INSTALL TIMER is "
+                                               "switched off for it: the install pack is only for a new, "
+                                               "empty Pico."));
+    else
+        LogLine(ctx, portName + QStringLiteral(": a Pico. The FILES answer was not understood, so it is "
+                                               "treated as new. The install asks you to confirm."));
+}
+
+bool IdentifySelectedPort(ToolContext &ctx, const QString &portName)
+{
+    ctx.state.boardKind = BoardKindNone;
+    ctx.state.wifiConfigured = 0;
+    if (!IdentifyBoard(ctx, portName))
+        return false;
+    ReadStoredSettings(ctx, portName, ctx.state.optionListReply);
+    ctx.state.boardKind = ClassifyFilesReply(ctx.state.filesReply);
+    ReportBoardKind(ctx, portName, ctx.state.boardKind);
+    return true;
+}
+
+void HandlePortChange(ToolContext &ctx)
+{
+    const int index = ctx.window.SelectedIndex(ControlId::ComboComPort);
+    // Typing a name that matches no entry, or picking the board already identified, starts nothing.
+    if (index < 0 || index == ctx.state.lastProbedPort)
+        return;
+    ctx.state.lastProbedPort = index;
+    SetBusy(ctx, 1);
+    ClearLog(ctx);
+    const QString portName = ctx.window.Text(ControlId::ComboComPort);
+    LogLine(ctx, QStringLiteral("Reading the settings stored on ") + portName + QStringLiteral(" ..."));
+    ctx.state.boardAnswered = IdentifySelectedPort(ctx, portName) ? 1 : 0;
+    if (ctx.state.boardAnswered == 0)
+        LogLine(ctx, QStringLiteral("No Pico answered on ") + portName + QStringLiteral("."));
+    SetBusy(ctx, 0);
+    if (ctx.state.boardAnswered == 1)
+        ScanNetworks(ctx, 1);
+}

@@ -1,3 +1,98 @@
-// Placeholder until this subsystem is built.
 #include "discovery/board_search.h"
-void SearchForBoard(ToolContext &) {}
+
+#include "app/busy_state.h"
+#include "app/log_pane.h"
+#include "app/tool_context.h"
+#include "discovery/board_identification.h"
+#include "wifi/network_scan.h"
+#include "wifi/stored_settings_reader.h"
+
+namespace {
+
+constexpr int SearchRows = 100;
+
+// One run's findings, by list index.
+struct SearchTable {
+    qint64 portKind[SearchRows] = {};
+    QString storedOptions[SearchRows];
+    int answeredCount = 0;
+    int newBoardCount = 0;
+};
+
+bool IsNewKind(qint64 kind)
+{
+    return kind == BoardKindNew || kind == BoardKindUnrecognised;
+}
+
+// A new board before a board with files; among equals the one listed first.
+int ChooseBoard(const SearchTable &table, int probed)
+{
+    for (int i = 0; i < probed; ++i) {
+        if (IsNewKind(table.portKind[i]))
+            return i;
+    }
+    for (int i = 0; i < probed; ++i) {
+        if (table.portKind[i] >= 1)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void SearchForBoard(ToolContext &ctx)
+{
+    const QStringList entries = ctx.window.Items(ControlId::ComboComPort);
+    if (entries.isEmpty())
+        return;
+
+    SetBusy(ctx, 1);
+    ClearLog(ctx);
+    ctx.state.boardKind = BoardKindNone;
+    ctx.state.wifiConfigured = 0;
+
+    SearchTable table;
+    int probed = 0;
+    for (int i = 0; i < entries.size() && i < SearchRows; ++i) {
+        const QString name = entries.at(i);
+        LogLine(ctx, QStringLiteral("Looking for a Pico on ") + name + QStringLiteral(" ..."));
+        table.portKind[i] = 0;
+        probed = i + 1;
+        if (IdentifyBoard(ctx, name)) {
+            ++table.answeredCount;
+            table.storedOptions[i] = ctx.state.optionListReply;
+            table.portKind[i] = ClassifyFilesReply(ctx.state.filesReply);
+            ReportBoardKind(ctx, name, table.portKind[i]);
+            if (IsNewKind(table.portKind[i]))
+                ++table.newBoardCount;
+        }
+        if (ctx.state.quitRequested)
+            break;
+    }
+
+    if (table.answeredCount == 0) {
+        LogLine(ctx, QStringLiteral("No Pico answered on any listed port. Plug it in and press Detect, or "
+                                    "type the settings."));
+        SetBusy(ctx, 0);
+        return;
+    }
+
+    const int chosen = ChooseBoard(table, probed);
+    const QString chosenName = entries.at(chosen);
+    ctx.window.SelectItem(ControlId::ComboComPort, chosen);
+    ctx.state.lastProbedPort = chosen;
+    ctx.state.boardKind = table.portKind[chosen];
+
+    LogLine(ctx, QString());
+    if (table.answeredCount >= 2)
+        LogLine(ctx, QString::number(table.answeredCount) + QStringLiteral(" Picos found. Selected ") +
+                         chosenName +
+                         QStringLiteral(". Check that this is the right one (or choose another COM port in "
+                                        "the list)."));
+    if (table.newBoardCount >= 2)
+        LogLine(ctx, QStringLiteral("More than one NEW Pico is plugged in: unplug the others so there is no "
+                                    "mix-up."));
+    ReadStoredSettings(ctx, chosenName, table.storedOptions[chosen]);
+    SetBusy(ctx, 0);
+    ScanNetworks(ctx, 1);
+}

@@ -1,7 +1,174 @@
-// Placeholder until the Qt SerialPort device is built.
 #include "link/qt_serial_device.h"
 
-std::unique_ptr<SerialDevice> QtSerialDeviceProvider::Open(const QString &, const SerialSettings &)
+#include <QElapsedTimer>
+#include <QSerialPort>
+#include <QThread>
+
+#ifdef Q_OS_UNIX
+#include <sys/file.h>
+#endif
+
+namespace {
+
+// With no event loop running, QSerialPort moves bytes only inside its blocking waits: a write stays
+// in Qt's buffer until waitForBytesWritten, and bytesAvailable grows only in waitForReadyRead.
+class QtSerialDevice : public SerialDevice {
+public:
+    bool Open(const QString &deviceName, const SerialSettings &settings);
+
+    qint64 BytesWaiting() override;
+    qint64 Read(char *buffer, qint64 count) override;
+    qint64 Write(const char *buffer, qint64 count) override;
+    void SetLine(SerialLine line, bool on) override;
+    void WaitForInput(qint64 milliseconds) override;
+
+private:
+    bool LockDevice();
+    void NoteError();
+    static void SleepRest(const QElapsedTimer &timer, qint64 milliseconds);
+
+    QSerialPort port_;
+    // Once the device has gone away (a USB board restarting, the far end of a pty closing) the port
+    // still reports itself open and every read fails; it stays dead until the caller closes it.
+    bool lost_ = false;
+};
+
+bool QtSerialDevice::Open(const QString &deviceName, const SerialSettings &settings)
 {
-    return nullptr;
+    port_.setPortName(deviceName);
+    port_.setBaudRate(settings.baud);
+    port_.setDataBits(QSerialPort::Data8);
+    port_.setParity(QSerialPort::NoParity);
+    port_.setStopBits(QSerialPort::OneStop);
+    port_.setFlowControl(QSerialPort::NoFlowControl);
+    port_.setReadBufferSize(settings.inputQueue);
+    if (!port_.open(QIODevice::ReadWrite))
+        return false;
+    if (!LockDevice()) {
+        port_.close();
+        return false;
+    }
+    port_.clearError();
+    return true;
+}
+
+// Qt's lock file is named after the path as given, so a symlink and the device it points at would
+// not keep each other out. A lock on the open device itself follows the device whatever its name,
+// and holds against root too (which TIOCEXCL does not).
+bool QtSerialDevice::LockDevice()
+{
+#ifdef Q_OS_UNIX
+    return ::flock(int(port_.handle()), LOCK_EX | LOCK_NB) == 0;
+#else
+    return true; // Windows opens COM devices exclusively by itself
+#endif
+}
+
+void QtSerialDevice::NoteError()
+{
+    switch (port_.error()) {
+    case QSerialPort::NoError:
+    case QSerialPort::TimeoutError: // every blocking wait that ends without data raises it
+        break;
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+    case QSerialPort::NotOpenError:
+        lost_ = true;
+        break;
+    default:
+        break;
+    }
+    port_.clearError();
+}
+
+void QtSerialDevice::SleepRest(const QElapsedTimer &timer, qint64 milliseconds)
+{
+    const qint64 rest = milliseconds - timer.elapsed();
+    if (rest > 0)
+        QThread::msleep(quint64(rest));
+}
+
+qint64 QtSerialDevice::BytesWaiting()
+{
+    if (lost_)
+        return 0;
+    port_.waitForReadyRead(0);
+    NoteError();
+    return lost_ ? 0 : port_.bytesAvailable();
+}
+
+qint64 QtSerialDevice::Read(char *buffer, qint64 count)
+{
+    if (lost_ || count <= 0)
+        return 0;
+    const qint64 got = port_.read(buffer, qMin(count, port_.bytesAvailable()));
+    NoteError();
+    return got > 0 ? got : 0;
+}
+
+qint64 QtSerialDevice::Write(const char *buffer, qint64 count)
+{
+    if (lost_ || count <= 0)
+        return 0;
+    const qint64 limitMs = 10 + 100 * count;
+    QElapsedTimer timer;
+    timer.start();
+    if (port_.write(buffer, count) != count) {
+        NoteError();
+        port_.clear(QSerialPort::Output);
+        return 0;
+    }
+    while (port_.bytesToWrite() > 0 && !lost_) {
+        const qint64 rest = limitMs - timer.elapsed();
+        if (rest <= 0)
+            break;
+        port_.waitForBytesWritten(int(rest));
+        NoteError();
+    }
+    // What did not leave in time is dropped, so the count returned is what really went out.
+    const qint64 unsent = port_.bytesToWrite();
+    if (unsent > 0)
+        port_.clear(QSerialPort::Output);
+    return lost_ ? 0 : count - unsent;
+}
+
+void QtSerialDevice::SetLine(SerialLine line, bool on)
+{
+    if (lost_)
+        return;
+    // A pty has no modem lines ("Inappropriate ioctl for device"); that is no reason to give up.
+    if (line == SerialLine::Dtr)
+        port_.setDataTerminalReady(on);
+    else
+        port_.setRequestToSend(on);
+    port_.clearError();
+}
+
+void QtSerialDevice::WaitForInput(qint64 milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    if (!lost_ && port_.bytesAvailable() > 0)
+        return;
+    if (!lost_) {
+        const bool arrived = port_.waitForReadyRead(int(milliseconds));
+        NoteError();
+        if (arrived && !lost_)
+            return;
+    }
+    // A wait that ended on an error must still take its time, or callers would spin.
+    SleepRest(timer, milliseconds);
+}
+
+} // namespace
+
+std::unique_ptr<SerialDevice> QtSerialDeviceProvider::Open(const QString &deviceName, const SerialSettings &settings)
+{
+    auto device = std::make_unique<QtSerialDevice>();
+    if (!device->Open(deviceName, settings))
+        return nullptr;
+    return device;
 }

@@ -75,11 +75,14 @@ qint64 SerialWrite(ToolContext &ctx, int handle, const char *buffer, qint64 coun
 qint64 SerialWriteText(ToolContext &ctx, int handle, const QString &text)
 {
     // ISO-8859-1 is the tool's 8-bit code page: one byte is one character, lossless both ways.
-    QByteArray bytes(text.size(), '?');
+    // A character outside the BMP is one character in two UTF-16 units: it goes as one "?".
+    QByteArray bytes;
+    bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const ushort u = text.at(i).unicode();
-        if (u <= 0xFF)
-            bytes[i] = char(u);
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        bytes.append(c.unicode() <= 0xFF ? char(c.unicode()) : '?');
     }
     return SerialWrite(ctx, handle, bytes.constData(), bytes.size());
 }

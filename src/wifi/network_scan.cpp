@@ -1,3 +1,108 @@
-// Placeholder until this subsystem is built.
 #include "wifi/network_scan.h"
-void ScanNetworks(ToolContext &, int) {}
+
+#include "app/busy_state.h"
+#include "app/log_pane.h"
+#include "app/text_rules.h"
+#include "app/tool_context.h"
+#include "link/board_commands.h"
+#include "link/console_exchange.h"
+#include "link/serial_port_facility.h"
+#include "wifi/scan_reply.h"
+
+namespace {
+
+constexpr int ScanOpenSeconds = 5;
+constexpr qint64 ScanSliceMs = 500;
+// A scan of every 2.4 GHz channel takes the board a few seconds; a board that lists nothing by
+// then is not going to.
+constexpr qint64 ScanLimitMs = 20000;
+
+// Spaces and carriage returns after the prompt do not count: the board may pad its last line.
+bool EndsWithPrompt(const QString &reply)
+{
+    QString squeezed = reply;
+    squeezed.remove(QLatin1Char('\r'));
+    squeezed.remove(QLatin1Char(' '));
+    return squeezed.endsWith(QLatin1Char(BoardCommand::Prompt));
+}
+
+QString CollectScanReply(ToolContext &ctx)
+{
+    // No CR before the command and nothing dropped: the whole list belongs to the reply.
+    SerialWriteText(ctx, BoardPort,
+                    QLatin1String(BoardCommand::WebScan) + QLatin1Char(BoardCommand::CarriageReturn));
+    const qint64 deadline = ctx.clock.Now() + ScanLimitMs;
+    QString reply;
+    for (;;) {
+        reply += CollectReply(ctx, ScanSliceMs);
+        if (reply.contains(QLatin1String("ssid:")) && EndsWithPrompt(reply))
+            break;
+        // The board's error texts all hold "Error" or "error".
+        if (reply.contains(QLatin1String("rror")))
+            break;
+        if (ctx.clock.Now() > deadline)
+            break;
+    }
+    return reply;
+}
+
+void ShowNetworks(ToolContext &ctx, const QVector<FoundNetwork> &networks)
+{
+    Window &window = ctx.window;
+    // The list offers the networks; what the user typed or what was read from the board stays.
+    const QString shown = window.Text(ControlId::ComboSsid);
+    window.ClearItems(ControlId::ComboSsid);
+    for (const FoundNetwork &network : networks)
+        window.AddItem(ControlId::ComboSsid, network.ssid);
+    window.SetText(ControlId::ComboSsid, shown);
+
+    LogLine(ctx, QString::number(networks.size()) +
+                     QStringLiteral(" network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:"));
+    for (const FoundNetwork &network : networks)
+        LogLine(ctx, QStringLiteral("  ") + network.ssid + QStringLiteral("   (") + QString::number(network.value) +
+                         QStringLiteral(" dBm)"));
+}
+
+} // namespace
+
+void ScanNetworks(ToolContext &ctx, int appendToLog)
+{
+    const QString comPort = ctx.portNames.Normalise(TrimSpaces(ctx.window.Text(ControlId::ComboComPort)));
+    if (comPort.isEmpty()) {
+        ctx.window.ShowMessage(QStringLiteral("Pico Wi-Fi setup"), QStringLiteral("Choose the COM port of the Pico first."),
+                               MessageIcon::Warning, MessageButtons::Ok);
+        return;
+    }
+    SetBusy(ctx, 1);
+    if (appendToLog == 1)
+        LogLine(ctx, QString());
+    else
+        ClearLog(ctx);
+    LogLine(ctx, QStringLiteral("Asking the Pico to scan for Wi-Fi networks on ") + comPort + QStringLiteral(" ..."));
+
+    if (OpenBoardPort(ctx, comPort, ScanOpenSeconds) == 0) {
+        LogLine(ctx, QStringLiteral("Could not open ") + comPort + QStringLiteral(". Is another program using it?"));
+        SetBusy(ctx, 0);
+        return;
+    }
+    if (CheckPrompt(ctx) == 0) {
+        SerialClose(ctx, BoardPort);
+        LogLine(ctx, QStringLiteral("No answer from ") + comPort + QStringLiteral(": no Pico prompt (>) came back."));
+        SetBusy(ctx, 0);
+        return;
+    }
+    const QString reply = RemoveCr(CollectScanReply(ctx));
+    SerialClose(ctx, BoardPort);
+
+    QVector<FoundNetwork> networks = ParseScanReply(reply);
+    if (networks.isEmpty()) {
+        LogLine(ctx, QStringLiteral("No networks found. Reply from the Pico:"));
+        LogLine(ctx, reply);
+        SetBusy(ctx, 0);
+        return;
+    }
+    SortNetworks(networks);
+    ShowNetworks(ctx, networks);
+    SetBusy(ctx, 0);
+    ctx.window.SetFocus(ControlId::ComboSsid);
+}

@@ -1,0 +1,312 @@
+// The MMBasic console of the simulated board: line editing with echo, the prompt, and the commands.
+#include "sim/simulated_board.h"
+
+#include <QRegularExpression>
+
+namespace {
+constexpr char CtrlC = 0x03;     // stops a running program
+constexpr char Backspace = 0x08; // terminals send this or DEL to rub out the last character
+constexpr char Delete = 0x7F;
+constexpr int MaxLineLength = 255; // the console's input buffer
+
+// What MMBasic sends before a fresh prompt after Ctrl-C, NEW and errors: cursor on, colours off,
+// and the terminal's window title (OSC 0 ... BEL).
+const QByteArray AnsiReset("\x1b[?25h\x1b[0m\x1b]0;PicoMite\x07");
+
+QRegularExpression Pattern(const char *text)
+{
+    return QRegularExpression(QString::fromLatin1(text), QRegularExpression::CaseInsensitiveOption);
+}
+
+// Items of a command separated by commas outside double quotes, trimmed, quotes dropped.
+QStringList SplitItems(const QString &text)
+{
+    QStringList items;
+    QString item;
+    bool quoted = false;
+    for (QChar c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted) {
+            items << item.trimmed();
+            item.clear();
+        } else
+            item += c;
+    }
+    items << item.trimmed();
+    return items;
+}
+} // namespace
+
+void SimulatedBoard::EmitPrompt(bool withAnsi)
+{
+    if (knobs.noPrompt)
+        return;
+    Emit((withAnsi && knobs.ansiBeforePrompt ? AnsiReset : QByteArray()) + "> ");
+}
+
+void SimulatedBoard::EmitError(const QString &message)
+{
+    Emit((knobs.errorPrefix + message + "\r\n").toLatin1());
+    EmitPrompt(true);
+}
+
+void SimulatedBoard::TakeByte(char byte)
+{
+    if (knobs.keepAliveMs > 0 && connection_ != 0)
+        due_[KeepAlive] = at_ + knobs.keepAliveMs;
+    switch (state_) {
+    case State::Away:
+        return;
+    case State::Xmodem:
+        Emit(xmodem_->Take(byte, at_));
+        if (xmodem_->outcome() != XmodemReceiver::Outcome::Running)
+            FinishXmodem();
+        return;
+    case State::Running:
+        if (byte != CtrlC || knobs.ignoresCtrlC)
+            return; // the program is not reading the console
+        state_ = State::Prompt;
+        timerProgram_ = false;
+        due_[TimerLine] = -1;
+        ++stateVersion_;
+        Emit("\r\n");
+        EmitPrompt(true);
+        return;
+    case State::Busy:
+        if (byte != CtrlC) {
+            pendingInput_.append(byte); // typed ahead; the console reads it after the command
+            return;
+        }
+        due_[ScanDone] = -1;
+        state_ = State::Prompt;
+        Emit("\r\n");
+        EmitPrompt(true);
+        return;
+    case State::Prompt:
+        TakeConsoleByte(byte);
+        return;
+    }
+}
+
+void SimulatedBoard::ProcessPendingInput()
+{
+    while (state_ == State::Prompt && !pendingInput_.isEmpty()) {
+        const char byte = pendingInput_.at(0);
+        pendingInput_.remove(0, 1);
+        TakeConsoleByte(byte);
+    }
+}
+
+void SimulatedBoard::TakeConsoleByte(char byte)
+{
+    if (byte == '\r') {
+        Emit("\r\n");
+        const QString line = QString::fromLatin1(line_);
+        line_.clear();
+        ExecuteLine(line);
+        return;
+    }
+    if (byte == CtrlC) {
+        line_.clear();
+        Emit("\r\n");
+        EmitPrompt(true);
+        return;
+    }
+    if (byte == Backspace || byte == Delete) {
+        if (!line_.isEmpty()) {
+            line_.chop(1);
+            Emit("\b \b");
+        }
+        return;
+    }
+    if (quint8(byte) < 32 || line_.size() >= MaxLineLength)
+        return; // LF after CR, escape sequences of the terminal and the like are not part of a line
+    line_.append(byte);
+    Emit(QByteArray(1, byte));
+}
+
+void SimulatedBoard::ExecuteLine(const QString &rawLine)
+{
+    const QString line = rawLine.trimmed();
+    if (line.isEmpty()) {
+        EmitPrompt(false);
+        return;
+    }
+    commands_ << line;
+    ++stateVersion_;
+    if (knobs.customReply) {
+        if (std::optional<QByteArray> reply = knobs.customReply(line)) {
+            Emit(knobs.replyNoise + *reply);
+            EmitPrompt(false);
+            return;
+        }
+    }
+    Emit(knobs.replyNoise);
+    const QString upper = line.simplified().toUpper();
+    if (upper == "OPTION LIST") {
+        Emit(OptionListText().toLatin1());
+        EmitPrompt(false);
+        return;
+    }
+    if (upper == "FILES") {
+        Emit(FilesText().toLatin1());
+        EmitPrompt(false);
+        return;
+    }
+    if (upper == "WEB SCAN") {
+        state_ = State::Busy;
+        due_[ScanDone] = at_ + knobs.scanDelayMs;
+        return;
+    }
+    if (upper == "NEW") {
+        programMemory.clear();
+        EmitPrompt(true);
+        return;
+    }
+    if (upper == "CPU RESTART") {
+        BeginRestart();
+        return;
+    }
+    if (upper == "RUN" && !programMemory.isEmpty()) {
+        state_ = State::Running;
+        return;
+    }
+    if (ExecuteOption(line, upper) || ExecuteFileCommand(line, upper))
+        return;
+    EmitError("Unknown command");
+}
+
+bool SimulatedBoard::ExecuteOption(const QString &line, const QString &upper)
+{
+    static const QRegularExpression wifi = Pattern(R"re(^\s*OPTION\s+WIFI\s+(.*)$)re");
+    static const QRegularExpression tcp = Pattern(R"re(^OPTION TCP SERVER PORT\s*(\d+)\s*,\s*(\d+)$)re");
+    static const QRegularExpression autorun = Pattern(R"re(^OPTION AUTORUN\s+(.+)$)re");
+
+    if (const auto match = wifi.match(line); match.hasMatch()) {
+        const QStringList items = SplitItems(match.captured(1));
+        if (items.size() != 2 && items.size() != 3 && items.size() != 6 && items.size() != 7) {
+            EmitError("Syntax");
+            return true;
+        }
+        WifiSettings settings;
+        settings.itemCount = items.size();
+        settings.ssid = items.value(0);
+        settings.password = items.value(1);
+        settings.serverName = items.value(2);
+        settings.ipAddress = items.value(3);
+        settings.mask = items.value(4);
+        settings.gateway = items.value(5);
+        settings.country = items.value(6);
+        options.wifi = settings;
+        BeginRestart();
+        return true;
+    }
+    if (const auto match = tcp.match(upper); match.hasMatch()) {
+        options.tcpServerPorts = match.captured(1) + ", " + match.captured(2);
+        BeginRestart();
+        return true;
+    }
+    if (const auto match = autorun.match(upper); match.hasMatch()) {
+        const QString value = match.captured(1).remove(' ');
+        options.autorun = value == "OFF" ? QString() : value;
+        BeginRestart();
+        return true;
+    }
+    if (upper == "OPTION TFTP OFF" || upper == "OPTION TELNET CONSOLE OFF") {
+        (upper == "OPTION TFTP OFF" ? options.tftpOff : options.telnetConsoleOff) = true;
+        BeginRestart();
+        return true;
+    }
+    if (upper == "FLASH ERASE ALL") {
+        flashSlot1.clear();
+        BeginRestart();
+        return true;
+    }
+    return false;
+}
+
+bool SimulatedBoard::ExecuteFileCommand(const QString &line, const QString &upper)
+{
+    static const QRegularExpression kill =
+        Pattern(R"re(^IF\s+DIR\$\(\s*"([^"]*)"\s*,\s*FILE\s*\)\s*<>\s*""\s*THEN\s+KILL\s+"([^"]*)"$)re");
+    static const QRegularExpression fileSize = Pattern(R"re(^(\?|PRINT)\s*MM\.INFO\s*\(\s*FILESIZE\s+"([^"]*)"\s*\)$)re");
+    static const QRegularExpression xmodem = Pattern(R"re(^XMODEM\s+(RECEIVE|R)(\s+"([^"]*)")?$)re");
+    static const QRegularExpression overwrite = Pattern(R"re(^FLASH\s+OVERWRITE\s+(\d+)$)re");
+
+    if (const auto match = kill.match(line.trimmed()); match.hasMatch()) {
+        if (FindFile(match.captured(1)))
+            RemoveFile(match.captured(2));
+        EmitPrompt(false);
+        return true;
+    }
+    if (const auto match = fileSize.match(line.trimmed()); match.hasMatch()) {
+        const QString name = match.captured(2);
+        const auto reported = knobs.reportedSizes.find(name.toLower());
+        const QByteArray *file = FindFile(name);
+        const qint64 size = reported != knobs.reportedSizes.end() ? reported->second : file ? file->size() : -1;
+        // MMBasic prints a number that is not negative with a leading space.
+        Emit(((size >= 0 ? " " : "") + QString::number(size) + "\r\n").toLatin1());
+        EmitPrompt(false);
+        return true;
+    }
+    if (const auto match = xmodem.match(line.trimmed()); match.hasMatch()) {
+        StartXmodem(match.captured(2).isEmpty() ? QString() : match.captured(3));
+        return true;
+    }
+    if (const auto match = overwrite.match(upper); match.hasMatch()) {
+        if (programMemory.isEmpty()) {
+            EmitError("Nothing to save");
+            return true;
+        }
+        if (match.captured(1) == "1")
+            flashSlot1 = programMemory;
+        EmitPrompt(false);
+        return true;
+    }
+    if (upper == "FLASH LIST") {
+        Emit(FlashListText().toLatin1());
+        EmitPrompt(false);
+        return true;
+    }
+    return false;
+}
+
+void SimulatedBoard::StartXmodem(const QString &fileName)
+{
+    if (!knobs.xmodemStartError.isEmpty()) {
+        EmitError(knobs.xmodemStartError);
+        return;
+    }
+    xmodemFile_ = fileName;
+    xmodemToFile_ = !fileName.isEmpty();
+    xmodem_ = std::make_unique<XmodemReceiver>(knobs.xmodemMode, knobs.xmodem);
+    state_ = State::Xmodem;
+    Emit(xmodem_->Start(at_));
+}
+
+void SimulatedBoard::FinishXmodem()
+{
+    const bool done = xmodem_->outcome() == XmodemReceiver::Outcome::Done;
+    const QString failure = xmodem_->failure();
+    if (done) {
+        if (xmodemToFile_) {
+            RemoveFile(xmodemFile_);
+            files[xmodemFile_] = xmodem_->data();
+        } else {
+            programMemory = xmodem_->data();
+        }
+        ++transfers_;
+        ++stateVersion_;
+    }
+    xmodem_.reset();
+    state_ = State::Prompt;
+    if (done) {
+        Emit("\r\n");
+        EmitPrompt(false);
+    } else {
+        Emit("\r\n");
+        EmitError(failure);
+    }
+    ProcessPendingInput();
+}

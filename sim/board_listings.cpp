@@ -1,0 +1,97 @@
+// The texts the simulated board prints for OPTION LIST, FILES, FLASH LIST and WEB SCAN.
+#include "sim/simulated_board.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+constexpr qint64 FlashDriveBytes = 1548288; // A: on a 2 MB Pico W with the Web firmware
+constexpr qint64 ClusterBytes = 4096;       // space is taken in whole clusters
+constexpr int ProgramSlots = 3;
+
+QString FirstLine(const QByteArray &program)
+{
+    QString text = QString::fromLatin1(program);
+    const int end = text.indexOf(QRegularExpression("[\r\n\x1a]"));
+    return (end < 0 ? text : text.left(end)).trimmed();
+}
+} // namespace
+
+QString SimulatedBoard::OptionListText() const
+{
+    QString text = knobs.banner + "\r\n";
+    text += "OPTION FLASH SIZE 2097152\r\n";
+    text += "OPTION COLOURCODE ON\r\n";
+    if (!options.autorun.isEmpty())
+        text += "OPTION AUTORUN " + options.autorun + "\r\n";
+    if (options.wifi) {
+        const WifiSettings &wifi = *options.wifi;
+        // The board never shows the password, only that there is one.
+        QStringList items{wifi.ssid, wifi.password.isEmpty() ? QString() : "****",
+                          wifi.serverName.isEmpty() ? DefaultServerName() : wifi.serverName};
+        if (wifi.itemCount >= 6)
+            items << wifi.ipAddress << wifi.mask << wifi.gateway;
+        if (wifi.itemCount == 7)
+            items << wifi.country;
+        text += "OPTION WIFI " + items.join(", ") + "\r\n";
+    }
+    if (!options.tcpServerPorts.isEmpty())
+        text += "OPTION TCP SERVER PORT " + options.tcpServerPorts + "\r\n";
+    if (options.tftpOff)
+        text += "OPTION TFTP OFF\r\n";
+    if (options.telnetConsoleOff)
+        text += "OPTION TELNET CONSOLE OFF\r\n";
+    return text;
+}
+
+QString SimulatedBoard::FilesText() const
+{
+    QString text = "A:/\r\n";
+    text += "   <DIR>  .\r\n   <DIR>  ..\r\n";
+    for (const QString &directory : directories)
+        text += "   <DIR>  " + directory + "\r\n";
+
+    std::vector<QString> names;
+    for (const auto &entry : files)
+        names.push_back(entry.first);
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    qint64 used = 0;
+    for (const QString &name : names) {
+        const qint64 size = files.at(name).size();
+        used += (size + ClusterBytes - 1) / ClusterBytes * ClusterBytes;
+        text += QString("12:00 01-01-2024 %1  %2\r\n").arg(size, 10).arg(name);
+    }
+    const int dirCount = int(directories.size());
+    const int fileCount = int(names.size());
+    text += QString("%1 director%2, %3 file%4, %5 bytes free\r\n")
+                .arg(dirCount)
+                .arg(dirCount == 1 ? "y" : "ies")
+                .arg(fileCount)
+                .arg(fileCount == 1 ? "" : "s")
+                .arg(std::max<qint64>(FlashDriveBytes - used, 0));
+    return text;
+}
+
+QString SimulatedBoard::FlashListText() const
+{
+    QString text;
+    for (int slot = 1; slot <= ProgramSlots; ++slot) {
+        if (slot == 1 && !flashSlot1.isEmpty())
+            text += "Slot 1 in use: " + FirstLine(flashSlot1) + "\r\n";
+        else
+            text += QString("Slot %1 available\r\n").arg(slot);
+    }
+    return text;
+}
+
+QString SimulatedBoard::ScanText() const
+{
+    QString text;
+    for (const Network &network : knobs.networks) {
+        text += "ssid: " + network.ssid.leftJustified(32) + " rssi: " + QString::number(network.rssi) +
+                " chan: " + QString::number(network.channel).rightJustified(2) + " mac: " + network.mac +
+                " sec: " + QString::number(network.security) + "\r\n";
+    }
+    return text;
+}

@@ -1,0 +1,16 @@
+#include "sim/demo_boards.h"
+
+namespace DemoBoards {
+
+std::unique_ptr<SimulatedBoards> Make(Clock &clock)
+{
+    auto boards = std::make_unique<SimulatedBoards>(clock);
+    boards->Add(NewBoard, SimulatedBoard::Preset::New);
+    boards->Add(BoardWithFiles, SimulatedBoard::Preset::Files);
+    boards->Add(RunningBoard, SimulatedBoard::Preset::Running);
+    return boards;
+}
+
+QStringList Names() { return {NewBoard, BoardWithFiles, RunningBoard}; }
+
+} // namespace DemoBoards

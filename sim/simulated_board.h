@@ -1,0 +1,198 @@
+#pragma once
+
+#include "seams/clock.h"
+#include "seams/serial_device.h"
+#include "sim/xmodem_receiver.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A Pico W running MMBasic, as its USB serial console shows it, driven by a Clock and nothing else
+// (no threads). Bytes written to it are taken at clock.Now(); everything it prints is scheduled at a
+// time and becomes readable once the clock gets there. Timed work (the restart, the XMODEM asks, the
+// scan, the timer's start-up line) runs whenever the board is touched after its time has come.
+//
+// Use it through SimulatedPort (OpenPort, or SimulatedBoards by device name). Tests set the knobs
+// below, run the tool, then read the record (Written, Commands, Opens) and the lasting state
+// (files, options, flashSlot1, TimerRunning).
+class SimulatedBoard {
+public:
+    enum class Preset {
+        New,        // only the firmware's own "bootcount", no Wi-Fi settings
+        Files,      // bootcount and a few files
+        Running,    // a program running (with a file of its own); only Ctrl-C stops it
+        Configured, // like New, with OPTION WIFI settings stored
+    };
+
+    struct Network {
+        QString ssid;
+        int rssi = -60;   // dBm
+        int channel = 1;
+        QString mac;
+        int security = 0; // the CYW43 auth mode number the firmware prints
+    };
+
+    // The settings stored by OPTION WIFI, as typed (the board prints them back, password starred).
+    struct WifiSettings {
+        QString ssid, password, serverName, ipAddress, mask, gateway, country;
+        int itemCount = 0; // 2, 3, 6 or 7, as the command had them
+    };
+
+    struct Options {
+        std::optional<WifiSettings> wifi;
+        QString tcpServerPorts; // "80, 20000" once set; empty otherwise
+        QString autorun;        // "1,NORESET" once set; empty for OFF
+        bool tftpOff = false;
+        bool telnetConsoleOff = false;
+    };
+
+    // ---- Knobs: plain public fields, read when the board acts on them. ----
+    struct Knobs {
+        QString banner = "PicoMiteWeb MMBasic Version 5.08.00"; // first line of OPTION LIST
+        QString errorPrefix = "Error: ";       // some firmware versions print "Error : "
+        bool ansiBeforePrompt = true;          // cursor, colour and window-title sequences after Ctrl-C, NEW, errors
+        qint64 restartMs = 3000;               // the USB port is away this long after a restart
+        qint64 restartGoneAfterMs = 100;       // the command's echo gets out before the port drops
+        qint64 timerStartupMs = 8000;          // after boot, the timer's "running at" line
+        QString dhcpAddress = "192.168.1.50";  // the timer's address when no static IP is stored
+        QString boardId = "28CDC10A1B2C";      // 12 hex digits; the default server name is PICO + this
+        qint64 scanDelayMs = 2500;             // WEB SCAN prints its list after this
+        bool scanFails = false;                // WEB SCAN prints an error text instead of networks
+        std::vector<Network> networks;         // WEB SCAN's list, printed in this (unsorted) order
+        XmodemReceiver::Mode xmodemMode = XmodemReceiver::Mode::Checksum; // NAK (checksum) or "C" (CRC-16)
+        qint64 keepAliveMs = 0;                // > 0: one keepAliveByte after this much idle time (30000 on real boards)
+        char keepAliveByte = ' ';
+
+        // ---- Faults ----
+        bool noPrompt = false;                 // the console never prints its "> " prompt
+        bool silent = false;                   // nothing at all comes back (not a board, or a dead one)
+        bool ignoresCtrlC = false;             // a running program that Ctrl-C does not stop
+        QByteArray replyNoise;                 // bytes put before every command's output (zero, >127, garbage)
+        bool staysAwayAfterRestart = false;    // the USB port does not come back after a restart
+        qint64 perByteDelayMs = 0;             // slow replies: each printed byte comes this much later
+        qint64 chatterIntervalMs = 0;          // > 0: a line of chatter this often, whatever the console does
+        QByteArray chatterText = "tick\r\n";
+        QString xmodemStartError;              // non-empty: printed (after errorPrefix) instead of starting XMODEM
+        XmodemReceiver::Faults xmodem;         // NAK, silence or CAN for chosen blocks
+        std::map<QString, qint64> reportedSizes; // MM.Info(FILESIZE) answers this instead (lower-case name)
+        // Overrides a command: return the text to print (the prompt follows) or nullopt for the normal reply.
+        std::function<std::optional<QByteArray>(const QString &line)> customReply;
+    } knobs;
+
+    // ---- Lasting state, readable and writable by tests. ----
+    std::map<QString, QByteArray> files; // file name -> bytes, exactly as stored
+    QStringList directories;             // extra <DIR> entries of A:/
+    Options options;
+    QByteArray programMemory;
+    QByteArray flashSlot1;
+
+    SimulatedBoard(Clock &clock, Preset preset = Preset::New);
+    ~SimulatedBoard();
+    SimulatedBoard(const SimulatedBoard &) = delete;
+    SimulatedBoard &operator=(const SimulatedBoard &) = delete;
+
+    Clock &clock() const { return clock_; }
+    std::weak_ptr<const bool> AliveToken() const { return alive_; }
+    static std::vector<Network> DefaultNetworks();
+
+    // ---- The USB port. ----
+    // A new connection, or nullptr while the port is away or already held (exclusive).
+    std::unique_ptr<SerialDevice> OpenPort(const SerialSettings &settings = SerialSettings());
+    bool PortPresent();          // the port exists (not restarting, not unplugged)
+    bool IsHeld();               // a connection is open and alive
+    void Unplug();               // the port goes away at once; an open connection is lost
+    void Replug();               // power comes back: the board boots, the port is there again
+    void Restart();              // as after a restart command: away for restartMs, then boots
+
+    // ---- The running program. ----
+    void StartProgram(); // a program runs; only Ctrl-C stops it
+    bool ProgramRunning() const { return state_ == State::Running; }
+    bool TimerRunning() const { return state_ == State::Running && timerProgram_; }
+    bool AtPrompt() const { return state_ == State::Prompt; }
+
+    // ---- Texts as the board would print them now (without line echo or prompt). ----
+    QString OptionListText() const;
+    QString FilesText() const;
+    QString FlashListText() const;
+    QString ScanText() const;
+    QString DefaultServerName() const { return "PICO" + knobs.boardId.toUpper(); }
+
+    // ---- Record. ----
+    QByteArray Written() const { return written_; }         // every byte the tool wrote, all connections
+    QStringList Commands() const { return commands_; }      // every command line the console executed
+    std::vector<SerialSettings> Opens() const { return opens_; } // settings of every successful open
+    int RestartCount() const { return restarts_; }
+    int TransferCount() const { return transfers_; }        // completed XMODEM receives
+    void ClearRecord();
+    // Grows with every executed command, finished transfer and restart: the pty server saves then.
+    quint64 StateVersion() const { return stateVersion_; }
+
+    // ---- Connection plumbing used by SimulatedPort. ----
+    void Advance(); // runs timed work up to clock.Now()
+    bool ConnectionAlive(quint64 connection) const { return connection != 0 && connection == connection_; }
+    qint64 Available(quint64 connection);
+    qint64 Read(quint64 connection, char *buffer, qint64 count);
+    qint64 Write(quint64 connection, const char *buffer, qint64 count);
+    void Close(quint64 connection);
+    // The next moment something may become readable (output due or timed work), or -1 for none.
+    qint64 NextEventTime();
+
+    // Raw connection for servers that own the transport themselves (the pty server): 0 on failure.
+    quint64 Connect(const SerialSettings &settings = SerialSettings());
+
+private:
+    enum class State { Prompt, Busy, Running, Xmodem, Away };
+    enum Timer { PortGone, PortBack, ScanDone, TimerLine, KeepAlive, Chatter, TimerCount };
+
+    void ApplyPreset(Preset preset);
+    void Emit(const QByteArray &bytes);
+    void EmitPrompt(bool withAnsi);
+    void EmitError(const QString &message);
+    void TakeByte(char byte);
+    void TakeConsoleByte(char byte);
+    void ExecuteLine(const QString &line);
+    bool ExecuteOption(const QString &line, const QString &upper);
+    bool ExecuteFileCommand(const QString &line, const QString &upper);
+    void StartXmodem(const QString &fileName);
+    void FinishXmodem();
+    void BeginRestart();
+    void Boot();
+    void OnTimer(int timer);
+    void RunTimedWork(qint64 until);
+    void ProcessPendingInput();
+    void LoseConnection();
+    const QByteArray *FindFile(const QString &name) const;
+    bool RemoveFile(const QString &name);
+
+    Clock &clock_;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    State state_ = State::Prompt;
+    bool present_ = true;
+    bool unplugged_ = false;
+    quint64 connection_ = 0;
+    quint64 nextConnection_ = 1;
+    qint64 at_ = 0; // the time of the work being done
+    std::array<qint64, TimerCount> due_;
+    std::deque<std::pair<qint64, char>> output_;
+    qint64 lastOutputDue_ = 0;
+    QByteArray line_;
+    QByteArray pendingInput_;
+    bool timerProgram_ = false;
+    std::unique_ptr<XmodemReceiver> xmodem_;
+    QString xmodemFile_;
+    bool xmodemToFile_ = false;
+    QByteArray written_;
+    QStringList commands_;
+    std::vector<SerialSettings> opens_;
+    int restarts_ = 0;
+    int transfers_ = 0;
+    quint64 stateVersion_ = 0;
+};

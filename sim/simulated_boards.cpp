@@ -1,0 +1,52 @@
+#include "sim/simulated_boards.h"
+
+SimulatedBoard &SimulatedBoards::Add(const QString &deviceName, SimulatedBoard::Preset preset)
+{
+    Remove(deviceName);
+    auto &slot = boards_[deviceName];
+    slot = std::make_unique<SimulatedBoard>(clock_, preset);
+    return *slot;
+}
+
+SimulatedBoard *SimulatedBoards::Find(const QString &deviceName) const
+{
+    const auto it = boards_.find(deviceName);
+    return it == boards_.end() ? nullptr : it->second.get();
+}
+
+void SimulatedBoards::Remove(const QString &deviceName)
+{
+    const auto it = boards_.find(deviceName);
+    if (it == boards_.end())
+        return;
+    it->second->Unplug();
+    removed_.push_back(std::move(it->second));
+    boards_.erase(it);
+}
+
+void SimulatedBoards::Unplug(const QString &deviceName)
+{
+    if (SimulatedBoard *board = Find(deviceName))
+        board->Unplug();
+}
+
+void SimulatedBoards::Replug(const QString &deviceName)
+{
+    if (SimulatedBoard *board = Find(deviceName))
+        board->Replug();
+}
+
+QStringList SimulatedBoards::Names() const
+{
+    QStringList names;
+    for (const auto &entry : boards_)
+        names << entry.first;
+    return names;
+}
+
+std::unique_ptr<SerialDevice> SimulatedBoards::Open(const QString &deviceName, const SerialSettings &settings)
+{
+    attempts_ << deviceName;
+    SimulatedBoard *board = Find(deviceName);
+    return board ? board->OpenPort(settings) : nullptr;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "seams/window.h"
+
+#include <QStringList>
+
+// A window without widgets: it keeps every control's text, items, selection and state as the real
+// window would, starting from the form as the window opens. The command-line front end prints
+// from it and the tests record from it.
+class HeadlessWindow : public Window {
+public:
+    HeadlessWindow();
+
+    QString Text(ControlId id) const override;
+    void SetText(ControlId id, const QString &text) override;
+    QStringList Items(ControlId id) const override;
+    void ClearItems(ControlId id) override;
+    void AddItem(ControlId id, const QString &item) override;
+    int SelectedIndex(ControlId id) const override;
+    void SelectItem(ControlId id, int index) override;
+    bool IsEnabled(ControlId id) const override;
+    void SetEnabled(ControlId id, bool enabled) override;
+    bool IsChecked(ControlId id) const override;
+    void SetChecked(ControlId id, bool checked) override;
+    int Progress() const override { return progress_; }
+    void SetProgress(int value) override { progress_ = value; }
+    void SetFocus(ControlId id) override { focus_ = id; }
+    void AppendLogLine(const QString &line) override { log_.append(line); }
+    void ClearLogLines() override { log_.clear(); }
+    void ScrollLogToEnd() override {}
+    MessageAnswer ShowMessage(const QString &title, const QString &text, MessageIcon icon,
+                              MessageButtons buttons) override;
+    bool PumpEvents() override { return false; }
+
+    const QStringList &Log() const { return log_; }
+    ControlId Focus() const { return focus_; }
+
+private:
+    struct Control {
+        QString text;
+        QStringList items;
+        int selected = -1;
+        bool enabled = true;
+        bool checked = false;
+    };
+    Control &At(ControlId id) { return controls_[int(id)]; }
+    const Control &At(ControlId id) const { return controls_[int(id)]; }
+    static bool IsEditableCombo(ControlId id);
+
+    Control controls_[ControlCount + 1];
+    QStringList log_;
+    ControlId focus_ = ControlId::LabelComPort;
+    int progress_ = 0;
+};

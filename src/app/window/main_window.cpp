@@ -1,0 +1,277 @@
+#include "app/window/main_window.h"
+
+#include "app/window/window_controls.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTextCursor>
+
+namespace {
+constexpr int ClientWidth = 480;
+constexpr int ClientHeight = 780;
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Pico W Wi-Fi Setup"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    const WindowFonts fonts = CreateWindowFonts();
+    setFont(fonts.normal);
+    CreateControls(this, fonts, controls_);
+    setFixedSize(ClientWidth, ClientHeight);
+    ConnectControlEvents();
+    CentreOnScreen();
+}
+
+void MainWindow::CentreOnScreen()
+{
+    const QScreen *where = screen();
+    if (!where)
+        return;
+    move(where->availableGeometry().center() - rect().center());
+}
+
+void MainWindow::ConnectControlEvents()
+{
+    const ControlId buttons[] = {ControlId::ButtonDetect, ControlId::ButtonScan, ControlId::ButtonSend,
+                                 ControlId::ButtonInstall};
+    for (ControlId id : buttons) {
+        connect(static_cast<QAbstractButton *>(Control(id)), &QAbstractButton::clicked, this,
+                [this, id] { RaiseControlEvent(id, false); });
+    }
+    // A pick and every edit of the typed name are changes of the port selection.
+    QComboBox *port = Combo(ControlId::ComboComPort);
+    connect(port, &QComboBox::currentIndexChanged, this, [this] { RaiseControlEvent(ControlId::ComboComPort, true); });
+    connect(port, &QComboBox::editTextChanged, this, [this] { RaiseControlEvent(ControlId::ComboComPort, true); });
+}
+
+void MainWindow::RaiseControlEvent(ControlId id, bool isChange)
+{
+    // Handlers never nest: what the user does meanwhile reaches us through PumpEvents and is dropped.
+    if (handlerRunning_)
+        return;
+    emit ControlEvent(id, isChange);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!handlerRunning_) {
+        event->accept();
+        return;
+    }
+    // The running handler must finish first; the next PumpEvents reports the request.
+    closePending_ = true;
+    event->ignore();
+}
+
+QComboBox *MainWindow::Combo(ControlId id) const
+{
+    return qobject_cast<QComboBox *>(Control(id));
+}
+
+QString MainWindow::Text(ControlId id) const
+{
+    QWidget *widget = Control(id);
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        return combo->currentText();
+    if (auto *field = qobject_cast<QLineEdit *>(widget))
+        return field->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        return button->text();
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return label->text();
+    if (auto *log = qobject_cast<QPlainTextEdit *>(widget))
+        return log->toPlainText();
+    return QString();
+}
+
+void MainWindow::SetText(ControlId id, const QString &text)
+{
+    QWidget *widget = Control(id);
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        const QSignalBlocker quiet(combo);
+        if (combo->isEditable())
+            combo->setEditText(text);
+        else
+            combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    } else if (auto *field = qobject_cast<QLineEdit *>(widget)) {
+        field->setText(text);
+    } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        button->setText(text);
+    } else if (auto *label = qobject_cast<QLabel *>(widget)) {
+        label->setText(text);
+    }
+}
+
+QStringList MainWindow::Items(ControlId id) const
+{
+    QStringList items;
+    if (const QComboBox *combo = Combo(id)) {
+        for (int i = 0; i < combo->count(); ++i)
+            items.append(combo->itemText(i));
+    }
+    return items;
+}
+
+void MainWindow::ClearItems(ControlId id)
+{
+    QComboBox *combo = Combo(id);
+    if (!combo)
+        return;
+    const QSignalBlocker quiet(combo);
+    // The typed text of an editable combo box outlives its list (the SSID the user typed stays
+    // while a scan refills the list).
+    const QString typed = combo->currentText();
+    combo->clear();
+    if (combo->isEditable())
+        combo->setEditText(typed);
+}
+
+void MainWindow::AddItem(ControlId id, const QString &item)
+{
+    QComboBox *combo = Combo(id);
+    if (!combo)
+        return;
+    const QSignalBlocker quiet(combo);
+    const bool wasEmpty = combo->count() == 0;
+    const QString typed = combo->currentText();
+    combo->addItem(item);
+    // Qt selects the first item put into an empty combo box; adding must select nothing and leave
+    // the typed text alone.
+    if (wasEmpty)
+        combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(typed);
+}
+
+int MainWindow::SelectedIndex(ControlId id) const
+{
+    const QComboBox *combo = Combo(id);
+    if (!combo)
+        return -1;
+    if (!combo->isEditable())
+        return combo->currentIndex();
+    // A typed name means the item that carries it, in any letter case, and no item otherwise.
+    const QString text = combo->currentText();
+    const int current = combo->currentIndex();
+    if (current >= 0 && combo->itemText(current).compare(text, Qt::CaseInsensitive) == 0)
+        return current;
+    return combo->findText(text, Qt::MatchFixedString);
+}
+
+void MainWindow::SelectItem(ControlId id, int index)
+{
+    QComboBox *combo = Combo(id);
+    if (!combo)
+        return;
+    const QSignalBlocker quiet(combo);
+    if (index < 0 || index >= combo->count()) {
+        const QString typed = combo->currentText();
+        combo->setCurrentIndex(-1);
+        if (combo->isEditable())
+            combo->setEditText(typed);
+        return;
+    }
+    combo->setCurrentIndex(index);
+}
+
+bool MainWindow::IsEnabled(ControlId id) const
+{
+    return Control(id)->isEnabled();
+}
+
+void MainWindow::SetEnabled(ControlId id, bool enabled)
+{
+    Control(id)->setEnabled(enabled);
+}
+
+bool MainWindow::IsChecked(ControlId id) const
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(Control(id));
+    return button && button->isChecked();
+}
+
+void MainWindow::SetChecked(ControlId id, bool checked)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(Control(id)))
+        button->setChecked(checked);
+}
+
+int MainWindow::Progress() const
+{
+    return static_cast<QProgressBar *>(Control(ControlId::ProgressInstall))->value();
+}
+
+void MainWindow::SetProgress(int value)
+{
+    // QProgressBar ignores a value outside its range; past the end means a full bar.
+    auto *bar = static_cast<QProgressBar *>(Control(ControlId::ProgressInstall));
+    bar->setValue(qBound(bar->minimum(), value, bar->maximum()));
+}
+
+void MainWindow::SetFocus(ControlId id)
+{
+    Control(id)->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::AppendLogLine(const QString &line)
+{
+    auto *log = static_cast<QPlainTextEdit *>(Control(ControlId::LogPane));
+    // Written through a cursor, not appendPlainText, which would merge an empty first line with
+    // the line after it.
+    QTextCursor cursor(log->document());
+    cursor.movePosition(QTextCursor::End);
+    if (logLines_ > 0)
+        cursor.insertBlock();
+    cursor.insertText(line);
+    ++logLines_;
+}
+
+void MainWindow::ClearLogLines()
+{
+    static_cast<QPlainTextEdit *>(Control(ControlId::LogPane))->clear();
+    logLines_ = 0;
+}
+
+void MainWindow::ScrollLogToEnd()
+{
+    QScrollBar *bar = static_cast<QPlainTextEdit *>(Control(ControlId::LogPane))->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+MessageAnswer MainWindow::ShowMessage(const QString &title, const QString &text, MessageIcon icon,
+                                      MessageButtons buttons)
+{
+    QMessageBox::Icon boxIcon = QMessageBox::Information;
+    if (icon == MessageIcon::Warning)
+        boxIcon = QMessageBox::Warning;
+    else if (icon == MessageIcon::Error)
+        boxIcon = QMessageBox::Critical;
+    const QMessageBox::StandardButtons boxButtons =
+        buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+    QMessageBox box(boxIcon, title, text, boxButtons, this);
+    const int pressed = box.exec();
+    if (buttons == MessageButtons::Ok)
+        return MessageAnswer::Ok;
+    // Closing the box without a button (Escape, its close box) counts as No.
+    return pressed == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+bool MainWindow::PumpEvents()
+{
+    QCoreApplication::processEvents();
+    const bool closeRequested = closePending_;
+    closePending_ = false;
+    return closeRequested;
+}

@@ -1,0 +1,50 @@
+#include "app/window/window_event_loop.h"
+
+#include "app/event_dispatch.h"
+#include "app/event_pump.h"
+#include "app/tool_context.h"
+#include "app/window/main_window.h"
+
+#include <QApplication>
+
+WindowEventLoop::WindowEventLoop(MainWindow &window, ToolContext &ctx, ControlHandler handler)
+    : window_(window), ctx_(ctx), handler_(std::move(handler))
+{
+    connect(&window_, &MainWindow::ControlEvent, this, [this](ControlId id, bool isChange) {
+        RunHandler([this, id, isChange] { handler_(ctx_, id, isChange); });
+    });
+}
+
+WindowEventLoop::WindowEventLoop(MainWindow &window, ToolContext &ctx)
+    : WindowEventLoop(window, ctx, DispatchControlEvent)
+{
+}
+
+void WindowEventLoop::StartUp()
+{
+    window_.CentreOnScreen();
+    window_.show();
+    // The start-up search runs handlers, so it runs under the same rules as a button's.
+    RunHandler([this] { RunStartUp(ctx_); });
+}
+
+int WindowEventLoop::Run()
+{
+    if (!ctx_.state.quitRequested && window_.isVisible())
+        QApplication::exec();
+    ShutDown(ctx_);
+    return 0;
+}
+
+void WindowEventLoop::RunHandler(const std::function<void()> &handler)
+{
+    window_.SetHandlerRunning(true);
+    handler();
+    // What arrived after the handler's last pump also arrived while it ran: drop it too, and learn
+    // of a close request refused since then.
+    PumpEvents(ctx_);
+    window_.SetHandlerRunning(false);
+    // Closing the last window ends Qt's event loop.
+    if (ctx_.state.quitRequested)
+        window_.close();
+}

@@ -1,0 +1,82 @@
+// pico-wifi-setup-cli: the tool's operations without a window.
+#include "app/event_dispatch.h"
+#include "app/real_clock.h"
+#include "app/tool_context.h"
+#include "cli/cli_commands.h"
+#include "cli/cli_options.h"
+#include "cli/console_window.h"
+#include "cli/password_input.h"
+#include "install/install_pack.h"
+#include "link/platform_port_names.h"
+#include "link/qt_serial_device.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#define PICO_ISATTY _isatty
+#define PICO_FILENO _fileno
+#else
+#include <unistd.h>
+#define PICO_ISATTY isatty
+#define PICO_FILENO fileno
+#endif
+
+static int Usage(const QString &text, FILE *to, int status)
+{
+    std::fputs(text.toUtf8().constData(), to);
+    return status;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    CliOptions options;
+    QString error;
+    QString helpFor;
+    switch (ParseCliArguments(app.arguments().mid(1), options, error, helpFor)) {
+    case CliParse::Help:
+        return Usage(CliUsage(helpFor), stdout, CliSuccess);
+    case CliParse::BadUsage:
+        std::fprintf(stderr, "pico-wifi-setup-cli: %s\n", error.toUtf8().constData());
+        return Usage(CliUsage(options.command), stderr, CliBadUsage);
+    case CliParse::Run:
+        break;
+    }
+
+    QString password;
+    if (options.command == "send") {
+        const bool got = options.passwordStdin ? ReadPasswordFromStdin(password)
+                                               : PromptForPassword(QStringLiteral("Wi-Fi password: "), password);
+        if (!got) {
+            std::fputs(options.passwordStdin ? "pico-wifi-setup-cli: no password on standard input\n"
+                                             : "pico-wifi-setup-cli: no terminal to ask the password on; "
+                                               "use --password-stdin\n",
+                       stderr);
+            return CliBadUsage;
+        }
+    }
+
+    RealClock clock;
+    ConsoleWindow window;
+    window.SetProgressBarShown(options.command == "install" && PICO_ISATTY(PICO_FILENO(stderr)));
+    window.SetQuestionAnswerer([&options] { return options.yes || AskYesNo(QStringLiteral("[y/N] ")); });
+
+    std::unique_ptr<SerialDeviceProvider> provider = std::make_unique<QtSerialDeviceProvider>();
+    std::unique_ptr<PortNames> portNames = CreatePlatformPortNames();
+    ToolContext ctx(window, clock, *provider, *portNames);
+    ctx.pack = CarriedPack();
+
+    int status = CliFailure;
+    if (options.command == "detect")
+        status = RunDetect(ctx, options);
+    else if (options.command == "scan")
+        status = RunScan(ctx, options);
+    else if (options.command == "send")
+        status = RunSend(ctx, window, options, password);
+    else if (options.command == "install")
+        status = RunInstall(ctx, window, options);
+    ShutDown(ctx);
+    return status;
+}

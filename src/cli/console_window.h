@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/headless_window.h"
+
+#include <functional>
+
+// The window of the command-line tool: log lines go to standard output as they come, message-box
+// texts to standard error, the install progress to a bar on a terminal, and Ctrl-C is the close
+// request.
+class ConsoleWindow : public HeadlessWindow {
+public:
+    // Answers a Yes/No question; the text has already been printed.
+    using QuestionAnswerer = std::function<bool()>;
+
+    ConsoleWindow();
+    ~ConsoleWindow() override;
+
+    void SetQuestionAnswerer(QuestionAnswerer answerer) { answerer_ = std::move(answerer); }
+    void SetProgressBarShown(bool shown) { barShown_ = shown; }
+    bool MessageShown() const { return messageShown_; }
+
+    void AppendLogLine(const QString &line) override;
+    void SetProgress(int value) override;
+    MessageAnswer ShowMessage(const QString &title, const QString &text, MessageIcon icon,
+                              MessageButtons buttons) override;
+    bool PumpEvents() override;
+
+private:
+    void EraseBar();
+
+    QuestionAnswerer answerer_;
+    bool barShown_ = false;
+    bool barDrawn_ = false;
+    int lastBarValue_ = -1;
+    bool messageShown_ = false;
+};

@@ -1,0 +1,102 @@
+#include "password_input.h"
+
+#include <QTextStream>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#define PICO_ISATTY _isatty
+#define PICO_FILENO _fileno
+#else
+#include <termios.h>
+#include <unistd.h>
+#define PICO_ISATTY isatty
+#define PICO_FILENO fileno
+#endif
+
+namespace {
+
+bool ReadLine(QString &line)
+{
+    std::string text;
+    if (!std::getline(std::cin, text))
+        return false;
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    line = QString::fromStdString(text);
+    return true;
+}
+
+// Echo off for as long as it lives.
+class EchoOff {
+public:
+    EchoOff()
+    {
+#ifdef Q_OS_WIN
+        handle_ = GetStdHandle(STD_INPUT_HANDLE);
+        ok_ = GetConsoleMode(handle_, &saved_) && SetConsoleMode(handle_, saved_ & ~ENABLE_ECHO_INPUT);
+#else
+        ok_ = tcgetattr(STDIN_FILENO, &saved_) == 0;
+        if (ok_) {
+            termios quiet = saved_;
+            quiet.c_lflag &= ~tcflag_t(ECHO);
+            ok_ = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
+        }
+#endif
+    }
+    ~EchoOff()
+    {
+        if (!ok_)
+            return;
+#ifdef Q_OS_WIN
+        SetConsoleMode(handle_, saved_);
+#else
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
+#endif
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_ = false;
+#ifdef Q_OS_WIN
+    HANDLE handle_;
+    DWORD saved_ = 0;
+#else
+    termios saved_{};
+#endif
+};
+
+} // namespace
+
+bool ReadPasswordFromStdin(QString &password)
+{
+    return ReadLine(password);
+}
+
+bool PromptForPassword(const QString &prompt, QString &password)
+{
+    if (!PICO_ISATTY(PICO_FILENO(stdin)))
+        return false;
+    std::fputs(prompt.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    EchoOff echoOff;
+    if (!echoOff.Ok())
+        return false;
+    const bool got = ReadLine(password);
+    std::fputc('\n', stderr);
+    return got;
+}
+
+bool AskYesNo(const QString &question)
+{
+    std::fputs(question.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    QString answer;
+    if (!ReadLine(answer))
+        return false;
+    answer = answer.trimmed().toLower();
+    return answer == "y" || answer == "yes";
+}

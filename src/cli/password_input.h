@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The first line of standard input, without its line end; false at end of input.
+bool ReadPasswordFromStdin(QString &password);
+// Asks on the terminal without echo; false when there is no terminal to ask on.
+bool PromptForPassword(const QString &prompt, QString &password);
+// Asks a yes/no question on the terminal; anything but y or yes is No.
+bool AskYesNo(const QString &question);

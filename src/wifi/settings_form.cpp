@@ -1,0 +1,35 @@
+#include "wifi/settings_form.h"
+
+#include "app/text_rules.h"
+#include "app/tool_context.h"
+
+namespace {
+
+constexpr int CountryCodeLength = 2; // the items read like "AT - Austria"
+
+QString SelectedCountryCode(const ToolContext &ctx)
+{
+    const int index = ctx.window.SelectedIndex(ControlId::ComboCountry);
+    const QStringList items = ctx.window.Items(ControlId::ComboCountry);
+    // Item 0 is "None (not sent)".
+    if (index <= 0 || index >= items.size())
+        return QString();
+    return items.at(index).left(CountryCodeLength);
+}
+
+} // namespace
+
+SettingsForm ReadSettingsForm(const ToolContext &ctx)
+{
+    const Window &window = ctx.window;
+    SettingsForm form;
+    form.ssid = TrimSpaces(window.Text(ControlId::ComboSsid));
+    form.password = window.Text(ControlId::FieldPassword);
+    form.serverName = TrimSpaces(window.Text(ControlId::FieldServerName));
+    form.ipAddress = TrimSpaces(window.Text(ControlId::FieldIpAddress));
+    form.mask = TrimSpaces(window.Text(ControlId::FieldMask));
+    form.gateway = TrimSpaces(window.Text(ControlId::FieldGateway));
+    form.countryCode = SelectedCountryCode(ctx);
+    form.comPort = ctx.portNames.Normalise(TrimSpaces(window.Text(ControlId::ComboComPort)));
+    return form;
+}

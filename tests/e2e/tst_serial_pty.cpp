@@ -1,0 +1,160 @@
+#include "app/real_clock.h"
+#include "app/tool_context.h"
+#include "link/console_exchange.h"
+#include "link/qt_serial_device.h"
+#include "link/serial_port_facility.h"
+#include "support/pty_pair.h"
+#include "support/recording_window.h"
+#include "support/tool_fixture.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+// Qt SerialPort over a real pseudo-terminal, in real time: the test is the board on the master side.
+class SerialPtyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void writesArriveAndRepliesAreRead();
+    void secondOpenOfAHeldDeviceFails_data();
+    void secondOpenOfAHeldDeviceFails();
+    void farSideClosingIsALostPort();
+    void promptCheckThroughQtSerialPort();
+
+private:
+    QtSerialDeviceProvider provider_;
+};
+
+void SerialPtyTest::init()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("pseudo-terminals are a Unix facility");
+#endif
+}
+
+void SerialPtyTest::writesArriveAndRepliesAreRead()
+{
+    PtyPair pty;
+    QVERIFY(pty.IsValid());
+    auto device = provider_.Open(pty.SlavePath(), BoardPortSettings());
+    QVERIFY(device);
+    // A pty has no modem lines; raising them must neither fail the open nor kill the port.
+    device->SetLine(SerialLine::Dtr, true);
+    device->SetLine(SerialLine::Rts, true);
+
+    QCOMPARE(device->Write("OPTION LIST\r", 12), 12);
+    QCOMPARE(pty.Receive(2000, "\r"), QByteArray("OPTION LIST\r"));
+
+    QCOMPARE(device->BytesWaiting(), 0);
+    pty.Send(QByteArray("MMBasic\0x\r\n> ", 14));
+    QElapsedTimer timer;
+    timer.start();
+    device->WaitForInput(3000);
+    QVERIFY2(timer.elapsed() < 2000, "the wait must end when a byte arrives");
+    QByteArray got;
+    while (got.size() < 14 && timer.elapsed() < 3000) {
+        char buffer[64];
+        const qint64 waiting = device->BytesWaiting();
+        QVERIFY(waiting >= 0 && waiting <= 14 - got.size());
+        got.append(buffer, device->Read(buffer, qMin<qint64>(waiting, sizeof buffer)));
+        if (waiting == 0)
+            device->WaitForInput(50);
+    }
+    QCOMPARE(got, QByteArray("MMBasic\0x\r\n> ", 14));
+
+    // A quiet wait takes its full time.
+    timer.restart();
+    device->WaitForInput(150);
+    QVERIFY(timer.elapsed() >= 140);
+}
+
+void SerialPtyTest::secondOpenOfAHeldDeviceFails_data()
+{
+    QTest::addColumn<bool>("throughSymlink");
+    QTest::newRow("same path") << false;
+    QTest::newRow("a symlink to the held device, which a lock on the name alone would miss") << true;
+}
+
+void SerialPtyTest::secondOpenOfAHeldDeviceFails()
+{
+    QFETCH(bool, throughSymlink);
+    PtyPair pty;
+    QVERIFY(pty.IsValid());
+    QTemporaryDir dir;
+    QString second = pty.SlavePath();
+    if (throughSymlink) {
+        second = dir.filePath("board");
+        QVERIFY(QFile::link(pty.SlavePath(), second));
+    }
+    auto first = provider_.Open(pty.SlavePath(), BoardPortSettings());
+    QVERIFY(first);
+    QVERIFY(!provider_.Open(second, BoardPortSettings()));
+    QVERIFY(!provider_.Open(second, ProbePortSettings()));
+    // The failed opens left the first one working.
+    QCOMPARE(first->Write("x", 1), 1);
+    QCOMPARE(pty.Receive(2000, "x"), QByteArray("x"));
+    first.reset();
+    QVERIFY(provider_.Open(second, BoardPortSettings()));
+}
+
+void SerialPtyTest::farSideClosingIsALostPort()
+{
+    PtyPair pty;
+    QVERIFY(pty.IsValid());
+    auto device = provider_.Open(pty.SlavePath(), BoardPortSettings());
+    QVERIFY(device);
+    pty.Send("left over");
+    pty.CloseMaster();
+
+    QElapsedTimer timer;
+    timer.start();
+    device->WaitForInput(200);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(device->BytesWaiting(), 0);
+        char buffer[16];
+        QCOMPARE(device->Read(buffer, sizeof buffer), 0);
+        QCOMPARE(device->Write("\r", 1), 0);
+        device->SetLine(SerialLine::Dtr, true);
+    }
+    // A dead port must not make waits return at once, or every poll loop above it would spin.
+    timer.restart();
+    device->WaitForInput(150);
+    QVERIFY(timer.elapsed() >= 140);
+    device.reset();
+}
+
+// The console exchange on the real clock over Qt SerialPort: the board echoes and prompts.
+void SerialPtyTest::promptCheckThroughQtSerialPort()
+{
+    PtyPair pty;
+    QVERIFY(pty.IsValid());
+    std::atomic<bool> stop{false};
+    std::thread board([&] {
+        while (!stop) {
+            const QByteArray in = pty.Receive(20);
+            if (in.contains('\r'))
+                pty.Send(in + "\n> ");
+        }
+    });
+
+    RealClock clock;
+    RecordingWindow window(&clock);
+    ComPortNames names;
+    ToolContext ctx(window, clock, provider_, names);
+    QCOMPARE(OpenBoardPort(ctx, pty.SlavePath(), 2), 1);
+    const qint64 start = clock.Now();
+    QCOMPARE(CheckPrompt(ctx), 1);
+    QVERIFY(clock.Now() - start >= 1500);
+    QVERIFY2(window.LongestPumpGap() <= 100, "the window was left without events too long");
+    SerialClose(ctx, BoardPort);
+    stop = true;
+    board.join();
+}
+
+QTEST_GUILESS_MAIN(SerialPtyTest)
+#include "tst_serial_pty.moc"

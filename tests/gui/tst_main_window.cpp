@@ -1,0 +1,366 @@
+#include "app/busy_state.h"
+#include "app/log_pane.h"
+#include "window_test_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ControlId)
+Q_DECLARE_METATYPE(MessageIcon)
+Q_DECLARE_METATYPE(MessageButtons)
+Q_DECLARE_METATYPE(MessageAnswer)
+
+namespace {
+
+QStringList LogLines(const MainWindow &window)
+{
+    QStringList lines;
+    const QTextDocument *doc = static_cast<QPlainTextEdit *>(window.Control(ControlId::LogPane))->document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        lines.append(b.text());
+    return lines;
+}
+
+QComboBox *PortCombo(const MainWindow &window)
+{
+    return static_cast<QComboBox *>(window.Control(ControlId::ComboComPort));
+}
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void control_data();
+    void control();
+    void windowFrame();
+    void tabOrderFollowsIds();
+    void controlBehaviour();
+    void countryList();
+    void setBusyOnRealWidgets_data();
+    void setBusyOnRealWidgets();
+    void typedPortName_data();
+    void typedPortName();
+    void listChangesKeepTheTypedText();
+    void logLinesReachThePane();
+    void showMessage_data();
+    void showMessage();
+};
+
+void MainWindowTest::control_data()
+{
+    QTest::addColumn<ControlId>("id");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("enabled");
+
+    const QString label = "QLabel", combo = "QComboBox", button = "QPushButton", field = "QLineEdit";
+    QTest::newRow("LabelComPort") << ControlId::LabelComPort << label << QRect(20, 21, 110, 22) << "COM port" << 10 << false << true;
+    QTest::newRow("ComboComPort") << ControlId::ComboComPort << combo << QRect(140, 18, 210, 26) << "" << 10 << false << true;
+    QTest::newRow("ButtonDetect") << ControlId::ButtonDetect << button << QRect(360, 17, 100, 28) << "Detect" << 10 << false << true;
+    QTest::newRow("LabelSsid") << ControlId::LabelSsid << label << QRect(20, 59, 110, 22) << "SSID" << 10 << false << true;
+    QTest::newRow("ComboSsid") << ControlId::ComboSsid << combo << QRect(140, 56, 210, 26) << "" << 10 << false << true;
+    QTest::newRow("ButtonScan") << ControlId::ButtonScan << button << QRect(360, 55, 100, 28) << "Scan" << 10 << false << true;
+    QTest::newRow("LabelPassword") << ControlId::LabelPassword << label << QRect(20, 95, 110, 22) << "Password" << 10 << false << true;
+    QTest::newRow("FieldPassword") << ControlId::FieldPassword << field << QRect(140, 92, 320, 26) << "" << 10 << false << true;
+    QTest::newRow("LabelServerName") << ControlId::LabelServerName << label << QRect(20, 131, 110, 22) << "Server name" << 10 << false << true;
+    QTest::newRow("FieldServerName") << ControlId::FieldServerName << field << QRect(140, 128, 320, 26) << "" << 10 << false << true;
+    QTest::newRow("LabelIpAddress") << ControlId::LabelIpAddress << label << QRect(20, 167, 110, 22) << "IP address" << 10 << false << true;
+    QTest::newRow("FieldIpAddress") << ControlId::FieldIpAddress << field << QRect(140, 164, 320, 26) << "" << 10 << false << true;
+    QTest::newRow("LabelMask") << ControlId::LabelMask << label << QRect(20, 203, 110, 22) << "Mask" << 10 << false << true;
+    QTest::newRow("FieldMask") << ControlId::FieldMask << field << QRect(140, 200, 320, 26) << "255.255.255.0" << 10 << false << true;
+    QTest::newRow("LabelGateway") << ControlId::LabelGateway << label << QRect(20, 239, 110, 22) << "Gateway" << 10 << false << true;
+    QTest::newRow("FieldGateway") << ControlId::FieldGateway << field << QRect(140, 236, 320, 26) << "" << 10 << false << true;
+    QTest::newRow("LabelCountry") << ControlId::LabelCountry << label << QRect(20, 275, 110, 22) << "Country" << 10 << false << true;
+    QTest::newRow("ComboCountry") << ControlId::ComboCountry << combo << QRect(140, 272, 210, 26) << "None (not sent)" << 10 << false << true;
+    QTest::newRow("CheckTcpPorts") << ControlId::CheckTcpPorts << "QCheckBox" << QRect(140, 310, 320, 24) << "Also set TCP server port 80, 20000" << 10 << false << true;
+    QTest::newRow("LabelRules") << ControlId::LabelRules << label << QRect(20, 340, 440, 62)
+        << "Rules: SSID and password are required (WPA password 8 to 63 characters). The server name is optional. "
+           "IP address, mask and gateway go together (all three or none) and need a server name. A country "
+           "(optional, must match where the Pico is used) is sent last, after them."
+        << 8 << false << true;
+    QTest::newRow("ButtonSend") << ControlId::ButtonSend << button << QRect(140, 414, 210, 38) << "SEND TO PICO" << 10 << true << true;
+    QTest::newRow("ButtonInstall") << ControlId::ButtonInstall << button << QRect(140, 462, 210, 38) << "INSTALL TIMER" << 10 << true << false;
+    QTest::newRow("ProgressInstall") << ControlId::ProgressInstall << "QProgressBar" << QRect(20, 506, 440, 16) << "" << 10 << false << true;
+    QTest::newRow("LogPane") << ControlId::LogPane << "QPlainTextEdit" << QRect(20, 532, 440, 228) << "" << 10 << false << true;
+}
+
+void MainWindowTest::control()
+{
+    QFETCH(ControlId, id);
+    QFETCH(QString, kind);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(int, pointSize);
+    QFETCH(bool, bold);
+    QFETCH(bool, enabled);
+
+    WindowFixture f;
+    QWidget *widget = f.window.Control(id);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget(), &f.window);
+    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(f.window.Text(id), text);
+    QCOMPARE(widget->font().pointSize(), pointSize);
+    QCOMPARE(widget->font().weight(), bold ? QFont::Bold : QFont::Normal);
+    const QString family = widget->font().family();
+    QVERIFY2(family == "Segoe UI" || (!QFontDatabase::hasFamily("Segoe UI") && family == QApplication::font().family()),
+             qPrintable(family));
+    QCOMPARE(f.window.IsEnabled(id), enabled);
+    QCOMPARE(f.window.IsChecked(id), id == ControlId::CheckTcpPorts);
+}
+
+void MainWindowTest::windowFrame()
+{
+    WindowFixture f;
+    f.window.show();
+    QCOMPARE(f.window.windowTitle(), "Pico W Wi-Fi Setup");
+    QCOMPARE(f.window.size(), QSize(480, 780));
+    QCOMPARE(f.window.minimumSize(), QSize(480, 780));
+    QCOMPARE(f.window.maximumSize(), QSize(480, 780));
+    QVERIFY(f.window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!f.window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    const QPoint screenCentre = f.window.screen()->availableGeometry().center();
+    QVERIFY((f.window.geometry().center() - screenCentre).manhattanLength() <= 6); // give or take the frame
+}
+
+void MainWindowTest::tabOrderFollowsIds()
+{
+    WindowFixture f;
+    QList<QWidget *> order;
+    QWidget *w = &f.window;
+    do {
+        w = w->nextInFocusChain();
+        for (int id = 1; id <= ControlCount; ++id) {
+            if (f.window.Control(ControlId(id)) == w && !order.contains(w))
+                order.append(w);
+        }
+    } while (w != &f.window);
+    QCOMPARE(order.size(), ControlCount);
+    for (int id = 1; id <= ControlCount; ++id)
+        QCOMPARE(order.at(id - 1), f.window.Control(ControlId(id)));
+}
+
+// What each kind of control must be beyond its place and text.
+void MainWindowTest::controlBehaviour()
+{
+    WindowFixture f;
+    auto *password = static_cast<QLineEdit *>(f.window.Control(ControlId::FieldPassword));
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    QVERIFY(static_cast<QComboBox *>(f.window.Control(ControlId::ComboComPort))->isEditable());
+    QVERIFY(static_cast<QComboBox *>(f.window.Control(ControlId::ComboSsid))->isEditable());
+    QVERIFY(!static_cast<QComboBox *>(f.window.Control(ControlId::ComboCountry))->isEditable());
+    auto *rules = static_cast<QLabel *>(f.window.Control(ControlId::LabelRules));
+    QVERIFY(rules->wordWrap());
+    QCOMPARE(rules->frameShadow(), QFrame::Sunken);
+    QVERIFY(rules->frameShape() != QFrame::NoFrame);
+    auto *bar = static_cast<QProgressBar *>(f.window.Control(ControlId::ProgressInstall));
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 1000);
+    QCOMPARE(f.window.Progress(), 0);
+    f.window.SetProgress(1500);
+    QCOMPARE(f.window.Progress(), 1000); // a value past the end is a full bar, not ignored
+    auto *log = static_cast<QPlainTextEdit *>(f.window.Control(ControlId::LogPane));
+    QVERIFY(log->isReadOnly());
+    QCOMPARE(log->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(log->maximumBlockCount(), 0);
+    QVERIFY(log->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+    QVERIFY(log->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+}
+
+void MainWindowTest::countryList()
+{
+    const QStringList expected = {
+        "None (not sent)",   "WW - Worldwide (default)", "XX - Worldwide",   "AT - Austria",
+        "AU - Australia",    "BE - Belgium",             "BR - Brazil",      "CA - Canada",
+        "CH - Switzerland",  "CL - Chile",               "CN - China",       "CO - Colombia",
+        "CZ - Czechia",      "DE - Germany",             "DK - Denmark",     "EE - Estonia",
+        "ES - Spain",        "FI - Finland",             "FR - France",      "GB - United Kingdom",
+        "GR - Greece",       "HK - Hong Kong",           "HU - Hungary",     "IL - Israel",
+        "IN - India",        "IS - Iceland",             "IT - Italy",       "JP - Japan",
+        "KE - Kenya",        "KR - South Korea",         "LI - Liechtenstein", "LT - Lithuania",
+        "LU - Luxembourg",   "LV - Latvia",              "MT - Malta",       "MX - Mexico",
+        "MY - Malaysia",     "NG - Nigeria",             "NL - Netherlands", "NO - Norway",
+        "NZ - New Zealand",  "PE - Peru",                "PH - Philippines", "PL - Poland",
+        "PT - Portugal",     "SE - Sweden",              "SG - Singapore",   "SI - Slovenia",
+        "SK - Slovakia",     "TH - Thailand",            "TR - Turkey",      "TW - Taiwan",
+        "US - United States", "ZA - South Africa",
+    };
+    WindowFixture f;
+    QCOMPARE(f.window.Items(ControlId::ComboCountry), expected);
+    QCOMPARE(f.window.SelectedIndex(ControlId::ComboCountry), 0);
+    f.window.SelectItem(ControlId::ComboCountry, 13);
+    QCOMPARE(f.window.Text(ControlId::ComboCountry), "DE - Germany");
+}
+
+void MainWindowTest::setBusyOnRealWidgets_data()
+{
+    QTest::addColumn<int>("busy");
+    QTest::addColumn<qint64>("boardKind");
+    QTest::addColumn<qint64>("wifiConfigured");
+    QTest::addColumn<bool>("installEnabled");
+    QTest::newRow("busy disables all five") << 1 << qint64(BoardKindNew) << qint64(1) << false;
+    QTest::newRow("idle on a configured new board enables install") << 0 << qint64(BoardKindNew) << qint64(1) << true;
+    QTest::newRow("idle on a board with files keeps install off") << 0 << qint64(BoardKindHasFiles) << qint64(1) << false;
+    QTest::newRow("idle without wifi settings keeps install off") << 0 << qint64(BoardKindNew) << qint64(0) << false;
+}
+
+void MainWindowTest::setBusyOnRealWidgets()
+{
+    QFETCH(int, busy);
+    QFETCH(qint64, boardKind);
+    QFETCH(qint64, wifiConfigured);
+    QFETCH(bool, installEnabled);
+    WindowFixture f;
+    f.ctx.state.boardKind = boardKind;
+    f.ctx.state.wifiConfigured = wifiConfigured;
+    SetBusy(f.ctx, 1 - busy); // from the opposite state, so every control really changes
+    SetBusy(f.ctx, busy);
+    const bool idle = busy == 0;
+    QCOMPARE(f.window.Control(ControlId::ButtonSend)->isEnabled(), idle);
+    QCOMPARE(f.window.Control(ControlId::ButtonDetect)->isEnabled(), idle);
+    QCOMPARE(f.window.Control(ControlId::ButtonScan)->isEnabled(), idle);
+    QCOMPARE(f.window.Control(ControlId::ComboComPort)->isEnabled(), idle);
+    QCOMPARE(f.window.Control(ControlId::ButtonInstall)->isEnabled(), installEnabled);
+    for (ControlId stays : {ControlId::ComboSsid, ControlId::FieldPassword, ControlId::ComboCountry,
+                            ControlId::CheckTcpPorts, ControlId::LogPane})
+        QVERIFY(f.window.Control(stays)->isEnabled());
+}
+
+void MainWindowTest::typedPortName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("index");
+    QTest::newRow("an item's name selects it") << "COM10" << 1;
+    QTest::newRow("letter case is ignored") << "com10" << 1;
+    QTest::newRow("a prefix of an item is no item") << "COM1" << -1;
+    QTest::newRow("a name with no item is -1, not the last pick") << "COM9" << -1;
+    QTest::newRow("an empty text is no item") << "" << -1;
+}
+
+// Typed for real into the combo box's line edit, after an item was picked.
+void MainWindowTest::typedPortName()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, index);
+    WindowFixture f;
+    f.window.AddItem(ControlId::ComboComPort, "COM3");
+    f.window.AddItem(ControlId::ComboComPort, "COM10");
+    f.window.SelectItem(ControlId::ComboComPort, 0);
+    QLineEdit *edit = PortCombo(f.window)->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return); // Enter must not add the name to the list
+    QCOMPARE(f.window.Text(ControlId::ComboComPort), typed);
+    QCOMPARE(f.window.SelectedIndex(ControlId::ComboComPort), index);
+    QCOMPARE(f.window.Items(ControlId::ComboComPort), QStringList({"COM3", "COM10"}));
+
+    // Picking the item that was current before the edit brings its text back.
+    f.window.SelectItem(ControlId::ComboComPort, 0);
+    QCOMPARE(f.window.Text(ControlId::ComboComPort), "COM3");
+    QCOMPARE(f.window.SelectedIndex(ControlId::ComboComPort), 0);
+}
+
+// Qt selects the first item added to an empty combo box and clears an editable one's text with
+// its list; the scan and the port listing rely on neither happening.
+void MainWindowTest::listChangesKeepTheTypedText()
+{
+    WindowFixture f;
+    f.window.SetText(ControlId::ComboSsid, "MyNet");
+    f.window.AddItem(ControlId::ComboSsid, "Other");
+    QCOMPARE(f.window.Text(ControlId::ComboSsid), "MyNet");
+    QCOMPARE(f.window.SelectedIndex(ControlId::ComboSsid), -1);
+    f.window.AddItem(ControlId::ComboSsid, "mynet");
+    QCOMPARE(f.window.SelectedIndex(ControlId::ComboSsid), 1);
+    f.window.ClearItems(ControlId::ComboSsid);
+    QCOMPARE(f.window.Text(ControlId::ComboSsid), "MyNet");
+    QCOMPARE(f.window.SelectedIndex(ControlId::ComboSsid), -1);
+
+    f.window.ClearItems(ControlId::ComboCountry);
+    f.window.AddItem(ControlId::ComboCountry, "WW - Worldwide (default)");
+    QCOMPARE(f.window.SelectedIndex(ControlId::ComboCountry), -1);
+}
+
+void MainWindowTest::logLinesReachThePane()
+{
+    WindowFixture f;
+    f.window.show();
+    LogLine(f.ctx, "");
+    LogLine(f.ctx, "first\r\n<b>not markup</b>\r\n");
+    QCOMPARE(LogLines(f.window), QStringList({"", "first", "<b>not markup</b>"}));
+
+    for (int i = 0; i < 300; ++i)
+        LogLine(f.ctx, QString("line %1").arg(i));
+    auto *log = static_cast<QPlainTextEdit *>(f.window.Control(ControlId::LogPane));
+    QCOMPARE(LogLines(f.window).size(), 303);
+    QCOMPARE(LogLines(f.window).last(), "line 299");
+    QVERIFY(log->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
+
+    ClearLog(f.ctx);
+    LogLine(f.ctx, "after");
+    QCOMPARE(LogLines(f.window), QStringList({"after"}));
+}
+
+void MainWindowTest::showMessage_data()
+{
+    QTest::addColumn<MessageIcon>("icon");
+    QTest::addColumn<MessageButtons>("buttons");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::addColumn<int>("boxIcon");
+    QTest::newRow("warning, OK") << MessageIcon::Warning << MessageButtons::Ok << int(QMessageBox::Ok)
+                                 << MessageAnswer::Ok << int(QMessageBox::Warning);
+    QTest::newRow("error shows the critical icon") << MessageIcon::Error << MessageButtons::Ok << int(QMessageBox::Ok)
+                                                   << MessageAnswer::Ok << int(QMessageBox::Critical);
+    QTest::newRow("Yes is told apart from No") << MessageIcon::Information << MessageButtons::YesNo
+                                               << int(QMessageBox::Yes) << MessageAnswer::Yes
+                                               << int(QMessageBox::Information);
+    QTest::newRow("No is told apart from Yes") << MessageIcon::Warning << MessageButtons::YesNo << int(QMessageBox::No)
+                                               << MessageAnswer::No << int(QMessageBox::Warning);
+}
+
+void MainWindowTest::showMessage()
+{
+    QFETCH(MessageIcon, icon);
+    QFETCH(MessageButtons, buttons);
+    QFETCH(int, press);
+    QFETCH(MessageAnswer, answer);
+    QFETCH(int, boxIcon);
+    WindowFixture f;
+    f.window.show();
+    QString seenTitle, seenText;
+    int seenIcon = -1;
+    QMessageBox::StandardButtons seenButtons;
+    AnswerNextMessageBox([&](QMessageBox &box) {
+        seenTitle = box.windowTitle();
+        seenText = box.text();
+        seenIcon = box.icon();
+        seenButtons = box.standardButtons();
+        return QMessageBox::StandardButton(press);
+    });
+    QCOMPARE(f.window.ShowMessage("Install the timer", "Go on?", icon, buttons), answer);
+    QCOMPARE(seenTitle, "Install the timer");
+    QCOMPARE(seenText, "Go on?");
+    QCOMPARE(seenIcon, boxIcon);
+    QCOMPARE(seenButtons, buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
+                                                           : QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_main_window.moc"

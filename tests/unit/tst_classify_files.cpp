@@ -1,0 +1,86 @@
+#include "app/tool_context.h"
+#include "discovery/board_identification.h"
+#include "support/tool_fixture.h"
+
+#include <QtTest>
+
+class ClassifyFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void classify_data();
+    void classify();
+    void reportLines_data();
+    void reportLines();
+};
+
+// A listing as the board prints it after the command is echoed, with the prompt at the end.
+static QString Listing(const QStringList &fileLines)
+{
+    QStringList lines{"FILES", "A:/", "   <DIR>  .", "   <DIR>  lib"};
+    lines += fileLines;
+    lines += {"0 directories, 2 files, 1220608 bytes free", "> "};
+    return lines.join("\r\n");
+}
+
+void ClassifyFilesTest::classify_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<qint64>("kind");
+    QTest::newRow("empty reply is not understood") << "" << qint64(3);
+    QTest::newRow("only bootcount is a new board")
+        << Listing({"12:00 01-01-2024          4  bootcount"}) << qint64(1);
+    QTest::newRow("one more file is a board with files")
+        << Listing({"12:00 01-01-2024          4  bootcount", "12:01 01-01-2024      45824  timer.bas"})
+        << qint64(2);
+    QTest::newRow("bootcount compared in lower case")
+        << Listing({"12:00 01-01-2024          4  BootCount"}) << qint64(1);
+    QTest::newRow("files without a summary line are not understood")
+        << "FILES\r\n  4  bootcount\r\n 100 timer.bas\r\n> " << qint64(3);
+    QTest::newRow("the summary line never counts as a file")
+        << "A:/\r\n1220608 bytes free timer.bas\r\n" << qint64(1);
+    QTest::newRow("prompt lines are skipped") << "> FILES\n>\nbytes free\n" << qint64(1);
+    QTest::newRow("lower-case command echo is skipped") << "files\nbytes free\n" << qint64(1);
+    QTest::newRow("a line with no space is its own last word") << "timer.bas\nbytes free" << qint64(2);
+    QTest::newRow("tabs are not trimmed, so a tab-only line counts") << "\t\nbytes free" << qint64(2);
+}
+
+void ClassifyFilesTest::classify()
+{
+    QFETCH(QString, reply);
+    QFETCH(qint64, kind);
+    QCOMPARE(ClassifyFilesReply(reply), kind);
+}
+
+void ClassifyFilesTest::reportLines_data()
+{
+    QTest::addColumn<int>("stopped");
+    QTest::addColumn<qint64>("kind");
+    QTest::addColumn<QStringList>("lines");
+    const QString stopped = "COM7: this Pico was running a program, which has been stopped (Ctrl-C). Its outputs "
+                            "may have stayed in their last state. Unplug and replug it to restart it.";
+    const QString fresh = "COM7: a new Pico (no files except the firmware's own bootcount). The install pack "
+                          "can be used.";
+    const QString files = "COM7: a Pico that already has files on it. INSTALL TIMER is switched off for it: "
+                          "the install pack is only for a new, empty Pico.";
+    const QString unknown = "COM7: a Pico. The FILES answer was not understood, so it is treated as new. The "
+                            "install asks you to confirm.";
+    QTest::newRow("new") << 0 << qint64(1) << QStringList{fresh};
+    QTest::newRow("files") << 0 << qint64(2) << QStringList{files};
+    QTest::newRow("unrecognised") << 0 << qint64(3) << QStringList{unknown};
+    QTest::newRow("stopped program comes first") << 1 << qint64(2) << QStringList{stopped, files};
+}
+
+void ClassifyFilesTest::reportLines()
+{
+    QFETCH(int, stopped);
+    QFETCH(qint64, kind);
+    QFETCH(QStringList, lines);
+    ToolFixture f;
+    f.ctx.state.programWasStopped = stopped;
+    ReportBoardKind(f.ctx, "COM7", kind);
+    QCOMPARE(f.window.Log(), lines);
+}
+
+QTEST_GUILESS_MAIN(ClassifyFilesTest)
+#include "tst_classify_files.moc"

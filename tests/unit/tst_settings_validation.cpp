@@ -1,0 +1,335 @@
+#include "app/tool_context.h"
+#include "support/tool_fixture.h"
+#include "wifi/settings_form.h"
+#include "wifi/settings_validation.h"
+
+#include <QtTest>
+
+namespace {
+
+// A form that passes every rule; each row changes what it tests.
+struct Form {
+    QString ssid = "Home";
+    QString password = "secret-pw";
+    QString serverName;
+    QString ipAddress;
+    QString mask;
+    QString gateway;
+    QString countryCode;
+    QString comPort = "COM3";
+};
+
+Form Addressed(const QString &ip, const QString &mask, const QString &gateway)
+{
+    Form f;
+    f.serverName = "pico";
+    f.ipAddress = ip;
+    f.mask = mask;
+    f.gateway = gateway;
+    return f;
+}
+
+const char *const NoPort = "Choose the COM port of the Pico.";
+const char *const NoSsid = "The SSID is required.";
+const char *const LongSsid = "The SSID can be at most 32 characters.";
+const char *const Quote = "A double quote (\") cannot be used in these fields.";
+const char *const Unsendable = "The SSID, password and server name can only use characters the Pico can take "
+                               "(no control characters, no characters outside Latin-1).";
+const char *const NoPassword = "The password is required.";
+const char *const PasswordLength = "A WPA password has 8 to 63 characters.";
+const char *const BadName = "The server name can use letters, digits and hyphens only, start with a letter, "
+                            "and be up to 31 characters.";
+const char *const LoneCountry = "A country can only be sent together with the name, IP address, mask and gateway "
+                                "(it is the last item in the command).";
+const char *const Together = "IP address, mask and gateway go together: fill in all three, or leave all three empty.";
+const char *const NameNeeded = "A server name is needed when an IP address is given (the name comes before the "
+                               "address in the command).";
+const char *const BadIp = "The IP address is not valid (four numbers 0 to 255).";
+const char *const BadMask = "The mask is not valid (four numbers 0 to 255).";
+const char *const BadGateway = "The gateway is not valid (four numbers 0 to 255).";
+const char *const MaskShape = "The mask must be like 255.255.255.0 (ones followed by zeros).";
+const char *const OtherNetwork = "The gateway is not in the same network as the IP address and mask.";
+const char *const SameAddress = "The IP address and the gateway must be different.";
+const char *const EdgeAddress = "That IP address is the network or broadcast address of the subnet.";
+
+} // namespace
+
+Q_DECLARE_METATYPE(Form)
+
+class SettingsValidationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void validateSettings_data();
+    void validateSettings();
+    void parseDottedQuad_data();
+    void parseDottedQuad();
+    void isValidServerName_data();
+    void isValidServerName();
+    void isDefaultServerName_data();
+    void isDefaultServerName();
+    void readSettingsForm_data();
+    void readSettingsForm();
+};
+
+void SettingsValidationTest::validateSettings_data()
+{
+    QTest::addColumn<Form>("form");
+    QTest::addColumn<QString>("message");
+    auto row = [](const char *name, const Form &form, const char *message) {
+        QTest::newRow(name) << form << QString::fromUtf8(message);
+    };
+    Form f;
+    row("SSID and password alone are enough", f, "");
+
+    f = Form();
+    f.comPort.clear();
+    f.ssid.clear();
+    f.password.clear();
+    row("a missing port is reported before every other field", f, NoPort);
+
+    f = Form();
+    f.ssid.clear();
+    row("missing SSID", f, NoSsid);
+    f.ssid = QString(32, 'x');
+    row("a 32-character SSID is not refused as too long", f, "");
+    f.ssid = QString(33, 'x');
+    row("a 33-character SSID is refused", f, LongSsid);
+    f.ssid = QString(32, QChar(0xE9));
+    row("length counts characters, not the bytes of a UTF-8 form", f, "");
+
+    f = Form();
+    f.ssid = "My\"Net";
+    f.password.clear();
+    row("a double quote is reported before a missing password", f, Quote);
+    f = Form();
+    f.password = "pass\"word";
+    row("a double quote in the password", f, Quote);
+    f = Form();
+    f.serverName = "pi\"co";
+    row("a double quote in the server name comes before the name rule", f, Quote);
+    f = Form();
+    f.ipAddress = "1.2.3.4\"";
+    f.serverName = "pico";
+    f.mask = "255.0.0.0";
+    f.gateway = "1.2.3.1";
+    row("a double quote in an address is left to the address rules", f, BadIp);
+
+    f = Form();
+    f.ssid = "Net\rOPTION AUTORUN OFF";
+    row("a CR in a scanned SSID would end the command line", f, Unsendable);
+    f = Form();
+    f.password = "secret\x03pw";
+    row("Ctrl-C in the password would stop the console", f, Unsendable);
+    f = Form();
+    f.password = "secret\tpw";
+    row("a tab is a control character too", f, Unsendable);
+    f = Form();
+    f.password = QString::fromLatin1("secret\x7Fpw");
+    row("DEL edits the console line", f, Unsendable);
+    f = Form();
+    f.serverName = "pi\nco";
+    row("a line feed in the server name", f, Unsendable);
+    f = Form();
+    f.ssid = QString::fromUtf8("Caf\u00e9 \u2615");
+    row("a character outside Latin-1 would be sent as a question mark", f, Unsendable);
+    f = Form();
+    f.password = QString::fromUtf8("p\u00e4ssw\u00f6rd\u00a0~");
+    row("Latin-1 letters, NBSP and tilde can be sent", f, "");
+    f = Form();
+    f.ssid = "Net\"\r";
+    row("the double quote rule is tested before the new character rule", f, Quote);
+    f = Form();
+    f.ssid = "Net\r";
+    f.password.clear();
+    row("the character rule comes before the missing password", f, Unsendable);
+    f = Addressed("192.168.1.10", "255.255.255.0", "192.168.1.1\n");
+    row("address fields are not covered by the character rule", f, BadGateway);
+
+    f = Form();
+    f.password.clear();
+    row("missing password", f, NoPassword);
+    f.password = QString(7, 'p');
+    row("7-character password", f, PasswordLength);
+    f.password = QString(8, 'p');
+    row("8-character password", f, "");
+    f.password = QString(63, 'p');
+    row("63-character password", f, "");
+    f.password = QString(64, 'p');
+    row("64-character password", f, PasswordLength);
+    f.password = " passwd ";
+    row("spaces at the ends of the password count", f, "");
+
+    f = Form();
+    f.serverName = "a";
+    row("one-letter server name", f, "");
+    f.serverName = "my-pico-";
+    row("server name ending in a hyphen", f, "");
+    f.serverName = "1pico";
+    row("server name starting with a digit", f, BadName);
+    f.serverName = "-pico";
+    row("server name starting with a hyphen", f, BadName);
+    f.serverName = "my_pico";
+    row("server name with an underscore", f, BadName);
+    f.serverName = QString(31, 'n');
+    row("31-character server name", f, "");
+    f.serverName = QString(32, 'n');
+    row("32-character server name", f, BadName);
+    f.serverName = QString::fromUtf8("p\u00e9co");
+    row("a Latin-1 letter in the server name", f, BadName);
+
+    f = Form();
+    f.countryCode = "GB";
+    row("a country without addresses", f, LoneCountry);
+    f.serverName = "pico";
+    row("a country with a server name but no addresses", f, LoneCountry);
+
+    row("all three addresses with a name", Addressed("192.168.1.10", "255.255.255.0", "192.168.1.1"), "");
+    f = Addressed("192.168.1.10", "255.255.255.0", "192.168.1.1");
+    f.countryCode = "ZZ";
+    row("any country is accepted with the addresses", f, "");
+    row("IP address alone", Addressed("192.168.1.10", "", ""), Together);
+    row("gateway alone", Addressed("", "", "192.168.1.1"), Together);
+    row("mask alone, as the form starts with it", Addressed("", "255.255.255.0", ""), Together);
+    f = Addressed("192.168.1.10", "255.255.255.0", "192.168.1.1");
+    f.serverName.clear();
+    row("addresses without a server name", f, NameNeeded);
+    row("an IP address with a bad part", Addressed("192.168.1.256", "255.255.255.0", "192.168.1.1"), BadIp);
+    row("a mask with three parts", Addressed("192.168.1.10", "255.255.255", "192.168.1.1"), BadMask);
+    row("a gateway with a sign", Addressed("192.168.1.10", "255.255.255.0", "+192.168.1.1"), BadGateway);
+    row("mask of all ones", Addressed("192.168.1.10", "255.255.255.255", "192.168.1.1"), MaskShape);
+    row("mask of all zeros", Addressed("192.168.1.10", "0.0.0.0", "192.168.1.1"), MaskShape);
+    row("mask with a hole", Addressed("192.168.1.10", "255.0.255.0", "192.168.1.1"), MaskShape);
+    row("mask with one leading one bit", Addressed("10.0.0.10", "128.0.0.0", "10.0.0.1"), "");
+    row("gateway in another network", Addressed("192.168.1.10", "255.255.255.0", "192.168.2.1"), OtherNetwork);
+    row("gateway equal to the IP address", Addressed("192.168.1.10", "255.255.255.0", "192.168.1.10"),
+        SameAddress);
+    row("IP address is the network address", Addressed("192.168.1.0", "255.255.255.0", "192.168.1.1"),
+        EdgeAddress);
+    row("IP address is the broadcast address", Addressed("192.168.1.255", "255.255.255.0", "192.168.1.1"),
+        EdgeAddress);
+    row("the top address bit does not make a negative value",
+        Addressed("200.1.1.255", "255.255.255.0", "200.1.1.1"), EdgeAddress);
+    row("mask .254 leaves no usable address", Addressed("192.168.1.1", "255.255.255.254", "192.168.1.0"),
+        EdgeAddress);
+    row("gateway may be the network address", Addressed("192.168.1.10", "255.255.255.0", "192.168.1.0"), "");
+    row("leading zeros are read as decimal", Addressed("192.168.001.010", "255.255.255.000", "192.168.1.1"),
+        "");
+}
+
+void SettingsValidationTest::validateSettings()
+{
+    QFETCH(Form, form);
+    QFETCH(QString, message);
+    QCOMPARE(ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress, form.mask, form.gateway,
+                              form.countryCode, form.comPort),
+             message);
+}
+
+void SettingsValidationTest::parseDottedQuad_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("first number is the top byte") << "192.168.1.10" << qint64(0xC0A8010A);
+    QTest::newRow("leading zeros are decimal, not octal") << "192.168.001.010" << qint64(0xC0A8010A);
+    QTest::newRow("all zeros") << "0.0.0.0" << qint64(0);
+    QTest::newRow("the greatest address stays positive") << "255.255.255.255" << qint64(0xFFFFFFFF);
+    QTest::newRow("empty") << "" << qint64(-1);
+    QTest::newRow("two dots") << "1.2.3" << qint64(-1);
+    QTest::newRow("four dots") << "1.2.3.4.5" << qint64(-1);
+    QTest::newRow("an empty part") << "1..3.4" << qint64(-1);
+    QTest::newRow("an empty last part") << "1.2.3." << qint64(-1);
+    QTest::newRow("256") << "1.2.3.256" << qint64(-1);
+    QTest::newRow("four digits with a leading zero") << "1.2.3.0255" << qint64(-1);
+    QTest::newRow("a space inside") << "1.2. 3.4" << qint64(-1);
+    QTest::newRow("a plus sign") << "1.2.+3.4" << qint64(-1);
+    QTest::newRow("a minus sign") << "1.2.-3.4" << qint64(-1);
+    QTest::newRow("a hexadecimal part") << "1.2.3.a" << qint64(-1);
+    QTest::newRow("a non-ASCII digit") << QString::fromUtf8("1.2.3.\u0664") << qint64(-1);
+}
+
+void SettingsValidationTest::parseDottedQuad()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, value);
+    QCOMPARE(ParseDottedQuad(text), value);
+}
+
+void SettingsValidationTest::isValidServerName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("letters, digits and doubled hyphens") << "Pico--2" << true;
+    QTest::newRow("a dot") << "pico.local" << false;
+    QTest::newRow("a space") << "my pico" << false;
+    QTest::newRow("a non-ASCII letter") << QString::fromUtf8("\u00c4pico") << false;
+}
+
+void SettingsValidationTest::isValidServerName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, valid);
+    QCOMPARE(IsValidServerName(name), valid);
+}
+
+void SettingsValidationTest::isDefaultServerName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isDefault");
+    QTest::newRow("PICO and 12 upper-case hex digits") << "PICO0123456789AB" << true;
+    QTest::newRow("lower-case hex letters") << "PICO0123456789ab" << false;
+    QTest::newRow("lower-case pico") << "pico0123456789AB" << false;
+    QTest::newRow("11 digits") << "PICO0123456789A" << false;
+    QTest::newRow("13 digits") << "PICO0123456789ABC" << false;
+    QTest::newRow("a letter beyond F") << "PICO0123456789AG" << false;
+    QTest::newRow("a name the user chose") << "kitchen-timer" << false;
+}
+
+void SettingsValidationTest::isDefaultServerName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, isDefault);
+    QCOMPARE(IsDefaultServerName(name), isDefault);
+}
+
+void SettingsValidationTest::readSettingsForm_data()
+{
+    QTest::addColumn<int>("country");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("comPort");
+    QTest::newRow("None (not sent) gives no code") << 0 << "COM3" << "" << "COM3";
+    QTest::newRow("an item gives its two letters") << 19 << "com3" << "GB" << "COM3";
+    QTest::newRow("no item selected gives no code") << -1 << "  COM12  " << "" << "COM12";
+}
+
+void SettingsValidationTest::readSettingsForm()
+{
+    QFETCH(int, country);
+    QFETCH(QString, port);
+    QFETCH(QString, code);
+    QFETCH(QString, comPort);
+    ToolFixture f;
+    f.window.SetText(ControlId::ComboComPort, port);
+    f.window.SetText(ControlId::ComboSsid, "  My Net  ");
+    f.window.SetText(ControlId::FieldPassword, " pass word ");
+    f.window.SetText(ControlId::FieldServerName, " pico ");
+    f.window.SetText(ControlId::FieldIpAddress, "\t10.0.0.2 ");
+    f.window.SetText(ControlId::FieldMask, " 255.0.0.0");
+    f.window.SetText(ControlId::FieldGateway, "10.0.0.1 ");
+    f.window.SelectItem(ControlId::ComboCountry, country);
+
+    const SettingsForm form = ReadSettingsForm(f.ctx);
+    QCOMPARE(form.ssid, QString("My Net"));
+    QCOMPARE(form.password, QString(" pass word "));
+    QCOMPARE(form.serverName, QString("pico"));
+    QCOMPARE(form.ipAddress, QString("\t10.0.0.2")); // only spaces are trimmed, never tabs
+    QCOMPARE(form.mask, QString("255.0.0.0"));
+    QCOMPARE(form.gateway, QString("10.0.0.1"));
+    QCOMPARE(form.countryCode, code);
+    QCOMPARE(form.comPort, comPort);
+}
+
+QTEST_GUILESS_MAIN(SettingsValidationTest)
+#include "tst_settings_validation.moc"

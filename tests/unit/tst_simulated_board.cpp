@@ -1,0 +1,381 @@
+// The simulated board is the fixture every scenario test stands on, so its console has to answer as a
+// Pico W with MMBasic does: these tests drive it through SimulatedPort on the virtual clock.
+#include "sim/simulated_boards.h"
+#include "sim/simulated_port.h"
+#include "support/virtual_clock.h"
+
+#include <QtTest>
+
+namespace {
+constexpr char CtrlC = 0x03;
+const QByteArray Ansi("\x1b[?25h\x1b[0m\x1b]0;PicoMite\x07");
+
+// A person at a terminal: types bytes and reads what came back within a time.
+struct Terminal {
+    explicit Terminal(SerialDevice *port, VirtualClock &clock) : port(port), clock(clock) {}
+    void Type(const QByteArray &bytes) { QCOMPARE(port->Write(bytes.constData(), bytes.size()), qint64(bytes.size())); }
+    QByteArray Collect(qint64 ms)
+    {
+        QByteArray got;
+        const qint64 end = clock.Now() + ms;
+        while (clock.Now() < end) {
+            port->WaitForInput(end - clock.Now());
+            const qint64 n = port->BytesWaiting();
+            QByteArray chunk(int(n), '\0');
+            got += chunk.left(int(port->Read(chunk.data(), n)));
+        }
+        return got;
+    }
+    SerialDevice *port;
+    VirtualClock &clock;
+};
+
+QByteArray Block(int number, const QByteArray &data, bool crc)
+{
+    QByteArray block;
+    block.append(XmodemReceiver::Soh).append(char(number)).append(char(255 - number)).append(data);
+    if (crc) {
+        const quint16 value = XmodemReceiver::Crc16(data.constData(), data.size());
+        block.append(char(value >> 8)).append(char(value & 0xFF));
+    } else {
+        quint8 sum = 0;
+        for (char c : data)
+            sum = quint8(sum + quint8(c));
+        block.append(char(sum));
+    }
+    return block;
+}
+} // namespace
+
+class TestSimulatedBoard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void console_data();
+    void console();
+    void ctrlCStopsRunningProgram();
+    void optionList_data();
+    void optionList();
+    void files();
+    void restartTakesThePortAway();
+    void portIsExclusiveAndNamed();
+    void installCommands();
+    void webScan();
+    void xmodemReceive_data();
+    void xmodemReceive();
+    void xmodemEotWaitsForQuietLine();
+    void xmodemFaults();
+};
+
+void TestSimulatedBoard::console_data()
+{
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QString>("errorPrefix");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("lone CR gives CR LF and the prompt") << QByteArray("\r") << "Error: " << QByteArray("\r\n> ");
+    QTest::newRow("echo char by char, unknown command is an error")
+        << QByteArray("FOO\r") << "Error: " << QByteArray("FOO\r\nError: Unknown command\r\n" + Ansi + "> ");
+    QTest::newRow("older firmware spells it Error :")
+        << QByteArray("FOO\r") << "Error : " << QByteArray("FOO\r\nError : Unknown command\r\n" + Ansi + "> ");
+    QTest::newRow("backspace rubs out, command still runs")
+        << QByteArray("NEWX\bX\b\r") << "Error: " << QByteArray("NEWX\b \bX\b \b\r\n" + Ansi + "> ");
+}
+
+void TestSimulatedBoard::console()
+{
+    QFETCH(QByteArray, typed);
+    QFETCH(QString, errorPrefix);
+    QFETCH(QByteArray, expected);
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    board.knobs.errorPrefix = errorPrefix;
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    terminal.Type(typed);
+    QCOMPARE(terminal.Collect(100), expected);
+}
+
+void TestSimulatedBoard::ctrlCStopsRunningProgram()
+{
+    VirtualClock clock;
+    SimulatedBoard board(clock, SimulatedBoard::Preset::Running);
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    terminal.Type("\r");
+    QCOMPARE(terminal.Collect(1500), QByteArray());
+    terminal.Type(QByteArray(1, CtrlC));
+    QCOMPARE(terminal.Collect(400), "\r\n" + Ansi + "> ");
+    QVERIFY(!board.ProgramRunning());
+    terminal.Type("\r");
+    QCOMPARE(terminal.Collect(400), QByteArray("\r\n> "));
+}
+
+void TestSimulatedBoard::optionList_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QString>("wifiLine");
+    QTest::newRow("new board has no Wi-Fi line") << int(SimulatedBoard::Preset::New) << QByteArray() << QString();
+    QTest::newRow("stored with two items: default server name")
+        << int(SimulatedBoard::Preset::Configured) << QByteArray() << "OPTION WIFI HomeNet, ****, PICO28CDC10A1B2C";
+    QTest::newRow("seven items, comma in the password, spaces in the SSID")
+        << int(SimulatedBoard::Preset::New)
+        << QByteArray(R"(OPTION WIFI "My Net", "p,w", "timer", "192.168.1.9", "255.255.255.0", "192.168.1.1", "GB")")
+        << "OPTION WIFI My Net, ****, timer, 192.168.1.9, 255.255.255.0, 192.168.1.1, GB";
+    QTest::newRow("six items") << int(SimulatedBoard::Preset::New)
+                               << QByteArray(R"(option wifi "a", "b", "", "10.0.0.2", "255.0.0.0", "10.0.0.1")")
+                               << "OPTION WIFI a, ****, PICO28CDC10A1B2C, 10.0.0.2, 255.0.0.0, 10.0.0.1";
+}
+
+void TestSimulatedBoard::optionList()
+{
+    QFETCH(int, preset);
+    QFETCH(QByteArray, command);
+    QFETCH(QString, wifiLine);
+    VirtualClock clock;
+    SimulatedBoard board(clock, SimulatedBoard::Preset(preset));
+    if (!command.isEmpty()) {
+        auto port = board.OpenPort();
+        Terminal(port.get(), clock).Type(command + "\r");
+        clock.Advance(board.knobs.restartMs + 500);
+    }
+    auto port = board.OpenPort();
+    QVERIFY(port);
+    Terminal terminal(port.get(), clock);
+    terminal.Type("OPTION LIST\r");
+    const QString reply = QString::fromLatin1(terminal.Collect(3000));
+    QVERIFY(reply.startsWith("OPTION LIST\r\nPicoMiteWeb MMBasic Version 5.08.00\r\n"));
+    QVERIFY(reply.endsWith("\r\n> "));
+    const QStringList lines = reply.split("\r\n");
+    const QStringList wifi = lines.filter("WIFI");
+    QCOMPARE(wifi.isEmpty() ? QString() : wifi.first(), wifiLine);
+    QVERIFY(!reply.contains("p,w") && !reply.contains("garden"));
+}
+
+void TestSimulatedBoard::files()
+{
+    VirtualClock clock;
+    for (auto preset : {SimulatedBoard::Preset::New, SimulatedBoard::Preset::Files}) {
+        SimulatedBoard board(clock, preset);
+        auto port = board.OpenPort();
+        Terminal terminal(port.get(), clock);
+        terminal.Type("FILES\r");
+        const QString reply = QString::fromLatin1(terminal.Collect(3000));
+        QVERIFY(reply.startsWith("FILES\r\nA:/\r\n   <DIR>  .\r\n   <DIR>  ..\r\n"));
+        QVERIFY(reply.contains(QRegularExpression("\r\n\\S+ \\S+ +4  bootcount\r\n")));
+        QVERIFY(reply.contains(QRegularExpression("\r\n[^\r\n]* bytes free\r\n> $")));
+        QCOMPARE(reply.contains("blink.bas"), preset == SimulatedBoard::Preset::Files);
+        QCOMPARE(reply.contains("<DIR>  web"), preset == SimulatedBoard::Preset::Files);
+    }
+}
+
+void TestSimulatedBoard::restartTakesThePortAway()
+{
+    VirtualClock clock;
+    SimulatedBoards boards(clock);
+    SimulatedBoard &board = boards.Add("COM3");
+    auto port = boards.Open("COM3", SerialSettings());
+    Terminal terminal(port.get(), clock);
+    terminal.Type("OPTION TCP SERVER PORT 80, 20000\r");
+    QCOMPARE(terminal.Collect(50), QByteArray("OPTION TCP SERVER PORT 80, 20000\r\n"));
+    clock.Advance(board.knobs.restartGoneAfterMs - 50);
+    QCOMPARE(port->BytesWaiting(), qint64(0));
+    QCOMPARE(port->Write("\r", 1), qint64(0));
+    QVERIFY(!boards.Open("COM3", SerialSettings()));
+    clock.Advance(board.knobs.restartMs - 1);
+    QVERIFY(!boards.Open("COM3", SerialSettings()));
+    clock.Advance(1);
+    QVERIFY(!board.IsHeld()); // the lost port does not hold the board
+    port = boards.Open("COM3", SerialSettings());
+    QVERIFY(port);
+    Terminal again(port.get(), clock);
+    again.Type("OPTION LIST\r");
+    QVERIFY(again.Collect(1000).contains("OPTION TCP SERVER PORT 80, 20000\r\n"));
+    QCOMPARE(board.Commands(), QStringList({"OPTION TCP SERVER PORT 80, 20000", "OPTION LIST"}));
+
+    board.knobs.staysAwayAfterRestart = true;
+    again.Type("CPU RESTART\r");
+    clock.Advance(60000);
+    QVERIFY(!boards.Open("COM3", SerialSettings()));
+}
+
+void TestSimulatedBoard::portIsExclusiveAndNamed()
+{
+    VirtualClock clock;
+    SimulatedBoards boards(clock);
+    boards.Add("COM3");
+    QVERIFY(!boards.Open("COM4", SerialSettings()));
+    auto first = boards.Open("COM3", SerialSettings());
+    QVERIFY(first);
+    QVERIFY(!boards.Open("COM3", SerialSettings()));
+    first.reset();
+    auto second = boards.Open("COM3", SerialSettings());
+    QVERIFY(second);
+    boards.Unplug("COM3");
+    QCOMPARE(second->Write("\r", 1), qint64(0));
+    second.reset();
+    QVERIFY(!boards.Open("COM3", SerialSettings()));
+    boards.Replug("COM3");
+    QVERIFY(boards.Open("COM3", SerialSettings()));
+    QCOMPARE(boards["COM3"].Written(), QByteArray());
+    QCOMPARE(boards.OpenAttempts(), QStringList({"COM4", "COM3", "COM3", "COM3", "COM3", "COM3"}));
+}
+
+void TestSimulatedBoard::installCommands()
+{
+    VirtualClock clock;
+    SimulatedBoard board(clock, SimulatedBoard::Preset::Configured);
+    board.files["timer.bas"] = QByteArray(384, 'x');
+    board.programMemory = "' MMBasic boot loader v1\r\nRun \"timer.bas\"\r\n" + QByteArray(80, '\x1a');
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    auto ask = [&](const QByteArray &line) {
+        terminal.Type(line + "\r");
+        return QString::fromLatin1(terminal.Collect(500)).mid(line.size() + 2);
+    };
+    QCOMPARE(ask(R"(? MM.Info(FILESIZE "timer.bas"))"), QString(" 384\r\n> "));
+    QCOMPARE(ask(R"(? MM.Info(FILESIZE "none.bas"))"), QString("-1\r\n> "));
+    board.knobs.reportedSizes["timer.bas"] = 383;
+    QCOMPARE(ask(R"(? MM.Info(FILESIZE "timer.bas"))"), QString(" 383\r\n> "));
+    QCOMPARE(ask(R"(If Dir$("gone.bas", FILE) <> "" Then Kill "gone.bas")"), QString("> "));
+    QCOMPARE(ask("FLASH LIST"), QString("Slot 1 available\r\nSlot 2 available\r\nSlot 3 available\r\n> "));
+    QCOMPARE(ask("FLASH OVERWRITE 1"), QString("> "));
+    QCOMPARE(ask("FLASH LIST"),
+             QString("Slot 1 in use: ' MMBasic boot loader v1\r\nSlot 2 available\r\nSlot 3 available\r\n> "));
+    QCOMPARE(ask("NEW"), QString(Ansi + "> "));
+    QVERIFY(board.programMemory.isEmpty());
+    terminal.Type("OPTION AUTORUN 1, NORESET\r");
+    clock.Advance(board.knobs.restartMs + 200);
+    QCOMPARE(port->Write("\r", 1), qint64(0)); // the port open across the restart is lost
+    auto backPort = board.OpenPort();
+    Terminal back(backPort.get(), clock);
+    // The boot loader started the timer at boot; its address line comes after the start-up delay.
+    QVERIFY(board.TimerRunning());
+    QVERIFY(back.Collect(board.knobs.timerStartupMs).contains("Timer running at http://192.168.1.50\r\n"));
+    back.Type(QByteArray(1, CtrlC));
+    back.Type("OPTION LIST\r");
+    QVERIFY(back.Collect(500).contains("\r\nOPTION AUTORUN 1,NORESET\r\n"));
+    back.Type("CPU RESTART\r");
+    clock.Advance(board.knobs.restartMs + 200);
+    auto restartedPort = board.OpenPort();
+    Terminal restarted(restartedPort.get(), clock);
+    QVERIFY(restarted.Collect(board.knobs.timerStartupMs).contains("running at"));
+    restarted.Type(QByteArray(1, CtrlC));
+    restarted.Collect(100);
+    QVERIFY(!board.TimerRunning());
+    restarted.Type(R"(If Dir$("TIMER.BAS", FILE) <> "" Then Kill "timer.bas")" "\r");
+    restarted.Collect(100);
+    QCOMPARE(board.files.count("timer.bas"), size_t(0));
+}
+
+void TestSimulatedBoard::webScan()
+{
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    terminal.Type("WEB SCAN\r");
+    QCOMPARE(terminal.Collect(board.knobs.scanDelayMs - 1), QByteArray("WEB SCAN\r\n"));
+    const QString reply = QString::fromLatin1(terminal.Collect(100));
+    QVERIFY(reply.startsWith("ssid: HomeNet                          rssi: -67 chan:  6 mac: "));
+    QCOMPARE(reply.count("ssid: "), 4);
+    QVERIFY(reply.endsWith("\r\n> "));
+    board.knobs.scanFails = true;
+    terminal.Type("WEB SCAN\r");
+    QVERIFY(terminal.Collect(board.knobs.scanDelayMs + 100).contains("rror"));
+}
+
+void TestSimulatedBoard::xmodemReceive_data()
+{
+    QTest::addColumn<bool>("crc");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("checksum into a file") << false << "f.bin";
+    QTest::newRow("CRC-16 into a file") << true << "f.bin";
+    QTest::newRow("checksum into program memory") << false << QString();
+}
+
+void TestSimulatedBoard::xmodemReceive()
+{
+    QFETCH(bool, crc);
+    QFETCH(QString, fileName);
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    board.knobs.xmodemMode = crc ? XmodemReceiver::Mode::Crc : XmodemReceiver::Mode::Checksum;
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    const QByteArray command = fileName.isEmpty() ? "XMODEM RECEIVE" : "XMODEM RECEIVE \"" + fileName.toLatin1() + "\"";
+    terminal.Type(command + "\r");
+    const char ask = crc ? 'C' : XmodemReceiver::Nak;
+    QCOMPARE(terminal.Collect(1999), command + "\r\n" + ask);
+    QCOMPARE(terminal.Collect(2), QByteArray(1, ask)); // asked again 2 s later
+
+    QByteArray first(128, '\0'), second(128, '\x1a');
+    for (int i = 0; i < 128; ++i)
+        first[i] = char(i * 7);
+    second.replace(0, 5, "tail\n");
+    QByteArray damaged = Block(1, first, crc);
+    damaged[10] = char(damaged[10] ^ 1);
+    terminal.Type(damaged);
+    QCOMPARE(terminal.Collect(10), QByteArray(1, XmodemReceiver::Nak));
+    terminal.Type(Block(1, first, crc));
+    QCOMPARE(terminal.Collect(10), QByteArray(1, XmodemReceiver::Ack));
+    terminal.Type(Block(1, first, crc)); // our ACK was lost on the way: a repeat is acknowledged, kept once
+    QCOMPARE(terminal.Collect(10), QByteArray(1, XmodemReceiver::Ack));
+    terminal.Type(Block(2, second, crc));
+    QCOMPARE(terminal.Collect(10), QByteArray(1, XmodemReceiver::Ack));
+    terminal.Type(QByteArray(1, XmodemReceiver::Eot));
+    QCOMPARE(terminal.Collect(1500), QByteArray(1, XmodemReceiver::Ack) + "\r\n> ");
+    const QByteArray stored = fileName.isEmpty() ? board.programMemory : board.files[fileName];
+    QCOMPARE(stored, first + second);
+    QCOMPARE(board.TransferCount(), 1);
+}
+
+void TestSimulatedBoard::xmodemEotWaitsForQuietLine()
+{
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    terminal.Type("XMODEM RECEIVE \"a\"\r");
+    terminal.Collect(10);
+    terminal.Type(Block(1, QByteArray(128, 'a'), false));
+    QCOMPARE(terminal.Collect(10), QByteArray(1, XmodemReceiver::Ack));
+    terminal.Type(QByteArray(1, XmodemReceiver::Eot));
+    QCOMPARE(terminal.Collect(1000), QByteArray());
+    terminal.Type(QByteArray(1, XmodemReceiver::Eot)); // a second EOT 1 s later starts the 1.5 s again
+    QCOMPARE(terminal.Collect(1499), QByteArray());
+    QCOMPARE(terminal.Collect(1), QByteArray(1, XmodemReceiver::Ack) + "\r\n> ");
+    QCOMPARE(board.files["a"], QByteArray(128, 'a'));
+}
+
+void TestSimulatedBoard::xmodemFaults()
+{
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    board.knobs.xmodem.nakBlocks[1] = 2;
+    board.knobs.xmodem.silentBlocks[2] = 1;
+    board.knobs.xmodem.cancelAfterBlock = 3;
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    terminal.Type("XMODEM RECEIVE \"a\"\r");
+    terminal.Collect(10);
+    const QByteArray nak(1, XmodemReceiver::Nak), ack(1, XmodemReceiver::Ack);
+    for (const QByteArray &expected : {nak, nak, ack}) {
+        terminal.Type(Block(1, QByteArray(128, '1'), false));
+        QCOMPARE(terminal.Collect(10), expected);
+    }
+    terminal.Type(Block(2, QByteArray(128, '2'), false));
+    QCOMPARE(terminal.Collect(5000), QByteArray());
+    terminal.Type(Block(2, QByteArray(128, '2'), false));
+    QCOMPARE(terminal.Collect(10), ack);
+    terminal.Type(Block(3, QByteArray(128, '3'), false));
+    QVERIFY(terminal.Collect(100).startsWith(QByteArray(2, XmodemReceiver::Can)));
+    QCOMPARE(board.files.count("a"), size_t(0));
+
+    board.knobs.xmodemStartError = "Cannot open file";
+    terminal.Type("XMODEM RECEIVE \"b\"\r");
+    QVERIFY(terminal.Collect(100).contains("Error: Cannot open file\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestSimulatedBoard)
+#include "tst_simulated_board.moc"
