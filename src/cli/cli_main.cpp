@@ -9,6 +9,8 @@
 #include "install/install_pack.h"
 #include "link/platform_port_names.h"
 #include "link/qt_serial_device.h"
+#include "sim/demo_boards.h"
+#include "sim/demo_port_names.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -63,8 +65,16 @@ int main(int argc, char **argv)
     window.SetProgressBarShown(options.command == "install" && PICO_ISATTY(PICO_FILENO(stderr)));
     window.SetQuestionAnswerer([&options] { return options.yes || AskYesNo(QStringLiteral("[y/N] ")); });
 
-    std::unique_ptr<SerialDeviceProvider> provider = std::make_unique<QtSerialDeviceProvider>();
-    std::unique_ptr<PortNames> portNames = CreatePlatformPortNames();
+    // --demo: the demo window's simulated boards, on the real clock, in place of the serial ports.
+    std::unique_ptr<SerialDeviceProvider> provider;
+    std::unique_ptr<PortNames> portNames;
+    if (options.demo) {
+        provider = DemoBoards::Make(clock);
+        portNames = std::make_unique<DemoPortNames>();
+    } else {
+        provider = std::make_unique<QtSerialDeviceProvider>();
+        portNames = CreatePlatformPortNames();
+    }
     ToolContext ctx(window, clock, *provider, *portNames);
     ctx.pack = CarriedPack();
 

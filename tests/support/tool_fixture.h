@@ -2,6 +2,7 @@
 
 #include "app/tool_context.h"
 #include "recording_window.h"
+#include "sim/simulated_boards.h"
 #include "virtual_clock.h"
 
 #include <QStringList>
@@ -31,11 +32,12 @@ private:
     QStringList opened_;
 };
 
-// The tool on a recording window and the virtual clock, with whatever serial provider the test
-// gives (an empty table by default: no port opens).
+// The tool on a recording window and the virtual clock. Its ports are the simulated boards that
+// the test adds to `boards` (named COM3, COM7, ...: the device path is the port name), unless the
+// test gives another serial provider.
 struct ToolFixture {
     explicit ToolFixture(SerialDeviceProvider *provider = nullptr)
-        : window(&clock), ctx(window, clock, provider ? *provider : emptyProvider, portNames)
+        : window(&clock), boards(clock), ctx(window, clock, provider ? *provider : boards, portNames)
     {
         window.ResetPumpGap();
     }
@@ -43,6 +45,6 @@ struct ToolFixture {
     VirtualClock clock;
     RecordingWindow window;
     ComPortNames portNames;
-    TableSerialProvider emptyProvider;
+    SimulatedBoards boards;
     ToolContext ctx;
 };

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "seams/port_names.h"
+
+// The port names of the demo: the simulated boards' names, opened by those same names.
+class DemoPortNames : public PortNames {
+public:
+    QStringList Candidates() const override;
+    QString DevicePath(const QString &portName) const override { return portName; }
+    QString Normalise(const QString &portName) const override { return portName.toUpper(); }
+};

@@ -1,0 +1,50 @@
+#include "app/tool_context.h"
+#include "app/window/main_window.h"
+#include "app/window/window_event_loop.h"
+#include "sim/simulated_boards.h"
+#include "support/tool_fixture.h"
+#include "support/virtual_clock.h"
+
+#include <QImage>
+#include <QSet>
+#include <QtTest>
+
+// The window as Qt draws it after start-up with one new board plugged in. With PICO_SCREENSHOT set
+// to a file name it also saves the picture there (tests/screenshot.sh runs it under Xvfb for the
+// README).
+class WindowScreenshotTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowIsDrawn();
+};
+
+void WindowScreenshotTest::windowIsDrawn()
+{
+    VirtualClock clock;
+    SimulatedBoards boards(clock);
+    boards.Add("COM3");
+    ComPortNames portNames;
+    MainWindow window;
+    ToolContext ctx(window, clock, boards, portNames);
+    WindowEventLoop loop(window, ctx);
+    loop.StartUp();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QImage shot = window.grab().toImage();
+    QCOMPARE((shot.size() / shot.devicePixelRatio()), QSize(480, 780));
+    // Controls, texts and frames give many colours; a window that drew nothing gives one or two.
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 3) {
+        for (int x = 0; x < shot.width(); x += 3)
+            colours.insert(shot.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+
+    const QString path = qEnvironmentVariable("PICO_SCREENSHOT");
+    if (!path.isEmpty())
+        QVERIFY2(shot.save(path, "PNG"), qPrintable(path));
+}
+
+QTEST_MAIN(WindowScreenshotTest)
+#include "tst_window_screenshot.moc"

@@ -1,0 +1,339 @@
+// Finding the board: the port listing, identification on one port, the search over all of them and
+// a pick of another port, each against simulated boards on the virtual clock.
+#include "app/tool_context.h"
+#include "discovery/board_identification.h"
+#include "discovery/board_search.h"
+#include "discovery/port_listing.h"
+#include "link/serial_port_facility.h"
+#include "support/tool_fixture.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+using Preset = SimulatedBoard::Preset;
+
+namespace {
+
+const QString NewLine7 = "COM7: a new Pico (no files except the firmware's own bootcount). The install pack can be used.";
+const QString FilesLine4 = "COM4: a Pico that already has files on it. INSTALL TIMER is switched off for it: the "
+                           "install pack is only for a new, empty Pico.";
+const QString NoSettings7 = "The Pico on COM7 has no Wi-Fi settings stored yet. Fill in the Wi-Fi boxes and press "
+                            "SEND TO PICO; INSTALL TIMER stays greyed out until the Wi-Fi is set up.";
+
+QStringList NonEmpty(const QStringList &commands)
+{
+    QStringList result;
+    for (const QString &c : commands)
+        if (!c.trimmed().isEmpty())
+            result << c;
+    return result;
+}
+
+bool BusyControlsEnabled(const RecordingWindow &w)
+{
+    return w.IsEnabled(ControlId::ButtonSend) && w.IsEnabled(ControlId::ButtonDetect) &&
+           w.IsEnabled(ControlId::ButtonScan) && w.IsEnabled(ControlId::ComboComPort);
+}
+
+// The log up to (not including) the network scan's spacer line that follows the search.
+QStringList BeforeScan(const QStringList &log)
+{
+    const int at = log.indexOf(QRegularExpression("Asking the Pico to scan.*"));
+    return at < 0 ? log : log.mid(0, at - 1);
+}
+
+} // namespace
+
+class BoardDiscoveryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listingOpensEachPortOnceAndSendsNothing();
+    void listingWithNoPort();
+    void identify_data();
+    void identify();
+    void searchWorkedExample();
+    void searchPrefersTheFirstOfEquals_data();
+    void searchPrefersTheFirstOfEquals();
+    void searchWhereNothingAnswers();
+    void searchWithoutPortsDoesNothing();
+    void closingTheWindowStopsAfterThePortInHand();
+    void searchFillsTheFormFromTheChosenBoard();
+    void portChangeIdentifiesThePickedBoard();
+    void portChangeIgnoresTheSameOrNoEntry();
+    void portChangeToASilentPort();
+};
+
+void BoardDiscoveryTest::listingOpensEachPortOnceAndSendsNothing()
+{
+    ToolFixture f;
+    SimulatedBoard &com10 = f.boards.Add("COM10");
+    SimulatedBoard &com2 = f.boards.Add("COM2");
+    f.boards.Add("COM100"); // beyond the 99 names tried
+    ListComPorts(f.ctx);
+    QCOMPARE(f.window.Items(ControlId::ComboComPort), (QStringList{"COM2", "COM10"}));
+    QCOMPARE(f.window.SelectedIndex(ControlId::ComboComPort), 0);
+    QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM2"));
+    QCOMPARE(f.boards.OpenAttempts().size(), 99);
+    QCOMPARE(f.clock.Now(), qint64(0)); // no retry, no wait
+    QVERIFY(com2.Written().isEmpty());
+    QVERIFY(com10.Written().isEmpty());
+    QCOMPARE(com2.Opens().front().baud, 9600);
+    QVERIFY(!com2.IsHeld());
+    QVERIFY(f.window.Log().isEmpty());
+}
+
+void BoardDiscoveryTest::listingWithNoPort()
+{
+    ToolFixture f;
+    f.window.SetText(ControlId::ComboComPort, "COM9");
+    ListComPorts(f.ctx);
+    QVERIFY(f.window.Items(ControlId::ComboComPort).isEmpty());
+    QCOMPARE(f.window.Text(ControlId::ComboComPort), QString());
+    QCOMPARE(f.window.Log(), QStringList{"No free COM port found. Plug the Pico in, close other terminal programs, "
+                                         "then press Detect."});
+    SearchForBoard(f.ctx);
+    QCOMPARE(f.window.LogClearCount(), 0); // no busy state, no log
+    QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
+    QVERIFY(BusyControlsEnabled(f.window));
+}
+
+void BoardDiscoveryTest::identify_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<qint64>("duration");
+    QTest::addColumn<int>("stopped");
+    QTest::addColumn<QStringList>("commands");
+    // Times: 500 ms settle, 1.5 s per prompt try, 3 x 400 ms break-in, 3.4 s per command.
+    QTest::newRow("new board") << "new" << true << qint64(8800) << 0 << QStringList{"OPTION LIST", "FILES"};
+    QTest::newRow("program stopped by Ctrl-C") << "running" << true << qint64(13000) << 1
+                                               << QStringList{"OPTION LIST", "FILES"};
+    QTest::newRow("silent device") << "silent" << false << qint64(7700) << 0 << QStringList{};
+    QTest::newRow("no such port: 2 s of retries") << "absent" << false << qint64(2500) << 0 << QStringList{};
+    QTest::newRow("not MMBasic: FILES never sent") << "micropython" << false << qint64(8800 - 3400) << 0
+                                                   << QStringList{"OPTION LIST"};
+}
+
+void BoardDiscoveryTest::identify()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, answered);
+    QFETCH(qint64, duration);
+    QFETCH(int, stopped);
+    QFETCH(QStringList, commands);
+    ToolFixture f;
+    SimulatedBoard *board = nullptr;
+    if (setup != "absent")
+        board = &f.boards.Add("COM5", setup == "running" ? Preset::Running : Preset::New);
+    if (setup == "silent")
+        board->knobs.silent = true;
+    if (setup == "micropython")
+        board->knobs.banner = "MicroPython v1.22 on Pico W; mmbasic compatible";
+    f.ctx.state.filesReply = "stale";
+
+    QCOMPARE(IdentifyBoard(f.ctx, "COM5"), answered);
+    QCOMPARE(f.clock.Now(), duration);
+    QCOMPARE(f.ctx.state.programWasStopped, stopped);
+    QVERIFY(!SerialIsOpen(f.ctx, BoardPort));
+    QCOMPARE(f.ctx.state.filesReply.isEmpty(), !answered);
+    if (board) {
+        QCOMPARE(NonEmpty(board->Commands()), commands);
+        QVERIFY(!board->IsHeld());
+    }
+    if (answered)
+        QVERIFY(f.ctx.state.optionListReply.contains("MMBasic"));
+    if (setup == "micropython")
+        QVERIFY(f.ctx.state.optionListReply.contains("MicroPython"));
+    QVERIFY(f.window.Log().isEmpty()); // identification itself reports nothing
+}
+
+void BoardDiscoveryTest::searchWorkedExample()
+{
+    ToolFixture f;
+    f.boards.Add("COM3").knobs.silent = true;
+    f.boards.Add("COM4", Preset::Files);
+    f.boards.Add("COM7", Preset::New);
+    ListComPorts(f.ctx);
+    SearchForBoard(f.ctx);
+
+    const QStringList expected{
+        "Looking for a Pico on COM3 ...",
+        "Looking for a Pico on COM4 ...",
+        FilesLine4,
+        "Looking for a Pico on COM7 ...",
+        NewLine7,
+        "",
+        "2 Picos found. Selected COM7. Check that this is the right one (or choose another COM port in the list).",
+        NoSettings7,
+    };
+    QCOMPARE(BeforeScan(f.window.Log()), expected);
+    QVERIFY(f.window.Log().contains("Asking the Pico to scan for Wi-Fi networks on COM7 ..."));
+    QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM7"));
+    QCOMPARE(f.ctx.state.lastProbedPort, 2);
+    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindNew));
+    QCOMPARE(f.ctx.state.wifiConfigured, qint64(0));
+    QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
+    QVERIFY(BusyControlsEnabled(f.window));
+    QVERIFY(!SerialIsOpen(f.ctx, BoardPort));
+}
+
+void BoardDiscoveryTest::searchPrefersTheFirstOfEquals_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("mixUpWarning");
+    QTest::newRow("two new boards") << int(Preset::New) << int(Preset::New) << "COM3" << true;
+    QTest::newRow("two boards with files") << int(Preset::Files) << int(Preset::Files) << "COM3" << false;
+    QTest::newRow("new board listed second still wins") << int(Preset::Files) << int(Preset::New) << "COM8"
+                                                        << false;
+}
+
+void BoardDiscoveryTest::searchPrefersTheFirstOfEquals()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(QString, chosen);
+    QFETCH(bool, mixUpWarning);
+    ToolFixture f;
+    f.boards.Add("COM3", Preset(first));
+    f.boards.Add("COM8", Preset(second));
+    ListComPorts(f.ctx);
+    SearchForBoard(f.ctx);
+    const QStringList log = BeforeScan(f.window.Log());
+    const QString found = "2 Picos found. Selected " + chosen +
+                          ". Check that this is the right one (or choose another COM port in the list).";
+    const QString mixUp = "More than one NEW Pico is plugged in: unplug the others so there is no mix-up.";
+    QVERIFY(log.contains(found));
+    QCOMPARE(log.contains(mixUp), mixUpWarning);
+    if (mixUpWarning)
+        QCOMPARE(log.indexOf(mixUp), log.indexOf(found) + 1);
+    QCOMPARE(f.window.Text(ControlId::ComboComPort), chosen);
+}
+
+void BoardDiscoveryTest::searchWhereNothingAnswers()
+{
+    ToolFixture f;
+    f.boards.Add("COM3").knobs.silent = true;
+    ListComPorts(f.ctx);
+    f.ctx.state.lastProbedPort = 5; // from an earlier search
+    f.ctx.state.wifiConfigured = 1;
+    SearchForBoard(f.ctx);
+    QCOMPARE(f.window.Log(), (QStringList{"Looking for a Pico on COM3 ...",
+                                          "No Pico answered on any listed port. Plug it in and press Detect, or "
+                                          "type the settings."}));
+    QCOMPARE(f.ctx.state.lastProbedPort, 5);
+    QCOMPARE(f.ctx.state.wifiConfigured, qint64(0));
+    QCOMPARE(f.window.SelectedIndex(ControlId::ComboComPort), 0);
+    QVERIFY(BusyControlsEnabled(f.window));
+    QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
+}
+
+void BoardDiscoveryTest::searchWithoutPortsDoesNothing()
+{
+    ToolFixture f;
+    f.ctx.state.boardKind = BoardKindHasFiles;
+    f.ctx.state.lastProbedPort = 1;
+    SearchForBoard(f.ctx);
+    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindHasFiles));
+    QCOMPARE(f.ctx.state.lastProbedPort, 1);
+    QCOMPARE(f.window.LogClearCount(), 0);
+    QCOMPARE(f.clock.Now(), qint64(0));
+}
+
+void BoardDiscoveryTest::closingTheWindowStopsAfterThePortInHand()
+{
+    ToolFixture f;
+    f.boards.Add("COM3", Preset::Files);
+    SimulatedBoard &com4 = f.boards.Add("COM4", Preset::New);
+    ListComPorts(f.ctx);
+    f.window.RequestCloseAt(1000); // while COM3 is being identified
+    SearchForBoard(f.ctx);
+    QCOMPARE(f.ctx.state.quitRequested, 1);
+    QCOMPARE(com4.Opens().size(), size_t(1)); // only the listing's probe
+    QVERIFY(!f.window.Log().contains("Looking for a Pico on COM4 ..."));
+    // The search still ends as usual with what it found.
+    QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM3"));
+    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindHasFiles));
+    QVERIFY(BusyControlsEnabled(f.window));
+}
+
+void BoardDiscoveryTest::searchFillsTheFormFromTheChosenBoard()
+{
+    ToolFixture f;
+    f.boards.Add("COM6", Preset::Configured);
+    ListComPorts(f.ctx);
+    SearchForBoard(f.ctx);
+    QCOMPARE(f.ctx.state.wifiConfigured, qint64(1));
+    QVERIFY(!f.window.Text(ControlId::ComboSsid).isEmpty());
+    QVERIFY(f.window.IsEnabled(ControlId::ButtonInstall));
+    // No report lines of step 8 or 9 with one board, but the spacer line is there.
+    const QStringList log = BeforeScan(f.window.Log());
+    QCOMPARE(log.at(2), QString());
+    QCOMPARE(log.at(3), QString("Settings already stored on COM6 have been filled in. The Pico does not show the "
+                                "password: type it again."));
+}
+
+void BoardDiscoveryTest::portChangeIdentifiesThePickedBoard()
+{
+    ToolFixture f;
+    f.boards.Add("COM3", Preset::New);
+    f.boards.Add("COM4", Preset::Files);
+    ListComPorts(f.ctx);
+    f.ctx.state.wifiConfigured = 1;
+    f.window.SelectItem(ControlId::ComboComPort, 1);
+    HandlePortChange(f.ctx);
+    const QStringList log = f.window.Log();
+    QCOMPARE(log.at(0), QString("Reading the settings stored on COM4 ..."));
+    // On a pick, the stored-settings line comes before the report line.
+    QCOMPARE(log.at(1), QString("The Pico on COM4 has no Wi-Fi settings stored yet. Fill in the Wi-Fi boxes and "
+                                "press SEND TO PICO; INSTALL TIMER stays greyed out until the Wi-Fi is set up."));
+    QCOMPARE(log.at(2), FilesLine4);
+    QCOMPARE(log.at(3), QString());
+    QCOMPARE(log.at(4), QString("Asking the Pico to scan for Wi-Fi networks on COM4 ..."));
+    QCOMPARE(f.ctx.state.lastProbedPort, 1);
+    QCOMPARE(f.ctx.state.boardAnswered, 1);
+    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindHasFiles));
+    QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
+    QVERIFY(BusyControlsEnabled(f.window));
+}
+
+void BoardDiscoveryTest::portChangeIgnoresTheSameOrNoEntry()
+{
+    ToolFixture f;
+    SimulatedBoard &board = f.boards.Add("COM3", Preset::New);
+    ListComPorts(f.ctx);
+    f.ctx.state.lastProbedPort = 0;
+    HandlePortChange(f.ctx); // entry 0 again
+    f.window.SetText(ControlId::ComboComPort, "COM33"); // typed, matches no entry
+    HandlePortChange(f.ctx);
+    QVERIFY(f.window.Log().isEmpty());
+    QCOMPARE(f.window.LogClearCount(), 0);
+    QCOMPARE(board.Opens().size(), size_t(1)); // the listing's probe only
+    f.window.SetText(ControlId::ComboComPort, "com3"); // letter case ignored: entry 0, identified already
+    HandlePortChange(f.ctx);
+    QVERIFY(f.window.Log().isEmpty());
+}
+
+void BoardDiscoveryTest::portChangeToASilentPort()
+{
+    ToolFixture f;
+    f.boards.Add("COM3", Preset::Configured);
+    f.boards.Add("COM4").knobs.silent = true;
+    ListComPorts(f.ctx);
+    f.window.SetText(ControlId::ComboSsid, "Typed");
+    f.window.SelectItem(ControlId::ComboComPort, 1);
+    HandlePortChange(f.ctx);
+    QCOMPARE(f.window.Log(), (QStringList{"Reading the settings stored on COM4 ...", "No Pico answered on COM4."}));
+    QCOMPARE(f.ctx.state.wifiConfigured, qint64(0));
+    QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
+    QCOMPARE(f.window.Text(ControlId::ComboSsid), QString("Typed"));
+    // Picking it again does nothing until another entry has been picked.
+    const qint64 before = f.clock.Now();
+    HandlePortChange(f.ctx);
+    QCOMPARE(f.clock.Now(), before);
+}
+
+QTEST_GUILESS_MAIN(BoardDiscoveryTest)
+#include "tst_board_discovery.moc"

@@ -1,0 +1,60 @@
+#include "board_sim_process.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QThread>
+
+QString BinPath(const QString &program)
+{
+    return qEnvironmentVariable("PICO_BIN_DIR") + "/" + program;
+}
+
+BoardSimProcess::BoardSimProcess(const QStringList &extraArguments)
+{
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(BinPath("pico-board-sim"),
+                   QStringList{"--link", Link(), "--state", dir_.filePath("state.json")} + extraArguments);
+    if (!process_.waitForStarted(5000))
+        return;
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && !QFileInfo(Link()).exists())
+        QThread::msleep(10);
+    started_ = QFileInfo(Link()).exists();
+}
+
+BoardSimProcess::~BoardSimProcess()
+{
+    if (process_.state() == QProcess::NotRunning)
+        return;
+    process_.terminate(); // SIGTERM: the simulator removes its link and ends
+    if (!process_.waitForFinished(5000))
+        process_.kill();
+}
+
+QJsonObject BoardSimProcess::State() const
+{
+    QFile file(dir_.filePath("state.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+ProgramRun RunProgram(const QString &program, const QStringList &arguments, const QByteArray &input, int timeoutMs)
+{
+    ProgramRun run;
+    QProcess process;
+    process.start(BinPath(program), arguments);
+    if (!process.waitForStarted(5000))
+        return run;
+    process.write(input);
+    process.closeWriteChannel();
+    run.finished = process.waitForFinished(timeoutMs);
+    if (!run.finished)
+        process.kill();
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}

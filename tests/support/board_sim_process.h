@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// pico-board-sim as a separate process: a simulated board on a real pseudo-terminal, reached by the
+// symlink Link(), whose state the test reads from the JSON file the simulator keeps up to date.
+class BoardSimProcess {
+public:
+    // extraArguments: --preset, --xmodem, --restart-ms, ...
+    explicit BoardSimProcess(const QStringList &extraArguments = {});
+    ~BoardSimProcess();
+
+    bool Started() const { return started_; }
+    QString Link() const { return dir_.filePath("board"); }
+    QJsonObject State() const;
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    bool started_ = false;
+};
+
+// A front-end program of the build (build/bin), run to its end.
+struct ProgramRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    bool finished = false;
+};
+ProgramRun RunProgram(const QString &program, const QStringList &arguments, const QByteArray &input = {},
+                      int timeoutMs = 600000);
+QString BinPath(const QString &program);
