@@ -68,16 +68,17 @@ QString CollectReply(ToolContext &ctx, qint64 milliseconds)
     char *buffer = ctx.buffers->receiveBuffer;
     while (ctx.clock.Now() < end) {
         PumpEvents(ctx);
+        const qint64 pause = qMin(IdlePollMs, end - ctx.clock.Now());
         const qint64 waiting = SerialBytesWaiting(ctx, BoardPort);
-        const qint64 got =
-            waiting > 0 ? SerialRead(ctx, BoardPort, buffer, qMin<qint64>(waiting, ReceiveBufferSize)) : 0;
-        if (got > 0) {
-            reply += PieceToText(buffer, got);
+        if (waiting <= 0) {
+            SerialWaitForInput(ctx, BoardPort, pause);
             continue;
         }
-        // Nothing waiting, or a device that announced bytes and then gave none: pause either way,
-        // so a faulty port cannot turn the collection into a busy loop.
-        SerialWaitForInput(ctx, BoardPort, qMin(IdlePollMs, end - ctx.clock.Now()));
+        const qint64 got = SerialRead(ctx, BoardPort, buffer, qMin<qint64>(waiting, ReceiveBufferSize));
+        if (got > 0)
+            reply += PieceToText(buffer, got);
+        else
+            ctx.clock.Sleep(pause); // a device that announced bytes and gave none must not make us spin
     }
     return reply;
 }

@@ -8,6 +8,8 @@
 #include "support/tool_fixture.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,6 +27,7 @@ private slots:
     void secondOpenOfAHeldDeviceFails();
     void farSideClosingIsALostPort();
     void promptCheckThroughQtSerialPort();
+    void restartAgainstTheBoardSimulator();
 
 private:
     QtSerialDeviceProvider provider_;
@@ -154,6 +157,65 @@ void SerialPtyTest::promptCheckThroughQtSerialPort()
     SerialClose(ctx, BoardPort);
     stop = true;
     board.join();
+}
+
+namespace {
+
+// Real time, four times as fast: the fixed waits of the exchange (9 s for a restart, 3.4 s a command)
+// shrink to a quarter, while the bytes still travel through the pty and Qt SerialPort in real time.
+class FastClock : public Clock {
+public:
+    FastClock() { timer_.start(); }
+    qint64 Now() const override { return timer_.elapsed() * Speed; }
+    void Sleep(qint64 milliseconds) override
+    {
+        if (milliseconds > 0)
+            QThread::usleep(quint64(milliseconds) * 1000 / Speed);
+    }
+
+private:
+    static constexpr int Speed = 4;
+    QElapsedTimer timer_;
+};
+
+} // namespace
+
+// The board simulator on its own pty: the port is found by its link, a command is answered, and after
+// a restart command the pty really goes away and a new one comes back under the same link.
+void SerialPtyTest::restartAgainstTheBoardSimulator()
+{
+    const QString program = qEnvironmentVariable("PICO_BIN_DIR") + "/pico-board-sim";
+    if (!QFileInfo(program).isExecutable())
+        QSKIP("pico-board-sim is not built");
+    QTemporaryDir dir;
+    const QString link = dir.filePath("pico");
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(program, {"--link", link, "--preset", "new", "--restart-ms", "1000"});
+    QVERIFY(sim.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(link), 5000);
+
+    FastClock clock;
+    RecordingWindow window(&clock);
+    ComPortNames names;
+    ToolContext ctx(window, clock, provider_, names);
+    QCOMPARE(OpenBoardPort(ctx, link, 8), 1);
+    QCOMPARE(CheckPrompt(ctx), 1);
+    QVERIFY(SendCommand(ctx, "OPTION LIST").contains("MMBasic"));
+
+    QCOMPARE(SendRestartCommand(ctx, link, "OPTION TFTP OFF"), 1);
+    QCOMPARE(window.Log(), (QStringList{
+                               "> OPTION TFTP OFF",
+                               "  reply: OPTION TFTP OFF",
+                               "  waiting for the Pico to restart ...",
+                               "  Pico is back.",
+                           }));
+    QVERIFY(SerialIsOpen(ctx, BoardPort));
+    QVERIFY(SendCommand(ctx, "OPTION LIST").contains("MMBasic"));
+    SerialClose(ctx, BoardPort);
+
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(5000));
 }
 
 QTEST_GUILESS_MAIN(SerialPtyTest)

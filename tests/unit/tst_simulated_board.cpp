@@ -65,6 +65,9 @@ private slots:
     void xmodemReceive();
     void xmodemEotWaitsForQuietLine();
     void xmodemFaults();
+    void faults_data();
+    void faults();
+    void outputWhileClosedIsDropped();
 };
 
 void TestSimulatedBoard::console_data()
@@ -375,6 +378,80 @@ void TestSimulatedBoard::xmodemFaults()
     board.knobs.xmodemStartError = "Cannot open file";
     terminal.Type("XMODEM RECEIVE \"b\"\r");
     QVERIFY(terminal.Collect(100).contains("Error: Cannot open file\r\n"));
+}
+
+enum Fault { NoPrompt, Silent, ReplyNoise, SlowReply, KeepAlive, Chatter, IgnoresCtrlC, CustomReply };
+
+void TestSimulatedBoard::faults_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<qint64>("waitMs");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("no prompt: echo and line end only") << int(NoPrompt) << QByteArray("\r") << qint64(1500)
+                                                       << QByteArray("\r\n");
+    QTest::newRow("silent: not even the echo") << int(Silent) << QByteArray("FILES\r") << qint64(3000) << QByteArray();
+    QTest::newRow("zero and high bytes before the reply")
+        << int(ReplyNoise) << QByteArray("NEW\r") << qint64(100)
+        << QByteArray("NEW\r\n" + QByteArray("\0\xff\x80", 3) + Ansi + "> ");
+    QTest::newRow("slow replies: 10 ms a byte, half of it after 21 ms")
+        << int(SlowReply) << QByteArray("\r") << qint64(21) << QByteArray("\r\n");
+    QTest::newRow("keep-alive byte after 30 s of quiet")
+        << int(KeepAlive) << QByteArray("\r") << qint64(30000) << QByteArray("\r\n>  ");
+    QTest::newRow("chatter whatever the console does")
+        << int(Chatter) << QByteArray("\r") << qint64(2000) << QByteArray("\r\n> tick\r\ntick\r\n");
+    QTest::newRow("program that Ctrl-C does not stop")
+        << int(IgnoresCtrlC) << QByteArray("\x03\x03\x03\r") << qint64(3000) << QByteArray();
+    QTest::newRow("custom reply for one command")
+        << int(CustomReply) << QByteArray("OPTION LIST\r") << qint64(100) << QByteArray("OPTION LIST\r\nmmbasic\r\n> ");
+}
+
+void TestSimulatedBoard::faults()
+{
+    QFETCH(int, fault);
+    QFETCH(QByteArray, typed);
+    QFETCH(qint64, waitMs);
+    QFETCH(QByteArray, expected);
+    VirtualClock clock;
+    SimulatedBoard board(clock, fault == IgnoresCtrlC ? SimulatedBoard::Preset::Running : SimulatedBoard::Preset::New);
+    SimulatedBoard::Knobs &knobs = board.knobs;
+    knobs.noPrompt = fault == NoPrompt;
+    knobs.silent = fault == Silent;
+    knobs.replyNoise = fault == ReplyNoise ? QByteArray("\0\xff\x80", 3) : QByteArray();
+    knobs.perByteDelayMs = fault == SlowReply ? 10 : 0;
+    knobs.keepAliveMs = fault == KeepAlive ? 30000 : 0;
+    knobs.chatterIntervalMs = fault == Chatter ? 1000 : 0;
+    knobs.ignoresCtrlC = fault == IgnoresCtrlC;
+    if (fault == CustomReply)
+        knobs.customReply = [](const QString &line) -> std::optional<QByteArray> {
+            if (line == "OPTION LIST")
+                return QByteArray("mmbasic\r\n");
+            return std::nullopt;
+        };
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    terminal.Type(typed);
+    QCOMPARE(terminal.Collect(waitMs), expected);
+    QCOMPARE(board.ProgramRunning(), fault == IgnoresCtrlC);
+}
+
+void TestSimulatedBoard::outputWhileClosedIsDropped()
+{
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    board.knobs.perByteDelayMs = 100;
+    {
+        auto port = board.OpenPort();
+        Terminal(port.get(), clock).Type("FILES\r"); // closed before the slow reply is out
+    }
+    clock.Advance(60000);
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    QCOMPARE(terminal.Collect(1000), QByteArray());
+    terminal.Type("\r");
+    QCOMPARE(terminal.Collect(1000), QByteArray("\r\n> "));
+    QCOMPARE(board.Opens().size(), size_t(2));
+    QCOMPARE(board.Written(), QByteArray("FILES\r\r"));
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedBoard)

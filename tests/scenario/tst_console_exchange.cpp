@@ -1,0 +1,589 @@
+#include "app/tool_context.h"
+#include "link/console_exchange.h"
+#include "link/serial_port_facility.h"
+#include "support/recording_window.h"
+#include "support/scripted_device.h"
+#include "support/virtual_clock.h"
+#include "sim/simulated_boards.h"
+
+#include <QtTest>
+
+namespace {
+
+// Windows-style names: the device path differs from the port name, so a test sees that the
+// exchange opens the path and not the bare name.
+class BackslashPortNames : public PortNames {
+public:
+    QStringList Candidates() const override { return {QStringLiteral("COM5")}; }
+    QString DevicePath(const QString &portName) const override { return QStringLiteral("\\\\.\\") + portName; }
+    QString Normalise(const QString &portName) const override { return portName.toUpper(); }
+};
+
+// The tool against one scripted board on COM5, on the virtual clock.
+struct Bench {
+    Bench() : board(clock, QStringLiteral("\\\\.\\COM5")), window(&clock), ctx(window, clock, board, names)
+    {
+        window.ResetPumpGap();
+    }
+    // A board at its prompt: a lone carriage return is echoed and the prompt follows.
+    void AnswerPrompt() { board.Answer("\r", "\r\n> "); }
+    void OpenNow() { QVERIFY(SerialOpen(ctx, BoardPort, QStringLiteral("\\\\.\\COM5"), BoardPortSettings())); }
+    QList<QPair<qint64, QByteArray>> Writes() const
+    {
+        QList<QPair<qint64, QByteArray>> all;
+        for (const auto &w : board.Writes())
+            all.append({w.time, w.bytes});
+        return all;
+    }
+
+    VirtualClock clock;
+    ScriptedBoard board;
+    RecordingWindow window;
+    BackslashPortNames names;
+    ToolContext ctx;
+};
+
+using Writes = QList<QPair<qint64, QByteArray>>;
+
+// The tool against the simulated MMBasic board on COM5.
+struct SimBench {
+    explicit SimBench(SimulatedBoard::Preset preset) : boards(clock), board(boards.Add("\\\\.\\COM5", preset)),
+        window(&clock), ctx(window, clock, boards, names) {}
+
+    VirtualClock clock;
+    SimulatedBoards boards;
+    SimulatedBoard &board;
+    RecordingWindow window;
+    BackslashPortNames names;
+    ToolContext ctx;
+};
+
+} // namespace
+
+class ConsoleExchangeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openBoardPort_data();
+    void openBoardPort();
+    void collectReplyRunsItsFullTime_data();
+    void collectReplyRunsItsFullTime();
+    void collectReplyTurnsPiecesIntoText_data();
+    void collectReplyTurnsPiecesIntoText();
+    void collectReplyTakesABurstWithoutPausing();
+    void collectReplyPollsAndPumpsWhileIdle();
+    void collectReplyIgnoresQuitAndMasksNothing();
+    void collectReplySurvivesADeviceThatReadsNothing();
+    void checkPrompt_data();
+    void checkPrompt();
+    void breakIn_data();
+    void breakIn();
+    void sendCommand_data();
+    void sendCommand();
+    void sendCommandUntilPrompt_data();
+    void sendCommandUntilPrompt();
+    void sendCommandUntilPromptEndsForABoardThatKeepsSending();
+    void sendLoggedCommandLogsCommandAndReply();
+    void sendRestartCommand_data();
+    void sendRestartCommand();
+    void exchangeOnClosedPort_data();
+    void exchangeOnClosedPort();
+    void simulatedBoardBreakInThenCommand();
+    void simulatedBoardRestart_data();
+    void simulatedBoardRestart();
+};
+
+void ConsoleExchangeTest::openBoardPort_data()
+{
+    QTest::addColumn<int>("failingOpens");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("tries");
+    QTest::addColumn<qint64>("endTime");
+    QTest::newRow("opens at once, then settles 500 ms") << 0 << 2 << 1 << 1 << qint64(500);
+    QTest::newRow("retries 500 ms apart until it opens") << 2 << 2 << 1 << 3 << qint64(1500);
+    QTest::newRow("a try that falls on the deadline still counts") << 4 << 2 << 1 << 5 << qint64(2500);
+    QTest::newRow("gives up once a pause ends past the deadline") << 100 << 2 << 0 << 5 << qint64(2500);
+    QTest::newRow("zero seconds still makes one try") << 100 << 0 << 0 << 1 << qint64(500);
+    QTest::newRow("twenty seconds make 41 tries") << 100 << 20 << 0 << 41 << qint64(20500);
+}
+
+void ConsoleExchangeTest::openBoardPort()
+{
+    QFETCH(int, failingOpens);
+    QFETCH(int, seconds);
+    QFETCH(int, result);
+    QFETCH(int, tries);
+    QFETCH(qint64, endTime);
+    Bench b;
+    b.board.FailNextOpens(failingOpens);
+    QCOMPARE(OpenBoardPort(b.ctx, "COM5", seconds), result);
+    QCOMPARE(b.clock.Now(), endTime);
+    QCOMPARE(b.board.FailedOpens() + b.board.Opens().size(), tries);
+    QCOMPARE(SerialIsOpen(b.ctx, BoardPort), result == 1);
+    QVERIFY(b.window.Log().isEmpty());
+    QVERIFY(b.window.LongestPumpGap() <= 20);
+    if (result == 0) {
+        QVERIFY(b.board.Lines().isEmpty());
+        return;
+    }
+    const ScriptedBoard::OpenRecord open = b.board.Opens().first();
+    QCOMPARE(open.deviceName, "\\\\.\\COM5");
+    QCOMPARE(open.settings.baud, 115200);
+    QCOMPARE(open.settings.dataBits, 8);
+    QCOMPARE(open.settings.stopBits, 1);
+    QCOMPARE(open.settings.inputQueue, 1024);
+    QCOMPARE(open.settings.outputQueue, 1024);
+    // DTR first, then RTS, both at the moment of opening; the settle time comes after them.
+    const auto &lines = b.board.Lines();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0].line, SerialLine::Dtr);
+    QCOMPARE(lines[1].line, SerialLine::Rts);
+    QVERIFY(lines[0].on && lines[1].on);
+    QCOMPARE(lines[0].time, endTime - 500);
+    QCOMPARE(lines[1].time, endTime - 500);
+}
+
+void ConsoleExchangeTest::collectReplyRunsItsFullTime_data()
+{
+    QTest::addColumn<qint64>("arrival");
+    QTest::addColumn<qint64>("milliseconds");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<qint64>("endTime");
+    QTest::newRow("a board that answered at once still waits the full time")
+        << qint64(0) << qint64(1500) << "> " << qint64(1500);
+    QTest::newRow("a pause is cut at the end, never overshooting it")
+        << qint64(-1) << qint64(1000) << "" << qint64(1000);
+    QTest::newRow("a byte arriving a moment before the end is taken")
+        << qint64(399) << qint64(400) << "> " << qint64(400);
+    QTest::newRow("a byte arriving at the end belongs to the next collection")
+        << qint64(400) << qint64(400) << "" << qint64(400);
+    QTest::newRow("zero milliseconds return at once") << qint64(0) << qint64(0) << "" << qint64(0);
+    QTest::newRow("negative milliseconds return at once") << qint64(0) << qint64(-5) << "" << qint64(0);
+}
+
+void ConsoleExchangeTest::collectReplyRunsItsFullTime()
+{
+    QFETCH(qint64, arrival);
+    QFETCH(qint64, milliseconds);
+    QFETCH(QString, reply);
+    QFETCH(qint64, endTime);
+    Bench b;
+    b.OpenNow();
+    if (arrival >= 0)
+        b.board.ReplyAt(arrival, "> ");
+    QCOMPARE(CollectReply(b.ctx, milliseconds), reply);
+    QCOMPARE(b.clock.Now(), endTime);
+}
+
+void ConsoleExchangeTest::collectReplyTurnsPiecesIntoText_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("a zero byte ends its piece; the next piece counts again")
+        << QByteArray("ab\0cd", 5) << QByteArray("ef") << "abef";
+    QTest::newRow("a zero byte first drops the whole piece")
+        << QByteArray("\0xyz", 4) << QByteArray("> ") << "> ";
+    QTest::newRow("bytes above 127 are one character each, not UTF-8")
+        << QByteArray("\xc3\xa9") << QByteArray("\xff") << QString::fromUtf8("\u00c3\u00a9\u00ff");
+    QTest::newRow("carriage returns and line feeds are kept, nothing trimmed")
+        << QByteArray("  a\r\n") << QByteArray("\r\n> ") << "  a\r\n\r\n> ";
+}
+
+void ConsoleExchangeTest::collectReplyTurnsPiecesIntoText()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(QString, reply);
+    Bench b;
+    b.OpenNow();
+    b.board.ReplyAt(10, first);
+    b.board.ReplyAt(100, second);
+    QCOMPARE(CollectReply(b.ctx, 400), reply);
+}
+
+void ConsoleExchangeTest::collectReplyTakesABurstWithoutPausing()
+{
+    Bench b;
+    b.OpenNow();
+    b.board.ReplyAt(5, QByteArray(3000, 'a'));
+    QList<QPair<qint64, int>> pumps; // clock time and reads done so far, at every pump
+    b.window.OnPump([&] { pumps.append({b.clock.Now(), int(b.board.ReadSizes().size())}); });
+    const QString reply = CollectReply(b.ctx, 100);
+    QCOMPARE(reply, QString(3000, QLatin1Char('a')));
+    QCOMPARE(b.board.ReadSizes(), (QList<qint64>{1024, 1024, 952}));
+    // Every read has its own pass and every pass pumps; the three reads follow without a pause.
+    QVERIFY(pumps.contains(qMakePair(qint64(5), 0)));
+    QVERIFY(pumps.contains(qMakePair(qint64(5), 1)));
+    QVERIFY(pumps.contains(qMakePair(qint64(5), 2)));
+    QVERIFY(pumps.contains(qMakePair(qint64(5), 3)));
+}
+
+void ConsoleExchangeTest::collectReplyPollsAndPumpsWhileIdle()
+{
+    Bench b;
+    b.OpenNow();
+    CollectReply(b.ctx, 3000);
+    QCOMPARE(b.clock.Now(), 3000);
+    QVERIFY(b.window.LongestPumpGap() <= 30);
+    QVERIFY(b.window.PumpCount() >= 100);
+}
+
+void ConsoleExchangeTest::collectReplyIgnoresQuitAndMasksNothing()
+{
+    Bench b;
+    b.OpenNow();
+    b.ctx.state.maskedSecret = "pa55word";
+    b.board.ReplyAt(200, "OPTION WIFI net, pa55word\r\n");
+    b.window.RequestCloseAt(100);
+    QCOMPARE(CollectReply(b.ctx, 1500), "OPTION WIFI net, pa55word\r\n");
+    QCOMPARE(b.clock.Now(), 1500);
+    QCOMPARE(b.ctx.state.quitRequested, 1);
+}
+
+void ConsoleExchangeTest::collectReplySurvivesADeviceThatReadsNothing()
+{
+    Bench b;
+    b.OpenNow();
+    b.board.ReportPhantomBytes(true);
+    QCOMPARE(CollectReply(b.ctx, 300), "");
+    QCOMPARE(b.clock.Now(), 300);
+    QVERIFY(b.board.ReadSizes().size() <= 11);
+}
+
+void ConsoleExchangeTest::checkPrompt_data()
+{
+    QTest::addColumn<QByteArray>("answerToCr");
+    QTest::addColumn<qint64>("lateAt");
+    QTest::addColumn<QByteArray>("late");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<Writes>("writes");
+    QTest::addColumn<qint64>("endTime");
+    const Writes one{{0, "\r"}};
+    const Writes two{{0, "\r"}, {1500, "\r"}};
+    QTest::newRow("prompt on the first try takes 1.5 s")
+        << QByteArray("\r\n> ") << qint64(-1) << QByteArray() << 1 << one << qint64(1500);
+    QTest::newRow("a '>' inside other text counts")
+        << QByteArray() << qint64(100) << QByteArray("Error: 2 > 1\r\n") << 1 << one << qint64(1500);
+    QTest::newRow("prompt only after the first try's time: second try")
+        << QByteArray() << qint64(1600) << QByteArray("> ") << 1 << two << qint64(3000);
+    QTest::newRow("prompt landing on the first try's end is seen by the second")
+        << QByteArray() << qint64(1500) << QByteArray(">") << 1 << two << qint64(3000);
+    QTest::newRow("no prompt: two tries, 3 s, then 0")
+        << QByteArray("\r\n") << qint64(-1) << QByteArray() << 0 << two << qint64(3000);
+    QTest::newRow("a prompt after the second try is too late")
+        << QByteArray() << qint64(3000) << QByteArray("> ") << 0 << two << qint64(3000);
+}
+
+void ConsoleExchangeTest::checkPrompt()
+{
+    QFETCH(QByteArray, answerToCr);
+    QFETCH(qint64, lateAt);
+    QFETCH(QByteArray, late);
+    QFETCH(int, result);
+    QFETCH(Writes, writes);
+    QFETCH(qint64, endTime);
+    Bench b;
+    b.OpenNow();
+    if (!answerToCr.isEmpty())
+        b.board.Answer("\r", answerToCr);
+    if (lateAt >= 0)
+        b.board.ReplyAt(lateAt, late);
+    QCOMPARE(CheckPrompt(b.ctx), result);
+    QCOMPARE(b.Writes(), writes);
+    QCOMPARE(b.clock.Now(), endTime);
+    QVERIFY(b.window.Log().isEmpty());
+}
+
+void ConsoleExchangeTest::breakIn_data()
+{
+    QTest::addColumn<QByteArray>("answerToCtrlC");
+    QTest::addColumn<bool>("prompts");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<qint64>("endTime");
+    QTest::newRow("a program stops on Ctrl-C, then the prompt check passes")
+        << QByteArray("\r\n> ") << true << 1 << qint64(2700);
+    QTest::newRow("a prompt printed after Ctrl-C is dropped; only the check decides")
+        << QByteArray("\r\n> ") << false << 0 << qint64(4200);
+    QTest::newRow("a board that says nothing") << QByteArray() << false << 0 << qint64(4200);
+}
+
+void ConsoleExchangeTest::breakIn()
+{
+    QFETCH(QByteArray, answerToCtrlC);
+    QFETCH(bool, prompts);
+    QFETCH(int, result);
+    QFETCH(qint64, endTime);
+    Bench b;
+    b.OpenNow();
+    if (!answerToCtrlC.isEmpty())
+        b.board.Answer("\x03", answerToCtrlC, 50);
+    if (prompts)
+        b.AnswerPrompt();
+    QCOMPARE(BreakIn(b.ctx), result);
+    QCOMPARE(b.clock.Now(), endTime);
+    Writes expected{{0, "\x03"}, {400, "\x03"}, {800, "\x03"}, {1200, "\r"}};
+    if (!result)
+        expected.append({2700, "\r"});
+    QCOMPARE(b.Writes(), expected);
+}
+
+void ConsoleExchangeTest::sendCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("commandBytes");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("the lone CR's echo is dropped; the command's reply is kept whole")
+        << "OPTION LIST" << "" << QByteArray("OPTION LIST\r\nPicoMite MMBasic\r\n> ")
+        << QByteArray("OPTION LIST\r") << "OPTION LIST\r\nPicoMite MMBasic\r\n> ";
+    QTest::newRow("the password in the echo is masked")
+        << "OPTION WIFI \"net\", \"pa55word\", \"pico\"" << "pa55word"
+        << QByteArray("OPTION WIFI \"net\", \"pa55word\", \"pico\"\r\n")
+        << QByteArray("OPTION WIFI \"net\", \"pa55word\", \"pico\"\r")
+        << "OPTION WIFI \"net\", \"********\", \"pico\"\r\n";
+    QTest::newRow("every occurrence is masked, case counts")
+        << "X" << "Ab" << QByteArray("Ab ab Ab") << QByteArray("X\r") << "******** ab ********";
+    QTest::newRow("a character without an 8-bit form goes as '?'")
+        << QString::fromUtf8("PRINT \"\u20ac\"") << "" << QByteArray() << QByteArray("PRINT \"?\"\r") << "";
+}
+
+void ConsoleExchangeTest::sendCommand()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, secret);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, commandBytes);
+    QFETCH(QString, reply);
+    Bench b;
+    b.OpenNow();
+    b.ctx.state.maskedSecret = secret;
+    b.AnswerPrompt();
+    if (!answer.isEmpty())
+        b.board.Answer(commandBytes, answer, 20);
+    QCOMPARE(SendCommand(b.ctx, command), reply);
+    QCOMPARE(b.Writes(), (Writes{{0, "\r"}, {400, commandBytes}}));
+    QCOMPARE(b.clock.Now(), 3400);
+}
+
+void ConsoleExchangeTest::sendCommandUntilPrompt_data()
+{
+    QTest::addColumn<qint64>("delay");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<qint64>("endTime");
+    QTest::newRow("a prompt and a space ends it after one slice")
+        << qint64(5) << QByteArray("FLASH LIST\r\n> ") << qint64(120);
+    QTest::newRow("a prompt followed by spaces and carriage returns ends it")
+        << qint64(5) << QByteArray("x\r\n> \r \r") << qint64(120);
+    QTest::newRow("one slice is collected even for an answer at once")
+        << qint64(0) << QByteArray(">") << qint64(120);
+    QTest::newRow("a prompt arriving later ends the slice it arrives in")
+        << qint64(500) << QByteArray("done\r\n> ") << qint64(600);
+    QTest::newRow("a '>' followed by a line feed is output, not the prompt")
+        << qint64(5) << QByteArray("a >\n") << qint64(3120);
+    QTest::newRow("a '>' followed by a tab is not the prompt (only spaces are trimmed)")
+        << qint64(5) << QByteArray("a >\t") << qint64(3120);
+    QTest::newRow("a '>' inside the text is not the prompt")
+        << qint64(5) << QByteArray("1 > 0\r\n") << qint64(3120);
+    QTest::newRow("no answer: slices until past 3000 ms") << qint64(-1) << QByteArray() << qint64(3120);
+}
+
+void ConsoleExchangeTest::sendCommandUntilPrompt()
+{
+    QFETCH(qint64, delay);
+    QFETCH(QByteArray, answer);
+    QFETCH(qint64, endTime);
+    Bench b;
+    b.OpenNow();
+    b.ctx.state.maskedSecret = "FLASH";
+    if (delay >= 0)
+        b.board.Answer("FLASH LIST\r", answer, delay);
+    // Not masked: the raw text comes back, carriage returns included.
+    QCOMPARE(SendCommandUntilPrompt(b.ctx, "FLASH LIST"), QString::fromLatin1(answer));
+    QCOMPARE(b.clock.Now(), endTime);
+    // No carriage return before the command.
+    QCOMPARE(b.Writes(), (Writes{{0, "FLASH LIST\r"}}));
+}
+
+void ConsoleExchangeTest::sendCommandUntilPromptEndsForABoardThatKeepsSending()
+{
+    Bench b;
+    b.OpenNow();
+    for (qint64 t = 10; t < 10000; t += 50)
+        b.board.ReplyAt(t, "x");
+    const QString reply = SendCommandUntilPrompt(b.ctx, "RUN");
+    QCOMPARE(b.clock.Now(), 3120);
+    QCOMPARE(reply, QString(63, QLatin1Char('x')));
+}
+
+void ConsoleExchangeTest::sendLoggedCommandLogsCommandAndReply()
+{
+    Bench b;
+    b.OpenNow();
+    b.ctx.state.maskedSecret = "boot";
+    const QByteArray answer = "FLASH LIST\r\nSlot 1 in use: \"' boot loader\"\r\n\r\n> ";
+    b.board.Answer("FLASH LIST\r", answer, 30);
+    QCOMPARE(SendLoggedCommand(b.ctx, "FLASH LIST"), QString::fromLatin1(answer));
+    QCOMPARE(b.window.Log(), (QStringList{
+                                 "> FLASH LIST",
+                                 "  reply: FLASH LIST",
+                                 "Slot 1 in use: \"' boot loader\"",
+                                 ">",
+                             }));
+}
+
+void ConsoleExchangeTest::sendRestartCommand_data()
+{
+    QTest::addColumn<qint64>("backAt");  // when the port opens again after the restart; -1 never
+    QTest::addColumn<bool>("prompts");   // whether the board gives its prompt
+    QTest::addColumn<qint64>("closeAt"); // when the window is asked to close; -1 never
+    QTest::addColumn<int>("result");
+    QTest::addColumn<qint64>("endTime");
+    QTest::addColumn<QStringList>("log");
+    const QStringList start{
+        "> OPTION TFTP OFF",
+        "  reply: OPTION TFTP OFF",
+        "  waiting for the Pico to restart ...",
+    };
+    const QString notBack = "  port not back yet, trying again ...";
+    const QString noPrompt = "  no prompt yet, trying again ...";
+    // 3400 ms command, 9000 ms wait; the port opens, settles 500 ms, then the break-in takes 2700.
+    QTest::newRow("back after the wait: one attempt")
+        << qint64(5000) << true << qint64(-1) << 1 << qint64(15600) << start + QStringList{"  Pico is back."};
+    // The first attempt tries from 12400 to 32900; the port is back in the second's second try.
+    QTest::newRow("back during the second attempt")
+        << qint64(33000) << true << qint64(-1) << 1 << qint64(36600)
+        << start + QStringList{notBack, "  Pico is back."};
+    QTest::newRow("never back: three logged attempts of 20.5 s")
+        << qint64(-1) << true << qint64(-1) << 0 << qint64(73900) << start + QStringList{notBack, notBack, notBack};
+    // Each attempt: 500 settle, 4200 failed break-in, 3000 pause; the third pauses too.
+    QTest::newRow("back without a prompt: the pause follows every attempt, the third too")
+        << qint64(5000) << false << qint64(-1) << 0 << qint64(35500)
+        << start + QStringList{noPrompt, noPrompt, noPrompt};
+    QTest::newRow("a close request ends the attempts after the current one")
+        << qint64(-1) << true << qint64(13000) << 0 << qint64(32900) << start + QStringList{notBack};
+    QTest::newRow("a close request during the restart wait still allows one attempt")
+        << qint64(5000) << false << qint64(6000) << 0 << qint64(20100) << start + QStringList{noPrompt};
+}
+
+void ConsoleExchangeTest::sendRestartCommand()
+{
+    QFETCH(qint64, backAt);
+    QFETCH(bool, prompts);
+    QFETCH(qint64, closeAt);
+    QFETCH(int, result);
+    QFETCH(qint64, endTime);
+    QFETCH(QStringList, log);
+    Bench b;
+    b.OpenNow();
+    if (prompts)
+        b.AnswerPrompt();
+    b.board.Answer("OPTION TFTP OFF\r", "OPTION TFTP OFF\r\n", 10);
+    b.board.GoneBetween(3500, backAt);
+    b.window.RequestCloseAt(closeAt);
+    QCOMPARE(SendRestartCommand(b.ctx, "COM5", "OPTION TFTP OFF"), result);
+    QCOMPARE(b.window.Log(), log);
+    QCOMPARE(b.clock.Now(), endTime);
+    QCOMPARE(SerialIsOpen(b.ctx, BoardPort), result == 1);
+    QCOMPARE(b.board.IsOpen(), result == 1);
+    // The port was closed before the wait and not tried again until the wait was over.
+    QVERIFY(b.board.Opens().size() >= 2 || result == 0);
+    if (b.board.Opens().size() >= 2)
+        QVERIFY(b.board.Opens().at(1).time >= 12400);
+    QVERIFY(b.window.LongestPumpGap() <= 30);
+}
+
+void ConsoleExchangeTest::exchangeOnClosedPort_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<qint64>("endTime");
+    QTest::newRow("CollectReply") << "collect" << qint64(1500);
+    QTest::newRow("CheckPrompt fails after both tries") << "prompt" << qint64(3000);
+    QTest::newRow("BreakIn") << "break" << qint64(4200);
+    QTest::newRow("SendCommand") << "command" << qint64(3400);
+    QTest::newRow("SendCommandUntilPrompt runs out its time") << "until" << qint64(3120);
+}
+
+void ConsoleExchangeTest::exchangeOnClosedPort()
+{
+    QFETCH(QString, operation);
+    QFETCH(qint64, endTime);
+    // Two ways to be closed: never opened, and lost under way (a board that restarted).
+    for (const bool lost : {false, true}) {
+        Bench b;
+        b.AnswerPrompt();
+        b.board.ReplyAt(0, "> ");
+        if (lost) {
+            b.OpenNow();
+            b.board.GoneBetween(0);
+        }
+        QString reply = QStringLiteral("not run");
+        if (operation == "collect")
+            reply = CollectReply(b.ctx, 1500);
+        else if (operation == "prompt")
+            reply = QString::number(CheckPrompt(b.ctx));
+        else if (operation == "break")
+            reply = QString::number(BreakIn(b.ctx));
+        else if (operation == "command")
+            reply = SendCommand(b.ctx, "FILES");
+        else if (operation == "until")
+            reply = SendCommandUntilPrompt(b.ctx, "FILES");
+        QVERIFY(reply.isEmpty() || reply == "0");
+        QCOMPARE(b.clock.Now(), endTime);
+        QVERIFY(b.board.Writes().isEmpty());
+        QVERIFY(b.window.LongestPumpGap() <= 30);
+    }
+}
+
+// A running program stops on Ctrl-C; the ANSI sequences before the prompt do not hide it, and the
+// command's reply follows its echo.
+void ConsoleExchangeTest::simulatedBoardBreakInThenCommand()
+{
+    SimBench b(SimulatedBoard::Preset::Running);
+    QCOMPARE(OpenBoardPort(b.ctx, "COM5", 2), 1);
+    QCOMPARE(CheckPrompt(b.ctx), 0);
+    QCOMPARE(BreakIn(b.ctx), 1);
+    QVERIFY(b.board.AtPrompt());
+    const QString reply = SendCommand(b.ctx, "OPTION LIST");
+    QVERIFY(reply.contains("OPTION LIST\r\n"));
+    QVERIFY(reply.contains("MMBasic"));
+    QVERIFY(b.board.Commands().contains("OPTION LIST"));
+    SerialClose(b.ctx, BoardPort);
+}
+
+void ConsoleExchangeTest::simulatedBoardRestart_data()
+{
+    QTest::addColumn<bool>("staysAway");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QStringList>("log");
+    const QStringList start{
+        "> OPTION TFTP OFF",
+        "  reply: OPTION TFTP OFF",
+        "  waiting for the Pico to restart ...",
+    };
+    QTest::newRow("the board restarts and comes back") << false << 1 << start + QStringList{"  Pico is back."};
+    const QString notBack = "  port not back yet, trying again ...";
+    QTest::newRow("the port does not come back") << true << 0 << start + QStringList{notBack, notBack, notBack};
+}
+
+void ConsoleExchangeTest::simulatedBoardRestart()
+{
+    QFETCH(bool, staysAway);
+    QFETCH(int, result);
+    QFETCH(QStringList, log);
+    SimBench b(SimulatedBoard::Preset::New);
+    b.board.knobs.staysAwayAfterRestart = staysAway;
+    QCOMPARE(OpenBoardPort(b.ctx, "COM5", 2), 1);
+    QCOMPARE(SendRestartCommand(b.ctx, "COM5", "OPTION TFTP OFF"), result);
+    QCOMPARE(b.window.Log(), log);
+    QVERIFY(b.board.options.tftpOff);
+    QCOMPARE(b.board.RestartCount(), 1);
+    QCOMPARE(SerialIsOpen(b.ctx, BoardPort), result == 1);
+    if (result == 1)
+        QCOMPARE(CheckPrompt(b.ctx), 1);
+}
+
+QTEST_GUILESS_MAIN(ConsoleExchangeTest)
+#include "tst_console_exchange.moc"
