@@ -1,6 +1,5 @@
 #include "app/tool_context.h"
-#include "sim/simulated_boards.h"
-#include "support/tool_fixture.h"
+#include "support/simulated_tool_fixture.h"
 #include "wifi/network_scan.h"
 
 #include <QtTest>
@@ -11,8 +10,8 @@ const QString Password = "s3cret-pw";
 const QString AskingLine = "Asking the Pico to scan for Wi-Fi networks on COM3 ...";
 const QString NothingLine = "No networks found. Reply from the Pico:";
 
-// The tool on a simulated board, both on one virtual clock; the form as a user left it.
-struct Bench {
+// The tool on a simulated board at COM3; the form as a user left it.
+struct Bench : SimulatedToolFixture {
     Bench()
     {
         window.SetText(ControlId::ComboComPort, " com3 ");
@@ -27,12 +26,7 @@ struct Bench {
         };
     }
 
-    VirtualClock clock;
-    RecordingWindow window{&clock};
-    ComPortNames portNames;
-    SimulatedBoards boards{clock};
     SimulatedBoard &board = boards.Add("COM3");
-    ToolContext ctx{window, clock, boards, portNames};
 };
 
 enum Outcome { Lists, Fails, ListsNothing, NoBoard, NoPrompt };

@@ -1,6 +1,5 @@
 #include "app/tool_context.h"
-#include "sim/simulated_boards.h"
-#include "support/tool_fixture.h"
+#include "support/simulated_tool_fixture.h"
 #include "wifi/settings_sender.h"
 
 #include <QtTest>
@@ -24,9 +23,9 @@ const QString DoneDhcpLine =
 const QString InstallLine = "INSTALL TIMER is now available.";
 const QString TcpCommand = "OPTION TCP SERVER PORT 80, 20000";
 
-// The tool on the simulated boards, everything on one virtual clock. Each log line is stamped with
+// The tool on a simulated board at COM3. Each log line is stamped with
 // the clock time of the first pump that saw it, or the end time for lines logged after the last pump.
-struct Bench {
+struct Bench : SimulatedToolFixture {
     Bench()
     {
         window.OnPump([this] { Stamp(); });
@@ -71,12 +70,7 @@ struct Bench {
         window.SelectItem(ControlId::ComboCountry, 19); // "GB - United Kingdom"
     }
 
-    VirtualClock clock;
-    RecordingWindow window{&clock};
-    ComPortNames portNames;
-    SimulatedBoards boards{clock};
     SimulatedBoard &board = boards.Add("COM3");
-    ToolContext ctx{window, clock, boards, portNames};
     QList<qint64> times;
     bool sawSecretWhileRunning = false;
 };
