@@ -58,11 +58,8 @@ struct Bench : SimulatedToolFixture {
         window.SetText(ControlId::ComboComPort, "com3");
         window.SetText(ControlId::ComboSsid, full ? "  My Home Net " : "Home");
         window.SetText(ControlId::FieldPassword, Password);
-        if (!full) {
-            // The window opens with a mask filled in; without an address it must be cleared.
-            window.SetText(ControlId::FieldMask, "");
-            return;
-        }
+        if (!full)
+            return; // the mask field keeps the 255.255.255.0 the window opens with: not sent without an address
         window.SetText(ControlId::FieldServerName, "kitchen");
         window.SetText(ControlId::FieldIpAddress, "192.168.001.020");
         window.SetText(ControlId::FieldMask, "255.255.255.0");
@@ -312,8 +309,8 @@ void SettingsSenderTest::brokenRuleSendsNothing_data()
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("message");
     QTest::newRow("a short password") << "short" << "" << "A WPA password has 8 to 63 characters.";
-    QTest::newRow("the mask the window opens with, alone")
-        << Password << "255.255.255.0"
+    QTest::newRow("a mask typed without an address")
+        << Password << "255.255.0.0"
         << "IP address, mask and gateway go together: fill in all three, or leave all three empty.";
     QTest::newRow("a line feed in the password")
         << "s3cret\npassword" << ""
