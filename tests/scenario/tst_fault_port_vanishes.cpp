@@ -5,6 +5,7 @@
 #include "app/tool_context.h"
 #include "discovery/board_search.h"
 #include "discovery/port_listing.h"
+#include "install/install_sequence.h"
 #include "link/serial_port_facility.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
@@ -135,6 +136,44 @@ const QStringList SendEndings{
     "Done. Look for the Wi-Fi line above. The Pico's address is shown in its start-up messages.",
 };
 
+// A pack of three small entries, so that a table of whole installs stays quick: the boot loader,
+// a page and the timer.
+QByteArray SmallPack()
+{
+    const auto padded = [](QByteArray text, int size) { return text + QByteArray(size - text.size(), ' '); };
+    QByteArray pack = "PKG1\nB|boot_Ver1.bas|128\nF|index.html|128\nF|timer.bas|256\n\n";
+    pack += padded("' boot loader: runs the timer\r\nRun \"timer.bas\"\r\n", 128);
+    pack += padded("<html><body>timer</body></html>\n", 128);
+    pack += padded("Print \"Timer running at \"; MM.Info(IP ADDRESS)\r\n", 256);
+    return pack;
+}
+
+struct InstallRun {
+    ToolFixture f;
+    QByteArray pack = SmallPack();
+    InstallRun()
+    {
+        f.boards.Add(Port, Preset::Configured);
+        f.window.AddItem(ControlId::ComboComPort, Port);
+        f.window.SelectItem(ControlId::ComboComPort, 0);
+        f.ctx.pack = {pack.constData(), pack.size()};
+    }
+    void Install()
+    {
+        // As identification finds the board in the port now: new, with or without Wi-Fi settings.
+        f.ctx.state.wifiConfigured = f.boards.Find(Port)->options.wifi.has_value() ? 1 : 0;
+        f.ctx.state.boardKind = BoardKindNew;
+        f.window.AnswerNextMessage(MessageAnswer::Yes);
+        f.window.ResetPumpGap();
+        InstallTimer(f.ctx);
+    }
+};
+
+const QString InstallDone = "DONE. The timer is running. Open the address shown above in a web browser.";
+const QString InstallFallback = "The files are all on the Pico, but the start-up message did not show. Unplug the "
+                                "Pico, plug it in again, wait 30 seconds, then open its address in a browser.";
+const QString InstallStopped = "Nothing is lost: press INSTALL TIMER again to start over.";
+
 void AddFaultRows()
 {
     QTest::addColumn<int>("fault");
@@ -157,6 +196,8 @@ private slots:
     void sendSettings();
     void boardSearch_data();
     void boardSearch();
+    void install_data();
+    void install();
 };
 
 void FaultPortVanishesTest::sendSettings_data()
@@ -234,6 +275,50 @@ void FaultPortVanishesTest::boardSearch()
                               "can be used."),
                  qPrintable(log.join('\n')));
         QCOMPARE(f.window.Text(ControlId::ComboComPort), Port);
+    }
+}
+
+void FaultPortVanishesTest::install_data()
+{
+    AddFaultRows();
+}
+
+void FaultPortVanishesTest::install()
+{
+    QFETCH(int, fault);
+    QFETCH(qint64, backAfterMs);
+    int total = 0;
+    {
+        InstallRun clean;
+        clean.Install();
+        QVERIFY(clean.f.window.Log().contains(InstallDone));
+        total = int(clean.f.boards.Find(Port)->Commands().size());
+    }
+    QVERIFY(total >= 20);
+    for (int n = 0; n <= total; ++n) {
+        const QString where = QString("after %1 of %2 commands").arg(n).arg(total);
+        InstallRun run;
+        FaultPlan plan{Fault(fault), n, backAfterMs};
+        ArmFault(run.f, plan);
+        run.Install();
+        CheckCleanEnd(run.f);
+        const QStringList log = run.f.window.Log();
+        const int stops = int(log.filter("INSTALL STOPPED: ").size());
+        // One way to end: a single stop reason, the start-up fallback, or DONE.
+        QVERIFY2(stops == 1 ? log.last() == InstallStopped : stops == 0 && (log.last() == InstallDone ||
+                                                                           log.last() == InstallFallback),
+                 qPrintable(where + ": " + log.join('\n').right(400)));
+        // DONE only for a board that really runs the timer now.
+        if (log.last() == InstallDone)
+            QVERIFY2(run.f.boards.Find(Port)->TimerRunning(), qPrintable(where));
+
+        Recover(run.f);
+        if (!run.f.boards.Find(Port)->options.wifi.has_value())
+            continue; // a board put in its place without Wi-Fi: the install rightly refuses it
+        run.Install();
+        CheckCleanEnd(run.f);
+        QVERIFY2(run.f.window.Log().contains(InstallDone), qPrintable(where + ": " + run.f.window.Log().join('\n').right(400)));
+        QVERIFY(run.f.boards.Find(Port)->files.count("timer.bas") == 1);
     }
 }
 
