@@ -8,6 +8,7 @@ std::unique_ptr<SimulatedBoards> Make(Clock &clock)
     boards->Add(NewBoard, SimulatedBoard::Preset::New);
     boards->Add(BoardWithFiles, SimulatedBoard::Preset::Files);
     boards->Add(RunningBoard, SimulatedBoard::Preset::Running);
+    boards->Add(ConfiguredBoard, SimulatedBoard::Preset::Configured);
     return boards;
 }
 

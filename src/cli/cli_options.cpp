@@ -116,6 +116,7 @@ QString CliUsage(const QString &command)
                "  Asks for confirmation unless --yes.\n";
     return "usage: pico-wifi-setup-cli [--demo] COMMAND [OPTIONS]\n"
            "Commands: detect, scan, send, install. COMMAND --help tells more.\n"
-           "  --demo   use simulated boards instead of serial ports\n"
+           "  --demo   use simulated boards instead of serial ports: SIM1 new, SIM2 with files,\n"
+           "           SIM3 running a program, SIM4 new with Wi-Fi set up (to try install on)\n"
            "Exit status: 0 on success, 1 when the operation did not succeed, 2 for bad usage.\n";
 }
