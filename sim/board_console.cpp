@@ -18,7 +18,8 @@ QRegularExpression Pattern(const char *text)
     return QRegularExpression(QString::fromLatin1(text), QRegularExpression::CaseInsensitiveOption);
 }
 
-// Items of a command separated by commas outside double quotes, trimmed, quotes dropped.
+// Items of a command separated by commas outside double quotes, quotes dropped. Spaces around an
+// item go, but inside quotes every character is kept, as the firmware stores a quoted string.
 QStringList SplitItems(const QString &text)
 {
     QStringList items;
@@ -28,12 +29,12 @@ QStringList SplitItems(const QString &text)
         if (c == '"')
             quoted = !quoted;
         else if (c == ',' && !quoted) {
-            items << item.trimmed();
+            items << item;
             item.clear();
-        } else
+        } else if (quoted || c != ' ')
             item += c;
     }
-    items << item.trimmed();
+    items << item;
     return items;
 }
 } // namespace

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr int CountryCodeLength = 2; // the items read like "AT - Austria"
+constexpr const char *SuggestedMask = "255.255.255.0"; // what the mask field shows until the user edits it
 
 QString SelectedCountryCode(const ToolContext &ctx)
 {
@@ -29,6 +30,11 @@ SettingsForm ReadSettingsForm(const ToolContext &ctx)
     form.ipAddress = TrimSpaces(window.Text(ControlId::FieldIpAddress));
     form.mask = TrimSpaces(window.Text(ControlId::FieldMask));
     form.gateway = TrimSpaces(window.Text(ControlId::FieldGateway));
+    // The mask field comes filled in as a suggestion for a fixed address. Left as it is with no
+    // address and no gateway, it is not a request for one: otherwise the simplest send, SSID and
+    // password alone, would be refused for a field the user never touched.
+    if (form.ipAddress.isEmpty() && form.gateway.isEmpty() && form.mask == QLatin1String(SuggestedMask))
+        form.mask.clear();
     form.countryCode = SelectedCountryCode(ctx);
     form.comPort = ctx.portNames.Normalise(TrimSpaces(window.Text(ControlId::ComboComPort)));
     return form;

@@ -1,0 +1,5 @@
+// Pico W timer: the recipes page
+"use strict";
+(function () {
+  document.addEventListener("DOMContentLoaded", function () {});
+})();

@@ -1,0 +1,5 @@
+// Pico W timer: the schedule
+"use strict";
+(function () {
+  document.addEventListener("DOMContentLoaded", function () {});
+})();

@@ -1,0 +1,5 @@
+// Pico W timer: the clock
+"use strict";
+(function () {
+  document.addEventListener("DOMContentLoaded", function () {});
+})();

@@ -1,0 +1,90 @@
+// The real window driven as a user would, with simulated boards as its ports on the virtual clock:
+// the start-up search, SEND TO PICO, Scan and a pick of another port, through the widgets.
+#include "app/window/main_window.h"
+#include "app/window/window_event_loop.h"
+#include "link/serial_port_facility.h"
+#include "support/tool_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using Preset = SimulatedBoard::Preset;
+
+namespace {
+
+// The tool as pico-wifi-setup builds it, with simulated boards COM3 (files) and COM7 (new).
+struct WindowWithBoards {
+    WindowWithBoards()
+    {
+        boards.Add("COM3", Preset::Files);
+        boards.Add("COM7", Preset::New);
+    }
+    template <typename T> T *Widget(ControlId id) { return qobject_cast<T *>(window.Control(id)); }
+    QStringList LogLines() { return Widget<QPlainTextEdit>(ControlId::LogPane)->toPlainText().split('\n'); }
+    void Click(ControlId id) { QTest::mouseClick(Widget<QPushButton>(id), Qt::LeftButton); }
+
+    VirtualClock clock;
+    SimulatedBoards boards{clock};
+    ComPortNames portNames;
+    MainWindow window;
+    ToolContext ctx{window, clock, boards, portNames};
+    WindowEventLoop loop{window, ctx};
+};
+
+} // namespace
+
+class WindowWithBoardsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpSendScanAndPortChange();
+};
+
+void WindowWithBoardsTest::startUpSendScanAndPortChange()
+{
+    WindowWithBoards t;
+    t.loop.StartUp();
+    QVERIFY(t.window.isVisible());
+    QCOMPARE(t.Widget<QComboBox>(ControlId::ComboComPort)->currentText(), QString("COM7"));
+    QVERIFY(t.LogLines().contains("2 Picos found. Selected COM7. Check that this is the right one (or choose "
+                                  "another COM port in the list)."));
+    QCOMPARE(QApplication::focusWidget(), t.window.Control(ControlId::FieldPassword));
+    QVERIFY(!t.window.Control(ControlId::ButtonInstall)->isEnabled());
+    QVERIFY(t.window.Control(ControlId::ButtonSend)->isEnabled());
+
+    // SEND TO PICO with an SSID picked from the start-up scan and a typed password.
+    auto *ssid = t.Widget<QComboBox>(ControlId::ComboSsid);
+    QVERIFY(ssid->count() > 0);
+    ssid->setCurrentIndex(0);
+    QTest::keyClicks(t.Widget<QLineEdit>(ControlId::FieldPassword), "correct horse");
+    t.Click(ControlId::ButtonSend);
+    const QStringList sent = t.LogLines();
+    QCOMPARE(sent.first(), QString("Sending to COM7 ..."));
+    QCOMPARE(sent.last(), QString("INSTALL TIMER is now available."));
+    QVERIFY(!t.Widget<QPlainTextEdit>(ControlId::LogPane)->toPlainText().contains("correct horse"));
+    QVERIFY(t.boards["COM7"].options.wifi.has_value());
+    QCOMPARE(t.boards["COM7"].options.wifi->password, QString("correct horse"));
+    QVERIFY(t.window.Control(ControlId::ButtonInstall)->isEnabled());
+
+    // Scan keeps the SSID text and lists the networks.
+    const QString chosenSsid = ssid->currentText();
+    t.Click(ControlId::ButtonScan);
+    QCOMPARE(ssid->currentText(), chosenSsid);
+    QVERIFY(t.LogLines().first().startsWith("Asking the Pico to scan for Wi-Fi networks on COM7"));
+    QCOMPARE(QApplication::focusWidget(), t.window.Control(ControlId::ComboSsid));
+
+    // Picking the board with files identifies it and switches INSTALL TIMER off.
+    t.Widget<QComboBox>(ControlId::ComboComPort)->setCurrentIndex(0);
+    QCOMPARE(t.LogLines().first(), QString("Reading the settings stored on COM3 ..."));
+    QVERIFY(t.LogLines().contains("COM3: a Pico that already has files on it. INSTALL TIMER is switched off for "
+                                  "it: the install pack is only for a new, empty Pico."));
+    QVERIFY(!t.window.Control(ControlId::ButtonInstall)->isEnabled());
+    QVERIFY(t.window.Control(ControlId::ComboComPort)->isEnabled());
+    QVERIFY(!SerialIsOpen(t.ctx, BoardPort));
+}
+
+QTEST_MAIN(WindowWithBoardsTest)
+#include "tst_window_with_boards.moc"

@@ -1,0 +1,139 @@
+#include "app/tool_context.h"
+#include "support/simulated_tool_fixture.h"
+#include "wifi/network_scan.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString Password = "s3cret-pw";
+const QString AskingLine = "Asking the Pico to scan for Wi-Fi networks on COM3 ...";
+const QString NothingLine = "No networks found. Reply from the Pico:";
+
+// The tool on a simulated board at COM3; the form as a user left it.
+struct Bench : SimulatedToolFixture {
+    Bench()
+    {
+        window.SetText(ControlId::ComboComPort, " com3 ");
+        window.AddItem(ControlId::ComboSsid, "Earlier Net");
+        window.SetText(ControlId::ComboSsid, "Typed Net");
+        window.SetText(ControlId::FieldPassword, Password);
+        window.AppendLogLine("an earlier line");
+        board.knobs.networks = {
+            {"Alpha", -50, 1, "28:87:ba:00:00:01", 7},
+            {"Bravo", -50, 6, "28:87:ba:00:00:02", 7},
+            {"Charlie", -40, 11, "28:87:ba:00:00:03", 0},
+        };
+    }
+
+    SimulatedBoard &board = boards.Add("COM3");
+};
+
+enum Outcome { Lists, Fails, ListsNothing, NoBoard, NoPrompt };
+
+void CheckLeftAlone(const Bench &b, const QStringList &items)
+{
+    QCOMPARE(b.window.Text(ControlId::ComboSsid), QString("Typed Net"));
+    QCOMPARE(b.window.Items(ControlId::ComboSsid), items);
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonScan));
+    QVERIFY(b.window.IsEnabled(ControlId::ComboComPort));
+    QVERIFY2(!b.board.IsHeld(), "the port must be closed when the scan ends");
+    for (const QString &line : b.window.Log())
+        QVERIFY(!line.contains(Password));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
+class NetworkScanTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scan_data();
+    void scan();
+    void noPortChosenAsksForOne();
+};
+
+void NetworkScanTest::scan_data()
+{
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<int>("appendToLog");
+    QTest::addColumn<QStringList>("log"); // after the earlier lines or the empty line
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<qint64>("endTime");
+
+    const QStringList listed{AskingLine,
+                             "3 network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:",
+                             "  Charlie   (-40 dBm)", "  Bravo   (-50 dBm)", "  Alpha   (-50 dBm)"};
+    const QStringList found{"Charlie", "Bravo", "Alpha"};
+    const QStringList earlier{"Earlier Net"};
+    // Open and settle 500 ms and the prompt 1500 ms; the board lists after 2500 ms, which the
+    // 500 ms slice that starts then reads.
+    QTest::newRow("networks listed strongest first, log cleared") << Lists << 0 << listed << found << qint64(5000);
+    QTest::newRow("networks listed after the earlier lines") << Lists << 1 << listed << found << qint64(5000);
+    QTest::newRow("an error text ends the collection and is shown")
+        << Fails << 0 << QStringList{AskingLine, NothingLine, "WEB SCAN", "Error: WiFi scan failed", "> "}
+        << earlier << qint64(5000);
+    QTest::newRow("a board that lists nothing is read for 20 s and one more slice")
+        << ListsNothing << 1 << QStringList{AskingLine, NothingLine, "WEB SCAN", "> "} << earlier << qint64(22500);
+    QTest::newRow("no port opens within 5 s")
+        << NoBoard << 0 << QStringList{AskingLine, "Could not open COM3. Is another program using it?"}
+        << earlier << qint64(5500);
+    QTest::newRow("no prompt") << NoPrompt << 1
+                               << QStringList{AskingLine, "No answer from COM3: no Pico prompt (>) came back."}
+                               << earlier << qint64(3500);
+}
+
+void NetworkScanTest::scan()
+{
+    QFETCH(Outcome, outcome);
+    QFETCH(int, appendToLog);
+    QFETCH(QStringList, log);
+    QFETCH(QStringList, items);
+    QFETCH(qint64, endTime);
+    Bench b;
+    if (outcome == Fails)
+        b.board.knobs.scanFails = true;
+    if (outcome == ListsNothing)
+        b.board.knobs.networks.clear();
+    if (outcome == NoBoard)
+        b.boards.Remove("COM3");
+    if (outcome == NoPrompt)
+        b.board.knobs.noPrompt = true;
+
+    ScanNetworks(b.ctx, appendToLog);
+
+    const QStringList before = appendToLog ? QStringList{"an earlier line", ""} : QStringList{};
+    QCOMPARE(b.window.Log(), before + log);
+    QCOMPARE(b.clock.Now(), endTime);
+    CheckLeftAlone(b, items);
+    if (outcome == Lists || outcome == Fails) {
+        // No CR before the command and nothing in between: the whole answer is the list.
+        QCOMPARE(b.board.Written(), QByteArray("\rWEB SCAN\r"));
+        QCOMPARE(b.board.Commands(), QStringList{"WEB SCAN"});
+    }
+    QCOMPARE(b.window.Focus(), outcome == Lists ? ControlId::ComboSsid : ControlId::LabelComPort);
+}
+
+void NetworkScanTest::noPortChosenAsksForOne()
+{
+    Bench b;
+    b.window.SetText(ControlId::ComboComPort, "   ");
+    b.window.SetEnabled(ControlId::ButtonInstall, true);
+
+    ScanNetworks(b.ctx, 0);
+
+    QCOMPARE(b.window.Messages().size(), 1);
+    QCOMPARE(b.window.Messages().first().title, QString("Pico Wi-Fi setup"));
+    QCOMPARE(b.window.Messages().first().text, QString("Choose the COM port of the Pico first."));
+    QCOMPARE(b.window.Messages().first().icon, MessageIcon::Warning);
+    QCOMPARE(b.window.Messages().first().buttons, MessageButtons::Ok);
+    QCOMPARE(b.window.Log(), QStringList{"an earlier line"});
+    QVERIFY(b.boards.OpenAttempts().isEmpty());
+    // No busy state: nothing was disabled or re-judged.
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
+}
+
+QTEST_GUILESS_MAIN(NetworkScanTest)
+#include "tst_network_scan.moc"

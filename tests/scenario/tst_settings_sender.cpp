@@ -1,0 +1,351 @@
+#include "app/tool_context.h"
+#include "support/simulated_tool_fixture.h"
+#include "wifi/settings_sender.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString Password = " s3cret pw "; // spaces at its ends are part of it and are sent
+const QString Masked = "********";
+const QString NoPortLine = "Could not open COM3. Is another program using it?";
+const QString NoPromptLine = "No answer from COM3: no Pico prompt (>) came back. Nothing was changed. Check the COM "
+                             "number, the cable and that no program is running on the Pico (press Ctrl-C in a "
+                             "terminal), then try again.";
+const QString WaitingLine = "Waiting for the Pico to restart ...";
+const QString CheckingLine = "Checking with OPTION LIST ...";
+const QString NotBackLine =
+    "The Pico did not come back on COM3. Unplug it, plug it in again and check with OPTION LIST.";
+const QString WarningLine = "WARNING: OPTION LIST did not show an OPTION WIFI line, so the setting was NOT "
+                            "confirmed. Check it by hand in a terminal.";
+const QString DoneDhcpLine =
+    "Done. Look for the Wi-Fi line above. The Pico's address is shown in its start-up messages.";
+const QString InstallLine = "INSTALL TIMER is now available.";
+const QString TcpCommand = "OPTION TCP SERVER PORT 80, 20000";
+
+// The tool on a simulated board at COM3. Each log line is stamped with
+// the clock time of the first pump that saw it, or the end time for lines logged after the last pump.
+struct Bench : SimulatedToolFixture {
+    Bench()
+    {
+        window.OnPump([this] { Stamp(); });
+        board.knobs.banner = "PicoMiteWeb MMBasic Version 5.08.00";
+        board.knobs.boardId = "28CDC10A1B2C";
+    }
+    void Stamp()
+    {
+        times.resize(qMin(times.size(), window.Log().size()));
+        while (times.size() < window.Log().size())
+            times.append(clock.Now());
+        if (!ctx.state.maskedSecret.isEmpty())
+            sawSecretWhileRunning = ctx.state.maskedSecret == window.Text(ControlId::FieldPassword);
+    }
+    void Send()
+    {
+        SendSettings(ctx);
+        Stamp();
+    }
+    qint64 TimeOf(const QString &line, int occurrence = 1) const
+    {
+        for (int i = 0; i < window.Log().size(); ++i) {
+            if (window.Log().at(i) == line && --occurrence == 0)
+                return times.value(i, -1);
+        }
+        return -1;
+    }
+    void FillForm(bool full)
+    {
+        window.SetText(ControlId::ComboComPort, "com3");
+        window.SetText(ControlId::ComboSsid, full ? "  My Home Net " : "Home");
+        window.SetText(ControlId::FieldPassword, Password);
+        if (!full)
+            return; // the mask field keeps the 255.255.255.0 the window opens with: not sent without an address
+        window.SetText(ControlId::FieldServerName, "kitchen");
+        window.SetText(ControlId::FieldIpAddress, "192.168.001.020");
+        window.SetText(ControlId::FieldMask, "255.255.255.0");
+        window.SetText(ControlId::FieldGateway, "192.168.1.1 ");
+        window.SelectItem(ControlId::ComboCountry, 19); // "GB - United Kingdom"
+    }
+
+    SimulatedBoard &board = boards.Add("COM3");
+    QList<qint64> times;
+    bool sawSecretWhileRunning = false;
+};
+
+QString WifiCommand(const QString &password, bool full)
+{
+    if (!full)
+        return "OPTION WIFI \"Home\", \"" + password + "\"";
+    return "OPTION WIFI \"My Home Net\", \"" + password +
+           "\", \"kitchen\", \"192.168.001.020\", \"255.255.255.0\", \"192.168.1.1\", \"GB\"";
+}
+
+// What the log shows for the confirmation of a board that stored settings with these items.
+QStringList OptionListLines(const QString &wifiLine, bool tcpPorts)
+{
+    QStringList lines{CheckingLine, "OPTION LIST", "PicoMiteWeb MMBasic Version 5.08.00", "OPTION FLASH SIZE 2097152",
+                      "OPTION COLOURCODE ON"};
+    if (!wifiLine.isEmpty())
+        lines << wifiLine;
+    if (tcpPorts)
+        lines << "OPTION TCP SERVER PORT 80, 20000";
+    lines << "> " << "";
+    return lines;
+}
+
+void CheckPasswordNeverLogged(const Bench &b)
+{
+    for (const QString &line : b.window.Log())
+        QVERIFY2(!line.contains("s3cret"), qPrintable("the password reached the log: " + line));
+    QVERIFY(b.ctx.state.maskedSecret.isEmpty());
+    QVERIFY2(!b.board.IsHeld(), "the port must be closed when the send ends");
+}
+
+enum Fault {
+    NoBoard,
+    NoPrompt,
+    SilentAfterCommand,
+    TcpPortGone,
+    TcpNoPrompt,
+    NotBackForConfirmation,
+    CommandRefused,
+    ConfiguredBoardFails,
+    BoardWithFiles,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class SettingsSenderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sendsAndConfirms_data();
+    void sendsAndConfirms();
+    void failures_data();
+    void failures();
+    void brokenRuleSendsNothing_data();
+    void brokenRuleSendsNothing();
+};
+
+void SettingsSenderTest::sendsAndConfirms_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<bool>("tcpPorts");
+    QTest::newRow("SSID and password, TCP ports ticked") << false << true;
+    QTest::newRow("SSID and password, TCP ports not ticked") << false << false;
+    QTest::newRow("every field and a country, TCP ports ticked") << true << true;
+    QTest::newRow("every field and a country, TCP ports not ticked") << true << false;
+}
+
+void SettingsSenderTest::sendsAndConfirms()
+{
+    QFETCH(bool, full);
+    QFETCH(bool, tcpPorts);
+    Bench b;
+    b.FillForm(full);
+    b.window.SetChecked(ControlId::CheckTcpPorts, tcpPorts);
+    b.window.AppendLogLine("an earlier line");
+
+    b.Send();
+
+    const QString maskedCommand = WifiCommand(Masked, full);
+    QStringList log{"Sending to COM3 ...", "> " + maskedCommand, maskedCommand, WaitingLine};
+    if (tcpPorts)
+        log << "> " + TcpCommand << TcpCommand << WaitingLine;
+    log << OptionListLines(full ? "OPTION WIFI My Home Net, ****, kitchen, 192.168.001.020, 255.255.255.0, "
+                                  "192.168.1.1, GB"
+                                : "OPTION WIFI Home, ****, PICO28CDC10A1B2C",
+                           tcpPorts);
+    log << (full ? "Done. Look for the Wi-Fi line above, then browse to http://192.168.001.020" : DoneDhcpLine)
+        << InstallLine;
+    QCOMPARE(b.window.Log(), log);
+
+    // The password goes to the board exactly as typed, leading zeros and all.
+    QStringList commands{WifiCommand(Password, full)};
+    if (tcpPorts)
+        commands << TcpCommand;
+    commands << "OPTION LIST";
+    QCOMPARE(b.board.Commands(), commands);
+    QCOMPARE(b.board.RestartCount(), tcpPorts ? 2 : 1);
+
+    // Open and settle 500 ms, prompt 1500 ms, then CR 400 ms and 3000 ms for the reply; each restart
+    // is waited out for 9000 ms before the next step opens the port again.
+    QCOMPARE(b.TimeOf("> " + maskedCommand), qint64(2000));
+    QCOMPARE(b.TimeOf(WaitingLine), qint64(5400));
+    const qint64 afterRestarts = tcpPorts ? 28800 : 14400;
+    if (tcpPorts) {
+        QCOMPARE(b.TimeOf("> " + TcpCommand), qint64(16400));
+        QCOMPARE(b.TimeOf(WaitingLine, 2), qint64(19800));
+    }
+    QCOMPARE(b.TimeOf(CheckingLine), afterRestarts);
+    QCOMPARE(b.clock.Now(), afterRestarts + 500 + 3400);
+
+    QCOMPARE(b.ctx.state.wifiConfigured, qint64(1));
+    QVERIFY(b.sawSecretWhileRunning);
+    CheckPasswordNeverLogged(b);
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonSend));
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
+    QCOMPARE(b.window.Text(ControlId::FieldPassword), Password);
+}
+
+void SettingsSenderTest::failures_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<qint64>("endTime");
+    QTest::addColumn<qint64>("configured");
+
+    const QString masked = WifiCommand(Masked, false);
+    const QString command = WifiCommand(Password, false);
+    const QStringList sent{"Sending to COM3 ...", "> " + masked, masked, WaitingLine};
+    const QStringList confirmed = OptionListLines("OPTION WIFI Home, ****, PICO28CDC10A1B2C", false);
+
+    QTest::newRow("no port: nothing sent, open tried for 15 s")
+        << NoBoard << QStringList{"Sending to COM3 ...", NoPortLine} << QStringList{} << qint64(15500)
+        << qint64(0);
+    QTest::newRow("no prompt: nothing sent") << NoPrompt << QStringList{"Sending to COM3 ...", NoPromptLine}
+                                             << QStringList{} << qint64(3500) << qint64(0);
+    QTest::newRow("no reply to the command is still counted as sent")
+        << SilentAfterCommand
+        << QStringList{"Sending to COM3 ...", "> " + masked, "  (no reply seen - the Pico may already be restarting)",
+                       WaitingLine}
+               + confirmed + QStringList{DoneDhcpLine, InstallLine}
+        << QStringList{command, "OPTION LIST"} << qint64(18300) << qint64(1);
+    QTest::newRow("port gone for the TCP command: no confirmation")
+        << TcpPortGone << sent + QStringList{NoPortLine} << QStringList{command} << qint64(14400 + 15500)
+        << qint64(0);
+    QTest::newRow("no prompt for the TCP command: no confirmation")
+        << TcpNoPrompt << sent + QStringList{NoPromptLine} << QStringList{command} << qint64(14400 + 3500)
+        << qint64(0);
+    QTest::newRow("board not back for OPTION LIST within 20 s")
+        << NotBackForConfirmation << sent + QStringList{CheckingLine, NotBackLine} << QStringList{command}
+        << qint64(14400 + 20500) << qint64(0);
+    QTest::newRow("command refused: the warning, not a confirmation")
+        << CommandRefused
+        << QStringList{"Sending to COM3 ...", "> " + masked, masked, "Error : Unknown command", "> ", WaitingLine}
+               + OptionListLines("", false) + QStringList{WarningLine}
+        << QStringList{command, "OPTION LIST"} << qint64(18300) << qint64(0);
+    QTest::newRow("settings read earlier keep INSTALL TIMER available after a failure")
+        << ConfiguredBoardFails << QStringList{"Sending to COM3 ...", NoPortLine, InstallLine} << QStringList{}
+        << qint64(15500) << qint64(1);
+    QTest::newRow("a board with files gets no INSTALL TIMER line")
+        << BoardWithFiles << sent + confirmed + QStringList{DoneDhcpLine} << QStringList{command, "OPTION LIST"}
+        << qint64(18300) << qint64(1);
+}
+
+void SettingsSenderTest::failures()
+{
+    QFETCH(Fault, fault);
+    QFETCH(QStringList, log);
+    QFETCH(QStringList, commands);
+    QFETCH(qint64, endTime);
+    QFETCH(qint64, configured);
+    Bench b;
+    b.FillForm(false);
+    b.window.SetChecked(ControlId::CheckTcpPorts, fault == TcpPortGone || fault == TcpNoPrompt);
+    auto lastLogIs = [&b](const QString &start) {
+        return !b.window.Log().isEmpty() && b.window.Log().last().startsWith(start);
+    };
+    switch (fault) {
+    case NoBoard:
+        b.boards.Remove("COM3");
+        break;
+    case ConfiguredBoardFails:
+        b.boards.Remove("COM3");
+        b.ctx.state.wifiConfigured = 1;
+        break;
+    case NoPrompt:
+        b.board.knobs.noPrompt = true;
+        break;
+    case SilentAfterCommand:
+        b.window.OnPump([&] {
+            b.Stamp();
+            if (lastLogIs("> OPTION WIFI"))
+                b.board.knobs.silent = true;
+            if (lastLogIs(WaitingLine))
+                b.board.knobs.silent = false;
+        });
+        break;
+    case TcpPortGone:
+    case NotBackForConfirmation:
+        b.board.knobs.staysAwayAfterRestart = true;
+        break;
+    case TcpNoPrompt:
+        b.window.OnPump([&] {
+            b.Stamp();
+            if (lastLogIs(WaitingLine))
+                b.board.knobs.noPrompt = true;
+        });
+        break;
+    case CommandRefused:
+        b.board.knobs.customReply = [](const QString &line) -> std::optional<QByteArray> {
+            if (line.startsWith("OPTION WIFI"))
+                return QByteArray("Error : Unknown command\r\n");
+            return std::nullopt;
+        };
+        break;
+    case BoardWithFiles:
+        b.ctx.state.boardKind = BoardKindHasFiles;
+        break;
+    }
+
+    b.Send();
+
+    QCOMPARE(b.window.Log(), log);
+    QCOMPARE(b.board.Commands(), commands);
+    QCOMPARE(b.clock.Now(), endTime);
+    QCOMPARE(b.ctx.state.wifiConfigured, configured);
+    CheckPasswordNeverLogged(b);
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonSend));
+    QCOMPARE(b.window.IsEnabled(ControlId::ButtonInstall), log.last() == InstallLine);
+}
+
+void SettingsSenderTest::brokenRuleSendsNothing_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a short password") << "short" << "" << "A WPA password has 8 to 63 characters.";
+    QTest::newRow("a mask typed without an address")
+        << Password << "255.255.0.0"
+        << "IP address, mask and gateway go together: fill in all three, or leave all three empty.";
+    QTest::newRow("a line feed in the password")
+        << "s3cret\npassword" << ""
+        << "The SSID, password and server name can only use characters the Pico can take (no control "
+           "characters, no characters outside Latin-1).";
+}
+
+void SettingsSenderTest::brokenRuleSendsNothing()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, mask);
+    QFETCH(QString, message);
+    Bench b;
+    b.FillForm(false);
+    b.window.SetText(ControlId::FieldPassword, password);
+    b.window.SetText(ControlId::FieldMask, mask);
+    b.window.AppendLogLine("an earlier line");
+    b.window.SetEnabled(ControlId::ButtonInstall, true);
+
+    b.Send();
+
+    QCOMPARE(b.window.Messages().size(), 1);
+    const RecordingWindow::Message shown = b.window.Messages().first();
+    QCOMPARE(shown.title, QString("Pico Wi-Fi setup"));
+    QCOMPARE(shown.text, message);
+    QCOMPARE(shown.icon, MessageIcon::Warning);
+    QCOMPARE(shown.buttons, MessageButtons::Ok);
+    QCOMPARE(b.window.Log(), QStringList{"an earlier line"});
+    QCOMPARE(b.window.LogClearCount(), 0);
+    QVERIFY(b.boards.OpenAttempts().isEmpty());
+    QVERIFY(b.ctx.state.maskedSecret.isEmpty());
+    QCOMPARE(b.clock.Now(), qint64(0));
+    // The busy state was never entered, so nothing was re-enabled or re-judged either.
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
+}
+
+QTEST_GUILESS_MAIN(SettingsSenderTest)
+#include "tst_settings_sender.moc"
