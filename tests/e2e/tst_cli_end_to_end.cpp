@@ -12,6 +12,7 @@ private slots:
     void detectChoosesTheNewBoard();
     void sendStoresTheSettingsAndNeverShowsThePassword();
     void scanListsNetworksStrongestFirst();
+    void installPutsEveryFileOnTheBoard();
     void badUsageIsStatusTwo();
 };
 
@@ -75,6 +76,31 @@ void CliEndToEndTest::scanListsNetworksStrongestFirst()
     QCOMPARE(lines.at(0), "Asking the Pico to scan for Wi-Fi networks on " + board.Link() + " ...");
     QVERIFY(lines.at(1).endsWith(" network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:"));
     QVERIFY(lines.at(2).startsWith("  "));
+}
+
+void CliEndToEndTest::installPutsEveryFileOnTheBoard()
+{
+    BoardSimProcess board({"--preset", "configured", "--restart-ms", "1500"});
+    QVERIFY(board.Started());
+    const ProgramRun run = RunProgram("pico-wifi-setup-cli", {"install", "--port", board.Link(), "--yes"});
+    QVERIFY2(run.finished, qPrintable(run.out));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY(run.out.contains("DONE. The timer is running. Open the address shown above in a web browser."));
+    QVERIFY(run.err.contains("Saved settings and users are kept. Continue?"));
+    const QJsonObject files = board.State().value("files").toObject();
+    const QJsonObject expected{
+        {"updater.bas", 45824}, {"upload.html", 19072}, {"zc.js", 6400},          {"zippw.txt", 128},
+        {"busy.html", 384},     {"denied.html", 384},   {"dev.html", 4864},       {"forbidden.html", 384},
+        {"globallocked.html", 512}, {"index.html", 4864}, {"ix.js", 13312},       {"lock.js", 384},
+        {"locked.html", 512},   {"loggedon.html", 640}, {"login.html", 1152},     {"logout.html", 384},
+        {"recipes.html", 2688}, {"recipes.js", 12928},  {"recipes2.js", 3072},    {"setup.html", 2688},
+        {"status.html", 8960},  {"styles.css", 10112},  {"tapo.html", 2816},      {"tapo.js", 10240},
+        {"tm1.js", 12160},      {"tm2.js", 11776},      {"tm3.js", 7424},         {"users.html", 3072},
+        {"timer.bas", 131456},
+    };
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QCOMPARE(files.value(it.key()).toInt(), it.value().toInt());
+    QVERIFY(board.State().value("timerRunning").toBool());
 }
 
 void CliEndToEndTest::badUsageIsStatusTwo()

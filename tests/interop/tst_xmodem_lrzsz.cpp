@@ -1,70 +1,12 @@
 #include "app/real_clock.h"
 #include "app/tool_context.h"
 #include "install/xmodem_sender.h"
+#include "link/qt_serial_device.h"
 #include "link/serial_port_facility.h"
 #include "support/recording_window.h"
 #include "support/tool_fixture.h"
 
 #include <QtTest>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
-// A raw pty opened by its path: the serial device seam over a plain file descriptor, enough to put
-// the sender on the wire to lrzsz.
-class PtyDevice : public SerialDevice {
-public:
-    explicit PtyDevice(int fd) : fd_(fd) {}
-    ~PtyDevice() override { ::close(fd_); }
-    qint64 BytesWaiting() override
-    {
-        int n = 0;
-        return ::ioctl(fd_, FIONREAD, &n) == 0 ? n : 0;
-    }
-    qint64 Read(char *buffer, qint64 count) override
-    {
-        const ssize_t n = ::read(fd_, buffer, size_t(count));
-        return n > 0 ? n : 0;
-    }
-    qint64 Write(const char *buffer, qint64 count) override
-    {
-        qint64 done = 0;
-        while (done < count) {
-            const ssize_t n = ::write(fd_, buffer + done, size_t(count - done));
-            if (n <= 0)
-                break;
-            done += n;
-        }
-        return done;
-    }
-    void SetLine(SerialLine, bool) override {}
-    void WaitForInput(qint64 milliseconds) override
-    {
-        pollfd p{fd_, POLLIN, 0};
-        ::poll(&p, 1, int(milliseconds));
-    }
-
-private:
-    int fd_;
-};
-
-class PtyProvider : public SerialDeviceProvider {
-public:
-    std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &) override
-    {
-        const int fd = ::open(QFile::encodeName(deviceName).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0)
-            return nullptr;
-        termios t{};
-        ::tcgetattr(fd, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(fd, TCSANOW, &t);
-        return std::make_unique<PtyDevice>(fd);
-    }
-};
 
 class XmodemLrzszTest : public QObject {
     Q_OBJECT
@@ -127,7 +69,7 @@ void XmodemLrzszTest::sendsToRx()
     RealClock clock;
     RecordingWindow window(&clock);
     ComPortNames names;
-    PtyProvider provider;
+    QtSerialDeviceProvider provider; // the real serial device, on the pty
     ToolContext ctx(window, clock, provider, names);
     QVERIFY(SerialOpen(ctx, BoardPort, link, BoardPortSettings()));
     const bool sent = XmodemSend(ctx, "XMODEM RECEIVE \"received.bin\"", data.constData(), data.size());

@@ -89,7 +89,7 @@ void InstallPackTest::readsPacks()
         QCOMPARE(f.ctx.state.packContentTotal, total);
     }
     QCOMPARE(f.ctx.state.packLength, qint64(pack.size()));
-    QCOMPARE(f.ctx.state.packData, pack.constData());
+    QVERIFY(f.ctx.state.packData == pack.constData());
 }
 
 void InstallPackTest::offsetsFollowTheSizes()
@@ -169,7 +169,7 @@ void InstallPackTest::carriedPackIsReadWhenNoneIsGiven()
 {
     ToolFixture f;
     QVERIFY(ReadInstallPack(f.ctx));
-    QCOMPARE(f.ctx.state.packData, CarriedPack().data);
+    QVERIFY(f.ctx.state.packData == CarriedPack().data); // read in place, not copied
 }
 
 void InstallPackTest::buildToolPadsAndRefuses_data()

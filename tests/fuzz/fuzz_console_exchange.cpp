@@ -1,0 +1,89 @@
+// The console exchange against a device that prints whatever the fuzzer gives: the first byte picks
+// the operation, the rest arrives in pieces, each piece after a pause of as many milliseconds as its
+// first byte says. Every operation ends within its bounded time on the virtual clock, returns no more
+// text than arrived, and keeps the window pumped.
+#include "link/console_exchange.h"
+#include "link/serial_port_facility.h"
+#include "support/scripted_device.h"
+#include "support/tool_fixture.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+constexpr qsizetype PieceSize = 37;
+constexpr qint64 PumpLimitMs = 30; // the 30 ms idle poll is the longest pause without a pump
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void Schedule(ScriptedBoard &board, const QByteArray &bytes, qint64 start)
+{
+    qint64 at = start;
+    for (qsizetype i = 0; i < bytes.size(); i += PieceSize) {
+        const QByteArray piece = bytes.mid(i, PieceSize);
+        at += quint8(piece.at(0));
+        board.ReplyAt(at, piece);
+    }
+}
+
+} // namespace
+
+// The tool against one scripted board on COM5 (ToolFixture's port names use the name as the device).
+struct Bench {
+    Bench() : board(clock, QStringLiteral("COM5")), window(&clock), ctx(window, clock, board, names) {}
+    VirtualClock clock;
+    ScriptedBoard board;
+    RecordingWindow window;
+    ComPortNames names;
+    ToolContext ctx;
+};
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int operation = data[0] % 4;
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+
+    Bench b;
+    Require(OpenBoardPort(b.ctx, "COM5", 2) == 1);
+    const qint64 start = b.clock.Now();
+    Schedule(b.board, bytes, start);
+    b.window.ResetPumpGap();
+
+    qint64 limit = 0;
+    QString reply;
+    switch (operation) {
+    case 0:
+        reply = CollectReply(b.ctx, 1000);
+        Require(b.clock.Now() == start + 1000);
+        break;
+    case 1:
+        reply = SendCommandUntilPrompt(b.ctx, "FILES");
+        limit = 3000 + 120;
+        Require(b.clock.Now() >= start + 120 && b.clock.Now() <= start + limit);
+        break;
+    case 2: {
+        const int prompt = CheckPrompt(b.ctx);
+        Require(prompt == 0 || prompt == 1);
+        Require(b.clock.Now() == start + (prompt ? 1500 : 3000) || (prompt == 1 && b.clock.Now() == start + 3000));
+        break;
+    }
+    case 3:
+        reply = SendCommand(b.ctx, "OPTION LIST");
+        Require(b.clock.Now() == start + 3400);
+        break;
+    }
+    // One character per byte at most: zero bytes cut pieces short, nothing is ever invented.
+    Require(reply.size() <= bytes.size());
+    for (const QChar c : reply)
+        Require(c.unicode() != 0 && c.unicode() <= 0xFF);
+    Require(b.window.LongestPumpGap() <= PumpLimitMs);
+    SerialClose(b.ctx, BoardPort);
+    return 0;
+}

@@ -1,0 +1,73 @@
+// The form rules on any eight fields (the input split at zero bytes into SSID, password, server
+// name, IP address, mask, gateway, country code, COM port): ValidateSettings answers empty or one
+// of its own messages, and ParseDottedQuad stays in -1..2^32-1 and reads back what it wrote.
+#include "wifi/settings_validation.h"
+
+#include <QSet>
+#include <QStringList>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+const QSet<QString> &Messages()
+{
+    static const QSet<QString> messages{
+        "IP address, mask and gateway go together: fill in all three, or leave all three empty.",
+        "A server name is needed when an IP address is given (the name comes before the address in the command).",
+        "The IP address is not valid (four numbers 0 to 255).",
+        "The mask is not valid (four numbers 0 to 255).",
+        "The gateway is not valid (four numbers 0 to 255).",
+        "The mask must be like 255.255.255.0 (ones followed by zeros).",
+        "The gateway is not in the same network as the IP address and mask.",
+        "The IP address and the gateway must be different.",
+        "That IP address is the network or broadcast address of the subnet.",
+        "Choose the COM port of the Pico.",
+        "The SSID is required.",
+        "The SSID can be at most 32 characters.",
+        "A double quote (\") cannot be used in these fields.",
+        "The SSID, password and server name can only use characters the Pico can take (no control characters, "
+        "no characters outside Latin-1).",
+        "The password is required.",
+        "A WPA password has 8 to 63 characters.",
+        "The server name can use letters, digits and hyphens only, start with a letter, and be up to 31 "
+        "characters.",
+        "A country can only be sent together with the name, IP address, mask and gateway (it is the last item "
+        "in the command).",
+    };
+    return messages;
+}
+
+void CheckDottedQuad(const QString &text)
+{
+    const qint64 value = ParseDottedQuad(text);
+    if (value < -1 || value > 0xFFFFFFFFLL)
+        std::abort();
+    if (value < 0)
+        return;
+    const QString canonical = QStringLiteral("%1.%2.%3.%4")
+                                  .arg((value >> 24) & 0xFF)
+                                  .arg((value >> 16) & 0xFF)
+                                  .arg((value >> 8) & 0xFF)
+                                  .arg(value & 0xFF);
+    if (ParseDottedQuad(canonical) != value)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // UTF-8, so that characters outside Latin-1 reach the rules too.
+    const QString input = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    QStringList fields = input.split(QChar(0));
+    while (fields.size() < 8)
+        fields.append(QString());
+    for (const QString &field : fields)
+        CheckDottedQuad(field);
+    const QString message = ValidateSettings(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5],
+                                             fields[6], fields[7]);
+    if (!message.isEmpty() && !Messages().contains(message))
+        std::abort();
+    return 0;
+}

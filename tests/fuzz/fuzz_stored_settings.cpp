@@ -1,0 +1,30 @@
+// Any OPTION LIST reply: reading the stored settings never crashes, wifiConfigured ends 0 or 1, and
+// the form fields it fills hold no line break (they came from one line of the reply).
+#include "support/tool_fixture.h"
+#include "wifi/stored_settings_reader.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString optionList = QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(size));
+    ToolFixture f;
+    for (const char *item : {"(none)", "DE Germany", "GB United Kingdom", "US United States"})
+        f.window.AddItem(ControlId::ComboCountry, QString::fromLatin1(item));
+    f.ctx.state.wifiConfigured = 7; // any stale value must be replaced
+    ReadStoredSettings(f.ctx, "COM3", optionList);
+    if (f.ctx.state.wifiConfigured != 0 && f.ctx.state.wifiConfigured != 1)
+        std::abort();
+    for (ControlId id : {ControlId::ComboSsid, ControlId::FieldServerName, ControlId::FieldIpAddress,
+                         ControlId::FieldMask, ControlId::FieldGateway}) {
+        const QString text = f.window.Text(id);
+        if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+            std::abort();
+    }
+    if (f.window.SelectedIndex(ControlId::ComboCountry) < 0 && f.ctx.state.wifiConfigured == 1)
+        std::abort();
+    if (f.window.Log().size() != 1)
+        std::abort();
+    return 0;
+}

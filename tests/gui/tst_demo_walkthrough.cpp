@@ -1,0 +1,107 @@
+// The demo window walked through as a person would: the start-up search over the demo's simulated
+// boards, SEND TO PICO, then INSTALL TIMER to its DONE line, all through the real widgets on the
+// virtual clock. With PICO_SCREENSHOT_DIR set it also saves pictures of the window after the
+// search, during the install and after DONE (tests/screenshot.sh runs it under Xvfb for the README).
+#include "app/tool_context.h"
+#include "app/window/main_window.h"
+#include "app/window/window_event_loop.h"
+#include "link/serial_port_facility.h"
+#include "sim/demo_boards.h"
+#include "sim/demo_port_names.h"
+#include "support/virtual_clock.h"
+#include "window_test_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// A virtual clock that lets the test look at the window while an operation waits.
+class WatchedClock : public VirtualClock {
+public:
+    std::function<void()> onSleep;
+    void Sleep(qint64 milliseconds) override
+    {
+        VirtualClock::Sleep(milliseconds);
+        if (onSleep)
+            onSleep();
+    }
+};
+
+void Save(QWidget &window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("PICO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY2(window.grab().save(dir + "/" + name, "PNG"), qPrintable(dir + "/" + name));
+}
+
+} // namespace
+
+class DemoWalkthroughTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void detectSendAndInstall();
+};
+
+void DemoWalkthroughTest::detectSendAndInstall()
+{
+    WatchedClock clock;
+    const std::unique_ptr<SimulatedBoards> boards = DemoBoards::Make(clock);
+    DemoPortNames portNames;
+    MainWindow window;
+    ToolContext ctx(window, clock, *boards, portNames);
+    WindowEventLoop loop(window, ctx);
+    const auto log = [&window] { return qobject_cast<QPlainTextEdit *>(window.Control(ControlId::LogPane))->toPlainText(); };
+    const auto click = [&window](ControlId id) {
+        QTest::mouseClick(qobject_cast<QPushButton *>(window.Control(id)), Qt::LeftButton);
+    };
+
+    loop.StartUp();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(log().contains("3 Picos found. Selected SIM1."));
+    Save(window, "demo-detect.png");
+
+    // The network from the start-up scan's list, and a password typed in.
+    auto *ssid = qobject_cast<QComboBox *>(window.Control(ControlId::ComboSsid));
+    QVERIFY(ssid->count() > 0);
+    ssid->setCurrentIndex(0);
+    QTest::keyClicks(qobject_cast<QLineEdit *>(window.Control(ControlId::FieldPassword)), "demo-password");
+    click(ControlId::ButtonSend);
+    QVERIFY(log().endsWith("INSTALL TIMER is now available."));
+    QVERIFY(window.Control(ControlId::ButtonInstall)->isEnabled());
+
+    auto *progress = qobject_cast<QProgressBar *>(window.Control(ControlId::ProgressInstall));
+    bool savedDuring = false;
+    clock.onSleep = [&] {
+        if (!savedDuring && progress->value() >= 450) {
+            savedDuring = true;
+            Save(window, "demo-install.png");
+        }
+    };
+    QString question;
+    AnswerNextMessageBox([&question](QMessageBox &box) {
+        question = box.text();
+        return QMessageBox::Yes;
+    });
+    click(ControlId::ButtonInstall);
+    clock.onSleep = nullptr;
+
+    QVERIFY(question.startsWith("This puts the timer program and its web pages on the Pico at SIM1,"));
+    QVERIFY(savedDuring);
+    QVERIFY2(log().endsWith("DONE. The timer is running. Open the address shown above in a web browser."),
+             qPrintable(log().right(600)));
+    QCOMPARE(progress->value(), 1000);
+    QVERIFY(!window.Control(ControlId::ButtonInstall)->isEnabled());
+    QVERIFY(boards->Find(DemoBoards::NewBoard)->TimerRunning());
+    QVERIFY(!SerialIsOpen(ctx, BoardPort));
+    Save(window, "demo-done.png");
+}
+
+QTEST_MAIN(DemoWalkthroughTest)
+#include "tst_demo_walkthrough.moc"

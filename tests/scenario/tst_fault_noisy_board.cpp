@@ -1,0 +1,152 @@
+// Boards that misbehave without going away: one that never stops printing, one that puts zero bytes
+// and bytes above 127 before its replies, one that echoes slowly, one that sends a keep-alive byte now
+// and then. Every wait still ends at its time, the replies kept stay small for the time they took, the
+// replies are read as usual where the noise leaves them readable, and nothing leaks or stays open.
+#include "app/tool_context.h"
+#include "discovery/board_identification.h"
+#include "discovery/board_search.h"
+#include "discovery/port_listing.h"
+#include "link/serial_port_facility.h"
+#include "support/tool_fixture.h"
+#include "wifi/settings_sender.h"
+
+#include <QtTest>
+
+using Preset = SimulatedBoard::Preset;
+
+namespace {
+
+const QString Port = "COM3";
+const QString Password = "Tr0ub4dor&3xyz";
+constexpr qint64 PumpLimitMs = 30; // CollectReply's idle poll is the longest pause between pumps
+// 115200 baud carries at most 11.52 bytes a millisecond: no honest reply is longer than that.
+constexpr double MaxBytesPerMs = 11.52;
+
+void ApplyNoise(SimulatedBoard &board, const QString &noise)
+{
+    if (noise == "chatter")
+        board.knobs.chatterIntervalMs = 7;
+    if (noise == "zero bytes")
+        board.knobs.replyNoise = QByteArray("\0\0\x01", 3);
+    if (noise == "high bytes")
+        board.knobs.replyNoise = "\xff\xfe\x80\xa0";
+    if (noise == "slow echo")
+        board.knobs.perByteDelayMs = 4;
+    if (noise == "echo cut mid-password")
+        board.knobs.perByteDelayMs = 90;
+    if (noise == "keep-alive")
+        board.knobs.keepAliveMs = 250;
+}
+
+// Noise that leaves every reply readable: the operation must end as it does on a quiet board.
+bool Readable(const QString &noise)
+{
+    return noise != "chatter" && noise != "zero bytes" && noise != "echo cut mid-password";
+}
+
+void CheckCleanEnd(ToolFixture &f)
+{
+    QVERIFY(!SerialIsOpen(f.ctx, BoardPort));
+    QVERIFY(f.window.IsEnabled(ControlId::ButtonSend) && f.window.IsEnabled(ControlId::ButtonDetect) &&
+            f.window.IsEnabled(ControlId::ButtonScan) && f.window.IsEnabled(ControlId::ComboComPort));
+    // Not even the start of it, as a reply cut short in the middle of the password's echo would show.
+    const QString log = f.window.Log().join('\n');
+    QVERIFY2(!log.contains(Password.left(4)), qPrintable(log));
+    QVERIFY(f.ctx.state.maskedSecret.isEmpty());
+    QVERIFY2(f.window.LongestPumpGap() <= PumpLimitMs, qPrintable(QString::number(f.window.LongestPumpGap())));
+}
+
+void AddNoiseRows()
+{
+    QTest::addColumn<QString>("noise");
+    QTest::newRow("never stops printing") << "chatter";
+    QTest::newRow("zero bytes before replies") << "zero bytes";
+    QTest::newRow("bytes above 127 before replies") << "high bytes";
+    QTest::newRow("slow echo") << "slow echo";
+    QTest::newRow("keep-alive bytes") << "keep-alive";
+    // The board restarts while it is still echoing the command: the confirmation must not be claimed.
+    QTest::newRow("echo so slow the restart cuts it") << "echo cut mid-password";
+}
+
+} // namespace
+
+class FaultNoisyBoardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void identifyEndsOnTime_data() { AddNoiseRows(); }
+    void identifyEndsOnTime();
+    void search_data() { AddNoiseRows(); }
+    void search();
+    void sendSettings_data() { AddNoiseRows(); }
+    void sendSettings();
+};
+
+void FaultNoisyBoardTest::identifyEndsOnTime()
+{
+    QFETCH(QString, noise);
+    ToolFixture f;
+    ApplyNoise(f.boards.Add(Port, Preset::New), noise);
+    const bool answered = IdentifyBoard(f.ctx, Port);
+    QVERIFY(!SerialIsOpen(f.ctx, BoardPort));
+    // 500 ms settle, 1.5 s to 3 s of prompt check (plus a break-in), two commands of 3.4 s.
+    QVERIFY2(f.clock.Now() <= 500 + 3000 + 3 * 400 + 3000 + 2 * 3400, qPrintable(QString::number(f.clock.Now())));
+    const qint64 bound = qint64(MaxBytesPerMs * 3400);
+    QVERIFY(f.ctx.state.optionListReply.size() <= bound);
+    QVERIFY(f.ctx.state.filesReply.size() <= bound);
+    if (Readable(noise)) {
+        QVERIFY(answered);
+        QCOMPARE(f.clock.Now(), qint64(500 + 1500 + 2 * 3400));
+        QCOMPARE(ClassifyFilesReply(f.ctx.state.filesReply), qint64(BoardKindNew));
+    }
+    if (noise == "chatter") {
+        QVERIFY(answered);
+        QVERIFY(f.ctx.state.filesReply.contains("tick"));
+    }
+}
+
+void FaultNoisyBoardTest::search()
+{
+    QFETCH(QString, noise);
+    ToolFixture f;
+    ApplyNoise(f.boards.Add(Port, Preset::New), noise);
+    ListComPorts(f.ctx);
+    f.window.ResetPumpGap();
+    SearchForBoard(f.ctx);
+    CheckCleanEnd(f);
+    QVERIFY(f.clock.Now() < 60000);
+    const QStringList log = f.window.Log();
+    if (Readable(noise)) {
+        QVERIFY2(log.contains("COM3: a new Pico (no files except the firmware's own bootcount). The install pack "
+                              "can be used."),
+                 qPrintable(log.join('\n')));
+    }
+}
+
+void FaultNoisyBoardTest::sendSettings()
+{
+    QFETCH(QString, noise);
+    ToolFixture f;
+    SimulatedBoard &board = f.boards.Add(Port, Preset::New);
+    ApplyNoise(board, noise);
+    f.window.SetText(ControlId::ComboSsid, "MyHome");
+    f.window.SetText(ControlId::FieldPassword, Password);
+    f.window.SetText(ControlId::FieldMask, QString());
+    f.window.SetText(ControlId::ComboComPort, Port);
+    f.window.ResetPumpGap();
+    SendSettings(f.ctx);
+    CheckCleanEnd(f);
+    QVERIFY(f.clock.Now() < 60000);
+    const QStringList log = f.window.Log();
+    const bool done = log.contains("Done. Look for the Wi-Fi line above. The Pico's address is shown in its "
+                                   "start-up messages.");
+    if (Readable(noise))
+        QVERIFY2(done, qPrintable(log.join('\n')));
+    if (done)
+        QCOMPARE(board.options.wifi->password, Password);
+    for (const QString &line : log)
+        QVERIFY(line.size() <= qint64(MaxBytesPerMs * 3400));
+}
+
+QTEST_GUILESS_MAIN(FaultNoisyBoardTest)
+#include "tst_fault_noisy_board.moc"

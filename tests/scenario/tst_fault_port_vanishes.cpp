@@ -1,0 +1,326 @@
+// The board's port goes away in the middle of an operation, once after each command the board
+// executes in turn, and comes back (or not). Every run must end cleanly: one closing report, the port
+// closed, the buttons enabled again, the password nowhere in the log; and once the board is back, the
+// same operation run again must succeed.
+#include "app/tool_context.h"
+#include "discovery/board_search.h"
+#include "discovery/port_listing.h"
+#include "install/install_sequence.h"
+#include "link/serial_port_facility.h"
+#include "support/tool_fixture.h"
+#include "wifi/settings_sender.h"
+
+#include <QtTest>
+
+using Preset = SimulatedBoard::Preset;
+
+namespace {
+
+const QString Port = "COM3";
+const QString Password = "Tr0ub4dor&3xyz";
+constexpr qint64 PumpLimitMs = 30; // CollectReply's idle poll is the longest pause between pumps
+
+enum class Fault { UnplugBack, UnplugGone, Restart, RestartStaysAway, RemovedAndReplaced };
+
+struct FaultPlan {
+    Fault fault;
+    int afterCommands;    // strike once the board has executed this many command lines
+    qint64 backAfterMs;   // the port returns this long after the fault (where the fault allows it)
+    bool struck = false;
+    qint64 struckAt = -1;
+    bool back = false;
+};
+
+bool BusyControlsEnabled(const RecordingWindow &w)
+{
+    return w.IsEnabled(ControlId::ButtonSend) && w.IsEnabled(ControlId::ButtonDetect) &&
+           w.IsEnabled(ControlId::ButtonScan) && w.IsEnabled(ControlId::ComboComPort);
+}
+
+void FillForm(ToolFixture &f, bool tcpPorts)
+{
+    f.window.SetText(ControlId::ComboSsid, "MyHome");
+    f.window.SetText(ControlId::FieldPassword, Password);
+    f.window.SetText(ControlId::ComboComPort, Port);
+    f.window.SetText(ControlId::FieldMask, QString());
+    f.window.SetChecked(ControlId::CheckTcpPorts, tcpPorts);
+}
+
+// Strikes from inside the running handler: the window is pumped on every wait, so the fault lands
+// right after the command that the board executed last.
+void ArmFault(ToolFixture &f, FaultPlan &plan)
+{
+    f.window.OnPump([&f, &plan] {
+        SimulatedBoard *board = f.boards.Find(Port);
+        if (!plan.struck) {
+            if (!board || board->Commands().size() < plan.afterCommands)
+                return;
+            plan.struck = true;
+            plan.struckAt = f.clock.Now();
+            switch (plan.fault) {
+            case Fault::UnplugBack:
+            case Fault::UnplugGone:
+                f.boards.Unplug(Port);
+                break;
+            case Fault::Restart:
+                board->Restart();
+                break;
+            case Fault::RestartStaysAway:
+                board->knobs.staysAwayAfterRestart = true;
+                board->Restart();
+                break;
+            case Fault::RemovedAndReplaced:
+                f.boards.Remove(Port);
+                break;
+            }
+            return;
+        }
+        if (plan.back || f.clock.Now() < plan.struckAt + plan.backAfterMs)
+            return;
+        plan.back = true;
+        if (plan.fault == Fault::UnplugBack)
+            f.boards.Replug(Port);
+        if (plan.fault == Fault::RemovedAndReplaced)
+            f.boards.Add(Port, Preset::New);
+    });
+}
+
+// The board in working order again, as the user would have it after replugging.
+void Recover(ToolFixture &f)
+{
+    f.window.OnPump(nullptr);
+    SimulatedBoard *board = f.boards.Find(Port);
+    if (!board) {
+        f.boards.Add(Port, Preset::New);
+        return;
+    }
+    board->knobs.staysAwayAfterRestart = false;
+    board->Unplug();
+    board->Replug();
+}
+
+void CheckCleanEnd(ToolFixture &f)
+{
+    QVERIFY(!SerialIsOpen(f.ctx, BoardPort));
+    QVERIFY(BusyControlsEnabled(f.window));
+    QVERIFY(f.ctx.state.maskedSecret.isEmpty());
+    QVERIFY2(!f.window.Log().join('\n').contains(Password), "the password reached the log");
+    QVERIFY2(f.window.LongestPumpGap() <= PumpLimitMs, qPrintable(QString::number(f.window.LongestPumpGap())));
+}
+
+int CommandsOfCleanSend(bool tcpPorts)
+{
+    ToolFixture f;
+    SimulatedBoard &board = f.boards.Add(Port, Preset::New);
+    FillForm(f, tcpPorts);
+    SendSettings(f.ctx);
+    return int(board.Commands().size());
+}
+
+int CommandsOfCleanSearch()
+{
+    ToolFixture f;
+    SimulatedBoard &board = f.boards.Add(Port, Preset::New);
+    ListComPorts(f.ctx);
+    SearchForBoard(f.ctx);
+    return int(board.Commands().size());
+}
+
+const QStringList SendEndings{
+    "Could not open COM3. Is another program using it?",
+    "No answer from COM3: no Pico prompt (>) came back. Nothing was changed. Check the COM number, the cable "
+    "and that no program is running on the Pico (press Ctrl-C in a terminal), then try again.",
+    "The Pico did not come back on COM3. Unplug it, plug it in again and check with OPTION LIST.",
+    "WARNING: OPTION LIST did not show an OPTION WIFI line, so the setting was NOT confirmed. Check it by hand "
+    "in a terminal.",
+    "Done. Look for the Wi-Fi line above. The Pico's address is shown in its start-up messages.",
+};
+
+// A pack of three small entries, so that a table of whole installs stays quick: the boot loader,
+// a page and the timer.
+QByteArray SmallPack()
+{
+    const auto padded = [](QByteArray text, int size) { return text + QByteArray(size - text.size(), ' '); };
+    QByteArray pack = "PKG1\nB|boot_Ver1.bas|128\nF|index.html|128\nF|timer.bas|256\n\n";
+    pack += padded("' boot loader: runs the timer\r\nRun \"timer.bas\"\r\n", 128);
+    pack += padded("<html><body>timer</body></html>\n", 128);
+    pack += padded("Print \"Timer running at \"; MM.Info(IP ADDRESS)\r\n", 256);
+    return pack;
+}
+
+struct InstallRun {
+    ToolFixture f;
+    QByteArray pack = SmallPack();
+    InstallRun()
+    {
+        f.boards.Add(Port, Preset::Configured);
+        f.window.AddItem(ControlId::ComboComPort, Port);
+        f.window.SelectItem(ControlId::ComboComPort, 0);
+        f.ctx.pack = {pack.constData(), pack.size()};
+    }
+    void Install()
+    {
+        // As identification finds the board in the port now: new, with or without Wi-Fi settings.
+        f.ctx.state.wifiConfigured = f.boards.Find(Port)->options.wifi.has_value() ? 1 : 0;
+        f.ctx.state.boardKind = BoardKindNew;
+        f.window.AnswerNextMessage(MessageAnswer::Yes);
+        f.window.ResetPumpGap();
+        InstallTimer(f.ctx);
+    }
+};
+
+const QString InstallDone = "DONE. The timer is running. Open the address shown above in a web browser.";
+const QString InstallFallback = "The files are all on the Pico, but the start-up message did not show. Unplug the "
+                                "Pico, plug it in again, wait 30 seconds, then open its address in a browser.";
+const QString InstallStopped = "Nothing is lost: press INSTALL TIMER again to start over.";
+
+void AddFaultRows()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<qint64>("backAfterMs");
+    QTest::newRow("unplugged, back within the restart wait") << int(Fault::UnplugBack) << qint64(4000);
+    QTest::newRow("unplugged, back only after the reopen gave up") << int(Fault::UnplugBack) << qint64(40000);
+    QTest::newRow("unplugged for good") << int(Fault::UnplugGone) << qint64(0);
+    QTest::newRow("restarts on its own") << int(Fault::Restart) << qint64(0);
+    QTest::newRow("restarts and its port stays away") << int(Fault::RestartStaysAway) << qint64(0);
+    QTest::newRow("another board plugged in its place") << int(Fault::RemovedAndReplaced) << qint64(6000);
+}
+
+} // namespace
+
+class FaultPortVanishesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sendSettings_data();
+    void sendSettings();
+    void boardSearch_data();
+    void boardSearch();
+    void install_data();
+    void install();
+};
+
+void FaultPortVanishesTest::sendSettings_data()
+{
+    AddFaultRows();
+}
+
+void FaultPortVanishesTest::sendSettings()
+{
+    QFETCH(int, fault);
+    QFETCH(qint64, backAfterMs);
+    const int total = CommandsOfCleanSend(true);
+    QVERIFY(total >= 3);
+    for (int n = 0; n <= total; ++n) {
+        ToolFixture f;
+        f.boards.Add(Port, Preset::New);
+        FillForm(f, true);
+        FaultPlan plan{Fault(fault), n, backAfterMs};
+        ArmFault(f, plan);
+        f.window.ResetPumpGap();
+        SendSettings(f.ctx);
+        CheckCleanEnd(f);
+        const QStringList log = f.window.Log();
+        QVERIFY2(!log.isEmpty(), qPrintable(QString::number(n)));
+        QString ending = log.last();
+        if (ending == "INSTALL TIMER is now available.")
+            ending = log.at(log.size() - 2);
+        QVERIFY2(SendEndings.contains(ending), qPrintable(QString("after %1 commands: %2").arg(n).arg(ending)));
+        // Success is only reported for settings that the board in that port really holds.
+        if (ending.startsWith("Done.")) {
+            QVERIFY(f.boards.Find(Port)->options.wifi.has_value());
+            QCOMPARE(f.boards.Find(Port)->options.wifi->password, Password);
+        }
+        QCOMPARE(f.ctx.state.wifiConfigured, ending.startsWith("Done.") ? 1 : f.ctx.state.wifiConfigured);
+
+        Recover(f);
+        f.window.ResetPumpGap();
+        SendSettings(f.ctx);
+        CheckCleanEnd(f);
+        QVERIFY2(f.window.Log().contains(SendEndings.last()), qPrintable(f.window.Log().join('\n')));
+        QCOMPARE(f.boards.Find(Port)->options.wifi->ssid, QString("MyHome"));
+        QCOMPARE(f.ctx.state.wifiConfigured, 1);
+    }
+}
+
+void FaultPortVanishesTest::boardSearch_data()
+{
+    AddFaultRows();
+}
+
+void FaultPortVanishesTest::boardSearch()
+{
+    QFETCH(int, fault);
+    QFETCH(qint64, backAfterMs);
+    const int total = CommandsOfCleanSearch();
+    QVERIFY(total >= 3);
+    for (int n = 0; n <= total; ++n) {
+        ToolFixture f;
+        f.boards.Add(Port, Preset::New);
+        FaultPlan plan{Fault(fault), n, backAfterMs};
+        ArmFault(f, plan);
+        ListComPorts(f.ctx);
+        f.window.ResetPumpGap();
+        SearchForBoard(f.ctx);
+        CheckCleanEnd(f);
+        QVERIFY(!f.window.Log().isEmpty());
+
+        Recover(f);
+        ListComPorts(f.ctx);
+        f.window.ResetPumpGap();
+        SearchForBoard(f.ctx);
+        CheckCleanEnd(f);
+        const QStringList log = f.window.Log();
+        QVERIFY2(log.contains("COM3: a new Pico (no files except the firmware's own bootcount). The install pack "
+                              "can be used."),
+                 qPrintable(log.join('\n')));
+        QCOMPARE(f.window.Text(ControlId::ComboComPort), Port);
+    }
+}
+
+void FaultPortVanishesTest::install_data()
+{
+    AddFaultRows();
+}
+
+void FaultPortVanishesTest::install()
+{
+    QFETCH(int, fault);
+    QFETCH(qint64, backAfterMs);
+    int total = 0;
+    {
+        InstallRun clean;
+        clean.Install();
+        QVERIFY(clean.f.window.Log().contains(InstallDone));
+        total = int(clean.f.boards.Find(Port)->Commands().size());
+    }
+    QVERIFY(total >= 20);
+    for (int n = 0; n <= total; ++n) {
+        const QString where = QString("after %1 of %2 commands").arg(n).arg(total);
+        InstallRun run;
+        FaultPlan plan{Fault(fault), n, backAfterMs};
+        ArmFault(run.f, plan);
+        run.Install();
+        CheckCleanEnd(run.f);
+        const QStringList log = run.f.window.Log();
+        const int stops = int(log.filter("INSTALL STOPPED: ").size());
+        // One way to end: a single stop reason, the start-up fallback, or DONE.
+        QVERIFY2(stops == 1 ? log.last() == InstallStopped : stops == 0 && (log.last() == InstallDone ||
+                                                                           log.last() == InstallFallback),
+                 qPrintable(where + ": " + log.join('\n').right(400)));
+        // DONE only for a board that really runs the timer now.
+        if (log.last() == InstallDone)
+            QVERIFY2(run.f.boards.Find(Port)->TimerRunning(), qPrintable(where));
+
+        Recover(run.f);
+        if (!run.f.boards.Find(Port)->options.wifi.has_value())
+            continue; // a board put in its place without Wi-Fi: the install rightly refuses it
+        run.Install();
+        CheckCleanEnd(run.f);
+        QVERIFY2(run.f.window.Log().contains(InstallDone), qPrintable(where + ": " + run.f.window.Log().join('\n').right(400)));
+        QVERIFY(run.f.boards.Find(Port)->files.count("timer.bas") == 1);
+    }
+}
+
+QTEST_GUILESS_MAIN(FaultPortVanishesTest)
+#include "tst_fault_port_vanishes.moc"

@@ -1,0 +1,469 @@
+#include "app/tool_context.h"
+#include "install/install_pack.h"
+#include "install/install_sequence.h"
+#include "link/serial_port_facility.h"
+#include "support/simulated_tool_fixture.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString DoneLine = "DONE. The timer is running. Open the address shown above in a web browser.";
+const QString FallbackLine = "The files are all on the Pico, but the start-up message did not show. Unplug the Pico, "
+                             "plug it in again, wait 30 seconds, then open its address in a browser.";
+const QString NothingLostLine = "Nothing is lost: press INSTALL TIMER again to start over.";
+const QString ConfirmText = "This puts the timer program and its web pages on the Pico at COM3, replacing any older "
+                            "timer program on it. It takes a few minutes: do not unplug the Pico.\n\nSaved settings "
+                            "and users are kept. Continue?";
+
+struct PackFile {
+    QString kind;
+    QString name;
+    qint64 size;
+};
+
+// The carried pack's table, written out here so that a change to the manifest shows.
+const QList<PackFile> CarriedTable{
+    {"B", "boot_Ver1.bas", 768},   {"F", "updater.bas", 45824},   {"F", "upload.html", 19072},
+    {"F", "zc.js", 6400},          {"F", "zippw.txt", 128},       {"F", "busy.html", 384},
+    {"F", "denied.html", 384},     {"F", "dev.html", 4864},       {"F", "forbidden.html", 384},
+    {"F", "globallocked.html", 512}, {"F", "index.html", 4864},   {"F", "ix.js", 13312},
+    {"F", "lock.js", 384},         {"F", "locked.html", 512},     {"F", "loggedon.html", 640},
+    {"F", "login.html", 1152},     {"F", "logout.html", 384},     {"F", "recipes.html", 2688},
+    {"F", "recipes.js", 12928},    {"F", "recipes2.js", 3072},    {"F", "setup.html", 2688},
+    {"F", "status.html", 8960},    {"F", "styles.css", 10112},    {"F", "tapo.html", 2816},
+    {"F", "tapo.js", 10240},       {"F", "tm1.js", 12160},        {"F", "tm2.js", 11776},
+    {"F", "tm3.js", 7424},         {"F", "users.html", 3072},     {"F", "timer.bas", 131456},
+};
+
+// A new board with Wi-Fi set at COM3, identified, and the user ready to say Yes.
+struct Bench : SimulatedToolFixture {
+    SimulatedBoard &board;
+    QByteArray testPack;
+    Bench() : board(boards.Add("COM3", SimulatedBoard::Preset::Configured))
+    {
+        window.AddItem(ControlId::ComboComPort, "COM3");
+        window.SelectItem(ControlId::ComboComPort, 0);
+        ctx.state.wifiConfigured = 1;
+        ctx.state.boardKind = BoardKindNew;
+    }
+    void UsePack(const QByteArray &pack)
+    {
+        testPack = pack;
+        ctx.pack = {testPack.constData(), testPack.size()};
+    }
+    void Install(MessageAnswer answer = MessageAnswer::Yes)
+    {
+        window.AnswerNextMessage(answer);
+        InstallTimer(ctx);
+    }
+    // Runs `action` once, from inside the install, when `condition` first holds.
+    void When(std::function<bool()> condition, std::function<void()> action)
+    {
+        window.OnPump([condition, action, done = false]() mutable {
+            if (!done && condition()) {
+                done = true;
+                action();
+            }
+        });
+    }
+    bool LastCommandIs(const QString &command) const
+    {
+        return !board.Commands().isEmpty() && board.Commands().last() == command;
+    }
+    bool Logged(const QString &line) const { return window.Log().contains(line); }
+};
+
+// The lines appear in the log in this order (other lines may come between them).
+bool InOrder(const QStringList &log, const QStringList &lines, QString *missing)
+{
+    int at = 0;
+    for (const QString &line : lines) {
+        while (at < log.size() && log.at(at) != line)
+            ++at;
+        if (at == log.size()) {
+            *missing = line;
+            qWarning().noquote() << log.join('\n');
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+#define VERIFY_IN_ORDER(log, lines)                                                                          \
+    do {                                                                                                     \
+        QString missing;                                                                                     \
+        QVERIFY2(InOrder(log, lines, &missing), qPrintable("missing or out of order: " + missing));         \
+    } while (0)
+
+QStringList StopLines(const QString &reason)
+{
+    return {"", "INSTALL STOPPED: " + reason, NothingLostLine};
+}
+
+QByteArray SmallPack(const QByteArray &firstKind)
+{
+    return "PKG1\n" + firstKind + "|boot.bas|128\nF|timer.bas|128\n\n" + "' boot loader" + QByteArray(114, ' ') + "\n" +
+           QByteArray(127, 'a') + "\n";
+}
+
+} // namespace
+
+class InstallSequenceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wholeInstallOnANewBoard();
+    void preconditionsRefuse_data();
+    void preconditionsRefuse();
+    void noAtTheConfirmationChangesNothing();
+    void unrecognisedBoardCanBeInstalled();
+    void stopReasons_data();
+    void stopReasons();
+    void boardIsClearedBeforeTheBootLoaderCheck_data();
+    void boardIsClearedBeforeTheBootLoaderCheck();
+    void fileFailsOnceThenGoesThrough();
+    void fileFailsTwice();
+    void windowClosedDuringAFileGivesNoSecondAttempt();
+    void twoSizeMismatches();
+    void sizeReplyForms_data();
+    void sizeReplyForms();
+    void startUpMessageMissing();
+};
+
+void InstallSequenceTest::wholeInstallOnANewBoard()
+{
+    Bench b;
+    b.window.SetText(ControlId::ComboComPort, "  com3 ");
+    b.Install();
+
+    QCOMPARE(b.window.Messages().size(), 1);
+    const auto &confirm = b.window.Messages().first();
+    QCOMPARE(confirm.title, QString("Install the timer"));
+    QCOMPARE(confirm.text, ConfirmText);
+    QCOMPARE(confirm.icon, MessageIcon::Information);
+    QCOMPARE(confirm.buttons, MessageButtons::YesNo);
+
+    const QStringList &log = b.window.Log();
+    QCOMPARE(log.first(), QString("Install on COM3 (30 files, 311 KB)."));
+    QStringList expected{"1/6  Connecting ...",
+                         "2/6  Clearing the old program ...",
+                         "> OPTION AUTORUN OFF",
+                         "  waiting for the Pico to restart ...",
+                         "  Pico is back.",
+                         "> FLASH ERASE ALL",
+                         "  Pico is back.",
+                         "> NEW"};
+    for (const char *name : {"updater.bas", "timer.bas", "timer_prev.bas", "upd.flag", "new.bas", "new.enc", "new.ok"})
+        expected << QString("> If Dir$(\"%1\", FILE) <> \"\" Then Kill \"%1\"").arg(name);
+    expected << "> OPTION TFTP OFF" << "  Pico is back." << "> OPTION TELNET CONSOLE OFF" << "  Pico is back."
+             << "3/6  Boot loader ..." << "> FLASH OVERWRITE 1" << "> FLASH LIST" << "> OPTION AUTORUN 1,NORESET"
+             << "  Pico is back." << "4/6  Sending files ...";
+    for (int i = 1; i < CarriedTable.size(); ++i)
+        expected << QString("  %1  (%2 bytes)").arg(CarriedTable[i].name).arg(CarriedTable[i].size);
+    expected << "5/6  Checking the files on the Pico ..." << "  all 29 files are the right size."
+             << "6/6  Starting the timer ..." << "  Timer running at http://192.168.1.50" << "" << DoneLine;
+    VERIFY_IN_ORDER(log, expected);
+    QCOMPARE(log.last(), DoneLine);
+    QVERIFY(!log.join('\n').contains("STOPPED"));
+    QVERIFY(!log.join('\n').contains("trying"));
+
+    // What the board holds now.
+    ToolFixture reader;
+    QVERIFY(ReadInstallPack(reader.ctx));
+    const PackEntries &e = reader.ctx.buffers->packEntries;
+    const char *pack = reader.ctx.state.packData;
+    QCOMPARE(b.board.flashSlot1, QByteArray(pack + e.offset[1], e.size[1]));
+    QVERIFY(b.board.FlashListText().contains("boot loader"));
+    QCOMPARE(b.board.options.autorun, QString("1,NORESET"));
+    QVERIFY(b.board.OptionListText().contains("AUTORUN 1,NORESET"));
+    QVERIFY(b.board.options.tftpOff);
+    QVERIFY(b.board.options.telnetConsoleOff);
+    QVERIFY(b.board.options.wifi.has_value()); // saved settings are kept
+    for (int i = 1; i < CarriedTable.size(); ++i) {
+        const QString name = CarriedTable[i].name;
+        QVERIFY2(b.board.files.count(name) == 1, qPrintable(name));
+        QCOMPARE(qint64(b.board.files[name].size()), CarriedTable[i].size);
+        QCOMPARE(b.board.files[name], QByteArray(pack + e.offset[i + 1], e.size[i + 1]));
+    }
+    QCOMPARE(b.board.files.count("boot_Ver1.bas"), size_t(0)); // the boot loader is no file on the board
+    QVERIFY(b.board.TimerRunning());
+
+    QCOMPARE(b.ctx.state.boardKind, BoardKindHasFiles);
+    QVERIFY(!b.window.IsEnabled(ControlId::ButtonInstall)); // until the board is identified again
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonDetect));
+    QVERIFY(b.window.IsEnabled(ControlId::ComboComPort));
+    QCOMPARE(b.window.Progress(), 1000);
+    QCOMPARE(b.window.ProgressHistory().first(), 0);
+    QVERIFY(std::is_sorted(b.window.ProgressHistory().begin(), b.window.ProgressHistory().end()));
+    QCOMPARE(b.ctx.state.progressBase, 319360);
+    QVERIFY(!b.boards.OpenAttempts().isEmpty());
+    for (const QString &name : b.boards.OpenAttempts())
+        QCOMPARE(name, QString("COM3"));
+    QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
+    QVERIFY(b.window.LongestPumpGap() <= 30);
+}
+
+void InstallSequenceTest::preconditionsRefuse_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("wifi");
+    QTest::addColumn<qint64>("kind");
+    QTest::addColumn<bool>("damagedPack");
+    QTest::addColumn<MessageIcon>("icon");
+    QTest::addColumn<QString>("text");
+    const QString damaged =
+        "The install pack inside this program is damaged. Please get a new copy of the program.";
+    QTest::newRow("no port") << "   " << 1 << qint64(BoardKindNew) << false << MessageIcon::Warning
+                             << "Choose the COM port of the Pico first.";
+    QTest::newRow("no port comes before every other refusal") << "" << 0 << qint64(BoardKindHasFiles) << true
+                                                              << MessageIcon::Warning
+                                                              << "Choose the COM port of the Pico first.";
+    QTest::newRow("no Wi-Fi settings") << "COM3" << 0 << qint64(BoardKindHasFiles) << true << MessageIcon::Warning
+                                       << "Set up the Wi-Fi first: fill in the SSID and password and press SEND TO "
+                                          "PICO.";
+    QTest::newRow("a board with files") << "COM3" << 1 << qint64(BoardKindHasFiles) << true << MessageIcon::Warning
+                                        << "This Pico already has files on it, so the install pack cannot be used "
+                                           "on it. The install is only for a new, empty Pico.";
+    QTest::newRow("a damaged pack") << "COM3" << 1 << qint64(BoardKindNone) << true << MessageIcon::Error << damaged;
+}
+
+void InstallSequenceTest::preconditionsRefuse()
+{
+    QFETCH(QString, port);
+    QFETCH(int, wifi);
+    QFETCH(qint64, kind);
+    QFETCH(bool, damagedPack);
+    QFETCH(MessageIcon, icon);
+    QFETCH(QString, text);
+    Bench b;
+    b.window.SetText(ControlId::ComboComPort, port);
+    b.ctx.state.wifiConfigured = wifi;
+    b.ctx.state.boardKind = kind;
+    if (damagedPack)
+        b.UsePack(SmallPack("B") + "x"); // one byte too many
+    b.window.AppendLogLine("earlier line");
+    b.Install(MessageAnswer::Yes);
+    QCOMPARE(b.window.Messages().size(), 1);
+    QCOMPARE(b.window.Messages().first().title, QString("Pico install"));
+    QCOMPARE(b.window.Messages().first().text, text);
+    QCOMPARE(b.window.Messages().first().icon, icon);
+    QCOMPARE(b.window.Messages().first().buttons, MessageButtons::Ok);
+    QCOMPARE(b.window.Log(), QStringList{"earlier line"});
+    QVERIFY(b.board.Written().isEmpty());
+    QVERIFY(b.boards.OpenAttempts().isEmpty());
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonDetect)); // never entered the busy state
+    QCOMPARE(b.ctx.state.boardKind, kind);
+}
+
+void InstallSequenceTest::noAtTheConfirmationChangesNothing()
+{
+    Bench b;
+    b.window.AppendLogLine("earlier line");
+    b.window.SetProgress(420);
+    b.ctx.state.progressBase = 77;
+    b.Install(MessageAnswer::No);
+    QCOMPARE(b.window.Messages().size(), 1);
+    QCOMPARE(b.window.Messages().first().title, QString("Install the timer"));
+    QCOMPARE(b.window.Log(), QStringList{"earlier line"});
+    QCOMPARE(b.window.Progress(), 420);
+    QCOMPARE(b.window.ProgressHistory(), QList<int>{420});
+    QCOMPARE(b.ctx.state.progressBase, 77);
+    QVERIFY(b.board.Written().isEmpty());
+    QVERIFY(b.boards.OpenAttempts().isEmpty());
+    QCOMPARE(b.ctx.state.boardKind, BoardKindNew);
+}
+
+void InstallSequenceTest::unrecognisedBoardCanBeInstalled()
+{
+    Bench b;
+    b.ctx.state.boardKind = BoardKindUnrecognised;
+    b.UsePack(SmallPack("B"));
+    b.Install();
+    QCOMPARE(b.window.Log().first(), QString("Install on COM3 (2 files, 0 KB)."));
+    QCOMPARE(b.window.Log().last(), DoneLine);
+}
+
+void InstallSequenceTest::stopReasons_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no board on the port") << "no board" << "could not open COM3. Is another program using it?";
+    QTest::newRow("no prompt") << "no prompt" << "no Pico prompt (>) came back on COM3.";
+    for (const char *command : {"OPTION AUTORUN OFF", "FLASH ERASE ALL", "OPTION TFTP OFF", "OPTION TELNET CONSOLE OFF"})
+        QTest::newRow(qPrintable(QString("gone after ") + command))
+            << command << QString("the Pico did not come back after %1.").arg(command);
+    QTest::newRow("gone after OPTION AUTORUN 1,NORESET")
+        << "OPTION AUTORUN 1,NORESET" << "the Pico did not come back after OPTION AUTORUN.";
+    QTest::newRow("boot loader transfer refused") << "xmodem error" << "the boot loader transfer failed.";
+    QTest::newRow("FLASH LIST names the boot loader only in capitals")
+        << "flash list" << "the boot loader did not reach flash slot 1 (FLASH LIST shows no boot loader).";
+    QTest::newRow("OPTION LIST without NORESET") << "option list" << "OPTION LIST does not show OPTION AUTORUN 1,NORESET.";
+}
+
+void InstallSequenceTest::stopReasons()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reason);
+    Bench b;
+    if (fault == "no board")
+        b.boards.Remove("COM3");
+    else if (fault == "no prompt")
+        b.board.knobs.noPrompt = true;
+    else if (fault == "xmodem error")
+        b.board.knobs.xmodemStartError = "Cannot open";
+    else if (fault == "flash list")
+        b.board.knobs.customReply = [](const QString &line) -> std::optional<QByteArray> {
+            if (line == "FLASH LIST")
+                return QByteArray("Slot 1 in use: ' Pico W timer BOOT LOADER\r\n");
+            return std::nullopt;
+        };
+    else if (fault == "option list")
+        b.board.knobs.customReply = [](const QString &line) -> std::optional<QByteArray> {
+            if (line == "OPTION LIST")
+                return QByteArray("PicoMiteWeb MMBasic Version 5.08.00\r\nOPTION AUTORUN 1\r\n");
+            return std::nullopt;
+        };
+    else
+        b.When([&b, fault] { return b.LastCommandIs(fault); }, [&b] { b.board.knobs.staysAwayAfterRestart = true; });
+    b.Install();
+
+    const QStringList &log = b.window.Log();
+    QCOMPARE(log.mid(log.size() - 3), StopLines(reason));
+    QCOMPARE(log.count("INSTALL STOPPED: " + reason), 1);
+    QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall)); // the next press starts over
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonDetect));
+    QCOMPARE(b.ctx.state.boardKind, BoardKindNew);
+    if (fault == "flash list") // the reply is shown before the reason
+        QVERIFY(log.contains("Slot 1 in use: ' Pico W timer BOOT LOADER"));
+    if (fault == "option list")
+        QVERIFY(log.contains("OPTION AUTORUN 1"));
+    if (fault == "xmodem error")
+        QVERIFY(log.contains("  The Pico did not start the transfer. Error"));
+}
+
+void InstallSequenceTest::boardIsClearedBeforeTheBootLoaderCheck_data()
+{
+    QTest::addColumn<QByteArray>("kind");
+    QTest::newRow("first entry of kind F") << QByteArray("F");
+    QTest::newRow("kind B with a space is not the boot loader") << QByteArray("B ");
+}
+
+void InstallSequenceTest::boardIsClearedBeforeTheBootLoaderCheck()
+{
+    QFETCH(QByteArray, kind);
+    Bench b;
+    b.board.files["timer.bas"] = "old timer";
+    b.board.files["settings.dat"] = "kept";
+    b.UsePack(SmallPack(kind));
+    b.Install();
+    QCOMPARE(b.window.Log().mid(b.window.Log().size() - 3), StopLines("the pack has no boot loader."));
+    QVERIFY(b.board.Commands().contains("FLASH ERASE ALL"));
+    QCOMPARE(b.board.files.count("timer.bas"), size_t(0));
+    QCOMPARE(b.board.files.count("settings.dat"), size_t(1)); // only the seven leftover names go
+    QCOMPARE(b.board.TransferCount(), 0);
+}
+
+void InstallSequenceTest::fileFailsOnceThenGoesThrough()
+{
+    Bench b;
+    b.board.knobs.xmodem.cancelAfterBlock = 7; // the boot loader has 6 blocks; updater.bas is cut short
+    b.When([&b] { return b.Logged("  trying updater.bas again ..."); },
+           [&b] { b.board.knobs.xmodem.cancelAfterBlock = 0; });
+    b.Install();
+    const QStringList &log = b.window.Log();
+    QCOMPARE(log.count("  updater.bas  (45824 bytes)"), 2);
+    QCOMPARE(log.count("  trying updater.bas again ..."), 1);
+    QCOMPARE(log.last(), DoneLine);
+    QCOMPARE(qint64(b.board.files["updater.bas"].size()), 45824);
+}
+
+void InstallSequenceTest::fileFailsTwice()
+{
+    Bench b;
+    b.board.knobs.xmodem.cancelAfterBlock = 7;
+    b.Install();
+    const QStringList &log = b.window.Log();
+    QCOMPARE(log.count("  updater.bas  (45824 bytes)"), 2);
+    QCOMPARE(log.count("  trying updater.bas again ..."), 1);
+    QCOMPARE(log.mid(log.size() - 3), StopLines("the file updater.bas could not be sent."));
+    QVERIFY(!log.contains("  upload.html  (19072 bytes)"));
+}
+
+void InstallSequenceTest::windowClosedDuringAFileGivesNoSecondAttempt()
+{
+    Bench b;
+    b.board.knobs.xmodem.silentBlocks[20] = 1; // an answer that is late, so the wait looks at the window
+    b.When([&b] { return b.Logged("  updater.bas  (45824 bytes)") && b.board.Written().size() > 20000; },
+           [&b] { b.window.RequestCloseAt(b.clock.Now()); });
+    b.Install();
+    const QStringList &log = b.window.Log();
+    QCOMPARE(b.ctx.state.quitRequested, 1);
+    QCOMPARE(log.count("  updater.bas  (45824 bytes)"), 1);
+    QVERIFY(!log.contains("  trying updater.bas again ..."));
+    QCOMPARE(log.mid(log.size() - 3), StopLines("the file updater.bas could not be sent."));
+}
+
+void InstallSequenceTest::twoSizeMismatches()
+{
+    Bench b;
+    b.board.knobs.reportedSizes["zc.js"] = 6272;
+    b.board.knobs.reportedSizes["tm3.js"] = -1;
+    b.Install();
+    const QStringList &log = b.window.Log();
+    const int zc = log.indexOf(QRegularExpression("^  zc\\.js: expected 6400 bytes, the Pico says: .*"));
+    const int tm3 = log.indexOf(QRegularExpression("^  tm3\\.js: expected 7424 bytes, the Pico says: .*"));
+    QVERIFY2(zc > 0 && tm3 > zc, qPrintable(log.join('\n')));
+    QVERIFY(log.mid(zc, tm3 - zc).contains(" 6272") || log.mid(zc, tm3 - zc).contains("6272"));
+    QCOMPARE(log.mid(log.size() - 3), StopLines("some files are not the right size (see above)."));
+    QCOMPARE(log.filter("INSTALL STOPPED").size(), 1);
+    QVERIFY(!log.contains("  all 29 files are the right size."));
+}
+
+void InstallSequenceTest::sizeReplyForms_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("the board's leading space before the number") << QByteArray(" 128") << true;
+    QTest::newRow("spaces on both sides") << QByteArray("  128  ") << true;
+    QTest::newRow("a decimal point is not the size") << QByteArray(" 128.0") << false;
+    QTest::newRow("a sign is not the size") << QByteArray("+128") << false;
+    QTest::newRow("the number inside other text is not the size") << QByteArray("size 128") << false;
+    QTest::newRow("a tab is not trimmed") << QByteArray("\t128") << false;
+}
+
+void InstallSequenceTest::sizeReplyForms()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, matches);
+    Bench b;
+    b.UsePack(SmallPack("B"));
+    b.board.knobs.customReply = [answer](const QString &line) -> std::optional<QByteArray> {
+        if (line.startsWith("? MM.Info(FILESIZE"))
+            return answer + "\r\n";
+        return std::nullopt;
+    };
+    b.Install();
+    QCOMPARE(b.window.Log().last() == DoneLine, matches);
+    QCOMPARE(b.window.Log().contains("  all 1 files are the right size."), matches);
+}
+
+void InstallSequenceTest::startUpMessageMissing()
+{
+    Bench b;
+    b.UsePack(SmallPack("B"));
+    b.When([&b] { return b.LastCommandIs("CPU RESTART"); }, [&b] { b.board.knobs.staysAwayAfterRestart = true; });
+    const qint64 start = b.clock.Now();
+    b.Install();
+    const QStringList &log = b.window.Log();
+    const int step6 = log.indexOf("6/6  Starting the timer ...");
+    QCOMPARE(log.mid(step6 + 1), (QStringList{"", FallbackLine}));
+    QCOMPARE(b.ctx.state.boardKind, BoardKindNew);
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
+    QVERIFY(b.clock.Now() - start > 36000); // 6 s pause and 30 s for the port
+}
+
+QTEST_GUILESS_MAIN(InstallSequenceTest)
+#include "tst_install_sequence.moc"

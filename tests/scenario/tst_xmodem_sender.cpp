@@ -1,0 +1,315 @@
+#include "app/tool_context.h"
+#include "install/xmodem_sender.h"
+#include "link/serial_port_facility.h"
+#include "support/simulated_tool_fixture.h"
+
+#include <QtTest>
+
+namespace {
+
+const QByteArray Command = "XMODEM RECEIVE \"a.txt\"";
+
+QByteArray Pattern(qint64 size)
+{
+    QByteArray data(size, '\0');
+    for (qint64 i = 0; i < size; ++i)
+        data[i] = char((i * 37 + i / 128) & 0xFF); // every byte value, the control bytes included
+    return data;
+}
+
+// The sender on the port of a simulated board at its prompt, on the virtual clock.
+struct Bench : SimulatedToolFixture {
+    SimulatedBoard &board;
+    Bench() : board(boards.Add("COM3"))
+    {
+        SerialOpen(ctx, BoardPort, "COM3", BoardPortSettings());
+    }
+    bool Send(const QByteArray &data) { return XmodemSend(ctx, QString::fromLatin1(Command), data.constData(), data.size()); }
+    // The bytes written after the command line and its CR: the packets and EOTs.
+    QByteArray Wire() const
+    {
+        const QByteArray written = board.Written();
+        return written.mid(written.indexOf(Command + "\r") + Command.size() + 1);
+    }
+};
+
+// A receiver that answers each write from a script, for answers the firmware never gives: a late
+// "C" among the ACKs, a NAK to the first EOT. Every write is recorded.
+class ScriptedReceiver : public SerialDevice {
+public:
+    ScriptedReceiver(VirtualClock &clock, QList<QByteArray> answers, QList<QByteArray> &writes)
+        : clock_(clock), answers_(std::move(answers)), writes_(writes) {}
+    qint64 BytesWaiting() override { return pending_.size(); }
+    qint64 Read(char *buffer, qint64 count) override
+    {
+        const qint64 n = qMin<qint64>(count, pending_.size());
+        memcpy(buffer, pending_.constData(), size_t(n));
+        pending_.remove(0, n);
+        return n;
+    }
+    qint64 Write(const char *buffer, qint64 count) override
+    {
+        writes_.append(QByteArray(buffer, count));
+        if (!answers_.isEmpty())
+            pending_ += answers_.takeFirst();
+        return count;
+    }
+    void SetLine(SerialLine, bool) override {}
+    void WaitForInput(qint64 milliseconds) override
+    {
+        if (pending_.isEmpty())
+            clock_.Advance(milliseconds);
+    }
+
+private:
+    VirtualClock &clock_;
+    QList<QByteArray> answers_;
+    QList<QByteArray> &writes_;
+    QByteArray pending_;
+};
+
+} // namespace
+
+class XmodemSenderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readBoardByte();
+    void storesTheFileInEitherMode_data();
+    void storesTheFileInEitherMode();
+    void retriesRefusedBlocks_data();
+    void retriesRefusedBlocks();
+    void cancelEndsAtOnce();
+    void receiverDoesNotStart_data();
+    void receiverDoesNotStart();
+    void lateAskAndRefusedEot();
+    void blockNumbersWrap();
+    void shortAndEmptyData();
+    void progressAfterFirstEveryEighthAndEnd();
+    void windowClosedDuringTransfer();
+};
+
+void XmodemSenderTest::readBoardByte()
+{
+    Bench b;
+    SerialClose(b.ctx, BoardPort);
+    b.board.knobs.ansiBeforePrompt = false;
+    QVERIFY(SerialOpen(b.ctx, BoardPort, "COM3", BoardPortSettings()));
+    qint64 start = b.clock.Now();
+    QCOMPARE(ReadBoardByte(b.ctx, 500), -1);
+    QVERIFY(b.clock.Now() - start > 500);
+    QVERIFY(b.clock.Now() - start <= 502);
+    QVERIFY(b.window.LongestPumpGap() <= 1);
+
+    SerialWriteText(b.ctx, BoardPort, "\r"); // the board echoes and prompts
+    start = b.clock.Now();
+    QCOMPARE(ReadBoardByte(b.ctx, 500), '\r');
+    b.ctx.state.quitRequested = 1;
+    QCOMPARE(ReadBoardByte(b.ctx, 500), '\n'); // a byte already there is taken even while closing
+    while (SerialBytesWaiting(b.ctx, BoardPort) > 0)
+        ReadBoardByte(b.ctx, 0);
+    start = b.clock.Now();
+    QCOMPARE(ReadBoardByte(b.ctx, 500), -2);
+    QCOMPARE(b.clock.Now(), start);
+}
+
+void XmodemSenderTest::storesTheFileInEitherMode_data()
+{
+    QTest::addColumn<XmodemReceiver::Mode>("mode");
+    QTest::addColumn<int>("packetLength");
+    QTest::newRow("NAK first: checksum packets") << XmodemReceiver::Mode::Checksum << 132;
+    QTest::newRow("C first: CRC-16 packets") << XmodemReceiver::Mode::Crc << 133;
+}
+
+void XmodemSenderTest::storesTheFileInEitherMode()
+{
+    QFETCH(XmodemReceiver::Mode, mode);
+    QFETCH(int, packetLength);
+    Bench b;
+    b.board.knobs.xmodemMode = mode;
+    const QByteArray data = Pattern(768);
+    QVERIFY(b.Send(data));
+    QCOMPARE(b.board.files["a.txt"], data);
+    QCOMPARE(b.Wire().size(), 6 * packetLength + 1); // six blocks, one EOT
+    QVERIFY(b.Wire().endsWith('\x04'));
+    QVERIFY(b.window.Log().isEmpty());
+    QCOMPARE(b.ctx.state.progressBase, 768);
+    QVERIFY(SerialIsOpen(b.ctx, BoardPort));
+}
+
+void XmodemSenderTest::retriesRefusedBlocks_data()
+{
+    QTest::addColumn<int>("naks");
+    QTest::addColumn<int>("silences");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<qint64>("atLeastMs");
+    QTest::addColumn<QStringList>("log");
+    QTest::newRow("a NAK sends the block again") << 1 << 0 << true << 0LL << QStringList();
+    QTest::newRow("nine NAKs still leave the tenth try") << 9 << 0 << true << 0LL << QStringList();
+    QTest::newRow("ten NAKs fail the block") << 10 << 0 << false << 0LL
+                                             << QStringList{"  Block 3 of 4 was not accepted after 10 tries."};
+    QTest::newRow("silence: nine waits of 10 s, then ACK") << 0 << 9 << true << 90000LL << QStringList();
+    QTest::newRow("silence: ten waits of 10 s fail the block")
+        << 0 << 10 << false << 100000LL << QStringList{"  Block 3 of 4 was not accepted after 10 tries."};
+}
+
+void XmodemSenderTest::retriesRefusedBlocks()
+{
+    QFETCH(int, naks);
+    QFETCH(int, silences);
+    QFETCH(bool, sent);
+    QFETCH(qint64, atLeastMs);
+    QFETCH(QStringList, log);
+    Bench b;
+    if (naks)
+        b.board.knobs.xmodem.nakBlocks[3] = naks;
+    if (silences)
+        b.board.knobs.xmodem.silentBlocks[3] = silences;
+    const QByteArray data = Pattern(4 * 128);
+    const qint64 start = b.clock.Now();
+    QCOMPARE(b.Send(data), sent);
+    QVERIFY(b.clock.Now() - start >= atLeastMs);
+    QVERIFY(b.clock.Now() - start < atLeastMs + 5000);
+    QCOMPARE(b.window.Log(), log);
+    const int tries = sent ? naks + silences + 1 : 10;
+    const int blocksWritten = sent ? 4 + tries - 1 : 2 + tries;
+    QCOMPARE(b.Wire().size() / 132, blocksWritten);
+    if (sent)
+        QCOMPARE(b.board.files["a.txt"], data);
+    else
+        QCOMPARE(b.ctx.state.progressBase, 0); // the transfer never got to its end
+}
+
+void XmodemSenderTest::cancelEndsAtOnce()
+{
+    Bench b;
+    b.board.knobs.xmodem.cancelAfterBlock = 2;
+    QVERIFY(!b.Send(Pattern(8 * 128)));
+    QCOMPARE(b.Wire().size(), 2 * 132); // no retry, no EOT
+    QVERIFY(b.window.Log().isEmpty());
+    QCOMPARE(b.board.files.count("a.txt"), size_t(0));
+    QCOMPARE(b.ctx.state.progressBase, 0);
+}
+
+void XmodemSenderTest::receiverDoesNotStart_data()
+{
+    QTest::addColumn<QString>("startError");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("logLine");
+    QTest::addColumn<qint64>("minMs");
+    QTest::addColumn<qint64>("maxMs");
+    // After the 200 ms drain and the 500 ms echo wait.
+    QTest::newRow("an error text fails at once, not after 30 s")
+        << "Cannot find file" << false << "  The Pico did not start the transfer. Error" << 700LL << 1500LL;
+    QTest::newRow("an error with a space before the colon")
+        << "Syntax" << false << "  The Pico did not start the transfer. Error" << 700LL << 1500LL;
+    QTest::newRow("nothing but the prompt: 30 s, then the prompt is shown")
+        << QString() << true << "  The Pico did not start the transfer. > " << 30700LL << 31300LL;
+}
+
+void XmodemSenderTest::receiverDoesNotStart()
+{
+    QFETCH(QString, startError);
+    QFETCH(bool, silent);
+    QFETCH(QString, logLine);
+    QFETCH(qint64, minMs);
+    QFETCH(qint64, maxMs);
+    Bench b;
+    b.board.knobs.ansiBeforePrompt = false;
+    b.board.knobs.xmodemStartError = startError;
+    if (silent)
+        b.board.knobs.customReply = [](const QString &line) -> std::optional<QByteArray> {
+            if (line.startsWith("XMODEM"))
+                return QByteArray();
+            return std::nullopt;
+        };
+    const qint64 start = b.clock.Now();
+    QVERIFY(!b.Send(Pattern(256)));
+    QVERIFY2(b.clock.Now() - start >= minMs, qPrintable(QString::number(b.clock.Now() - start)));
+    QVERIFY2(b.clock.Now() - start <= maxMs, qPrintable(QString::number(b.clock.Now() - start)));
+    QCOMPARE(b.window.Log(), QStringList{logLine});
+    QVERIFY(!b.Wire().contains('\x01'));
+}
+
+void XmodemSenderTest::lateAskAndRefusedEot()
+{
+    QList<QByteArray> writes;
+    TableSerialProvider provider;
+    ToolFixture f(&provider);
+    // command, CR -> "C"; block 1 -> a late "C" and an echo before the ACK; block 2 -> ACK;
+    // EOT -> NAK; EOT -> ACK.
+    const QList<QByteArray> answers{"", "C", "C\r\x06", "\x06", "\x15", "\x06"};
+    provider.Add("COM3", [&](const SerialSettings &) {
+        return std::make_unique<ScriptedReceiver>(f.clock, answers, writes);
+    });
+    QVERIFY(SerialOpen(f.ctx, BoardPort, "COM3", BoardPortSettings()));
+    QVERIFY(XmodemSend(f.ctx, QString::fromLatin1(Command), Pattern(256).constData(), 256));
+    QCOMPARE(writes.size(), 6);
+    QCOMPARE(writes[2].size(), 133);
+    QCOMPARE(writes[3].size(), 133); // the late "C" used up no try: block 2 follows at once
+    QCOMPARE(uchar(writes[3][1]), 2);
+    QCOMPARE(writes[4], QByteArray("\x04"));
+    QCOMPARE(writes[5], QByteArray("\x04"));
+    QVERIFY(f.window.Log().isEmpty());
+}
+
+void XmodemSenderTest::blockNumbersWrap()
+{
+    Bench b;
+    const QByteArray data = Pattern(257 * 128);
+    QVERIFY(b.Send(data));
+    QCOMPARE(b.board.files["a.txt"], data); // the receiver checks every number against its own count
+    const QByteArray wire = b.Wire();
+    const QByteArray block255 = wire.mid(254 * 132, 3);
+    const QByteArray block256 = wire.mid(255 * 132, 3);
+    const QByteArray block257 = wire.mid(256 * 132, 3);
+    QCOMPARE(block255, QByteArray("\x01\xff\x00", 3));
+    QCOMPARE(block256, QByteArray("\x01\x00\xff", 3));
+    QCOMPARE(block257, QByteArray("\x01\x01\xfe", 3));
+}
+
+// XMODEM moves whole blocks: a short last block is filled with SUB, so no byte is lost (the install
+// pack's sizes are all multiples of 128, so its files never have one). No data: only the EOT.
+void XmodemSenderTest::shortAndEmptyData()
+{
+    Bench b;
+    const QByteArray shortData = Pattern(100);
+    QVERIFY(b.Send(shortData));
+    QCOMPARE(b.board.files["a.txt"], shortData + QByteArray(28, '\x1a'));
+    QCOMPARE(b.Wire().size(), 132 + 1);
+
+    Bench e;
+    QVERIFY(e.Send(QByteArray()));
+    QCOMPARE(e.Wire(), QByteArray("\x04"));
+    QCOMPARE(e.board.files["a.txt"], QByteArray());
+}
+
+void XmodemSenderTest::progressAfterFirstEveryEighthAndEnd()
+{
+    Bench b;
+    b.ctx.state.packContentTotal = 10 * 1024;
+    b.ctx.state.progressBase = 1024;
+    QVERIFY(b.Send(Pattern(17 * 128)));
+    // Blocks 1, 9 and 17, then the end: (done + base) * 1000 / total.
+    const QList<int> expected{(128 + 1024) * 1000 / 10240, (9 * 128 + 1024) * 1000 / 10240,
+                              (17 * 128 + 1024) * 1000 / 10240, (17 * 128 + 1024) * 1000 / 10240};
+    QCOMPARE(b.window.ProgressHistory(), expected);
+    QCOMPARE(b.ctx.state.progressBase, 1024 + 17 * 128);
+}
+
+void XmodemSenderTest::windowClosedDuringTransfer()
+{
+    Bench b;
+    // The simulated receiver answers at once, so the sender pumps only while an answer is late.
+    b.board.knobs.xmodem.silentBlocks[4] = 1;
+    b.window.RequestCloseWhen([&b] { return b.Wire().size() >= 4 * 132; });
+    QVERIFY(!b.Send(Pattern(10 * 128)));
+    QCOMPARE(b.ctx.state.quitRequested, 1);
+    QVERIFY(b.window.Log().isEmpty());
+    QCOMPARE(b.Wire().size(), 4 * 132); // no retry of the block, no EOT
+    QCOMPARE(b.ctx.state.progressBase, 0);
+    QVERIFY(SerialIsOpen(b.ctx, BoardPort));
+}
+
+QTEST_GUILESS_MAIN(XmodemSenderTest)
+#include "tst_xmodem_sender.moc"
