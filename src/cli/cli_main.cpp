@@ -15,16 +15,6 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#define PICO_ISATTY _isatty
-#define PICO_FILENO _fileno
-#else
-#include <unistd.h>
-#define PICO_ISATTY isatty
-#define PICO_FILENO fileno
-#endif
-
 static int Usage(const QString &text, FILE *to, int status)
 {
     std::fputs(text.toUtf8().constData(), to);
@@ -62,7 +52,7 @@ int main(int argc, char **argv)
 
     RealClock clock;
     ConsoleWindow window;
-    window.SetProgressBarShown(options.command == "install" && PICO_ISATTY(PICO_FILENO(stderr)));
+    window.SetProgressBarShown(options.command == "install" && IsTerminal(stderr));
     window.SetQuestionAnswerer([&options] { return options.yes || AskYesNo(QStringLiteral("[y/N] ")); });
 
     // --demo: the demo window's simulated boards, on the real clock, in place of the serial ports.

@@ -71,6 +71,11 @@ private:
 
 } // namespace
 
+bool IsTerminal(FILE *stream)
+{
+    return PICO_ISATTY(PICO_FILENO(stream)) != 0;
+}
+
 bool ReadPasswordFromStdin(QString &password)
 {
     return ReadLine(password);
@@ -78,7 +83,7 @@ bool ReadPasswordFromStdin(QString &password)
 
 bool PromptForPassword(const QString &prompt, QString &password)
 {
-    if (!PICO_ISATTY(PICO_FILENO(stdin)))
+    if (!IsTerminal(stdin))
         return false;
     std::fputs(prompt.toUtf8().constData(), stderr);
     std::fflush(stderr);

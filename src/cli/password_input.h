@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdio>
 
 // The first line of standard input, without its line end; false at end of input.
 bool ReadPasswordFromStdin(QString &password);
@@ -8,3 +9,5 @@ bool ReadPasswordFromStdin(QString &password);
 bool PromptForPassword(const QString &prompt, QString &password);
 // Asks a yes/no question on the terminal; anything but y or yes is No.
 bool AskYesNo(const QString &question);
+// Whether the stream is a terminal (and not a pipe or a file).
+bool IsTerminal(FILE *stream);
