@@ -1,0 +1,15 @@
+#pragma once
+
+#include "seams/port_names.h"
+
+// The ports a benchmark gives the tool: device paths used as they stand, or none at all.
+class FixedPortNames : public PortNames {
+public:
+    explicit FixedPortNames(QStringList names) : names_(std::move(names)) {}
+    QStringList Candidates() const override { return names_; }
+    QString DevicePath(const QString &portName) const override { return portName; }
+    QString Normalise(const QString &portName) const override { return portName; }
+
+private:
+    QStringList names_;
+};
