@@ -79,9 +79,9 @@ int RunStartUpTiming(qint64 mainNs)
     const qint64 startUpNs = MonotonicNs();
     if (firstPaint.idleNs == 0)
         QApplication::exec();
-    std::printf("main %lld\nconstructed %lld\nstartup-returned %lld\npaint %lld\nidle %lld\n", (long long)mainNs,
-                (long long)constructedNs, (long long)startUpNs, (long long)firstPaint.paintNs,
-                (long long)firstPaint.idleNs);
+    std::printf("main %lld\nconstructed %lld\nstartup-returned %lld\npaint %lld\nidle %lld\n",
+                (long long)mainNs, (long long)constructedNs, (long long)startUpNs,
+                (long long)firstPaint.paintNs, (long long)firstPaint.idleNs);
     std::printf("peak-rss-kb %ld\n", PeakRssKb());
     return firstPaint.paintNs > 0 ? 0 : 1;
 }

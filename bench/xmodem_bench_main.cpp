@@ -10,8 +10,8 @@
 #include "bench/bench_clock.h"
 #include "bench/fixed_port_names.h"
 
-#include "app/real_clock.h"
 #include "app/log_pane.h"
+#include "app/real_clock.h"
 #include "app/tool_context.h"
 #include "cli/console_window.h"
 #include "install/install_pack.h"
@@ -34,14 +34,14 @@ struct Entry {
 };
 
 const std::pair<const char *, int> CarriedSizes[] = {
-    {"boot_Ver1.bas", 768}, {"updater.bas", 45824},     {"upload.html", 19072}, {"zc.js", 6400},
-    {"zippw.txt", 128},     {"busy.html", 384},         {"denied.html", 384},   {"dev.html", 4864},
+    {"boot_Ver1.bas", 768},  {"updater.bas", 45824},     {"upload.html", 19072}, {"zc.js", 6400},
+    {"zippw.txt", 128},      {"busy.html", 384},         {"denied.html", 384},   {"dev.html", 4864},
     {"forbidden.html", 384}, {"globallocked.html", 512}, {"index.html", 4864},   {"ix.js", 13312},
-    {"lock.js", 384},       {"locked.html", 512},       {"loggedon.html", 640}, {"login.html", 1152},
-    {"logout.html", 384},   {"recipes.html", 2688},     {"recipes.js", 12928},  {"recipes2.js", 3072},
-    {"setup.html", 2688},   {"status.html", 8960},      {"styles.css", 10112},  {"tapo.html", 2816},
-    {"tapo.js", 10240},     {"tm1.js", 12160},          {"tm2.js", 11776},      {"tm3.js", 7424},
-    {"users.html", 3072},   {"timer.bas", 131456},
+    {"lock.js", 384},        {"locked.html", 512},       {"loggedon.html", 640}, {"login.html", 1152},
+    {"logout.html", 384},    {"recipes.html", 2688},     {"recipes.js", 12928},  {"recipes2.js", 3072},
+    {"setup.html", 2688},    {"status.html", 8960},      {"styles.css", 10112},  {"tapo.html", 2816},
+    {"tapo.js", 10240},      {"tm1.js", 12160},          {"tm2.js", 11776},      {"tm3.js", 7424},
+    {"users.html", 3072},    {"timer.bas", 131456},
 };
 
 std::vector<Entry> PackEntriesOf(ToolContext &ctx, bool &carried)
@@ -52,7 +52,8 @@ std::vector<Entry> PackEntriesOf(ToolContext &ctx, bool &carried)
     if (carried) {
         const PackEntries &table = ctx.buffers->packEntries;
         for (qint64 n = 1; n <= ctx.state.packEntryCount; ++n)
-            entries.push_back({table.name[n], QByteArray(ctx.state.packData + table.offset[n], int(table.size[n]))});
+            entries.push_back(
+                {table.name[n], QByteArray(ctx.state.packData + table.offset[n], int(table.size[n]))});
         return entries;
     }
     QRandomGenerator random(20240601);
@@ -69,7 +70,9 @@ std::vector<Entry> PackEntriesOf(ToolContext &ctx, bool &carried)
 class TimedDevice : public SerialDevice {
 public:
     TimedDevice(std::unique_ptr<SerialDevice> inner, qint64 &firstBlockNs)
-        : inner_(std::move(inner)), firstBlockNs_(firstBlockNs) {}
+        : inner_(std::move(inner)), firstBlockNs_(firstBlockNs)
+    {
+    }
     qint64 BytesWaiting() override { return inner_->BytesWaiting(); }
     qint64 Read(char *buffer, qint64 count) override { return inner_->Read(buffer, count); }
     qint64 Write(const char *buffer, qint64 count) override
@@ -125,7 +128,8 @@ int main(int argc, char **argv)
         if (command == "entries" && words.size() == 2) {
             for (size_t n = 0; n < entries.size(); ++n) {
                 QFile file(words[1] + "/" + QString::number(n + 1));
-                if (!file.open(QIODevice::WriteOnly) || file.write(entries[n].bytes) != entries[n].bytes.size())
+                if (!file.open(QIODevice::WriteOnly) ||
+                    file.write(entries[n].bytes) != entries[n].bytes.size())
                     return 1;
                 std::printf("@ entry %zu %s %lld\n", n + 1, qPrintable(entries[n].name),
                             (long long)entries[n].bytes.size());
@@ -136,8 +140,8 @@ int main(int argc, char **argv)
                 return 1;
             const Entry &entry = entries[n - 1];
             // The boot loader goes without a file name, every other entry under its own.
-            const QString commandLine =
-                n == 1 ? QStringLiteral("XMODEM RECEIVE") : QStringLiteral("XMODEM RECEIVE ") + QuoteText(entry.name);
+            const QString commandLine = n == 1 ? QStringLiteral("XMODEM RECEIVE")
+                                               : QStringLiteral("XMODEM RECEIVE ") + QuoteText(entry.name);
             serial.firstBlockNs = 0;
             bool ok = SerialOpen(ctx, BoardPort, words[2], BoardPortSettings());
             const qint64 t1 = MonotonicNs();

@@ -231,7 +231,8 @@ bool SimulatedBoard::ExecuteFileCommand(const QString &line, const QString &uppe
 {
     static const QRegularExpression kill =
         Pattern(R"re(^IF\s+DIR\$\(\s*"([^"]*)"\s*,\s*FILE\s*\)\s*<>\s*""\s*THEN\s+KILL\s+"([^"]*)"$)re");
-    static const QRegularExpression fileSize = Pattern(R"re(^(\?|PRINT)\s*MM\.INFO\s*\(\s*FILESIZE\s+"([^"]*)"\s*\)$)re");
+    static const QRegularExpression fileSize =
+        Pattern(R"re(^(\?|PRINT)\s*MM\.INFO\s*\(\s*FILESIZE\s+"([^"]*)"\s*\)$)re");
     static const QRegularExpression xmodem = Pattern(R"re(^XMODEM\s+(RECEIVE|R)(\s+"([^"]*)")?$)re");
     static const QRegularExpression overwrite = Pattern(R"re(^FLASH\s+OVERWRITE\s+(\d+)$)re");
 
@@ -245,7 +246,9 @@ bool SimulatedBoard::ExecuteFileCommand(const QString &line, const QString &uppe
         const QString name = match.captured(2);
         const auto reported = knobs.reportedSizes.find(name.toLower());
         const QByteArray *file = FindFile(name);
-        const qint64 size = reported != knobs.reportedSizes.end() ? reported->second : file ? file->size() : -1;
+        const qint64 size = reported != knobs.reportedSizes.end() ? reported->second
+                            : file                                ? file->size()
+                                                                  : -1;
         // MMBasic prints a number that is not negative with a leading space.
         Emit(((size >= 0 ? " " : "") + QString::number(size) + "\r\n").toLatin1());
         EmitPrompt(false);

@@ -12,6 +12,9 @@ std::unique_ptr<SimulatedBoards> Make(Clock &clock)
     return boards;
 }
 
-QStringList Names() { return {NewBoard, BoardWithFiles, RunningBoard}; }
+QStringList Names()
+{
+    return {NewBoard, BoardWithFiles, RunningBoard};
+}
 
 } // namespace DemoBoards

@@ -36,13 +36,15 @@ void SimulatedBoard::ApplyPreset(Preset preset)
     files.clear();
     files["bootcount"] = BootcountBytes;
     if (preset == Preset::Files) {
-        files["blink.bas"] = "' blink the LED\r\nDo\r\n  Pin(GP25) = Not Pin(GP25)\r\n  Pause 500\r\nLoop\r\n";
+        files["blink.bas"] =
+            "' blink the LED\r\nDo\r\n  Pin(GP25) = Not Pin(GP25)\r\n  Pause 500\r\nLoop\r\n";
         files["notes.txt"] = "garden lights: on at dusk\r\n";
         files["logo.bmp"] = QByteArray(1078, '\x42');
         directories << "web";
     }
     if (preset == Preset::Running) {
-        files["blink.bas"] = "' blink the LED\r\nDo\r\n  Pin(GP25) = Not Pin(GP25)\r\n  Pause 500\r\nLoop\r\n";
+        files["blink.bas"] =
+            "' blink the LED\r\nDo\r\n  Pin(GP25) = Not Pin(GP25)\r\n  Pause 500\r\nLoop\r\n";
         programMemory = files["blink.bas"];
         state_ = State::Running;
     }
@@ -74,7 +76,10 @@ void SimulatedBoard::Emit(const QByteArray &bytes)
 
 // ---- Time ----
 
-void SimulatedBoard::Advance() { RunTimedWork(clock_.Now()); }
+void SimulatedBoard::Advance()
+{
+    RunTimedWork(clock_.Now());
+}
 
 void SimulatedBoard::RunTimedWork(qint64 until)
 {
@@ -153,7 +158,8 @@ void SimulatedBoard::OnTimer(int timer)
         break;
     case TimerLine: {
         if (options.wifi) {
-            const QString address = options.wifi->ipAddress.isEmpty() ? knobs.dhcpAddress : options.wifi->ipAddress;
+            const QString address =
+                options.wifi->ipAddress.isEmpty() ? knobs.dhcpAddress : options.wifi->ipAddress;
             Emit(("Timer running at http://" + address + "\r\n").toLatin1());
         } else {
             Emit("Timer: no Wi-Fi settings stored, web page off\r\n");
@@ -202,7 +208,8 @@ void SimulatedBoard::Boot()
     line_.clear();
     timerProgram_ = false;
     ++stateVersion_;
-    Emit((knobs.banner + "\r\nCopyright 2011-2024 Geoff Graham\r\nCopyright 2016-2024 Peter Mather\r\n\r\n").toLatin1());
+    Emit((knobs.banner + "\r\nCopyright 2011-2024 Geoff Graham\r\nCopyright 2016-2024 Peter Mather\r\n\r\n")
+             .toLatin1());
     if (options.autorun.isEmpty() || flashSlot1.isEmpty()) {
         EmitPrompt(false);
         return;

@@ -34,7 +34,7 @@ public:
 
     struct Network {
         QString ssid;
-        int rssi = -60;   // dBm
+        int rssi = -60; // dBm
         int channel = 1;
         QString mac;
         int security = 0; // the CYW43 auth mode number the firmware prints
@@ -57,31 +57,31 @@ public:
     // ---- Knobs: plain public fields, read when the board acts on them. ----
     struct Knobs {
         QString banner = "PicoMiteWeb MMBasic Version 5.08.00"; // first line of OPTION LIST
-        QString errorPrefix = "Error: ";       // some firmware versions print "Error : "
-        bool ansiBeforePrompt = true;          // cursor, colour and window-title sequences after Ctrl-C, NEW, errors
-        qint64 restartMs = 3000;               // the USB port is away this long after a restart
-        qint64 restartGoneAfterMs = 100;       // the command's echo gets out before the port drops
-        qint64 timerStartupMs = 8000;          // after boot, the timer's "running at" line
-        QString dhcpAddress = "192.168.1.50";  // the timer's address when no static IP is stored
-        QString boardId = "28CDC10A1B2C";      // 12 hex digits; the default server name is PICO + this
-        qint64 scanDelayMs = 2500;             // WEB SCAN prints its list after this
-        bool scanFails = false;                // WEB SCAN prints an error text instead of networks
-        std::vector<Network> networks;         // WEB SCAN's list, printed in this (unsorted) order
+        QString errorPrefix = "Error: ";                        // some firmware versions print "Error : "
+        bool ansiBeforePrompt = true; // cursor, colour and window-title sequences after Ctrl-C, NEW, errors
+        qint64 restartMs = 3000;      // the USB port is away this long after a restart
+        qint64 restartGoneAfterMs = 100;      // the command's echo gets out before the port drops
+        qint64 timerStartupMs = 8000;         // after boot, the timer's "running at" line
+        QString dhcpAddress = "192.168.1.50"; // the timer's address when no static IP is stored
+        QString boardId = "28CDC10A1B2C";     // 12 hex digits; the default server name is PICO + this
+        qint64 scanDelayMs = 2500;            // WEB SCAN prints its list after this
+        bool scanFails = false;               // WEB SCAN prints an error text instead of networks
+        std::vector<Network> networks;        // WEB SCAN's list, printed in this (unsorted) order
         XmodemReceiver::Mode xmodemMode = XmodemReceiver::Mode::Checksum; // NAK (checksum) or "C" (CRC-16)
-        qint64 keepAliveMs = 0;                // > 0: one keepAliveByte after this much idle time (30000 on real boards)
+        qint64 keepAliveMs = 0; // > 0: one keepAliveByte after this much idle time (30000 on real boards)
         char keepAliveByte = ' ';
 
         // ---- Faults ----
-        bool noPrompt = false;                 // the console never prints its "> " prompt
-        bool silent = false;                   // nothing at all comes back (not a board, or a dead one)
-        bool ignoresCtrlC = false;             // a running program that Ctrl-C does not stop
-        QByteArray replyNoise;                 // bytes put before every command's output (zero, >127, garbage)
-        bool staysAwayAfterRestart = false;    // the USB port does not come back after a restart
-        qint64 perByteDelayMs = 0;             // slow replies: each printed byte comes this much later
-        qint64 chatterIntervalMs = 0;          // > 0: a line of chatter this often, whatever the console does
+        bool noPrompt = false;              // the console never prints its "> " prompt
+        bool silent = false;                // nothing at all comes back (not a board, or a dead one)
+        bool ignoresCtrlC = false;          // a running program that Ctrl-C does not stop
+        QByteArray replyNoise;              // bytes put before every command's output (zero, >127, garbage)
+        bool staysAwayAfterRestart = false; // the USB port does not come back after a restart
+        qint64 perByteDelayMs = 0;          // slow replies: each printed byte comes this much later
+        qint64 chatterIntervalMs = 0;       // > 0: a line of chatter this often, whatever the console does
         QByteArray chatterText = "tick\r\n";
-        QString xmodemStartError;              // non-empty: printed (after errorPrefix) instead of starting XMODEM
-        XmodemReceiver::Faults xmodem;         // NAK, silence or CAN for chosen blocks
+        QString xmodemStartError;      // non-empty: printed (after errorPrefix) instead of starting XMODEM
+        XmodemReceiver::Faults xmodem; // NAK, silence or CAN for chosen blocks
         std::map<QString, qint64> reportedSizes; // MM.Info(FILESIZE) answers this instead (lower-case name)
         // Overrides a command: return the text to print (the prompt follows) or nullopt for the normal reply.
         std::function<std::optional<QByteArray>(const QString &line)> customReply;
@@ -106,11 +106,11 @@ public:
     // ---- The USB port. ----
     // A new connection, or nullptr while the port is away or already held (exclusive).
     std::unique_ptr<SerialDevice> OpenPort(const SerialSettings &settings = SerialSettings());
-    bool PortPresent();          // the port exists (not restarting, not unplugged)
-    bool IsHeld();               // a connection is open and alive
-    void Unplug();               // the port goes away at once; an open connection is lost
-    void Replug();               // power comes back: the board boots, the port is there again
-    void Restart();              // as after a restart command: away for restartMs, then boots
+    bool PortPresent(); // the port exists (not restarting, not unplugged)
+    bool IsHeld();      // a connection is open and alive
+    void Unplug();      // the port goes away at once; an open connection is lost
+    void Replug();      // power comes back: the board boots, the port is there again
+    void Restart();     // as after a restart command: away for restartMs, then boots
 
     // ---- The running program. ----
     void StartProgram(); // a program runs; only Ctrl-C stops it
@@ -126,11 +126,11 @@ public:
     QString DefaultServerName() const { return "PICO" + knobs.boardId.toUpper(); }
 
     // ---- Record. ----
-    QByteArray Written() const { return written_; }         // every byte the tool wrote, all connections
-    QStringList Commands() const { return commands_; }      // every command line the console executed
+    QByteArray Written() const { return written_; }              // every byte the tool wrote, all connections
+    QStringList Commands() const { return commands_; }           // every command line the console executed
     std::vector<SerialSettings> Opens() const { return opens_; } // settings of every successful open
     int RestartCount() const { return restarts_; }
-    int TransferCount() const { return transfers_; }        // completed XMODEM receives
+    int TransferCount() const { return transfers_; } // completed XMODEM receives
     void ClearRecord();
     // Grows with every executed command, finished transfer and restart: the pty server saves then.
     quint64 StateVersion() const { return stateVersion_; }

@@ -15,7 +15,8 @@ public:
     explicit SimulatedBoards(Clock &clock) : clock_(clock) {}
 
     // A new board under this name (a board already there is replaced; it stays alive for its ports).
-    SimulatedBoard &Add(const QString &deviceName, SimulatedBoard::Preset preset = SimulatedBoard::Preset::New);
+    SimulatedBoard &Add(const QString &deviceName,
+                        SimulatedBoard::Preset preset = SimulatedBoard::Preset::New);
     SimulatedBoard *Find(const QString &deviceName) const;
     SimulatedBoard &operator[](const QString &deviceName) const { return *Find(deviceName); }
     void Remove(const QString &deviceName); // gone from the machine; an open port is lost

@@ -15,20 +15,35 @@ SimulatedPort::~SimulatedPort()
         board->Close(connection_);
 }
 
-SimulatedBoard *SimulatedPort::Board() const { return boardAlive_.expired() ? nullptr : &board_; }
+SimulatedBoard *SimulatedPort::Board() const
+{
+    return boardAlive_.expired() ? nullptr : &board_;
+}
 
-bool SimulatedPort::Lost() const { return !Board() || !board_.ConnectionAlive(connection_); }
+bool SimulatedPort::Lost() const
+{
+    return !Board() || !board_.ConnectionAlive(connection_);
+}
 
-qint64 SimulatedPort::BytesWaiting() { return Board() ? board_.Available(connection_) : 0; }
+qint64 SimulatedPort::BytesWaiting()
+{
+    return Board() ? board_.Available(connection_) : 0;
+}
 
-qint64 SimulatedPort::Read(char *buffer, qint64 count) { return Board() ? board_.Read(connection_, buffer, count) : 0; }
+qint64 SimulatedPort::Read(char *buffer, qint64 count)
+{
+    return Board() ? board_.Read(connection_, buffer, count) : 0;
+}
 
 qint64 SimulatedPort::Write(const char *buffer, qint64 count)
 {
     return Board() ? board_.Write(connection_, buffer, count) : 0;
 }
 
-void SimulatedPort::SetLine(SerialLine line, bool on) { (line == SerialLine::Dtr ? dtr_ : rts_) = on; }
+void SimulatedPort::SetLine(SerialLine line, bool on)
+{
+    (line == SerialLine::Dtr ? dtr_ : rts_) = on;
+}
 
 void SimulatedPort::WaitForInput(qint64 milliseconds)
 {

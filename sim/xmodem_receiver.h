@@ -20,11 +20,11 @@ public:
     };
 
     // Protocol bytes on the wire.
-    static constexpr char Soh = 0x01; // starts a 128-byte block
-    static constexpr char Eot = 0x04; // the sender has no more blocks
-    static constexpr char Ack = 0x06; // block (or EOT) accepted
-    static constexpr char Nak = 0x15; // block rejected; before the first block: "send, with checksums"
-    static constexpr char Can = 0x18; // the transfer is given up
+    static constexpr char Soh = 0x01;   // starts a 128-byte block
+    static constexpr char Eot = 0x04;   // the sender has no more blocks
+    static constexpr char Ack = 0x06;   // block (or EOT) accepted
+    static constexpr char Nak = 0x15;   // block rejected; before the first block: "send, with checksums"
+    static constexpr char Can = 0x18;   // the transfer is given up
     static constexpr char AskCrc = 'C'; // before the first block: "send, with CRC-16"
     static constexpr int BlockSize = 128;
 
@@ -39,10 +39,10 @@ public:
 
     XmodemReceiver(Mode mode, const Faults &faults);
 
-    QByteArray Start(qint64 now);             // the first ask
-    QByteArray Take(char byte, qint64 now);   // one byte from the sender
-    QByteArray OnTime(qint64 now);            // timed work that is due
-    qint64 NextDue() const;                   // when OnTime has something to do, -1 for never
+    QByteArray Start(qint64 now);           // the first ask
+    QByteArray Take(char byte, qint64 now); // one byte from the sender
+    QByteArray OnTime(qint64 now);          // timed work that is due
+    qint64 NextDue() const;                 // when OnTime has something to do, -1 for never
 
     Outcome outcome() const { return outcome_; }
     QByteArray data() const { return data_; } // every byte of every accepted block, padding included
@@ -60,14 +60,14 @@ private:
     Outcome outcome_ = Outcome::Running;
     QByteArray data_;
     QString failure_;
-    QByteArray block_;         // the block being received, SOH included
-    bool started_ = false;     // a first block has begun
+    QByteArray block_;     // the block being received, SOH included
+    bool started_ = false; // a first block has begun
     int asks_ = 0;
     qint64 nextAsk_ = -1;
     qint64 blockDeadline_ = -1;
     qint64 eotAckAt_ = -1;
-    int expected_ = 1;         // block number expected next (mod 256)
-    int sequence_ = 0;         // blocks accepted so far
+    int expected_ = 1; // block number expected next (mod 256)
+    int sequence_ = 0; // blocks accepted so far
     int errors_ = 0;
     std::map<int, int> nakLeft_;
     std::map<int, int> silentLeft_;

@@ -5,13 +5,20 @@
 HeadlessWindow::HeadlessWindow()
 {
     const QPair<ControlId, const char *> texts[] = {
-        {ControlId::LabelComPort, "COM port"},     {ControlId::ButtonDetect, "Detect"},
-        {ControlId::LabelSsid, "SSID"},            {ControlId::ButtonScan, "Scan"},
-        {ControlId::LabelPassword, "Password"},    {ControlId::LabelServerName, "Server name"},
-        {ControlId::LabelIpAddress, "IP address"}, {ControlId::LabelMask, "Mask"},
-        {ControlId::FieldMask, "255.255.255.0"},   {ControlId::LabelGateway, "Gateway"},
-        {ControlId::LabelCountry, "Country"},      {ControlId::CheckTcpPorts, "Also set TCP server port 80, 20000"},
-        {ControlId::ButtonSend, "SEND TO PICO"},   {ControlId::ButtonInstall, "INSTALL TIMER"},
+        {ControlId::LabelComPort, "COM port"},
+        {ControlId::ButtonDetect, "Detect"},
+        {ControlId::LabelSsid, "SSID"},
+        {ControlId::ButtonScan, "Scan"},
+        {ControlId::LabelPassword, "Password"},
+        {ControlId::LabelServerName, "Server name"},
+        {ControlId::LabelIpAddress, "IP address"},
+        {ControlId::LabelMask, "Mask"},
+        {ControlId::FieldMask, "255.255.255.0"},
+        {ControlId::LabelGateway, "Gateway"},
+        {ControlId::LabelCountry, "Country"},
+        {ControlId::CheckTcpPorts, "Also set TCP server port 80, 20000"},
+        {ControlId::ButtonSend, "SEND TO PICO"},
+        {ControlId::ButtonInstall, "INSTALL TIMER"},
     };
     for (const auto &t : texts)
         At(t.first).text = QString::fromLatin1(t.second);
@@ -110,7 +117,8 @@ void HeadlessWindow::SetChecked(ControlId id, bool checked)
     At(id).checked = checked;
 }
 
-MessageAnswer HeadlessWindow::ShowMessage(const QString &, const QString &, MessageIcon, MessageButtons buttons)
+MessageAnswer HeadlessWindow::ShowMessage(const QString &, const QString &, MessageIcon,
+                                          MessageButtons buttons)
 {
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
 }

@@ -22,7 +22,9 @@ struct PackSource {
 struct ToolContext {
     ToolContext(Window &window, Clock &clock, SerialDeviceProvider &serial, PortNames &portNames)
         : window(window), clock(clock), serial(serial), portNames(portNames),
-          buffers(std::make_unique<ProgramBuffers>()) {}
+          buffers(std::make_unique<ProgramBuffers>())
+    {
+    }
 
     AppState state;
     Window &window;

@@ -94,6 +94,7 @@ int RunInstall(ToolContext &ctx, const ConsoleWindow &window, const CliOptions &
         return CliFailure;
     }
     InstallTimer(ctx);
-    const QString done = QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser.");
+    const QString done =
+        QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser.");
     return window.Log().contains(done) ? CliSuccess : CliFailure;
 }

@@ -39,8 +39,9 @@ int main(int argc, char **argv)
 
     QString password;
     if (options.command == "send") {
-        const bool got = options.passwordStdin ? ReadPasswordFromStdin(password)
-                                               : PromptForPassword(QStringLiteral("Wi-Fi password: "), password);
+        const bool got = options.passwordStdin
+                             ? ReadPasswordFromStdin(password)
+                             : PromptForPassword(QStringLiteral("Wi-Fi password: "), password);
         if (!got) {
             std::fputs(options.passwordStdin ? "pico-wifi-setup-cli: no password on standard input\n"
                                              : "pico-wifi-setup-cli: no terminal to ask the password on; "

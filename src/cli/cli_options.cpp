@@ -6,8 +6,8 @@ const QStringList Commands = {"detect", "scan", "send", "install"};
 
 bool TakesValue(const QString &option)
 {
-    static const QStringList valued = {"--port", "--ssid", "--server-name", "--ip", "--mask", "--gateway",
-                                       "--country"};
+    static const QStringList valued = {"--port", "--ssid",    "--server-name", "--ip",
+                                       "--mask", "--gateway", "--country"};
     return valued.contains(option);
 }
 
@@ -17,8 +17,8 @@ bool Accepts(const QString &command, const QString &option)
     if (option == "--port")
         return true;
     if (command == "send")
-        return QStringList{"--ssid", "--server-name", "--ip", "--mask", "--gateway", "--country",
-                           "--no-tcp-ports", "--password-stdin"}
+        return QStringList{"--ssid",    "--server-name", "--ip",           "--mask",
+                           "--gateway", "--country",     "--no-tcp-ports", "--password-stdin"}
             .contains(option);
     if (command == "install")
         return option == "--yes";

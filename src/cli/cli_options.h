@@ -24,5 +24,6 @@ enum class CliParse { Run, Help, BadUsage };
 
 // `error` says what is wrong for BadUsage; `helpFor` names the command whose help was asked for
 // (empty for the general help).
-CliParse ParseCliArguments(const QStringList &arguments, CliOptions &options, QString &error, QString &helpFor);
+CliParse ParseCliArguments(const QStringList &arguments, CliOptions &options, QString &error,
+                           QString &helpFor);
 QString CliUsage(const QString &command);

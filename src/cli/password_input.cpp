@@ -57,7 +57,10 @@ public:
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_);
 #endif
     }
-    bool Ok() const { return ok_; }
+    bool Ok() const
+    {
+        return ok_;
+    }
 
 private:
     bool ok_ = false;

@@ -43,9 +43,8 @@ bool IdentifyBoard(ToolContext &ctx, const QString &portName)
 
 static bool IsSkippedFilesLine(const QString &line)
 {
-    return line.isEmpty() || line.startsWith(QLatin1Char('>')) ||
-           line.toLower() == QLatin1String("files") || line.endsWith(QLatin1Char('/')) ||
-           line.contains(QLatin1String("<DIR>"));
+    return line.isEmpty() || line.startsWith(QLatin1Char('>')) || line.toLower() == QLatin1String("files") ||
+           line.endsWith(QLatin1Char('/')) || line.contains(QLatin1String("<DIR>"));
 }
 
 qint64 ClassifyFilesReply(const QString &reply)

@@ -14,10 +14,10 @@
 namespace {
 
 constexpr int ConnectSeconds = 15;
-constexpr int StartUpOpenSeconds = 30;     // the port after CPU RESTART
-constexpr qint64 RestartDrainMs = 500;     // what the board prints as it goes down, dropped
-constexpr qint64 RestartPauseMs = 6000;    // before the port is looked for again
-constexpr qint64 StartUpWaitMs = 40000;    // for the timer's start-up line
+constexpr int StartUpOpenSeconds = 30;  // the port after CPU RESTART
+constexpr qint64 RestartDrainMs = 500;  // what the board prints as it goes down, dropped
+constexpr qint64 RestartPauseMs = 6000; // before the port is looked for again
+constexpr qint64 StartUpWaitMs = 40000; // for the timer's start-up line
 constexpr qint64 StartUpSliceMs = 500;
 constexpr int FileAttempts = 2;
 
@@ -27,13 +27,13 @@ const QString ConfirmTitle = QStringLiteral("Install the timer");
 // The files an earlier timer install and its updater leave behind; nothing else is deleted, so
 // saved settings and users stay.
 const char *const LeftoverFiles[] = {
-    "updater.bas", // the updater of an earlier install
-    "timer.bas",   // the timer of an earlier install
+    "updater.bas",    // the updater of an earlier install
+    "timer.bas",      // the timer of an earlier install
     "timer_prev.bas", // the previous timer, kept by the updater for going back
-    "upd.flag",    // the updater's start flag
-    "new.bas",     // an uploaded timer not yet installed
-    "new.enc",     // an uploaded timer in enciphered form
-    "new.ok",      // the mark of a complete upload
+    "upd.flag",       // the updater's start flag
+    "new.bas",        // an uploaded timer not yet installed
+    "new.enc",        // an uploaded timer in enciphered form
+    "new.ok",         // the mark of a complete upload
 };
 
 // An empty text when the step went through, otherwise the reason the install stops.
@@ -55,12 +55,14 @@ bool PreconditionsHold(ToolContext &ctx, const QString &port)
     if (port.isEmpty())
         return Refuse(ctx, MessageIcon::Warning, QStringLiteral("Choose the COM port of the Pico first."));
     if (ctx.state.wifiConfigured == 0)
-        return Refuse(ctx, MessageIcon::Warning,
-                      QStringLiteral("Set up the Wi-Fi first: fill in the SSID and password and press SEND TO PICO."));
+        return Refuse(
+            ctx, MessageIcon::Warning,
+            QStringLiteral("Set up the Wi-Fi first: fill in the SSID and password and press SEND TO PICO."));
     if (ctx.state.boardKind == BoardKindHasFiles)
-        return Refuse(ctx, MessageIcon::Warning,
-                      QStringLiteral("This Pico already has files on it, so the install pack cannot be used on it. "
-                                     "The install is only for a new, empty Pico."));
+        return Refuse(
+            ctx, MessageIcon::Warning,
+            QStringLiteral("This Pico already has files on it, so the install pack cannot be used on it. "
+                           "The install is only for a new, empty Pico."));
     if (!ReadInstallPack(ctx))
         return Refuse(ctx, MessageIcon::Error,
                       QStringLiteral("The install pack inside this program is damaged. "
@@ -70,14 +72,16 @@ bool PreconditionsHold(ToolContext &ctx, const QString &port)
 
 bool Confirmed(ToolContext &ctx, const QString &port)
 {
-    const QString text = QStringLiteral("This puts the timer program and its web pages on the Pico at ") + port +
-                         QStringLiteral(", replacing any older timer program on it. It takes a few minutes: "
-                                        "do not unplug the Pico.\n\nSaved settings and users are kept. Continue?");
+    const QString text =
+        QStringLiteral("This puts the timer program and its web pages on the Pico at ") + port +
+        QStringLiteral(", replacing any older timer program on it. It takes a few minutes: "
+                       "do not unplug the Pico.\n\nSaved settings and users are kept. Continue?");
     return ctx.window.ShowMessage(ConfirmTitle, text, MessageIcon::Information, MessageButtons::YesNo) ==
            MessageAnswer::Yes;
 }
 
-StepResult RestartCommand(ToolContext &ctx, const QString &port, const QString &command, const QString &shownAs)
+StepResult RestartCommand(ToolContext &ctx, const QString &port, const QString &command,
+                          const QString &shownAs)
 {
     if (SendRestartCommand(ctx, port, command))
         return {};
@@ -105,8 +109,8 @@ StepResult ClearOldProgram(ToolContext &ctx, const QString &port)
     SendLoggedCommand(ctx, QLatin1String(BoardCommand::New));
     for (const char *name : LeftoverFiles) {
         const QString n = QLatin1String(name);
-        SendLoggedCommand(ctx, QStringLiteral("If Dir$(") + Q(n) + QStringLiteral(", FILE) <> ") + Q(QString()) +
-                                   QStringLiteral(" Then Kill ") + Q(n));
+        SendLoggedCommand(ctx, QStringLiteral("If Dir$(") + Q(n) + QStringLiteral(", FILE) <> ") +
+                                   Q(QString()) + QStringLiteral(" Then Kill ") + Q(n));
     }
     for (const char *command : {BoardCommand::OptionTftpOff, BoardCommand::OptionTelnetConsoleOff}) {
         const StepResult r = RestartCommand(ctx, port, QLatin1String(command), QLatin1String(command));
@@ -136,7 +140,8 @@ StepResult InstallBootLoader(ToolContext &ctx, const QString &port)
     // The boot loader's first line is a comment naming it, which FLASH LIST shows.
     if (!flashList.contains(QLatin1String("boot loader"))) {
         LogLine(ctx, flashList);
-        return QStringLiteral("the boot loader did not reach flash slot 1 (FLASH LIST shows no boot loader).");
+        return QStringLiteral(
+            "the boot loader did not reach flash slot 1 (FLASH LIST shows no boot loader).");
     }
     SendCommand(ctx, QLatin1String(BoardCommand::New));
     const StepResult r = RestartCommand(ctx, port, QLatin1String(BoardCommand::OptionAutorunNoReset),
@@ -161,9 +166,10 @@ bool SendOneFile(ToolContext &ctx, qint64 entry)
     const PackEntries &entries = ctx.buffers->packEntries;
     const QString &name = entries.name[entry];
     for (int attempt = 1; attempt <= FileAttempts; ++attempt) {
-        LogLine(ctx, QStringLiteral("  ") + name + QStringLiteral("  (") + QString::number(entries.size[entry]) +
-                         QStringLiteral(" bytes)"));
-        const bool sent = XmodemSend(ctx, FileReceiveCommand(name), EntryData(ctx, entry), entries.size[entry]);
+        LogLine(ctx, QStringLiteral("  ") + name + QStringLiteral("  (") +
+                         QString::number(entries.size[entry]) + QStringLiteral(" bytes)"));
+        const bool sent =
+            XmodemSend(ctx, FileReceiveCommand(name), EntryData(ctx, entry), entries.size[entry]);
         CheckPrompt(ctx);
         if (sent)
             return true;
@@ -206,8 +212,8 @@ StepResult CheckFileSizes(ToolContext &ctx)
     qint64 matched = 0;
     for (qint64 entry = 2; entry <= ctx.state.packEntryCount; ++entry) {
         const QString &name = entries.name[entry];
-        const QString reply =
-            RemoveCr(SendCommandUntilPrompt(ctx, QStringLiteral("? MM.Info(FILESIZE ") + Q(name) + QStringLiteral(")")));
+        const QString reply = RemoveCr(SendCommandUntilPrompt(ctx, QStringLiteral("? MM.Info(FILESIZE ") +
+                                                                       Q(name) + QStringLiteral(")")));
         const QString expected = QString::number(entries.size[entry]);
         if (SizeMatches(reply, expected)) {
             ++matched;
@@ -218,14 +224,16 @@ StepResult CheckFileSizes(ToolContext &ctx)
     }
     if (matched != ctx.state.packEntryCount - 1)
         return QStringLiteral("some files are not the right size (see above).");
-    LogLine(ctx, QStringLiteral("  all ") + QString::number(matched) + QStringLiteral(" files are the right size."));
+    LogLine(ctx, QStringLiteral("  all ") + QString::number(matched) +
+                     QStringLiteral(" files are the right size."));
     return {};
 }
 
 void StartTimer(ToolContext &ctx, const QString &port)
 {
     LogLine(ctx, QStringLiteral("6/6  Starting the timer ..."));
-    SerialWriteText(ctx, BoardPort, QLatin1String(BoardCommand::CpuRestart) + QLatin1Char(BoardCommand::CarriageReturn));
+    SerialWriteText(ctx, BoardPort,
+                    QLatin1String(BoardCommand::CpuRestart) + QLatin1Char(BoardCommand::CarriageReturn));
     CollectReply(ctx, RestartDrainMs);
     SerialClose(ctx, BoardPort);
     WaitPumping(ctx, RestartPauseMs);
@@ -246,11 +254,13 @@ void StartTimer(ToolContext &ctx, const QString &port)
     }
     LogLine(ctx, QString());
     if (startUp.contains(runningAt)) {
-        LogLine(ctx, QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser."));
+        LogLine(ctx,
+                QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser."));
         ctx.state.boardKind = BoardKindHasFiles;
     } else {
-        LogLine(ctx, QStringLiteral("The files are all on the Pico, but the start-up message did not show. Unplug the "
-                                    "Pico, plug it in again, wait 30 seconds, then open its address in a browser."));
+        LogLine(ctx, QStringLiteral(
+                         "The files are all on the Pico, but the start-up message did not show. Unplug the "
+                         "Pico, plug it in again, wait 30 seconds, then open its address in a browser."));
     }
 }
 

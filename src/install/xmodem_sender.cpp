@@ -11,26 +11,26 @@
 
 namespace {
 
-constexpr unsigned char Soh = 0x01; // first byte of every 128-byte packet
-constexpr unsigned char Ack = 0x06; // packet or EOT accepted
-constexpr unsigned char Nak = 0x15; // before the first packet: checksum mode; after one: send it again
-constexpr unsigned char Can = 0x18; // the receiver gives up on the transfer
-constexpr unsigned char AskCrc = 0x43;        // "C": before the first packet, the receiver wants CRC-16
-constexpr unsigned char Sub = 0x1A;           // fills a short last block, as XMODEM senders do
-constexpr char CarriageReturn = 0x0D;         // starts the receiver typed before it
+constexpr unsigned char Soh = 0x01;    // first byte of every 128-byte packet
+constexpr unsigned char Ack = 0x06;    // packet or EOT accepted
+constexpr unsigned char Nak = 0x15;    // before the first packet: checksum mode; after one: send it again
+constexpr unsigned char Can = 0x18;    // the receiver gives up on the transfer
+constexpr unsigned char AskCrc = 0x43; // "C": before the first packet, the receiver wants CRC-16
+constexpr unsigned char Sub = 0x1A;    // fills a short last block, as XMODEM senders do
+constexpr char CarriageReturn = 0x0D;  // starts the receiver typed before it
 constexpr qint64 XmodemBlockSize = 128;
-constexpr int PacketHeaderSize = 3;           // SOH, block number, its complement
+constexpr int PacketHeaderSize = 3; // SOH, block number, its complement
 
-constexpr qint64 StaleInputMs = 200;          // input dropped before the command is typed
-constexpr qint64 EchoMs = 500;                // the board's echo of the typed command, dropped
-constexpr qint64 StartWaitMs = 30000;         // for the receiver's first "C" or NAK
+constexpr qint64 StaleInputMs = 200;  // input dropped before the command is typed
+constexpr qint64 EchoMs = 500;        // the board's echo of the typed command, dropped
+constexpr qint64 StartWaitMs = 30000; // for the receiver's first "C" or NAK
 constexpr qint64 StartByteMs = 500;
-constexpr qint64 BlockAnswerMs = 10000;       // each wait for ACK, NAK or CAN after a packet
+constexpr qint64 BlockAnswerMs = 10000; // each wait for ACK, NAK or CAN after a packet
 constexpr qint64 EotAnswerMs = 5000;
 constexpr int BlockTries = 10;
 constexpr int EotTries = 10;
-constexpr int ProgressEveryBlocks = 8;        // the bar moves every 1,024 bytes
-constexpr int StartTextShown = 200;           // characters of the board's text in the log line
+constexpr int ProgressEveryBlocks = 8; // the bar moves every 1,024 bytes
+constexpr int StartTextShown = 200;    // characters of the board's text in the log line
 
 enum class TransferMode { None, Crc, Checksum };
 
@@ -179,7 +179,9 @@ bool XmodemSend(ToolContext &ctx, const QString &commandLine, const char *data, 
         if (result == BlockResult::Cancelled)
             return false;
         if (result == BlockResult::Refused) {
-            LogLine(ctx, QStringLiteral("  Block %1 of %2 was not accepted after 10 tries.").arg(i + 1).arg(blocks));
+            LogLine(
+                ctx,
+                QStringLiteral("  Block %1 of %2 was not accepted after 10 tries.").arg(i + 1).arg(blocks));
             return false;
         }
         if (i % ProgressEveryBlocks == 0)

@@ -6,19 +6,19 @@ constexpr char CarriageReturn = '\r'; // ends every command line
 constexpr char CtrlC = 0x03;          // stops a running program; the prompt comes back
 constexpr char Prompt = '>';          // shown when the console is ready for the next line
 
-constexpr const char *OptionList = "OPTION LIST";           // contains "MMBasic"; the OPTION WIFI line
-constexpr const char *Files = "FILES";                      // one line per entry, then "bytes free"
-constexpr const char *OptionWifi = "OPTION WIFI ";          // the quoted items follow; the board restarts
+constexpr const char *OptionList = "OPTION LIST";  // contains "MMBasic"; the OPTION WIFI line
+constexpr const char *Files = "FILES";             // one line per entry, then "bytes free"
+constexpr const char *OptionWifi = "OPTION WIFI "; // the quoted items follow; the board restarts
 constexpr const char *OptionTcpServerPort = "OPTION TCP SERVER PORT 80, 20000"; // the board restarts
-constexpr const char *WebScan = "WEB SCAN";                 // "ssid: ... rssi: ..." lines, then the prompt
+constexpr const char *WebScan = "WEB SCAN"; // "ssid: ... rssi: ..." lines, then the prompt
 constexpr const char *OptionAutorunOff = "OPTION AUTORUN OFF";
 constexpr const char *FlashEraseAll = "FLASH ERASE ALL";
 constexpr const char *OptionTftpOff = "OPTION TFTP OFF";
 constexpr const char *OptionTelnetConsoleOff = "OPTION TELNET CONSOLE OFF";
 constexpr const char *OptionAutorunNoReset = "OPTION AUTORUN 1,NORESET";
-constexpr const char *New = "NEW";                          // clears program memory
-constexpr const char *XmodemReceive = "XMODEM RECEIVE";     // into program memory; " " + quoted name for a file
+constexpr const char *New = "NEW";                      // clears program memory
+constexpr const char *XmodemReceive = "XMODEM RECEIVE"; // into program memory; " " + quoted name for a file
 constexpr const char *FlashOverwrite1 = "FLASH OVERWRITE 1"; // program memory to flash slot 1
-constexpr const char *FlashList = "FLASH LIST";             // names "boot loader" when it sits in a slot
-constexpr const char *CpuRestart = "CPU RESTART";           // the timer then prints "running at"
+constexpr const char *FlashList = "FLASH LIST";              // names "boot loader" when it sits in a slot
+constexpr const char *CpuRestart = "CPU RESTART";            // the timer then prints "running at"
 } // namespace BoardCommand

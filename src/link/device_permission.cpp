@@ -37,7 +37,8 @@ QString DeniedDeviceGroup(const QString &devicePath)
     const int count = ::getgroups(int(groups.size()), groups.data());
     std::vector<unsigned> mine(groups.begin(), groups.begin() + qMax(0, count));
     mine.push_back(unsigned(::getegid()));
-    if (!DeviceAccessDenied(info.st_uid, info.st_gid, info.st_mode, ::geteuid(), mine.data(), int(mine.size())))
+    if (!DeviceAccessDenied(info.st_uid, info.st_gid, info.st_mode, ::geteuid(), mine.data(),
+                            int(mine.size())))
         return QString();
     const group *owner = ::getgrgid(info.st_gid);
     return owner ? QString::fromLocal8Bit(owner->gr_name) : QString::number(info.st_gid);

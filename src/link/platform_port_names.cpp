@@ -18,7 +18,10 @@ public:
             names.append(QStringLiteral("COM%1").arg(n));
         return names;
     }
-    QString DevicePath(const QString &portName) const override { return QStringLiteral("\\\\.\\") + portName; }
+    QString DevicePath(const QString &portName) const override
+    {
+        return QStringLiteral("\\\\.\\") + portName;
+    }
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
 };
 

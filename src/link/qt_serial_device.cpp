@@ -165,7 +165,8 @@ void QtSerialDevice::WaitForInput(qint64 milliseconds)
 
 } // namespace
 
-std::unique_ptr<SerialDevice> QtSerialDeviceProvider::Open(const QString &deviceName, const SerialSettings &settings)
+std::unique_ptr<SerialDevice> QtSerialDeviceProvider::Open(const QString &deviceName,
+                                                           const SerialSettings &settings)
 {
     auto device = std::make_unique<QtSerialDevice>();
     if (!device->Open(deviceName, settings))

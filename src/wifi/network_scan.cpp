@@ -56,11 +56,13 @@ void ShowNetworks(ToolContext &ctx, const QVector<FoundNetwork> &networks)
         window.AddItem(ControlId::ComboSsid, network.ssid);
     window.SetText(ControlId::ComboSsid, shown);
 
-    LogLine(ctx, QString::number(networks.size()) +
-                     QStringLiteral(" network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:"));
+    LogLine(ctx,
+            QString::number(networks.size()) +
+                QStringLiteral(
+                    " network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:"));
     for (const FoundNetwork &network : networks)
-        LogLine(ctx, QStringLiteral("  ") + network.ssid + QStringLiteral("   (") + QString::number(network.value) +
-                         QStringLiteral(" dBm)"));
+        LogLine(ctx, QStringLiteral("  ") + network.ssid + QStringLiteral("   (") +
+                         QString::number(network.value) + QStringLiteral(" dBm)"));
 }
 
 } // namespace
@@ -69,8 +71,9 @@ void ScanNetworks(ToolContext &ctx, int appendToLog)
 {
     const QString comPort = ctx.portNames.Normalise(TrimSpaces(ctx.window.Text(ControlId::ComboComPort)));
     if (comPort.isEmpty()) {
-        ctx.window.ShowMessage(QStringLiteral("Pico Wi-Fi setup"), QStringLiteral("Choose the COM port of the Pico first."),
-                               MessageIcon::Warning, MessageButtons::Ok);
+        ctx.window.ShowMessage(QStringLiteral("Pico Wi-Fi setup"),
+                               QStringLiteral("Choose the COM port of the Pico first."), MessageIcon::Warning,
+                               MessageButtons::Ok);
         return;
     }
     SetBusy(ctx, 1);
@@ -78,16 +81,19 @@ void ScanNetworks(ToolContext &ctx, int appendToLog)
         LogLine(ctx, QString());
     else
         ClearLog(ctx);
-    LogLine(ctx, QStringLiteral("Asking the Pico to scan for Wi-Fi networks on ") + comPort + QStringLiteral(" ..."));
+    LogLine(ctx, QStringLiteral("Asking the Pico to scan for Wi-Fi networks on ") + comPort +
+                     QStringLiteral(" ..."));
 
     if (OpenBoardPort(ctx, comPort, ScanOpenSeconds) == 0) {
-        LogLine(ctx, QStringLiteral("Could not open ") + comPort + QStringLiteral(". Is another program using it?"));
+        LogLine(ctx, QStringLiteral("Could not open ") + comPort +
+                         QStringLiteral(". Is another program using it?"));
         SetBusy(ctx, 0);
         return;
     }
     if (CheckPrompt(ctx) == 0) {
         SerialClose(ctx, BoardPort);
-        LogLine(ctx, QStringLiteral("No answer from ") + comPort + QStringLiteral(": no Pico prompt (>) came back."));
+        LogLine(ctx, QStringLiteral("No answer from ") + comPort +
+                         QStringLiteral(": no Pico prompt (>) came back."));
         SetBusy(ctx, 0);
         return;
     }

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int CountryCodeLength = 2; // the items read like "AT - Austria"
+constexpr int CountryCodeLength = 2;                   // the items read like "AT - Austria"
 constexpr const char *SuggestedMask = "255.255.255.0"; // what the mask field shows until the user edits it
 
 QString SelectedCountryCode(const ToolContext &ctx)

@@ -23,8 +23,8 @@ constexpr qint64 OptionRestartWaitMs = 9000;
 QString BuildWifiCommand(const SettingsForm &form)
 {
     const QLatin1String separator(", ");
-    QString command = QLatin1String(BoardCommand::OptionWifi) + QuoteText(form.ssid) + separator +
-                      QuoteText(form.password);
+    QString command =
+        QLatin1String(BoardCommand::OptionWifi) + QuoteText(form.ssid) + separator + QuoteText(form.password);
     if (!form.serverName.isEmpty())
         command += separator + QuoteText(form.serverName);
     if (!form.ipAddress.isEmpty())
@@ -50,8 +50,9 @@ void ConfirmSettings(ToolContext &ctx, const SettingsForm &form)
     LogLine(ctx, QString());
 
     if (!reply.contains(QLatin1String("OPTION WIFI"))) {
-        LogLine(ctx, QStringLiteral("WARNING: OPTION LIST did not show an OPTION WIFI line, so the setting was NOT "
-                                    "confirmed. Check it by hand in a terminal."));
+        LogLine(ctx, QStringLiteral(
+                         "WARNING: OPTION LIST did not show an OPTION WIFI line, so the setting was NOT "
+                         "confirmed. Check it by hand in a terminal."));
         return;
     }
     ctx.state.wifiConfigured = 1;
@@ -59,7 +60,8 @@ void ConfirmSettings(ToolContext &ctx, const SettingsForm &form)
         LogLine(ctx, QStringLiteral("Done. Look for the Wi-Fi line above. The Pico's address is shown in its "
                                     "start-up messages."));
     else
-        LogLine(ctx, QStringLiteral("Done. Look for the Wi-Fi line above, then browse to http://") + form.ipAddress);
+        LogLine(ctx, QStringLiteral("Done. Look for the Wi-Fi line above, then browse to http://") +
+                         form.ipAddress);
 }
 
 } // namespace
@@ -69,10 +71,11 @@ void SendSettings(ToolContext &ctx)
     const SettingsForm form = ReadSettingsForm(ctx);
     // From here on every line that reaches the log shows the password as eight asterisks.
     ctx.state.maskedSecret = form.password;
-    const QString broken = ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress, form.mask,
-                                            form.gateway, form.countryCode, form.comPort);
+    const QString broken = ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress,
+                                            form.mask, form.gateway, form.countryCode, form.comPort);
     if (!broken.isEmpty()) {
-        ctx.window.ShowMessage(QStringLiteral("Pico Wi-Fi setup"), broken, MessageIcon::Warning, MessageButtons::Ok);
+        ctx.window.ShowMessage(QStringLiteral("Pico Wi-Fi setup"), broken, MessageIcon::Warning,
+                               MessageButtons::Ok);
         ctx.state.maskedSecret.clear();
         return;
     }
@@ -96,15 +99,17 @@ void SendSettings(ToolContext &ctx)
 int SendOptionCommand(ToolContext &ctx, const QString &comPort, const QString &command)
 {
     if (OpenBoardPort(ctx, comPort, SendOpenSeconds) == 0) {
-        LogLine(ctx, QStringLiteral("Could not open ") + comPort + QStringLiteral(". Is another program using it?"));
+        LogLine(ctx, QStringLiteral("Could not open ") + comPort +
+                         QStringLiteral(". Is another program using it?"));
         return 0;
     }
     if (CheckPrompt(ctx) == 0) {
         SerialClose(ctx, BoardPort);
         LogLine(ctx, QStringLiteral("No answer from ") + comPort +
-                         QStringLiteral(": no Pico prompt (>) came back. Nothing was changed. Check the COM number, "
-                                        "the cable and that no program is running on the Pico (press Ctrl-C in a "
-                                        "terminal), then try again."));
+                         QStringLiteral(
+                             ": no Pico prompt (>) came back. Nothing was changed. Check the COM number, "
+                             "the cable and that no program is running on the Pico (press Ctrl-C in a "
+                             "terminal), then try again."));
         return 0;
     }
     LogLine(ctx, QStringLiteral("> ") + MaskSecret(ctx, command));

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int MaxSsidLength = 32;          // the Wi-Fi standard's limit for a network name
-constexpr int MinPasswordLength = 8;       // WPA passphrases are 8 to 63 characters
+constexpr int MaxSsidLength = 32;    // the Wi-Fi standard's limit for a network name
+constexpr int MinPasswordLength = 8; // WPA passphrases are 8 to 63 characters
 constexpr int MaxPasswordLength = 63;
 constexpr int MaxServerNameLength = 31;
 constexpr int DefaultServerNameLength = 16; // "PICO" and 12 hexadecimal digits
@@ -45,10 +45,12 @@ QString ValidateAddresses(const QString &serverName, const QString &ipAddress, c
                           const QString &gateway)
 {
     if (ipAddress.isEmpty() || mask.isEmpty() || gateway.isEmpty())
-        return QStringLiteral("IP address, mask and gateway go together: fill in all three, or leave all three empty.");
+        return QStringLiteral(
+            "IP address, mask and gateway go together: fill in all three, or leave all three empty.");
     if (serverName.isEmpty())
-        return QStringLiteral("A server name is needed when an IP address is given (the name comes before the "
-                              "address in the command).");
+        return QStringLiteral(
+            "A server name is needed when an IP address is given (the name comes before the "
+            "address in the command).");
     const qint64 ip = ParseDottedQuad(ipAddress);
     if (ip < 0)
         return QStringLiteral("The IP address is not valid (four numbers 0 to 255).");
@@ -99,8 +101,9 @@ QString ValidateSettings(const QString &ssid, const QString &password, const QSt
     if (password.size() < MinPasswordLength || password.size() > MaxPasswordLength)
         return QStringLiteral("A WPA password has 8 to 63 characters.");
     if (!serverName.isEmpty() && !IsValidServerName(serverName))
-        return QStringLiteral("The server name can use letters, digits and hyphens only, start with a letter, "
-                              "and be up to 31 characters.");
+        return QStringLiteral(
+            "The server name can use letters, digits and hyphens only, start with a letter, "
+            "and be up to 31 characters.");
     // The command's items are positional: the country can only follow the three address items.
     if (ipAddress.isEmpty() && mask.isEmpty() && gateway.isEmpty()) {
         if (!countryCode.isEmpty())

@@ -42,8 +42,9 @@ void ReadStoredSettings(ToolContext &ctx, const QString &portName, const QString
     const QString line = FindSettingsLine(optionList);
     if (line.isEmpty()) {
         LogLine(ctx, QStringLiteral("The Pico on ") + portName +
-                         QStringLiteral(" has no Wi-Fi settings stored yet. Fill in the Wi-Fi boxes and press SEND "
-                                        "TO PICO; INSTALL TIMER stays greyed out until the Wi-Fi is set up."));
+                         QStringLiteral(
+                             " has no Wi-Fi settings stored yet. Fill in the Wi-Fi boxes and press SEND "
+                             "TO PICO; INSTALL TIMER stays greyed out until the Wi-Fi is set up."));
         return;
     }
     ctx.state.wifiConfigured = 1;
@@ -79,8 +80,9 @@ void ReadStoredSettings(ToolContext &ctx, const QString &portName, const QString
     if (window.Text(ControlId::FieldMask).isEmpty())
         window.SetText(ControlId::FieldMask, DefaultMask);
 
-    LogLine(ctx, QStringLiteral("Settings already stored on ") + portName +
-                     QStringLiteral(" have been filled in. The Pico does not show the password: type it again."));
+    LogLine(ctx,
+            QStringLiteral("Settings already stored on ") + portName +
+                QStringLiteral(" have been filled in. The Pico does not show the password: type it again."));
 }
 
 void SelectCountry(ToolContext &ctx, const QString &code)

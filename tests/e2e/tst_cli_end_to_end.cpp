@@ -21,21 +21,25 @@ void CliEndToEndTest::detectChoosesTheNewBoard()
     BoardSimProcess withFiles({"--preset", "files"});
     BoardSimProcess fresh({"--preset", "new"});
     QVERIFY(withFiles.Started() && fresh.Started());
-    const ProgramRun run = RunProgram("pico-wifi-setup-cli", {"detect", "--port", withFiles.Link(), "--port", fresh.Link()});
+    const ProgramRun run =
+        RunProgram("pico-wifi-setup-cli", {"detect", "--port", withFiles.Link(), "--port", fresh.Link()});
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.out.split('\n');
     const QString a = withFiles.Link(), b = fresh.Link();
     const QStringList expected{
         "Looking for a Pico on " + a + " ...",
-        a + ": a Pico that already has files on it. INSTALL TIMER is switched off for it: the install pack is "
+        a + ": a Pico that already has files on it. INSTALL TIMER is switched off for it: the install pack "
+            "is "
             "only for a new, empty Pico.",
         "Looking for a Pico on " + b + " ...",
         b + ": a new Pico (no files except the firmware's own bootcount). The install pack can be used.",
         "",
-        "2 Picos found. Selected " + b + ". Check that this is the right one (or choose another COM port in the list).",
-        "The Pico on " + b + " has no Wi-Fi settings stored yet. Fill in the Wi-Fi boxes and press SEND TO PICO; "
-                             "INSTALL TIMER stays greyed out until the Wi-Fi is set up.",
+        "2 Picos found. Selected " + b +
+            ". Check that this is the right one (or choose another COM port in the list).",
+        "The Pico on " + b +
+            " has no Wi-Fi settings stored yet. Fill in the Wi-Fi boxes and press SEND TO PICO; "
+            "INSTALL TIMER stays greyed out until the Wi-Fi is set up.",
         "",
         "Asking the Pico to scan for Wi-Fi networks on " + b + " ...",
     };
@@ -50,8 +54,8 @@ void CliEndToEndTest::sendStoresTheSettingsAndNeverShowsThePassword()
     QVERIFY(board.Started());
     const QString password = "sup3r secret";
     const ProgramRun run = RunProgram("pico-wifi-setup-cli",
-                                      {"send", "--port", board.Link(), "--ssid", "Garden Net", "--server-name",
-                                       "timer", "--password-stdin"},
+                                      {"send", "--port", board.Link(), "--ssid", "Garden Net",
+                                       "--server-name", "timer", "--password-stdin"},
                                       (password + "\n").toUtf8());
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 0);
@@ -74,7 +78,8 @@ void CliEndToEndTest::scanListsNetworksStrongestFirst()
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.out.split('\n');
     QCOMPARE(lines.at(0), "Asking the Pico to scan for Wi-Fi networks on " + board.Link() + " ...");
-    QVERIFY(lines.at(1).endsWith(" network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:"));
+    QVERIFY(lines.at(1).endsWith(
+        " network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:"));
     QVERIFY(lines.at(2).startsWith("  "));
 }
 
@@ -89,13 +94,13 @@ void CliEndToEndTest::installPutsEveryFileOnTheBoard()
     QVERIFY(run.err.contains("Saved settings and users are kept. Continue?"));
     const QJsonObject files = board.State().value("files").toObject();
     const QJsonObject expected{
-        {"updater.bas", 45824}, {"upload.html", 19072}, {"zc.js", 6400},          {"zippw.txt", 128},
-        {"busy.html", 384},     {"denied.html", 384},   {"dev.html", 4864},       {"forbidden.html", 384},
-        {"globallocked.html", 512}, {"index.html", 4864}, {"ix.js", 13312},       {"lock.js", 384},
-        {"locked.html", 512},   {"loggedon.html", 640}, {"login.html", 1152},     {"logout.html", 384},
-        {"recipes.html", 2688}, {"recipes.js", 12928},  {"recipes2.js", 3072},    {"setup.html", 2688},
-        {"status.html", 8960},  {"styles.css", 10112},  {"tapo.html", 2816},      {"tapo.js", 10240},
-        {"tm1.js", 12160},      {"tm2.js", 11776},      {"tm3.js", 7424},         {"users.html", 3072},
+        {"updater.bas", 45824},     {"upload.html", 19072}, {"zc.js", 6400},       {"zippw.txt", 128},
+        {"busy.html", 384},         {"denied.html", 384},   {"dev.html", 4864},    {"forbidden.html", 384},
+        {"globallocked.html", 512}, {"index.html", 4864},   {"ix.js", 13312},      {"lock.js", 384},
+        {"locked.html", 512},       {"loggedon.html", 640}, {"login.html", 1152},  {"logout.html", 384},
+        {"recipes.html", 2688},     {"recipes.js", 12928},  {"recipes2.js", 3072}, {"setup.html", 2688},
+        {"status.html", 8960},      {"styles.css", 10112},  {"tapo.html", 2816},   {"tapo.js", 10240},
+        {"tm1.js", 12160},          {"tm2.js", 11776},      {"tm3.js", 7424},      {"users.html", 3072},
         {"timer.bas", 131456},
     };
     for (auto it = expected.begin(); it != expected.end(); ++it)
@@ -105,7 +110,8 @@ void CliEndToEndTest::installPutsEveryFileOnTheBoard()
 
 void CliEndToEndTest::badUsageIsStatusTwo()
 {
-    const ProgramRun run = RunProgram("pico-wifi-setup-cli", {"send", "--port", "x", "--ssid", "n", "--password", "p"});
+    const ProgramRun run =
+        RunProgram("pico-wifi-setup-cli", {"send", "--port", "x", "--ssid", "n", "--password", "p"});
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
 }

@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 2: {
         const int prompt = CheckPrompt(b.ctx);
         Require(prompt == 0 || prompt == 1);
-        Require(b.clock.Now() == start + (prompt ? 1500 : 3000) || (prompt == 1 && b.clock.Now() == start + 3000));
+        Require(b.clock.Now() == start + (prompt ? 1500 : 3000) ||
+                (prompt == 1 && b.clock.Now() == start + 3000));
         break;
     }
     case 3:

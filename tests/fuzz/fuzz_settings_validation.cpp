@@ -14,7 +14,8 @@ const QSet<QString> &Messages()
 {
     static const QSet<QString> messages{
         "IP address, mask and gateway go together: fill in all three, or leave all three empty.",
-        "A server name is needed when an IP address is given (the name comes before the address in the command).",
+        "A server name is needed when an IP address is given (the name comes before the address in the "
+        "command).",
         "The IP address is not valid (four numbers 0 to 255).",
         "The mask is not valid (four numbers 0 to 255).",
         "The gateway is not valid (four numbers 0 to 255).",
@@ -26,13 +27,15 @@ const QSet<QString> &Messages()
         "The SSID is required.",
         "The SSID can be at most 32 characters.",
         "A double quote (\") cannot be used in these fields.",
-        "The SSID, password and server name can only use characters the Pico can take (no control characters, "
+        "The SSID, password and server name can only use characters the Pico can take (no control "
+        "characters, "
         "no characters outside Latin-1).",
         "The password is required.",
         "A WPA password has 8 to 63 characters.",
         "The server name can use letters, digits and hyphens only, start with a letter, and be up to 31 "
         "characters.",
-        "A country can only be sent together with the name, IP address, mask and gateway (it is the last item "
+        "A country can only be sent together with the name, IP address, mask and gateway (it is the last "
+        "item "
         "in the command).",
     };
     return messages;

@@ -57,7 +57,9 @@ void DemoWalkthroughTest::detectSendAndInstall()
     MainWindow window;
     ToolContext ctx(window, clock, *boards, portNames);
     WindowEventLoop loop(window, ctx);
-    const auto log = [&window] { return qobject_cast<QPlainTextEdit *>(window.Control(ControlId::LogPane))->toPlainText(); };
+    const auto log = [&window] {
+        return qobject_cast<QPlainTextEdit *>(window.Control(ControlId::LogPane))->toPlainText();
+    };
     const auto click = [&window](ControlId id) {
         QTest::mouseClick(qobject_cast<QPushButton *>(window.Control(id)), Qt::LeftButton);
     };

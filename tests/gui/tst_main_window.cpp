@@ -69,34 +69,59 @@ void MainWindowTest::control_data()
     QTest::addColumn<bool>("enabled");
 
     const QString label = "QLabel", combo = "QComboBox", button = "QPushButton", field = "QLineEdit";
-    QTest::newRow("LabelComPort") << ControlId::LabelComPort << label << QRect(20, 21, 110, 22) << "COM port" << 10 << false << true;
-    QTest::newRow("ComboComPort") << ControlId::ComboComPort << combo << QRect(140, 18, 210, 26) << "" << 10 << false << true;
-    QTest::newRow("ButtonDetect") << ControlId::ButtonDetect << button << QRect(360, 17, 100, 28) << "Detect" << 10 << false << true;
-    QTest::newRow("LabelSsid") << ControlId::LabelSsid << label << QRect(20, 59, 110, 22) << "SSID" << 10 << false << true;
-    QTest::newRow("ComboSsid") << ControlId::ComboSsid << combo << QRect(140, 56, 210, 26) << "" << 10 << false << true;
-    QTest::newRow("ButtonScan") << ControlId::ButtonScan << button << QRect(360, 55, 100, 28) << "Scan" << 10 << false << true;
-    QTest::newRow("LabelPassword") << ControlId::LabelPassword << label << QRect(20, 95, 110, 22) << "Password" << 10 << false << true;
-    QTest::newRow("FieldPassword") << ControlId::FieldPassword << field << QRect(140, 92, 320, 26) << "" << 10 << false << true;
-    QTest::newRow("LabelServerName") << ControlId::LabelServerName << label << QRect(20, 131, 110, 22) << "Server name" << 10 << false << true;
-    QTest::newRow("FieldServerName") << ControlId::FieldServerName << field << QRect(140, 128, 320, 26) << "" << 10 << false << true;
-    QTest::newRow("LabelIpAddress") << ControlId::LabelIpAddress << label << QRect(20, 167, 110, 22) << "IP address" << 10 << false << true;
-    QTest::newRow("FieldIpAddress") << ControlId::FieldIpAddress << field << QRect(140, 164, 320, 26) << "" << 10 << false << true;
-    QTest::newRow("LabelMask") << ControlId::LabelMask << label << QRect(20, 203, 110, 22) << "Mask" << 10 << false << true;
-    QTest::newRow("FieldMask") << ControlId::FieldMask << field << QRect(140, 200, 320, 26) << "255.255.255.0" << 10 << false << true;
-    QTest::newRow("LabelGateway") << ControlId::LabelGateway << label << QRect(20, 239, 110, 22) << "Gateway" << 10 << false << true;
-    QTest::newRow("FieldGateway") << ControlId::FieldGateway << field << QRect(140, 236, 320, 26) << "" << 10 << false << true;
-    QTest::newRow("LabelCountry") << ControlId::LabelCountry << label << QRect(20, 275, 110, 22) << "Country" << 10 << false << true;
-    QTest::newRow("ComboCountry") << ControlId::ComboCountry << combo << QRect(140, 272, 210, 26) << "None (not sent)" << 10 << false << true;
-    QTest::newRow("CheckTcpPorts") << ControlId::CheckTcpPorts << "QCheckBox" << QRect(140, 310, 320, 24) << "Also set TCP server port 80, 20000" << 10 << false << true;
-    QTest::newRow("LabelRules") << ControlId::LabelRules << label << QRect(20, 340, 440, 62)
-        << "Rules: SSID and password are required (WPA password 8 to 63 characters). The server name is optional. "
+    QTest::newRow("LabelComPort") << ControlId::LabelComPort << label << QRect(20, 21, 110, 22) << "COM port"
+                                  << 10 << false << true;
+    QTest::newRow("ComboComPort") << ControlId::ComboComPort << combo << QRect(140, 18, 210, 26) << "" << 10
+                                  << false << true;
+    QTest::newRow("ButtonDetect") << ControlId::ButtonDetect << button << QRect(360, 17, 100, 28) << "Detect"
+                                  << 10 << false << true;
+    QTest::newRow("LabelSsid") << ControlId::LabelSsid << label << QRect(20, 59, 110, 22) << "SSID" << 10
+                               << false << true;
+    QTest::newRow("ComboSsid") << ControlId::ComboSsid << combo << QRect(140, 56, 210, 26) << "" << 10
+                               << false << true;
+    QTest::newRow("ButtonScan") << ControlId::ButtonScan << button << QRect(360, 55, 100, 28) << "Scan" << 10
+                                << false << true;
+    QTest::newRow("LabelPassword") << ControlId::LabelPassword << label << QRect(20, 95, 110, 22)
+                                   << "Password" << 10 << false << true;
+    QTest::newRow("FieldPassword") << ControlId::FieldPassword << field << QRect(140, 92, 320, 26) << "" << 10
+                                   << false << true;
+    QTest::newRow("LabelServerName") << ControlId::LabelServerName << label << QRect(20, 131, 110, 22)
+                                     << "Server name" << 10 << false << true;
+    QTest::newRow("FieldServerName") << ControlId::FieldServerName << field << QRect(140, 128, 320, 26) << ""
+                                     << 10 << false << true;
+    QTest::newRow("LabelIpAddress") << ControlId::LabelIpAddress << label << QRect(20, 167, 110, 22)
+                                    << "IP address" << 10 << false << true;
+    QTest::newRow("FieldIpAddress") << ControlId::FieldIpAddress << field << QRect(140, 164, 320, 26) << ""
+                                    << 10 << false << true;
+    QTest::newRow("LabelMask") << ControlId::LabelMask << label << QRect(20, 203, 110, 22) << "Mask" << 10
+                               << false << true;
+    QTest::newRow("FieldMask") << ControlId::FieldMask << field << QRect(140, 200, 320, 26) << "255.255.255.0"
+                               << 10 << false << true;
+    QTest::newRow("LabelGateway") << ControlId::LabelGateway << label << QRect(20, 239, 110, 22) << "Gateway"
+                                  << 10 << false << true;
+    QTest::newRow("FieldGateway") << ControlId::FieldGateway << field << QRect(140, 236, 320, 26) << "" << 10
+                                  << false << true;
+    QTest::newRow("LabelCountry") << ControlId::LabelCountry << label << QRect(20, 275, 110, 22) << "Country"
+                                  << 10 << false << true;
+    QTest::newRow("ComboCountry") << ControlId::ComboCountry << combo << QRect(140, 272, 210, 26)
+                                  << "None (not sent)" << 10 << false << true;
+    QTest::newRow("CheckTcpPorts") << ControlId::CheckTcpPorts << "QCheckBox" << QRect(140, 310, 320, 24)
+                                   << "Also set TCP server port 80, 20000" << 10 << false << true;
+    QTest::newRow("LabelRules")
+        << ControlId::LabelRules << label << QRect(20, 340, 440, 62)
+        << "Rules: SSID and password are required (WPA password 8 to 63 characters). The server name is "
+           "optional. "
            "IP address, mask and gateway go together (all three or none) and need a server name. A country "
            "(optional, must match where the Pico is used) is sent last, after them."
         << 8 << false << true;
-    QTest::newRow("ButtonSend") << ControlId::ButtonSend << button << QRect(140, 414, 210, 38) << "SEND TO PICO" << 10 << true << true;
-    QTest::newRow("ButtonInstall") << ControlId::ButtonInstall << button << QRect(140, 462, 210, 38) << "INSTALL TIMER" << 10 << true << false;
-    QTest::newRow("ProgressInstall") << ControlId::ProgressInstall << "QProgressBar" << QRect(20, 506, 440, 16) << "" << 10 << false << true;
-    QTest::newRow("LogPane") << ControlId::LogPane << "QPlainTextEdit" << QRect(20, 532, 440, 228) << "" << 10 << false << true;
+    QTest::newRow("ButtonSend") << ControlId::ButtonSend << button << QRect(140, 414, 210, 38)
+                                << "SEND TO PICO" << 10 << true << true;
+    QTest::newRow("ButtonInstall") << ControlId::ButtonInstall << button << QRect(140, 462, 210, 38)
+                                   << "INSTALL TIMER" << 10 << true << false;
+    QTest::newRow("ProgressInstall") << ControlId::ProgressInstall << "QProgressBar"
+                                     << QRect(20, 506, 440, 16) << "" << 10 << false << true;
+    QTest::newRow("LogPane") << ControlId::LogPane << "QPlainTextEdit" << QRect(20, 532, 440, 228) << "" << 10
+                             << false << true;
 }
 
 void MainWindowTest::control()
@@ -119,7 +144,8 @@ void MainWindowTest::control()
     QCOMPARE(widget->font().pointSize(), pointSize);
     QCOMPARE(widget->font().weight(), bold ? QFont::Bold : QFont::Normal);
     const QString family = widget->font().family();
-    QVERIFY2(family == "Segoe UI" || (!QFontDatabase::hasFamily("Segoe UI") && family == QApplication::font().family()),
+    QVERIFY2(family == "Segoe UI" ||
+                 (!QFontDatabase::hasFamily("Segoe UI") && family == QApplication::font().family()),
              qPrintable(family));
     QCOMPARE(f.window.IsEnabled(id), enabled);
     QCOMPARE(f.window.IsChecked(id), id == ControlId::CheckTcpPorts);
@@ -186,19 +212,32 @@ void MainWindowTest::controlBehaviour()
 void MainWindowTest::countryList()
 {
     const QStringList expected = {
-        "None (not sent)",   "WW - Worldwide (default)", "XX - Worldwide",   "AT - Austria",
-        "AU - Australia",    "BE - Belgium",             "BR - Brazil",      "CA - Canada",
-        "CH - Switzerland",  "CL - Chile",               "CN - China",       "CO - Colombia",
-        "CZ - Czechia",      "DE - Germany",             "DK - Denmark",     "EE - Estonia",
-        "ES - Spain",        "FI - Finland",             "FR - France",      "GB - United Kingdom",
-        "GR - Greece",       "HK - Hong Kong",           "HU - Hungary",     "IL - Israel",
-        "IN - India",        "IS - Iceland",             "IT - Italy",       "JP - Japan",
-        "KE - Kenya",        "KR - South Korea",         "LI - Liechtenstein", "LT - Lithuania",
-        "LU - Luxembourg",   "LV - Latvia",              "MT - Malta",       "MX - Mexico",
-        "MY - Malaysia",     "NG - Nigeria",             "NL - Netherlands", "NO - Norway",
-        "NZ - New Zealand",  "PE - Peru",                "PH - Philippines", "PL - Poland",
-        "PT - Portugal",     "SE - Sweden",              "SG - Singapore",   "SI - Slovenia",
-        "SK - Slovakia",     "TH - Thailand",            "TR - Turkey",      "TW - Taiwan",
+        "None (not sent)",    "WW - Worldwide (default)",
+        "XX - Worldwide",     "AT - Austria",
+        "AU - Australia",     "BE - Belgium",
+        "BR - Brazil",        "CA - Canada",
+        "CH - Switzerland",   "CL - Chile",
+        "CN - China",         "CO - Colombia",
+        "CZ - Czechia",       "DE - Germany",
+        "DK - Denmark",       "EE - Estonia",
+        "ES - Spain",         "FI - Finland",
+        "FR - France",        "GB - United Kingdom",
+        "GR - Greece",        "HK - Hong Kong",
+        "HU - Hungary",       "IL - Israel",
+        "IN - India",         "IS - Iceland",
+        "IT - Italy",         "JP - Japan",
+        "KE - Kenya",         "KR - South Korea",
+        "LI - Liechtenstein", "LT - Lithuania",
+        "LU - Luxembourg",    "LV - Latvia",
+        "MT - Malta",         "MX - Mexico",
+        "MY - Malaysia",      "NG - Nigeria",
+        "NL - Netherlands",   "NO - Norway",
+        "NZ - New Zealand",   "PE - Peru",
+        "PH - Philippines",   "PL - Poland",
+        "PT - Portugal",      "SE - Sweden",
+        "SG - Singapore",     "SI - Slovenia",
+        "SK - Slovakia",      "TH - Thailand",
+        "TR - Turkey",        "TW - Taiwan",
         "US - United States", "ZA - South Africa",
     };
     WindowFixture f;
@@ -215,9 +254,12 @@ void MainWindowTest::setBusyOnRealWidgets_data()
     QTest::addColumn<qint64>("wifiConfigured");
     QTest::addColumn<bool>("installEnabled");
     QTest::newRow("busy disables all five") << 1 << qint64(BoardKindNew) << qint64(1) << false;
-    QTest::newRow("idle on a configured new board enables install") << 0 << qint64(BoardKindNew) << qint64(1) << true;
-    QTest::newRow("idle on a board with files keeps install off") << 0 << qint64(BoardKindHasFiles) << qint64(1) << false;
-    QTest::newRow("idle without wifi settings keeps install off") << 0 << qint64(BoardKindNew) << qint64(0) << false;
+    QTest::newRow("idle on a configured new board enables install")
+        << 0 << qint64(BoardKindNew) << qint64(1) << true;
+    QTest::newRow("idle on a board with files keeps install off")
+        << 0 << qint64(BoardKindHasFiles) << qint64(1) << false;
+    QTest::newRow("idle without wifi settings keeps install off")
+        << 0 << qint64(BoardKindNew) << qint64(0) << false;
 }
 
 void MainWindowTest::setBusyOnRealWidgets()
@@ -326,13 +368,15 @@ void MainWindowTest::showMessage_data()
     QTest::addColumn<int>("boxIcon");
     QTest::newRow("warning, OK") << MessageIcon::Warning << MessageButtons::Ok << int(QMessageBox::Ok)
                                  << MessageAnswer::Ok << int(QMessageBox::Warning);
-    QTest::newRow("error shows the critical icon") << MessageIcon::Error << MessageButtons::Ok << int(QMessageBox::Ok)
-                                                   << MessageAnswer::Ok << int(QMessageBox::Critical);
-    QTest::newRow("Yes is told apart from No") << MessageIcon::Information << MessageButtons::YesNo
-                                               << int(QMessageBox::Yes) << MessageAnswer::Yes
-                                               << int(QMessageBox::Information);
-    QTest::newRow("No is told apart from Yes") << MessageIcon::Warning << MessageButtons::YesNo << int(QMessageBox::No)
-                                               << MessageAnswer::No << int(QMessageBox::Warning);
+    QTest::newRow("error shows the critical icon")
+        << MessageIcon::Error << MessageButtons::Ok << int(QMessageBox::Ok) << MessageAnswer::Ok
+        << int(QMessageBox::Critical);
+    QTest::newRow("Yes is told apart from No")
+        << MessageIcon::Information << MessageButtons::YesNo << int(QMessageBox::Yes) << MessageAnswer::Yes
+        << int(QMessageBox::Information);
+    QTest::newRow("No is told apart from Yes")
+        << MessageIcon::Warning << MessageButtons::YesNo << int(QMessageBox::No) << MessageAnswer::No
+        << int(QMessageBox::Warning);
 }
 
 void MainWindowTest::showMessage()

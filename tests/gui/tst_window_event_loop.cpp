@@ -120,7 +120,8 @@ void WindowEventLoopTest::eventsDuringHandlerAreDropped_data()
     QTest::newRow("a click taken by the handler's wait is not run afterwards") << true << int(ClickDetect);
     QTest::newRow("a click still queued when the handler returns is not run") << false << int(ClickDetect);
     QTest::newRow("typing a port name during the handler is no port change") << true << int(TypePort);
-    QTest::newRow("the handler's own changes of the port list are no port change") << false << int(ChangePortList);
+    QTest::newRow("the handler's own changes of the port list are no port change")
+        << false << int(ChangePortList);
 }
 
 void WindowEventLoopTest::eventsDuringHandlerAreDropped()

@@ -79,8 +79,9 @@ void WindowWithBoardsTest::startUpSendScanAndPortChange()
     // Picking the board with files identifies it and switches INSTALL TIMER off.
     t.Widget<QComboBox>(ControlId::ComboComPort)->setCurrentIndex(0);
     QCOMPARE(t.LogLines().first(), QString("Reading the settings stored on COM3 ..."));
-    QVERIFY(t.LogLines().contains("COM3: a Pico that already has files on it. INSTALL TIMER is switched off for "
-                                  "it: the install pack is only for a new, empty Pico."));
+    QVERIFY(
+        t.LogLines().contains("COM3: a Pico that already has files on it. INSTALL TIMER is switched off for "
+                              "it: the install pack is only for a new, empty Pico."));
     QVERIFY(!t.window.Control(ControlId::ButtonInstall)->isEnabled());
     QVERIFY(t.window.Control(ControlId::ComboComPort)->isEnabled());
     QVERIFY(!SerialIsOpen(t.ctx, BoardPort));

@@ -107,7 +107,8 @@ void TestSimXmodemInterop::sxToBoard()
     const QJsonObject state = ReadState(stateFile);
     QByteArray expected = data;
     expected.append(QByteArray((128 - size % 128) % 128, Padding));
-    QCOMPARE(QByteArray::fromBase64(state["fileContents"].toObject()["f.bin"].toString().toLatin1()), expected);
+    QCOMPARE(QByteArray::fromBase64(state["fileContents"].toObject()["f.bin"].toString().toLatin1()),
+             expected);
     QCOMPARE(state["files"].toObject()["f.bin"].toInt(), expected.size());
 
     board.terminate();

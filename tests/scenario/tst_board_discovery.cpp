@@ -14,11 +14,14 @@ using Preset = SimulatedBoard::Preset;
 
 namespace {
 
-const QString NewLine7 = "COM7: a new Pico (no files except the firmware's own bootcount). The install pack can be used.";
-const QString FilesLine4 = "COM4: a Pico that already has files on it. INSTALL TIMER is switched off for it: the "
-                           "install pack is only for a new, empty Pico.";
-const QString NoSettings7 = "The Pico on COM7 has no Wi-Fi settings stored yet. Fill in the Wi-Fi boxes and press "
-                            "SEND TO PICO; INSTALL TIMER stays greyed out until the Wi-Fi is set up.";
+const QString NewLine7 =
+    "COM7: a new Pico (no files except the firmware's own bootcount). The install pack can be used.";
+const QString FilesLine4 =
+    "COM4: a Pico that already has files on it. INSTALL TIMER is switched off for it: the "
+    "install pack is only for a new, empty Pico.";
+const QString NoSettings7 =
+    "The Pico on COM7 has no Wi-Fi settings stored yet. Fill in the Wi-Fi boxes and press "
+    "SEND TO PICO; INSTALL TIMER stays greyed out until the Wi-Fi is set up.";
 
 QStringList NonEmpty(const QStringList &commands)
 {
@@ -90,8 +93,9 @@ void BoardDiscoveryTest::listingWithNoPort()
     ListComPorts(f.ctx);
     QVERIFY(f.window.Items(ControlId::ComboComPort).isEmpty());
     QCOMPARE(f.window.Text(ControlId::ComboComPort), QString());
-    QCOMPARE(f.window.Log(), QStringList{"No free COM port found. Plug the Pico in, close other terminal programs, "
-                                         "then press Detect."});
+    QCOMPARE(f.window.Log(),
+             QStringList{"No free COM port found. Plug the Pico in, close other terminal programs, "
+                         "then press Detect."});
     SearchForBoard(f.ctx);
     QCOMPARE(f.window.LogClearCount(), 0); // no busy state, no log
     QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
@@ -107,12 +111,12 @@ void BoardDiscoveryTest::identify_data()
     QTest::addColumn<QStringList>("commands");
     // Times: 500 ms settle, 1.5 s per prompt try, 3 x 400 ms break-in, 3.4 s per command.
     QTest::newRow("new board") << "new" << true << qint64(8800) << 0 << QStringList{"OPTION LIST", "FILES"};
-    QTest::newRow("program stopped by Ctrl-C") << "running" << true << qint64(13000) << 1
-                                               << QStringList{"OPTION LIST", "FILES"};
+    QTest::newRow("program stopped by Ctrl-C")
+        << "running" << true << qint64(13000) << 1 << QStringList{"OPTION LIST", "FILES"};
     QTest::newRow("silent device") << "silent" << false << qint64(7700) << 0 << QStringList{};
     QTest::newRow("no such port: 2 s of retries") << "absent" << false << qint64(2500) << 0 << QStringList{};
-    QTest::newRow("not MMBasic: FILES never sent") << "micropython" << false << qint64(8800 - 3400) << 0
-                                                   << QStringList{"OPTION LIST"};
+    QTest::newRow("not MMBasic: FILES never sent")
+        << "micropython" << false << qint64(8800 - 3400) << 0 << QStringList{"OPTION LIST"};
 }
 
 void BoardDiscoveryTest::identify()
@@ -164,7 +168,8 @@ void BoardDiscoveryTest::searchWorkedExample()
         "Looking for a Pico on COM7 ...",
         NewLine7,
         "",
-        "2 Picos found. Selected COM7. Check that this is the right one (or choose another COM port in the list).",
+        "2 Picos found. Selected COM7. Check that this is the right one (or choose another COM port in the "
+        "list).",
         NoSettings7,
     };
     QCOMPARE(BeforeScan(f.window.Log()), expected);
@@ -186,8 +191,8 @@ void BoardDiscoveryTest::searchPrefersTheFirstOfEquals_data()
     QTest::addColumn<bool>("mixUpWarning");
     QTest::newRow("two new boards") << int(Preset::New) << int(Preset::New) << "COM3" << true;
     QTest::newRow("two boards with files") << int(Preset::Files) << int(Preset::Files) << "COM3" << false;
-    QTest::newRow("new board listed second still wins") << int(Preset::Files) << int(Preset::New) << "COM8"
-                                                        << false;
+    QTest::newRow("new board listed second still wins")
+        << int(Preset::Files) << int(Preset::New) << "COM8" << false;
 }
 
 void BoardDiscoveryTest::searchPrefersTheFirstOfEquals()
@@ -220,9 +225,10 @@ void BoardDiscoveryTest::searchWhereNothingAnswers()
     f.ctx.state.lastProbedPort = 5; // from an earlier search
     f.ctx.state.wifiConfigured = 1;
     SearchForBoard(f.ctx);
-    QCOMPARE(f.window.Log(), (QStringList{"Looking for a Pico on COM3 ...",
-                                          "No Pico answered on any listed port. Plug it in and press Detect, or "
-                                          "type the settings."}));
+    QCOMPARE(f.window.Log(),
+             (QStringList{"Looking for a Pico on COM3 ...",
+                          "No Pico answered on any listed port. Plug it in and press Detect, or "
+                          "type the settings."}));
     QCOMPARE(f.ctx.state.lastProbedPort, 5);
     QCOMPARE(f.ctx.state.wifiConfigured, qint64(0));
     QCOMPARE(f.window.SelectedIndex(ControlId::ComboComPort), 0);
@@ -271,8 +277,9 @@ void BoardDiscoveryTest::searchFillsTheFormFromTheChosenBoard()
     // No report lines of step 8 or 9 with one board, but the spacer line is there.
     const QStringList log = BeforeScan(f.window.Log());
     QCOMPARE(log.at(2), QString());
-    QCOMPARE(log.at(3), QString("Settings already stored on COM6 have been filled in. The Pico does not show the "
-                                "password: type it again."));
+    QCOMPARE(log.at(3),
+             QString("Settings already stored on COM6 have been filled in. The Pico does not show the "
+                     "password: type it again."));
 }
 
 void BoardDiscoveryTest::portChangeIdentifiesThePickedBoard()
@@ -287,8 +294,9 @@ void BoardDiscoveryTest::portChangeIdentifiesThePickedBoard()
     const QStringList log = f.window.Log();
     QCOMPARE(log.at(0), QString("Reading the settings stored on COM4 ..."));
     // On a pick, the stored-settings line comes before the report line.
-    QCOMPARE(log.at(1), QString("The Pico on COM4 has no Wi-Fi settings stored yet. Fill in the Wi-Fi boxes and "
-                                "press SEND TO PICO; INSTALL TIMER stays greyed out until the Wi-Fi is set up."));
+    QCOMPARE(log.at(1),
+             QString("The Pico on COM4 has no Wi-Fi settings stored yet. Fill in the Wi-Fi boxes and "
+                     "press SEND TO PICO; INSTALL TIMER stays greyed out until the Wi-Fi is set up."));
     QCOMPARE(log.at(2), FilesLine4);
     QCOMPARE(log.at(3), QString());
     QCOMPARE(log.at(4), QString("Asking the Pico to scan for Wi-Fi networks on COM4 ..."));
@@ -305,12 +313,12 @@ void BoardDiscoveryTest::portChangeIgnoresTheSameOrNoEntry()
     SimulatedBoard &board = f.boards.Add("COM3", Preset::New);
     ListComPorts(f.ctx);
     f.ctx.state.lastProbedPort = 0;
-    HandlePortChange(f.ctx); // entry 0 again
+    HandlePortChange(f.ctx);                            // entry 0 again
     f.window.SetText(ControlId::ComboComPort, "COM33"); // typed, matches no entry
     HandlePortChange(f.ctx);
     QVERIFY(f.window.Log().isEmpty());
     QCOMPARE(f.window.LogClearCount(), 0);
-    QCOMPARE(board.Opens().size(), size_t(1)); // the listing's probe only
+    QCOMPARE(board.Opens().size(), size_t(1));         // the listing's probe only
     f.window.SetText(ControlId::ComboComPort, "com3"); // letter case ignored: entry 0, identified already
     HandlePortChange(f.ctx);
     QVERIFY(f.window.Log().isEmpty());
@@ -325,7 +333,8 @@ void BoardDiscoveryTest::portChangeToASilentPort()
     f.window.SetText(ControlId::ComboSsid, "Typed");
     f.window.SelectItem(ControlId::ComboComPort, 1);
     HandlePortChange(f.ctx);
-    QCOMPARE(f.window.Log(), (QStringList{"Reading the settings stored on COM4 ...", "No Pico answered on COM4."}));
+    QCOMPARE(f.window.Log(),
+             (QStringList{"Reading the settings stored on COM4 ...", "No Pico answered on COM4."}));
     QCOMPARE(f.ctx.state.wifiConfigured, qint64(0));
     QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
     QCOMPARE(f.window.Text(ControlId::ComboSsid), QString("Typed"));

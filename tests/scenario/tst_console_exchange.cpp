@@ -1,10 +1,10 @@
 #include "app/tool_context.h"
 #include "link/console_exchange.h"
 #include "link/serial_port_facility.h"
+#include "sim/simulated_boards.h"
 #include "support/recording_window.h"
 #include "support/scripted_device.h"
 #include "support/virtual_clock.h"
-#include "sim/simulated_boards.h"
 
 #include <QtTest>
 
@@ -15,7 +15,10 @@ namespace {
 class BackslashPortNames : public PortNames {
 public:
     QStringList Candidates() const override { return {QStringLiteral("COM5")}; }
-    QString DevicePath(const QString &portName) const override { return QStringLiteral("\\\\.\\") + portName; }
+    QString DevicePath(const QString &portName) const override
+    {
+        return QStringLiteral("\\\\.\\") + portName;
+    }
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
 };
 
@@ -27,7 +30,10 @@ struct Bench {
     }
     // A board at its prompt: a lone carriage return is echoed and the prompt follows.
     void AnswerPrompt() { board.Answer("\r", "\r\n> "); }
-    void OpenNow() { QVERIFY(SerialOpen(ctx, BoardPort, QStringLiteral("\\\\.\\COM5"), BoardPortSettings())); }
+    void OpenNow()
+    {
+        QVERIFY(SerialOpen(ctx, BoardPort, QStringLiteral("\\\\.\\COM5"), BoardPortSettings()));
+    }
     QList<QPair<qint64, QByteArray>> Writes() const
     {
         QList<QPair<qint64, QByteArray>> all;
@@ -47,8 +53,11 @@ using Writes = QList<QPair<qint64, QByteArray>>;
 
 // The tool against the simulated MMBasic board on COM5.
 struct SimBench {
-    explicit SimBench(SimulatedBoard::Preset preset) : boards(clock), board(boards.Add("\\\\.\\COM5", preset)),
-        window(&clock), ctx(window, clock, boards, names) {}
+    explicit SimBench(SimulatedBoard::Preset preset)
+        : boards(clock), board(boards.Add("\\\\.\\COM5", preset)), window(&clock),
+          ctx(window, clock, boards, names)
+    {
+    }
 
     VirtualClock clock;
     SimulatedBoards boards;
@@ -337,15 +346,17 @@ void ConsoleExchangeTest::sendCommand_data()
     QTest::addColumn<QByteArray>("commandBytes");
     QTest::addColumn<QString>("reply");
     QTest::newRow("the lone CR's echo is dropped; the command's reply is kept whole")
-        << "OPTION LIST" << "" << QByteArray("OPTION LIST\r\nPicoMite MMBasic\r\n> ")
-        << QByteArray("OPTION LIST\r") << "OPTION LIST\r\nPicoMite MMBasic\r\n> ";
+        << "OPTION LIST"
+        << "" << QByteArray("OPTION LIST\r\nPicoMite MMBasic\r\n> ") << QByteArray("OPTION LIST\r")
+        << "OPTION LIST\r\nPicoMite MMBasic\r\n> ";
     QTest::newRow("the password in the echo is masked")
-        << "OPTION WIFI \"net\", \"pa55word\", \"pico\"" << "pa55word"
-        << QByteArray("OPTION WIFI \"net\", \"pa55word\", \"pico\"\r\n")
+        << "OPTION WIFI \"net\", \"pa55word\", \"pico\""
+        << "pa55word" << QByteArray("OPTION WIFI \"net\", \"pa55word\", \"pico\"\r\n")
         << QByteArray("OPTION WIFI \"net\", \"pa55word\", \"pico\"\r")
         << "OPTION WIFI \"net\", \"********\", \"pico\"\r\n";
     QTest::newRow("every occurrence is masked, case counts")
-        << "X" << "Ab" << QByteArray("Ab ab Ab") << QByteArray("X\r") << "******** ab ********";
+        << "X"
+        << "Ab" << QByteArray("Ab ab Ab") << QByteArray("X\r") << "******** ab ********";
     QTest::newRow("a character without an 8-bit form goes as '?'")
         << QString::fromUtf8("PRINT \"\u20ac\"") << "" << QByteArray() << QByteArray("PRINT \"?\"\r") << "";
 }
@@ -457,7 +468,8 @@ void ConsoleExchangeTest::sendRestartCommand_data()
         << qint64(33000) << true << qint64(-1) << 1 << qint64(36600)
         << start + QStringList{notBack, "  Pico is back."};
     QTest::newRow("never back: three logged attempts of 20.5 s")
-        << qint64(-1) << true << qint64(-1) << 0 << qint64(73900) << start + QStringList{notBack, notBack, notBack};
+        << qint64(-1) << true << qint64(-1) << 0 << qint64(73900)
+        << start + QStringList{notBack, notBack, notBack};
     // Each attempt: 500 settle, 4200 failed break-in, 3000 pause; the third pauses too.
     QTest::newRow("back without a prompt: the pause follows every attempt, the third too")
         << qint64(5000) << false << qint64(-1) << 0 << qint64(35500)
@@ -563,9 +575,11 @@ void ConsoleExchangeTest::simulatedBoardRestart_data()
         "  reply: OPTION TFTP OFF",
         "  waiting for the Pico to restart ...",
     };
-    QTest::newRow("the board restarts and comes back") << false << 1 << start + QStringList{"  Pico is back."};
+    QTest::newRow("the board restarts and comes back")
+        << false << 1 << start + QStringList{"  Pico is back."};
     const QString notBack = "  port not back yet, trying again ...";
-    QTest::newRow("the port does not come back") << true << 0 << start + QStringList{notBack, notBack, notBack};
+    QTest::newRow("the port does not come back")
+        << true << 0 << start + QStringList{notBack, notBack, notBack};
 }
 
 void ConsoleExchangeTest::simulatedBoardRestart()

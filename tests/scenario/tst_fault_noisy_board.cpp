@@ -53,7 +53,8 @@ void CheckCleanEnd(ToolFixture &f)
     const QString log = f.window.Log().join('\n');
     QVERIFY2(!log.contains(Password.left(4)), qPrintable(log));
     QVERIFY(f.ctx.state.maskedSecret.isEmpty());
-    QVERIFY2(f.window.LongestPumpGap() <= PumpLimitMs, qPrintable(QString::number(f.window.LongestPumpGap())));
+    QVERIFY2(f.window.LongestPumpGap() <= PumpLimitMs,
+             qPrintable(QString::number(f.window.LongestPumpGap())));
 }
 
 void AddNoiseRows()
@@ -90,7 +91,8 @@ void FaultNoisyBoardTest::identifyEndsOnTime()
     const bool answered = IdentifyBoard(f.ctx, Port);
     QVERIFY(!SerialIsOpen(f.ctx, BoardPort));
     // 500 ms settle, 1.5 s to 3 s of prompt check (plus a break-in), two commands of 3.4 s.
-    QVERIFY2(f.clock.Now() <= 500 + 3000 + 3 * 400 + 3000 + 2 * 3400, qPrintable(QString::number(f.clock.Now())));
+    QVERIFY2(f.clock.Now() <= 500 + 3000 + 3 * 400 + 3000 + 2 * 3400,
+             qPrintable(QString::number(f.clock.Now())));
     const qint64 bound = qint64(MaxBytesPerMs * 3400);
     QVERIFY(f.ctx.state.optionListReply.size() <= bound);
     QVERIFY(f.ctx.state.filesReply.size() <= bound);
@@ -117,9 +119,10 @@ void FaultNoisyBoardTest::search()
     QVERIFY(f.clock.Now() < 60000);
     const QStringList log = f.window.Log();
     if (Readable(noise)) {
-        QVERIFY2(log.contains("COM3: a new Pico (no files except the firmware's own bootcount). The install pack "
-                              "can be used."),
-                 qPrintable(log.join('\n')));
+        QVERIFY2(
+            log.contains("COM3: a new Pico (no files except the firmware's own bootcount). The install pack "
+                         "can be used."),
+            qPrintable(log.join('\n')));
     }
 }
 

@@ -24,8 +24,8 @@ enum class Fault { UnplugBack, UnplugGone, Restart, RestartStaysAway, RemovedAnd
 
 struct FaultPlan {
     Fault fault;
-    int afterCommands;    // strike once the board has executed this many command lines
-    qint64 backAfterMs;   // the port returns this long after the fault (where the fault allows it)
+    int afterCommands;  // strike once the board has executed this many command lines
+    qint64 backAfterMs; // the port returns this long after the fault (where the fault allows it)
     bool struck = false;
     qint64 struckAt = -1;
     bool back = false;
@@ -105,7 +105,8 @@ void CheckCleanEnd(ToolFixture &f)
     QVERIFY(BusyControlsEnabled(f.window));
     QVERIFY(f.ctx.state.maskedSecret.isEmpty());
     QVERIFY2(!f.window.Log().join('\n').contains(Password), "the password reached the log");
-    QVERIFY2(f.window.LongestPumpGap() <= PumpLimitMs, qPrintable(QString::number(f.window.LongestPumpGap())));
+    QVERIFY2(f.window.LongestPumpGap() <= PumpLimitMs,
+             qPrintable(QString::number(f.window.LongestPumpGap())));
 }
 
 int CommandsOfCleanSend(bool tcpPorts)
@@ -131,7 +132,8 @@ const QStringList SendEndings{
     "No answer from COM3: no Pico prompt (>) came back. Nothing was changed. Check the COM number, the cable "
     "and that no program is running on the Pico (press Ctrl-C in a terminal), then try again.",
     "The Pico did not come back on COM3. Unplug it, plug it in again and check with OPTION LIST.",
-    "WARNING: OPTION LIST did not show an OPTION WIFI line, so the setting was NOT confirmed. Check it by hand "
+    "WARNING: OPTION LIST did not show an OPTION WIFI line, so the setting was NOT confirmed. Check it by "
+    "hand "
     "in a terminal.",
     "Done. Look for the Wi-Fi line above. The Pico's address is shown in its start-up messages.",
 };
@@ -170,8 +172,9 @@ struct InstallRun {
 };
 
 const QString InstallDone = "DONE. The timer is running. Open the address shown above in a web browser.";
-const QString InstallFallback = "The files are all on the Pico, but the start-up message did not show. Unplug the "
-                                "Pico, plug it in again, wait 30 seconds, then open its address in a browser.";
+const QString InstallFallback =
+    "The files are all on the Pico, but the start-up message did not show. Unplug the "
+    "Pico, plug it in again, wait 30 seconds, then open its address in a browser.";
 const QString InstallStopped = "Nothing is lost: press INSTALL TIMER again to start over.";
 
 void AddFaultRows()
@@ -225,7 +228,8 @@ void FaultPortVanishesTest::sendSettings()
         QString ending = log.last();
         if (ending == "INSTALL TIMER is now available.")
             ending = log.at(log.size() - 2);
-        QVERIFY2(SendEndings.contains(ending), qPrintable(QString("after %1 commands: %2").arg(n).arg(ending)));
+        QVERIFY2(SendEndings.contains(ending),
+                 qPrintable(QString("after %1 commands: %2").arg(n).arg(ending)));
         // Success is only reported for settings that the board in that port really holds.
         if (ending.startsWith("Done.")) {
             QVERIFY(f.boards.Find(Port)->options.wifi.has_value());
@@ -271,9 +275,10 @@ void FaultPortVanishesTest::boardSearch()
         SearchForBoard(f.ctx);
         CheckCleanEnd(f);
         const QStringList log = f.window.Log();
-        QVERIFY2(log.contains("COM3: a new Pico (no files except the firmware's own bootcount). The install pack "
-                              "can be used."),
-                 qPrintable(log.join('\n')));
+        QVERIFY2(
+            log.contains("COM3: a new Pico (no files except the firmware's own bootcount). The install pack "
+                         "can be used."),
+            qPrintable(log.join('\n')));
         QCOMPARE(f.window.Text(ControlId::ComboComPort), Port);
     }
 }
@@ -305,8 +310,8 @@ void FaultPortVanishesTest::install()
         const QStringList log = run.f.window.Log();
         const int stops = int(log.filter("INSTALL STOPPED: ").size());
         // One way to end: a single stop reason, the start-up fallback, or DONE.
-        QVERIFY2(stops == 1 ? log.last() == InstallStopped : stops == 0 && (log.last() == InstallDone ||
-                                                                           log.last() == InstallFallback),
+        QVERIFY2(stops == 1 ? log.last() == InstallStopped
+                            : stops == 0 && (log.last() == InstallDone || log.last() == InstallFallback),
                  qPrintable(where + ": " + log.join('\n').right(400)));
         // DONE only for a board that really runs the timer now.
         if (log.last() == InstallDone)
@@ -317,7 +322,8 @@ void FaultPortVanishesTest::install()
             continue; // a board put in its place without Wi-Fi: the install rightly refuses it
         run.Install();
         CheckCleanEnd(run.f);
-        QVERIFY2(run.f.window.Log().contains(InstallDone), qPrintable(where + ": " + run.f.window.Log().join('\n').right(400)));
+        QVERIFY2(run.f.window.Log().contains(InstallDone),
+                 qPrintable(where + ": " + run.f.window.Log().join('\n').right(400)));
         QVERIFY(run.f.boards.Find(Port)->files.count("timer.bas") == 1);
     }
 }

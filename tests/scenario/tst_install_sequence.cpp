@@ -9,12 +9,14 @@
 namespace {
 
 const QString DoneLine = "DONE. The timer is running. Open the address shown above in a web browser.";
-const QString FallbackLine = "The files are all on the Pico, but the start-up message did not show. Unplug the Pico, "
-                             "plug it in again, wait 30 seconds, then open its address in a browser.";
+const QString FallbackLine =
+    "The files are all on the Pico, but the start-up message did not show. Unplug the Pico, "
+    "plug it in again, wait 30 seconds, then open its address in a browser.";
 const QString NothingLostLine = "Nothing is lost: press INSTALL TIMER again to start over.";
-const QString ConfirmText = "This puts the timer program and its web pages on the Pico at COM3, replacing any older "
-                            "timer program on it. It takes a few minutes: do not unplug the Pico.\n\nSaved settings "
-                            "and users are kept. Continue?";
+const QString ConfirmText =
+    "This puts the timer program and its web pages on the Pico at COM3, replacing any older "
+    "timer program on it. It takes a few minutes: do not unplug the Pico.\n\nSaved settings "
+    "and users are kept. Continue?";
 
 struct PackFile {
     QString kind;
@@ -24,16 +26,21 @@ struct PackFile {
 
 // The carried pack's table, written out here so that a change to the manifest shows.
 const QList<PackFile> CarriedTable{
-    {"B", "boot_Ver1.bas", 768},   {"F", "updater.bas", 45824},   {"F", "upload.html", 19072},
-    {"F", "zc.js", 6400},          {"F", "zippw.txt", 128},       {"F", "busy.html", 384},
-    {"F", "denied.html", 384},     {"F", "dev.html", 4864},       {"F", "forbidden.html", 384},
-    {"F", "globallocked.html", 512}, {"F", "index.html", 4864},   {"F", "ix.js", 13312},
-    {"F", "lock.js", 384},         {"F", "locked.html", 512},     {"F", "loggedon.html", 640},
-    {"F", "login.html", 1152},     {"F", "logout.html", 384},     {"F", "recipes.html", 2688},
-    {"F", "recipes.js", 12928},    {"F", "recipes2.js", 3072},    {"F", "setup.html", 2688},
-    {"F", "status.html", 8960},    {"F", "styles.css", 10112},    {"F", "tapo.html", 2816},
-    {"F", "tapo.js", 10240},       {"F", "tm1.js", 12160},        {"F", "tm2.js", 11776},
-    {"F", "tm3.js", 7424},         {"F", "users.html", 3072},     {"F", "timer.bas", 131456},
+    {"B", "boot_Ver1.bas", 768},  {"F", "updater.bas", 45824},
+    {"F", "upload.html", 19072},  {"F", "zc.js", 6400},
+    {"F", "zippw.txt", 128},      {"F", "busy.html", 384},
+    {"F", "denied.html", 384},    {"F", "dev.html", 4864},
+    {"F", "forbidden.html", 384}, {"F", "globallocked.html", 512},
+    {"F", "index.html", 4864},    {"F", "ix.js", 13312},
+    {"F", "lock.js", 384},        {"F", "locked.html", 512},
+    {"F", "loggedon.html", 640},  {"F", "login.html", 1152},
+    {"F", "logout.html", 384},    {"F", "recipes.html", 2688},
+    {"F", "recipes.js", 12928},   {"F", "recipes2.js", 3072},
+    {"F", "setup.html", 2688},    {"F", "status.html", 8960},
+    {"F", "styles.css", 10112},   {"F", "tapo.html", 2816},
+    {"F", "tapo.js", 10240},      {"F", "tm1.js", 12160},
+    {"F", "tm2.js", 11776},       {"F", "tm3.js", 7424},
+    {"F", "users.html", 3072},    {"F", "timer.bas", 131456},
 };
 
 // A new board with Wi-Fi set at COM3, identified, and the user ready to say Yes.
@@ -94,7 +101,7 @@ bool InOrder(const QStringList &log, const QStringList &lines, QString *missing)
 #define VERIFY_IN_ORDER(log, lines)                                                                          \
     do {                                                                                                     \
         QString missing;                                                                                     \
-        QVERIFY2(InOrder(log, lines, &missing), qPrintable("missing or out of order: " + missing));         \
+        QVERIFY2(InOrder(log, lines, &missing), qPrintable("missing or out of order: " + missing));          \
     } while (0)
 
 QStringList StopLines(const QString &reason)
@@ -104,8 +111,8 @@ QStringList StopLines(const QString &reason)
 
 QByteArray SmallPack(const QByteArray &firstKind)
 {
-    return "PKG1\n" + firstKind + "|boot.bas|128\nF|timer.bas|128\n\n" + "' boot loader" + QByteArray(114, ' ') + "\n" +
-           QByteArray(127, 'a') + "\n";
+    return "PKG1\n" + firstKind + "|boot.bas|128\nF|timer.bas|128\n\n" + "' boot loader" +
+           QByteArray(114, ' ') + "\n" + QByteArray(127, 'a') + "\n";
 }
 
 } // namespace
@@ -147,23 +154,30 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
 
     const QStringList &log = b.window.Log();
     QCOMPARE(log.first(), QString("Install on COM3 (30 files, 311 KB)."));
-    QStringList expected{"1/6  Connecting ...",
-                         "2/6  Clearing the old program ...",
-                         "> OPTION AUTORUN OFF",
-                         "  waiting for the Pico to restart ...",
-                         "  Pico is back.",
-                         "> FLASH ERASE ALL",
-                         "  Pico is back.",
-                         "> NEW"};
-    for (const char *name : {"updater.bas", "timer.bas", "timer_prev.bas", "upd.flag", "new.bas", "new.enc", "new.ok"})
+    QStringList expected{"1/6  Connecting ...",  "2/6  Clearing the old program ...",
+                         "> OPTION AUTORUN OFF", "  waiting for the Pico to restart ...",
+                         "  Pico is back.",      "> FLASH ERASE ALL",
+                         "  Pico is back.",      "> NEW"};
+    for (const char *name :
+         {"updater.bas", "timer.bas", "timer_prev.bas", "upd.flag", "new.bas", "new.enc", "new.ok"})
         expected << QString("> If Dir$(\"%1\", FILE) <> \"\" Then Kill \"%1\"").arg(name);
-    expected << "> OPTION TFTP OFF" << "  Pico is back." << "> OPTION TELNET CONSOLE OFF" << "  Pico is back."
-             << "3/6  Boot loader ..." << "> FLASH OVERWRITE 1" << "> FLASH LIST" << "> OPTION AUTORUN 1,NORESET"
-             << "  Pico is back." << "4/6  Sending files ...";
+    expected << "> OPTION TFTP OFF"
+             << "  Pico is back."
+             << "> OPTION TELNET CONSOLE OFF"
+             << "  Pico is back."
+             << "3/6  Boot loader ..."
+             << "> FLASH OVERWRITE 1"
+             << "> FLASH LIST"
+             << "> OPTION AUTORUN 1,NORESET"
+             << "  Pico is back."
+             << "4/6  Sending files ...";
     for (int i = 1; i < CarriedTable.size(); ++i)
         expected << QString("  %1  (%2 bytes)").arg(CarriedTable[i].name).arg(CarriedTable[i].size);
-    expected << "5/6  Checking the files on the Pico ..." << "  all 29 files are the right size."
-             << "6/6  Starting the timer ..." << "  Timer running at http://192.168.1.50" << "" << DoneLine;
+    expected << "5/6  Checking the files on the Pico ..."
+             << "  all 29 files are the right size."
+             << "6/6  Starting the timer ..."
+             << "  Timer running at http://192.168.1.50"
+             << "" << DoneLine;
     VERIFY_IN_ORDER(log, expected);
     QCOMPARE(log.last(), DoneLine);
     QVERIFY(!log.join('\n').contains("STOPPED"));
@@ -217,16 +231,19 @@ void InstallSequenceTest::preconditionsRefuse_data()
         "The install pack inside this program is damaged. Please get a new copy of the program.";
     QTest::newRow("no port") << "   " << 1 << qint64(BoardKindNew) << false << MessageIcon::Warning
                              << "Choose the COM port of the Pico first.";
-    QTest::newRow("no port comes before every other refusal") << "" << 0 << qint64(BoardKindHasFiles) << true
-                                                              << MessageIcon::Warning
-                                                              << "Choose the COM port of the Pico first.";
-    QTest::newRow("no Wi-Fi settings") << "COM3" << 0 << qint64(BoardKindHasFiles) << true << MessageIcon::Warning
-                                       << "Set up the Wi-Fi first: fill in the SSID and password and press SEND TO "
-                                          "PICO.";
-    QTest::newRow("a board with files") << "COM3" << 1 << qint64(BoardKindHasFiles) << true << MessageIcon::Warning
-                                        << "This Pico already has files on it, so the install pack cannot be used "
-                                           "on it. The install is only for a new, empty Pico.";
-    QTest::newRow("a damaged pack") << "COM3" << 1 << qint64(BoardKindNone) << true << MessageIcon::Error << damaged;
+    QTest::newRow("no port comes before every other refusal")
+        << "" << 0 << qint64(BoardKindHasFiles) << true << MessageIcon::Warning
+        << "Choose the COM port of the Pico first.";
+    QTest::newRow("no Wi-Fi settings")
+        << "COM3" << 0 << qint64(BoardKindHasFiles) << true << MessageIcon::Warning
+        << "Set up the Wi-Fi first: fill in the SSID and password and press SEND TO "
+           "PICO.";
+    QTest::newRow("a board with files")
+        << "COM3" << 1 << qint64(BoardKindHasFiles) << true << MessageIcon::Warning
+        << "This Pico already has files on it, so the install pack cannot be used "
+           "on it. The install is only for a new, empty Pico.";
+    QTest::newRow("a damaged pack") << "COM3" << 1 << qint64(BoardKindNone) << true << MessageIcon::Error
+                                    << damaged;
 }
 
 void InstallSequenceTest::preconditionsRefuse()
@@ -289,17 +306,24 @@ void InstallSequenceTest::stopReasons_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no board on the port") << "no board" << "could not open COM3. Is another program using it?";
-    QTest::newRow("no prompt") << "no prompt" << "no Pico prompt (>) came back on COM3.";
-    for (const char *command : {"OPTION AUTORUN OFF", "FLASH ERASE ALL", "OPTION TFTP OFF", "OPTION TELNET CONSOLE OFF"})
+    QTest::newRow("no board on the port") << "no board"
+                                          << "could not open COM3. Is another program using it?";
+    QTest::newRow("no prompt") << "no prompt"
+                               << "no Pico prompt (>) came back on COM3.";
+    for (const char *command :
+         {"OPTION AUTORUN OFF", "FLASH ERASE ALL", "OPTION TFTP OFF", "OPTION TELNET CONSOLE OFF"})
         QTest::newRow(qPrintable(QString("gone after ") + command))
             << command << QString("the Pico did not come back after %1.").arg(command);
     QTest::newRow("gone after OPTION AUTORUN 1,NORESET")
-        << "OPTION AUTORUN 1,NORESET" << "the Pico did not come back after OPTION AUTORUN.";
-    QTest::newRow("boot loader transfer refused") << "xmodem error" << "the boot loader transfer failed.";
+        << "OPTION AUTORUN 1,NORESET"
+        << "the Pico did not come back after OPTION AUTORUN.";
+    QTest::newRow("boot loader transfer refused") << "xmodem error"
+                                                  << "the boot loader transfer failed.";
     QTest::newRow("FLASH LIST names the boot loader only in capitals")
-        << "flash list" << "the boot loader did not reach flash slot 1 (FLASH LIST shows no boot loader).";
-    QTest::newRow("OPTION LIST without NORESET") << "option list" << "OPTION LIST does not show OPTION AUTORUN 1,NORESET.";
+        << "flash list"
+        << "the boot loader did not reach flash slot 1 (FLASH LIST shows no boot loader).";
+    QTest::newRow("OPTION LIST without NORESET") << "option list"
+                                                 << "OPTION LIST does not show OPTION AUTORUN 1,NORESET.";
 }
 
 void InstallSequenceTest::stopReasons()
@@ -326,7 +350,8 @@ void InstallSequenceTest::stopReasons()
             return std::nullopt;
         };
     else
-        b.When([&b, fault] { return b.LastCommandIs(fault); }, [&b] { b.board.knobs.staysAwayAfterRestart = true; });
+        b.When([&b, fault] { return b.LastCommandIs(fault); },
+               [&b] { b.board.knobs.staysAwayAfterRestart = true; });
     b.Install();
 
     const QStringList &log = b.window.Log();
@@ -454,7 +479,8 @@ void InstallSequenceTest::startUpMessageMissing()
 {
     Bench b;
     b.UsePack(SmallPack("B"));
-    b.When([&b] { return b.LastCommandIs("CPU RESTART"); }, [&b] { b.board.knobs.staysAwayAfterRestart = true; });
+    b.When([&b] { return b.LastCommandIs("CPU RESTART"); },
+           [&b] { b.board.knobs.staysAwayAfterRestart = true; });
     const qint64 start = b.clock.Now();
     b.Install();
     const QStringList &log = b.window.Log();

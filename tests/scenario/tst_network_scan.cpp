@@ -63,25 +63,28 @@ void NetworkScanTest::scan_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<qint64>("endTime");
 
-    const QStringList listed{AskingLine,
-                             "3 network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:",
-                             "  Charlie   (-40 dBm)", "  Bravo   (-50 dBm)", "  Alpha   (-50 dBm)"};
+    const QStringList listed{
+        AskingLine, "3 network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:",
+        "  Charlie   (-40 dBm)", "  Bravo   (-50 dBm)", "  Alpha   (-50 dBm)"};
     const QStringList found{"Charlie", "Bravo", "Alpha"};
     const QStringList earlier{"Earlier Net"};
     // Open and settle 500 ms and the prompt 1500 ms; the board lists after 2500 ms, which the
     // 500 ms slice that starts then reads.
-    QTest::newRow("networks listed strongest first, log cleared") << Lists << 0 << listed << found << qint64(5000);
+    QTest::newRow("networks listed strongest first, log cleared")
+        << Lists << 0 << listed << found << qint64(5000);
     QTest::newRow("networks listed after the earlier lines") << Lists << 1 << listed << found << qint64(5000);
     QTest::newRow("an error text ends the collection and is shown")
         << Fails << 0 << QStringList{AskingLine, NothingLine, "WEB SCAN", "Error: WiFi scan failed", "> "}
         << earlier << qint64(5000);
     QTest::newRow("a board that lists nothing is read for 20 s and one more slice")
-        << ListsNothing << 1 << QStringList{AskingLine, NothingLine, "WEB SCAN", "> "} << earlier << qint64(22500);
+        << ListsNothing << 1 << QStringList{AskingLine, NothingLine, "WEB SCAN", "> "} << earlier
+        << qint64(22500);
     QTest::newRow("no port opens within 5 s")
         << NoBoard << 0 << QStringList{AskingLine, "Could not open COM3. Is another program using it?"}
         << earlier << qint64(5500);
     QTest::newRow("no prompt") << NoPrompt << 1
-                               << QStringList{AskingLine, "No answer from COM3: no Pico prompt (>) came back."}
+                               << QStringList{AskingLine,
+                                              "No answer from COM3: no Pico prompt (>) came back."}
                                << earlier << qint64(3500);
 }
 

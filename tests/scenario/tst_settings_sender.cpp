@@ -9,9 +9,10 @@ namespace {
 const QString Password = " s3cret pw "; // spaces at its ends are part of it and are sent
 const QString Masked = "********";
 const QString NoPortLine = "Could not open COM3. Is another program using it?";
-const QString NoPromptLine = "No answer from COM3: no Pico prompt (>) came back. Nothing was changed. Check the COM "
-                             "number, the cable and that no program is running on the Pico (press Ctrl-C in a "
-                             "terminal), then try again.";
+const QString NoPromptLine =
+    "No answer from COM3: no Pico prompt (>) came back. Nothing was changed. Check the COM "
+    "number, the cable and that no program is running on the Pico (press Ctrl-C in a "
+    "terminal), then try again.";
 const QString WaitingLine = "Waiting for the Pico to restart ...";
 const QString CheckingLine = "Checking with OPTION LIST ...";
 const QString NotBackLine =
@@ -59,7 +60,8 @@ struct Bench : SimulatedToolFixture {
         window.SetText(ControlId::ComboSsid, full ? "  My Home Net " : "Home");
         window.SetText(ControlId::FieldPassword, Password);
         if (!full)
-            return; // the mask field keeps the 255.255.255.0 the window opens with: not sent without an address
+            return; // the mask field keeps the 255.255.255.0 the window opens with: not sent without an
+                    // address
         window.SetText(ControlId::FieldServerName, "kitchen");
         window.SetText(ControlId::FieldIpAddress, "192.168.001.020");
         window.SetText(ControlId::FieldMask, "255.255.255.0");
@@ -83,13 +85,14 @@ QString WifiCommand(const QString &password, bool full)
 // What the log shows for the confirmation of a board that stored settings with these items.
 QStringList OptionListLines(const QString &wifiLine, bool tcpPorts)
 {
-    QStringList lines{CheckingLine, "OPTION LIST", "PicoMiteWeb MMBasic Version 5.08.00", "OPTION FLASH SIZE 2097152",
-                      "OPTION COLOURCODE ON"};
+    QStringList lines{CheckingLine, "OPTION LIST", "PicoMiteWeb MMBasic Version 5.08.00",
+                      "OPTION FLASH SIZE 2097152", "OPTION COLOURCODE ON"};
     if (!wifiLine.isEmpty())
         lines << wifiLine;
     if (tcpPorts)
         lines << "OPTION TCP SERVER PORT 80, 20000";
-    lines << "> " << "";
+    lines << "> "
+          << "";
     return lines;
 }
 
@@ -158,7 +161,8 @@ void SettingsSenderTest::sendsAndConfirms()
                                   "192.168.1.1, GB"
                                 : "OPTION WIFI Home, ****, PICO28CDC10A1B2C",
                            tcpPorts);
-    log << (full ? "Done. Look for the Wi-Fi line above, then browse to http://192.168.001.020" : DoneDhcpLine)
+    log << (full ? "Done. Look for the Wi-Fi line above, then browse to http://192.168.001.020"
+                 : DoneDhcpLine)
         << InstallLine;
     QCOMPARE(b.window.Log(), log);
 
@@ -210,9 +214,9 @@ void SettingsSenderTest::failures_data()
                                              << QStringList{} << qint64(3500) << qint64(0);
     QTest::newRow("no reply to the command is still counted as sent")
         << SilentAfterCommand
-        << QStringList{"Sending to COM3 ...", "> " + masked, "  (no reply seen - the Pico may already be restarting)",
-                       WaitingLine}
-               + confirmed + QStringList{DoneDhcpLine, InstallLine}
+        << QStringList{"Sending to COM3 ...", "> " + masked,
+                       "  (no reply seen - the Pico may already be restarting)", WaitingLine} +
+               confirmed + QStringList{DoneDhcpLine, InstallLine}
         << QStringList{command, "OPTION LIST"} << qint64(18300) << qint64(1);
     QTest::newRow("port gone for the TCP command: no confirmation")
         << TcpPortGone << sent + QStringList{NoPortLine} << QStringList{command} << qint64(14400 + 15500)
@@ -225,15 +229,16 @@ void SettingsSenderTest::failures_data()
         << qint64(14400 + 20500) << qint64(0);
     QTest::newRow("command refused: the warning, not a confirmation")
         << CommandRefused
-        << QStringList{"Sending to COM3 ...", "> " + masked, masked, "Error : Unknown command", "> ", WaitingLine}
-               + OptionListLines("", false) + QStringList{WarningLine}
+        << QStringList{"Sending to COM3 ...",     "> " + masked, masked,
+                       "Error : Unknown command", "> ",          WaitingLine} +
+               OptionListLines("", false) + QStringList{WarningLine}
         << QStringList{command, "OPTION LIST"} << qint64(18300) << qint64(0);
     QTest::newRow("settings read earlier keep INSTALL TIMER available after a failure")
-        << ConfiguredBoardFails << QStringList{"Sending to COM3 ...", NoPortLine, InstallLine} << QStringList{}
-        << qint64(15500) << qint64(1);
+        << ConfiguredBoardFails << QStringList{"Sending to COM3 ...", NoPortLine, InstallLine}
+        << QStringList{} << qint64(15500) << qint64(1);
     QTest::newRow("a board with files gets no INSTALL TIMER line")
-        << BoardWithFiles << sent + confirmed + QStringList{DoneDhcpLine} << QStringList{command, "OPTION LIST"}
-        << qint64(18300) << qint64(1);
+        << BoardWithFiles << sent + confirmed + QStringList{DoneDhcpLine}
+        << QStringList{command, "OPTION LIST"} << qint64(18300) << qint64(1);
 }
 
 void SettingsSenderTest::failures()
@@ -308,12 +313,15 @@ void SettingsSenderTest::brokenRuleSendsNothing_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a short password") << "short" << "" << "A WPA password has 8 to 63 characters.";
+    QTest::newRow("a short password") << "short"
+                                      << ""
+                                      << "A WPA password has 8 to 63 characters.";
     QTest::newRow("a mask typed without an address")
         << Password << "255.255.0.0"
         << "IP address, mask and gateway go together: fill in all three, or leave all three empty.";
     QTest::newRow("a line feed in the password")
-        << "s3cret\npassword" << ""
+        << "s3cret\npassword"
+        << ""
         << "The SSID, password and server name can only use characters the Pico can take (no control "
            "characters, no characters outside Latin-1).";
 }

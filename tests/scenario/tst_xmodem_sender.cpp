@@ -20,11 +20,11 @@ QByteArray Pattern(qint64 size)
 // The sender on the port of a simulated board at its prompt, on the virtual clock.
 struct Bench : SimulatedToolFixture {
     SimulatedBoard &board;
-    Bench() : board(boards.Add("COM3"))
+    Bench() : board(boards.Add("COM3")) { SerialOpen(ctx, BoardPort, "COM3", BoardPortSettings()); }
+    bool Send(const QByteArray &data)
     {
-        SerialOpen(ctx, BoardPort, "COM3", BoardPortSettings());
+        return XmodemSend(ctx, QString::fromLatin1(Command), data.constData(), data.size());
     }
-    bool Send(const QByteArray &data) { return XmodemSend(ctx, QString::fromLatin1(Command), data.constData(), data.size()); }
     // The bytes written after the command line and its CR: the packets and EOTs.
     QByteArray Wire() const
     {
@@ -38,7 +38,9 @@ struct Bench : SimulatedToolFixture {
 class ScriptedReceiver : public SerialDevice {
 public:
     ScriptedReceiver(VirtualClock &clock, QList<QByteArray> answers, QList<QByteArray> &writes)
-        : clock_(clock), answers_(std::move(answers)), writes_(writes) {}
+        : clock_(clock), answers_(std::move(answers)), writes_(writes)
+    {
+    }
     qint64 BytesWaiting() override { return pending_.size(); }
     qint64 Read(char *buffer, qint64 count) override
     {
@@ -146,8 +148,8 @@ void XmodemSenderTest::retriesRefusedBlocks_data()
     QTest::addColumn<QStringList>("log");
     QTest::newRow("a NAK sends the block again") << 1 << 0 << true << 0LL << QStringList();
     QTest::newRow("nine NAKs still leave the tenth try") << 9 << 0 << true << 0LL << QStringList();
-    QTest::newRow("ten NAKs fail the block") << 10 << 0 << false << 0LL
-                                             << QStringList{"  Block 3 of 4 was not accepted after 10 tries."};
+    QTest::newRow("ten NAKs fail the block")
+        << 10 << 0 << false << 0LL << QStringList{"  Block 3 of 4 was not accepted after 10 tries."};
     QTest::newRow("silence: nine waits of 10 s, then ACK") << 0 << 9 << true << 90000LL << QStringList();
     QTest::newRow("silence: ten waits of 10 s fail the block")
         << 0 << 10 << false << 100000LL << QStringList{"  Block 3 of 4 was not accepted after 10 tries."};

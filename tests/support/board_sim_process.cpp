@@ -41,7 +41,8 @@ QJsonObject BoardSimProcess::State() const
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-ProgramRun RunProgram(const QString &program, const QStringList &arguments, const QByteArray &input, int timeoutMs)
+ProgramRun RunProgram(const QString &program, const QStringList &arguments, const QByteArray &input,
+                      int timeoutMs)
 {
     ProgramRun run;
     QProcess process;

@@ -90,7 +90,10 @@ void PtyPair::CloseMaster()
 PtyPair::PtyPair() {}
 PtyPair::~PtyPair() {}
 void PtyPair::Send(const QByteArray &) {}
-QByteArray PtyPair::Receive(int, const QByteArray &) { return {}; }
+QByteArray PtyPair::Receive(int, const QByteArray &)
+{
+    return {};
+}
 void PtyPair::CloseMaster() {}
 
 #endif

@@ -67,7 +67,10 @@ private:
     int id_;
 };
 
-ScriptedBoard::ScriptedBoard(Clock &clock, QString deviceName) : clock_(clock), deviceName_(std::move(deviceName)) {}
+ScriptedBoard::ScriptedBoard(Clock &clock, QString deviceName)
+    : clock_(clock), deviceName_(std::move(deviceName))
+{
+}
 
 void ScriptedBoard::ReplyAt(qint64 time, const QByteArray &bytes)
 {

@@ -8,7 +8,8 @@ QStringList ComPortNames::Candidates() const
     return names;
 }
 
-std::unique_ptr<SerialDevice> TableSerialProvider::Open(const QString &deviceName, const SerialSettings &settings)
+std::unique_ptr<SerialDevice> TableSerialProvider::Open(const QString &deviceName,
+                                                        const SerialSettings &settings)
 {
     auto it = factories_.find(deviceName);
     if (it == factories_.end())

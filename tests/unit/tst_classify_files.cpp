@@ -37,8 +37,8 @@ void ClassifyFilesTest::classify_data()
         << Listing({"12:00 01-01-2024          4  BootCount"}) << qint64(1);
     QTest::newRow("files without a summary line are not understood")
         << "FILES\r\n  4  bootcount\r\n 100 timer.bas\r\n> " << qint64(3);
-    QTest::newRow("the summary line never counts as a file")
-        << "A:/\r\n1220608 bytes free timer.bas\r\n" << qint64(1);
+    QTest::newRow("the summary line never counts as a file") << "A:/\r\n1220608 bytes free timer.bas\r\n"
+                                                             << qint64(1);
     QTest::newRow("prompt lines are skipped") << "> FILES\n>\nbytes free\n" << qint64(1);
     QTest::newRow("lower-case command echo is skipped") << "files\nbytes free\n" << qint64(1);
     QTest::newRow("a line with no space is its own last word") << "timer.bas\nbytes free" << qint64(2);
@@ -57,8 +57,9 @@ void ClassifyFilesTest::reportLines_data()
     QTest::addColumn<int>("stopped");
     QTest::addColumn<qint64>("kind");
     QTest::addColumn<QStringList>("lines");
-    const QString stopped = "COM7: this Pico was running a program, which has been stopped (Ctrl-C). Its outputs "
-                            "may have stayed in their last state. Unplug and replug it to restart it.";
+    const QString stopped =
+        "COM7: this Pico was running a program, which has been stopped (Ctrl-C). Its outputs "
+        "may have stayed in their last state. Unplug and replug it to restart it.";
     const QString fresh = "COM7: a new Pico (no files except the firmware's own bootcount). The install pack "
                           "can be used.";
     const QString files = "COM7: a Pico that already has files on it. INSTALL TIMER is switched off for it: "

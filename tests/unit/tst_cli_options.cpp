@@ -28,8 +28,8 @@ void CliOptionsTest::parse_data()
     QTest::newRow("option without its value") << QStringList{"scan", "--port"} << bad;
     QTest::newRow("send without an ssid") << QStringList{"send", "--port", "A"} << bad;
     // The password must never be an argument: it would show in the process list and shell history.
-    QTest::newRow("no password option") << QStringList{"send", "--port", "A", "--ssid", "N", "--password", "x"}
-                                        << bad;
+    QTest::newRow("no password option")
+        << QStringList{"send", "--port", "A", "--ssid", "N", "--password", "x"} << bad;
     QTest::newRow("install takes --yes") << QStringList{"install", "--port", "A", "--yes"} << run;
     QTest::newRow("scan does not take --yes") << QStringList{"scan", "--port", "A", "--yes"} << bad;
 }
@@ -48,9 +48,10 @@ void CliOptionsTest::sendOptionsAreTaken()
 {
     CliOptions o;
     QString error, helpFor;
-    const QStringList args{"--demo", "send", "--port", "COM3", "--ssid", "My Net", "--server-name", "pico",
-                           "--ip", "192.168.1.10", "--mask", "255.255.255.0", "--gateway", "192.168.1.1",
-                           "--country", "gb", "--no-tcp-ports", "--password-stdin"};
+    const QStringList args{
+        "--demo",        "send",        "--port",    "COM3",         "--ssid",         "My Net",
+        "--server-name", "pico",        "--ip",      "192.168.1.10", "--mask",         "255.255.255.0",
+        "--gateway",     "192.168.1.1", "--country", "gb",           "--no-tcp-ports", "--password-stdin"};
     QCOMPARE(ParseCliArguments(args, o, error, helpFor), CliParse::Run);
     QVERIFY(o.demo);
     QCOMPARE(o.ports, QStringList{"COM3"});

@@ -10,7 +10,9 @@
 class AcceptingReceiver : public SerialDevice {
 public:
     AcceptingReceiver(VirtualClock &clock, char askWith, QList<QByteArray> &writes)
-        : clock_(clock), askWith_(askWith), writes_(writes) {}
+        : clock_(clock), askWith_(askWith), writes_(writes)
+    {
+    }
     qint64 BytesWaiting() override { return pending_.size(); }
     qint64 Read(char *buffer, qint64 count) override
     {

@@ -51,17 +51,20 @@ void InstallPackTest::readsPacks_data()
     QTest::newRow("LF ends") << MakePack({"B|boot.bas|256", "F|a.txt|128"}, 384) << true << 2LL << 384LL;
     QTest::newRow("CR LF ends read the same as LF")
         << MakePack({"B|boot.bas|256", "F|a.txt|128"}, 384, "\r\n") << true << 2LL << 384LL;
-    QTest::newRow("80 entries are the most a pack holds") << MakePack(Entries(80), 80 * 128) << true << 80LL
-                                                          << 80LL * 128;
-    QTest::newRow("an 81st entry is refused") << MakePack(Entries(81), 81 * 128) << false << 80LL << 80LL * 128;
+    QTest::newRow("80 entries are the most a pack holds")
+        << MakePack(Entries(80), 80 * 128) << true << 80LL << 80LL * 128;
+    QTest::newRow("an 81st entry is refused")
+        << MakePack(Entries(81), 81 * 128) << false << 80LL << 80LL * 128;
     QTest::newRow("size 0") << MakePack({"F|a.txt|0"}, 0) << false << 1LL << 0LL;
     QTest::newRow("negative size") << MakePack({"F|a.txt|-128"}, 0) << false << 1LL << 0LL;
     QTest::newRow("size not a multiple of 128") << MakePack({"F|a.txt|100"}, 100) << false << 1LL << 0LL;
     QTest::newRow("size without digits reads as 0") << MakePack({"F|a.txt|big"}, 0) << false << 1LL << 0LL;
     QTest::newRow("size field missing") << MakePack({"F|a.txt"}, 0) << false << 1LL << 0LL;
-    QTest::newRow("hexadecimal size is read as such") << MakePack({"F|a.txt|$80"}, 128) << true << 1LL << 128LL;
+    QTest::newRow("hexadecimal size is read as such")
+        << MakePack({"F|a.txt|$80"}, 128) << true << 1LL << 128LL;
     QTest::newRow("a size beyond the pack cannot overflow the sums")
-        << MakePack({"F|a.txt|9223372036854775680", "F|b.txt|9223372036854775680"}, 128) << false << 1LL << 0LL;
+        << MakePack({"F|a.txt|9223372036854775680", "F|b.txt|9223372036854775680"}, 128) << false << 1LL
+        << 0LL;
     QTest::newRow("no entries") << MakePack({}, 0) << false << 0LL << 0LL;
     QTest::newRow("one content byte too many") << MakePack({"F|a.txt|128"}, 129) << false << 1LL << 128LL;
     QTest::newRow("one content byte too few") << MakePack({"F|a.txt|128"}, 127) << false << 1LL << 128LL;
@@ -69,8 +72,8 @@ void InstallPackTest::readsPacks_data()
         << MakePack({"F|a.txt|128"}, 0, "\n", false) + "F|b.txt|128" << false << 2LL << 256LL;
     QTest::newRow("wrong magic") << QByteArray("PKG2\nF|a.txt|128\n\n") + QByteArray(128, 'x') << false << 0LL
                                  << 0LL;
-    QTest::newRow("magic with a trailing space") << QByteArray("PKG1 \nF|a.txt|128\n\n") + QByteArray(128, 'x')
-                                                 << false << 0LL << 0LL;
+    QTest::newRow("magic with a trailing space")
+        << QByteArray("PKG1 \nF|a.txt|128\n\n") + QByteArray(128, 'x') << false << 0LL << 0LL;
     QTest::newRow("empty pack") << QByteArray() << false << 0LL << 0LL;
 }
 
@@ -178,7 +181,8 @@ void InstallPackTest::buildToolPadsAndRefuses_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("builds");
     QTest::newRow("a short file is padded") << QByteArray("F|a.txt|128\n") << QByteArray("hello\n") << true;
-    QTest::newRow("a file of exactly its size") << QByteArray("F|a.txt|128\n") << QByteArray(128, 'z') << true;
+    QTest::newRow("a file of exactly its size")
+        << QByteArray("F|a.txt|128\n") << QByteArray(128, 'z') << true;
     QTest::newRow("a file longer than its size")
         << QByteArray("F|a.txt|128\n") << QByteArray(129, 'z') << false;
     QTest::newRow("a size that is not a multiple of 128")
@@ -223,8 +227,9 @@ void InstallPackTest::buildToolPadsAndRefuses()
             bytes += char(t.mid(2).toInt(nullptr, 16));
     }
     QVERIFY(source.contains("CarriedPackLength = " + QByteArray::number(bytes.size()) + ";"));
-    const QByteArray expected = "PKG1\n" + manifest + "\n" + content +
-                                (content.size() < 128 ? QByteArray(127 - content.size(), ' ') + "\n" : QByteArray());
+    const QByteArray expected =
+        "PKG1\n" + manifest + "\n" + content +
+        (content.size() < 128 ? QByteArray(127 - content.size(), ' ') + "\n" : QByteArray());
     QCOMPARE(bytes, expected);
     ToolFixture f;
     f.ctx.pack = {bytes.constData(), bytes.size()};

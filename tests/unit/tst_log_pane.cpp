@@ -31,7 +31,8 @@ void LogPaneTest::logLineSplitsAndDrops_data()
     QTest::newRow("only line feeds appends nothing") << "\n\n" << QStringList{};
     QTest::newRow("line feeds with carriage returns appends nothing") << "\r\n\r\n" << QStringList{};
     QTest::newRow("a reply with an empty line keeps only the three lines")
-        << "one\r\n\r\ntwo\r\nthree\r\n" << QStringList{"one", "two", "three"};
+        << "one\r\n\r\ntwo\r\nthree\r\n"
+        << QStringList{"one", "two", "three"};
     QTest::newRow("carriage returns inside a line are removed") << "a\rb" << QStringList{"ab"};
     QTest::newRow("spaces are kept") << "  reply:  x " << QStringList{"  reply:  x "};
 }
@@ -60,12 +61,24 @@ void LogPaneTest::maskSecret_data()
     QTest::addColumn<QString>("secret");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("masked");
-    QTest::newRow("no secret in use leaves the text") << "" << "abc" << "abc";
-    QTest::newRow("always eight asterisks") << "pw" << "x pw y" << "x ******** y";
-    QTest::newRow("inside a longer word") << "secret12" << "mysecret123" << "my********3";
-    QTest::newRow("case-sensitive") << "Secret12" << "secret12" << "secret12";
-    QTest::newRow("non-overlapping from the left") << "aa" << "aaa" << "********a";
-    QTest::newRow("the replacement is not searched again") << "**" << "**" << "********";
+    QTest::newRow("no secret in use leaves the text") << ""
+                                                      << "abc"
+                                                      << "abc";
+    QTest::newRow("always eight asterisks") << "pw"
+                                            << "x pw y"
+                                            << "x ******** y";
+    QTest::newRow("inside a longer word") << "secret12"
+                                          << "mysecret123"
+                                          << "my********3";
+    QTest::newRow("case-sensitive") << "Secret12"
+                                    << "secret12"
+                                    << "secret12";
+    QTest::newRow("non-overlapping from the left") << "aa"
+                                                   << "aaa"
+                                                   << "********a";
+    QTest::newRow("the replacement is not searched again") << "**"
+                                                           << "**"
+                                                           << "********";
 }
 
 void LogPaneTest::maskSecret()
@@ -111,7 +124,8 @@ void LogPaneTest::setBusy()
     f.ctx.state.boardKind = boardKind;
     f.ctx.state.wifiConfigured = wifi;
     SetBusy(f.ctx, busy);
-    for (ControlId id : {ControlId::ButtonSend, ControlId::ButtonDetect, ControlId::ButtonScan, ControlId::ComboComPort})
+    for (ControlId id :
+         {ControlId::ButtonSend, ControlId::ButtonDetect, ControlId::ButtonScan, ControlId::ComboComPort})
         QCOMPARE(f.window.IsEnabled(id), buttonsEnabled);
     QCOMPARE(f.window.IsEnabled(ControlId::ButtonInstall), installEnabled);
     // The form itself is never disabled.

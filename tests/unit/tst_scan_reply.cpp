@@ -45,10 +45,11 @@ void ScanReplyTest::parseAndSort_data()
                ScanLine("Home", -80)
         << QStringList{"Home -45", "Cafe -60"} << QStringList{"Home -45", "Cafe -60"};
     QTest::newRow("SSIDs differing in case are different networks")
-        << ScanLine("home", -70) + "\n" + ScanLine("Home", -60)
-        << QStringList{"home -70", "Home -60"} << QStringList{"Home -60", "home -70"};
+        << ScanLine("home", -70) + "\n" + ScanLine("Home", -60) << QStringList{"home -70", "Home -60"}
+        << QStringList{"Home -60", "home -70"};
     QTest::newRow("an empty SSID (hidden network) is not listed")
-        << ScanLine("", -30) + "\n" + ScanLine("Home", -60) << QStringList{"Home -60"} << QStringList{"Home -60"};
+        << ScanLine("", -30) + "\n" + ScanLine("Home", -60) << QStringList{"Home -60"}
+        << QStringList{"Home -60"};
     QTest::newRow("inner spaces stay, end spaces go")
         << "ssid:   My Home Net    rssi: -55 chan: 1" << QStringList{"My Home Net -55"}
         << QStringList{"My Home Net -55"};
@@ -60,17 +61,18 @@ void ScanReplyTest::parseAndSort_data()
         << "   " + ScanLine("Indented", -33) << QStringList{"Indented -33"} << QStringList{"Indented -33"};
     QTest::newRow("a line with ssid: later in it is not a network")
         << "> x ssid: Fake rssi: -10" << QStringList{} << QStringList{};
-    QTest::newRow("a line without rssi is skipped") << "ssid: Lost chan: 3\n" << QStringList{} << QStringList{};
-    QTest::newRow("\"rssi:\" needs the space before it") << "ssid: Net:rssi: -10" << QStringList{}
-                                                         << QStringList{};
+    QTest::newRow("a line without rssi is skipped") << "ssid: Lost chan: 3\n"
+                                                    << QStringList{} << QStringList{};
+    QTest::newRow("\"rssi:\" needs the space before it")
+        << "ssid: Net:rssi: -10" << QStringList{} << QStringList{};
     QTest::newRow("the strength stops at its first space")
         << "ssid: Net rssi:   -67 dBm" << QStringList{"Net -67"} << QStringList{"Net -67"};
     QTest::newRow("a strength without digits reads 0")
         << "ssid: Net rssi: n/a" << QStringList{"Net 0"} << QStringList{"Net 0"};
     QTest::newRow("a tab is not trimmed from the line")
         << "\tssid: Net rssi: -1" << QStringList{} << QStringList{};
-    QTest::newRow("an error text lists nothing") << "WEB SCAN\nError : WiFi not enabled\n> " << QStringList{}
-                                                 << QStringList{};
+    QTest::newRow("an error text lists nothing")
+        << "WEB SCAN\nError : WiFi not enabled\n> " << QStringList{} << QStringList{};
     QTest::newRow("an empty reply lists nothing") << "" << QStringList{} << QStringList{};
 }
 

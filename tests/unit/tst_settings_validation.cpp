@@ -39,11 +39,14 @@ const char *const NoPassword = "The password is required.";
 const char *const PasswordLength = "A WPA password has 8 to 63 characters.";
 const char *const BadName = "The server name can use letters, digits and hyphens only, start with a letter, "
                             "and be up to 31 characters.";
-const char *const LoneCountry = "A country can only be sent together with the name, IP address, mask and gateway "
-                                "(it is the last item in the command).";
-const char *const Together = "IP address, mask and gateway go together: fill in all three, or leave all three empty.";
-const char *const NameNeeded = "A server name is needed when an IP address is given (the name comes before the "
-                               "address in the command).";
+const char *const LoneCountry =
+    "A country can only be sent together with the name, IP address, mask and gateway "
+    "(it is the last item in the command).";
+const char *const Together =
+    "IP address, mask and gateway go together: fill in all three, or leave all three empty.";
+const char *const NameNeeded =
+    "A server name is needed when an IP address is given (the name comes before the "
+    "address in the command).";
 const char *const BadIp = "The IP address is not valid (four numbers 0 to 255).";
 const char *const BadMask = "The mask is not valid (four numbers 0 to 255).";
 const char *const BadGateway = "The gateway is not valid (four numbers 0 to 255).";
@@ -201,7 +204,8 @@ void SettingsValidationTest::validateSettings_data()
     row("mask of all zeros", Addressed("192.168.1.10", "0.0.0.0", "192.168.1.1"), MaskShape);
     row("mask with a hole", Addressed("192.168.1.10", "255.0.255.0", "192.168.1.1"), MaskShape);
     row("mask with one leading one bit", Addressed("10.0.0.10", "128.0.0.0", "10.0.0.1"), "");
-    row("gateway in another network", Addressed("192.168.1.10", "255.255.255.0", "192.168.2.1"), OtherNetwork);
+    row("gateway in another network", Addressed("192.168.1.10", "255.255.255.0", "192.168.2.1"),
+        OtherNetwork);
     row("gateway equal to the IP address", Addressed("192.168.1.10", "255.255.255.0", "192.168.1.10"),
         SameAddress);
     row("IP address is the network address", Addressed("192.168.1.0", "255.255.255.0", "192.168.1.1"),
@@ -221,8 +225,8 @@ void SettingsValidationTest::validateSettings()
 {
     QFETCH(Form, form);
     QFETCH(QString, message);
-    QCOMPARE(ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress, form.mask, form.gateway,
-                              form.countryCode, form.comPort),
+    QCOMPARE(ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress, form.mask,
+                              form.gateway, form.countryCode, form.comPort),
              message);
 }
 
@@ -299,9 +303,15 @@ void SettingsValidationTest::readSettingsForm_data()
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("comPort");
-    QTest::newRow("None (not sent) gives no code") << 0 << "COM3" << "" << "COM3";
-    QTest::newRow("an item gives its two letters") << 19 << "com3" << "GB" << "COM3";
-    QTest::newRow("no item selected gives no code") << -1 << "  COM12  " << "" << "COM12";
+    QTest::newRow("None (not sent) gives no code") << 0 << "COM3"
+                                                   << ""
+                                                   << "COM3";
+    QTest::newRow("an item gives its two letters") << 19 << "com3"
+                                                   << "GB"
+                                                   << "COM3";
+    QTest::newRow("no item selected gives no code") << -1 << "  COM12  "
+                                                    << ""
+                                                    << "COM12";
 }
 
 void SettingsValidationTest::readSettingsForm()

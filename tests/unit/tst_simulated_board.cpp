@@ -13,7 +13,10 @@ const QByteArray Ansi("\x1b[?25h\x1b[0m\x1b]0;PicoMite\x07");
 // A person at a terminal: types bytes and reads what came back within a time.
 struct Terminal {
     explicit Terminal(SerialDevice *port, VirtualClock &clock) : port(port), clock(clock) {}
-    void Type(const QByteArray &bytes) { QCOMPARE(port->Write(bytes.constData(), bytes.size()), qint64(bytes.size())); }
+    void Type(const QByteArray &bytes)
+    {
+        QCOMPARE(port->Write(bytes.constData(), bytes.size()), qint64(bytes.size()));
+    }
     QByteArray Collect(qint64 ms)
     {
         QByteArray got;
@@ -75,11 +78,13 @@ void TestSimulatedBoard::console_data()
     QTest::addColumn<QByteArray>("typed");
     QTest::addColumn<QString>("errorPrefix");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("lone CR gives CR LF and the prompt") << QByteArray("\r") << "Error: " << QByteArray("\r\n> ");
+    QTest::newRow("lone CR gives CR LF and the prompt")
+        << QByteArray("\r") << "Error: " << QByteArray("\r\n> ");
     QTest::newRow("echo char by char, unknown command is an error")
         << QByteArray("FOO\r") << "Error: " << QByteArray("FOO\r\nError: Unknown command\r\n" + Ansi + "> ");
     QTest::newRow("older firmware spells it Error :")
-        << QByteArray("FOO\r") << "Error : " << QByteArray("FOO\r\nError : Unknown command\r\n" + Ansi + "> ");
+        << QByteArray("FOO\r")
+        << "Error : " << QByteArray("FOO\r\nError : Unknown command\r\n" + Ansi + "> ");
     QTest::newRow("backspace rubs out, command still runs")
         << QByteArray("NEWX\bX\b\r") << "Error: " << QByteArray("NEWX\b \bX\b \b\r\n" + Ansi + "> ");
 }
@@ -118,15 +123,19 @@ void TestSimulatedBoard::optionList_data()
     QTest::addColumn<int>("preset");
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QString>("wifiLine");
-    QTest::newRow("new board has no Wi-Fi line") << int(SimulatedBoard::Preset::New) << QByteArray() << QString();
+    QTest::newRow("new board has no Wi-Fi line")
+        << int(SimulatedBoard::Preset::New) << QByteArray() << QString();
     QTest::newRow("stored with two items: default server name")
-        << int(SimulatedBoard::Preset::Configured) << QByteArray() << "OPTION WIFI HomeNet, ****, PICO28CDC10A1B2C";
+        << int(SimulatedBoard::Preset::Configured) << QByteArray()
+        << "OPTION WIFI HomeNet, ****, PICO28CDC10A1B2C";
     QTest::newRow("seven items, comma in the password, spaces in the SSID")
         << int(SimulatedBoard::Preset::New)
-        << QByteArray(R"(OPTION WIFI "My Net", "p,w", "timer", "192.168.1.9", "255.255.255.0", "192.168.1.1", "GB")")
+        << QByteArray(
+               R"(OPTION WIFI "My Net", "p,w", "timer", "192.168.1.9", "255.255.255.0", "192.168.1.1", "GB")")
         << "OPTION WIFI My Net, ****, timer, 192.168.1.9, 255.255.255.0, 192.168.1.1, GB";
     QTest::newRow("six items") << int(SimulatedBoard::Preset::New)
-                               << QByteArray(R"(option wifi "a", "b", "", "10.0.0.2", "255.0.0.0", "10.0.0.1")")
+                               << QByteArray(
+                                      R"(option wifi "a", "b", "", "10.0.0.2", "255.0.0.0", "10.0.0.1")")
                                << "OPTION WIFI a, ****, PICO28CDC10A1B2C, 10.0.0.2, 255.0.0.0, 10.0.0.1";
 }
 
@@ -243,8 +252,9 @@ void TestSimulatedBoard::installCommands()
     QCOMPARE(ask(R"(If Dir$("gone.bas", FILE) <> "" Then Kill "gone.bas")"), QString("> "));
     QCOMPARE(ask("FLASH LIST"), QString("Slot 1 available\r\nSlot 2 available\r\nSlot 3 available\r\n> "));
     QCOMPARE(ask("FLASH OVERWRITE 1"), QString("> "));
-    QCOMPARE(ask("FLASH LIST"),
-             QString("Slot 1 in use: ' MMBasic boot loader v1\r\nSlot 2 available\r\nSlot 3 available\r\n> "));
+    QCOMPARE(
+        ask("FLASH LIST"),
+        QString("Slot 1 in use: ' MMBasic boot loader v1\r\nSlot 2 available\r\nSlot 3 available\r\n> "));
     QCOMPARE(ask("NEW"), QString(Ansi + "> "));
     QVERIFY(board.programMemory.isEmpty());
     terminal.Type("OPTION AUTORUN 1, NORESET\r");
@@ -266,7 +276,8 @@ void TestSimulatedBoard::installCommands()
     restarted.Type(QByteArray(1, CtrlC));
     restarted.Collect(100);
     QVERIFY(!board.TimerRunning());
-    restarted.Type(R"(If Dir$("TIMER.BAS", FILE) <> "" Then Kill "timer.bas")" "\r");
+    restarted.Type(R"(If Dir$("TIMER.BAS", FILE) <> "" Then Kill "timer.bas")"
+                   "\r");
     restarted.Collect(100);
     QCOMPARE(board.files.count("timer.bas"), size_t(0));
 }
@@ -306,7 +317,8 @@ void TestSimulatedBoard::xmodemReceive()
     board.knobs.xmodemMode = crc ? XmodemReceiver::Mode::Crc : XmodemReceiver::Mode::Checksum;
     auto port = board.OpenPort();
     Terminal terminal(port.get(), clock);
-    const QByteArray command = fileName.isEmpty() ? "XMODEM RECEIVE" : "XMODEM RECEIVE \"" + fileName.toLatin1() + "\"";
+    const QByteArray command =
+        fileName.isEmpty() ? "XMODEM RECEIVE" : "XMODEM RECEIVE \"" + fileName.toLatin1() + "\"";
     terminal.Type(command + "\r");
     const char ask = crc ? 'C' : XmodemReceiver::Nak;
     QCOMPARE(terminal.Collect(1999), command + "\r\n" + ask);
@@ -388,9 +400,10 @@ void TestSimulatedBoard::faults_data()
     QTest::addColumn<QByteArray>("typed");
     QTest::addColumn<qint64>("waitMs");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("no prompt: echo and line end only") << int(NoPrompt) << QByteArray("\r") << qint64(1500)
-                                                       << QByteArray("\r\n");
-    QTest::newRow("silent: not even the echo") << int(Silent) << QByteArray("FILES\r") << qint64(3000) << QByteArray();
+    QTest::newRow("no prompt: echo and line end only")
+        << int(NoPrompt) << QByteArray("\r") << qint64(1500) << QByteArray("\r\n");
+    QTest::newRow("silent: not even the echo")
+        << int(Silent) << QByteArray("FILES\r") << qint64(3000) << QByteArray();
     QTest::newRow("zero and high bytes before the reply")
         << int(ReplyNoise) << QByteArray("NEW\r") << qint64(100)
         << QByteArray("NEW\r\n" + QByteArray("\0\xff\x80", 3) + Ansi + "> ");
@@ -403,7 +416,8 @@ void TestSimulatedBoard::faults_data()
     QTest::newRow("program that Ctrl-C does not stop")
         << int(IgnoresCtrlC) << QByteArray("\x03\x03\x03\r") << qint64(3000) << QByteArray();
     QTest::newRow("custom reply for one command")
-        << int(CustomReply) << QByteArray("OPTION LIST\r") << qint64(100) << QByteArray("OPTION LIST\r\nmmbasic\r\n> ");
+        << int(CustomReply) << QByteArray("OPTION LIST\r") << qint64(100)
+        << QByteArray("OPTION LIST\r\nmmbasic\r\n> ");
 }
 
 void TestSimulatedBoard::faults()
@@ -413,7 +427,8 @@ void TestSimulatedBoard::faults()
     QFETCH(qint64, waitMs);
     QFETCH(QByteArray, expected);
     VirtualClock clock;
-    SimulatedBoard board(clock, fault == IgnoresCtrlC ? SimulatedBoard::Preset::Running : SimulatedBoard::Preset::New);
+    SimulatedBoard board(clock, fault == IgnoresCtrlC ? SimulatedBoard::Preset::Running
+                                                      : SimulatedBoard::Preset::New);
     SimulatedBoard::Knobs &knobs = board.knobs;
     knobs.noPrompt = fault == NoPrompt;
     knobs.silent = fault == Silent;

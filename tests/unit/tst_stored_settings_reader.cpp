@@ -7,10 +7,11 @@
 namespace {
 
 const QString Banner = "PicoMite MMBasic RP2040W Edition V6.00.01\r\n";
-const QString NoSettings = "The Pico on COM3 has no Wi-Fi settings stored yet. Fill in the Wi-Fi boxes and press "
-                           "SEND TO PICO; INSTALL TIMER stays greyed out until the Wi-Fi is set up.";
-const QString FilledIn =
-    "Settings already stored on COM3 have been filled in. The Pico does not show the password: type it again.";
+const QString NoSettings =
+    "The Pico on COM3 has no Wi-Fi settings stored yet. Fill in the Wi-Fi boxes and press "
+    "SEND TO PICO; INSTALL TIMER stays greyed out until the Wi-Fi is set up.";
+const QString FilledIn = "Settings already stored on COM3 have been filled in. The Pico does not show the "
+                         "password: type it again.";
 
 // What the form showed before the reply was read: values from an earlier board.
 void FillEarlierForm(RecordingWindow &window)
@@ -48,59 +49,61 @@ void StoredSettingsReaderTest::readStoredSettings_data()
     const QStringList earlier{"Earlier", "earlier-name", "10.0.0.5", "255.0.0.0", "10.0.0.1", "AT - Austria"};
     QTest::newRow("no settings line leaves the earlier form")
         << Banner + "OPTION COLOURCODE ON\r\n> " << 0 << earlier;
-    QTest::newRow("OPTION WIFI without a comma is not the settings line")
-        << Banner + "OPTION WIFI Home\r\n" << 0 << earlier;
+    QTest::newRow("OPTION WIFI without a comma is not the settings line") << Banner + "OPTION WIFI Home\r\n"
+                                                                          << 0 << earlier;
     QTest::newRow("OPTION WIFI inside another line is not the settings line")
-        << Banner + "> OPTION WIFI Home, ****\r\n" << 0 << earlier;
+        << Banner + "> OPTION WIFI Home, ****\r\n"
+        << 0 << earlier;
 
     const QString none = "None (not sent)";
-    QTest::newRow("two fields")
-        << Banner + "OPTION WIFI Home, ****\r\n" << 1 << QStringList{"Home", "", "", "255.255.255.0", "", none};
+    QTest::newRow("two fields") << Banner + "OPTION WIFI Home, ****\r\n"
+                                << 1 << QStringList{"Home", "", "", "255.255.255.0", "", none};
     QTest::newRow("lower-case option wifi with spaces around the line")
-        << Banner + "   option wifi Home, ****  \r\n" << 1
-        << QStringList{"Home", "", "", "255.255.255.0", "", none};
-    QTest::newRow("a line feed alone ends a line")
-        << "OPTION LIST\nOPTION WIFI Home, ****\n>" << 1 << QStringList{"Home", "", "", "255.255.255.0", "", none};
+        << Banner + "   option wifi Home, ****  \r\n"
+        << 1 << QStringList{"Home", "", "", "255.255.255.0", "", none};
+    QTest::newRow("a line feed alone ends a line") << "OPTION LIST\nOPTION WIFI Home, ****\n>" << 1
+                                                   << QStringList{"Home", "", "", "255.255.255.0", "", none};
     QTest::newRow("quoted SSID keeps its inner spaces")
-        << Banner + "OPTION WIFI \"My Home Net\", \"****\", \"kitchen\"\r\n" << 1
-        << QStringList{"My Home Net", "kitchen", "", "255.255.255.0", "", none};
+        << Banner + "OPTION WIFI \"My Home Net\", \"****\", \"kitchen\"\r\n"
+        << 1 << QStringList{"My Home Net", "kitchen", "", "255.255.255.0", "", none};
     QTest::newRow("three fields with a space inside the server name")
-        << Banner + "OPTION WIFI Home, ****, kit chen\r\n" << 1
-        << QStringList{"Home", "kitchen", "", "255.255.255.0", "", none};
+        << Banner + "OPTION WIFI Home, ****, kit chen\r\n"
+        << 1 << QStringList{"Home", "kitchen", "", "255.255.255.0", "", none};
     QTest::newRow("the board's default server name is not copied")
-        << Banner + "OPTION WIFI Home, ****, PICO0123456789AB\r\n" << 1
-        << QStringList{"Home", "", "", "255.255.255.0", "", none};
+        << Banner + "OPTION WIFI Home, ****, PICO0123456789AB\r\n"
+        << 1 << QStringList{"Home", "", "", "255.255.255.0", "", none};
     QTest::newRow("a default-like name with lower-case hex is copied")
-        << Banner + "OPTION WIFI Home, ****, PICO0123456789ab\r\n" << 1
-        << QStringList{"Home", "PICO0123456789ab", "", "255.255.255.0", "", none};
+        << Banner + "OPTION WIFI Home, ****, PICO0123456789ab\r\n"
+        << 1 << QStringList{"Home", "PICO0123456789ab", "", "255.255.255.0", "", none};
     QTest::newRow("four fields: the fourth is the country, in any case")
-        << Banner + "OPTION WIFI Home, ****, kitchen, gb\r\n" << 1
-        << QStringList{"Home", "kitchen", "", "255.255.255.0", "", "GB - United Kingdom"};
+        << Banner + "OPTION WIFI Home, ****, kitchen, gb\r\n"
+        << 1 << QStringList{"Home", "kitchen", "", "255.255.255.0", "", "GB - United Kingdom"};
     QTest::newRow("five fields fill only SSID and name")
-        << Banner + "OPTION WIFI Home, ****, kitchen, 192.168.1.9, 255.255.0.0\r\n" << 1
-        << QStringList{"Home", "kitchen", "", "255.255.255.0", "", none};
+        << Banner + "OPTION WIFI Home, ****, kitchen, 192.168.1.9, 255.255.0.0\r\n"
+        << 1 << QStringList{"Home", "kitchen", "", "255.255.255.0", "", none};
     QTest::newRow("six fields fill the addresses")
-        << Banner + "OPTION WIFI Home, ****, kitchen, 192.168.1.9, 255.255.0.0, 192.168.1.1\r\n" << 1
-        << QStringList{"Home", "kitchen", "192.168.1.9", "255.255.0.0", "192.168.1.1", none};
+        << Banner + "OPTION WIFI Home, ****, kitchen, 192.168.1.9, 255.255.0.0, 192.168.1.1\r\n"
+        << 1 << QStringList{"Home", "kitchen", "192.168.1.9", "255.255.0.0", "192.168.1.1", none};
     QTest::newRow("an empty mask field becomes the default mask")
-        << Banner + "OPTION WIFI Home, ****, kitchen, 192.168.1.9, , 192.168.1.1\r\n" << 1
-        << QStringList{"Home", "kitchen", "192.168.1.9", "255.255.255.0", "192.168.1.1", none};
+        << Banner + "OPTION WIFI Home, ****, kitchen, 192.168.1.9, , 192.168.1.1\r\n"
+        << 1 << QStringList{"Home", "kitchen", "192.168.1.9", "255.255.255.0", "192.168.1.1", none};
     QTest::newRow("seven fields with a lower-case country")
         << Banner + "OPTION WIFI \"Home\", \"****\", \"kitchen\", \"192.168.1.9\", \"255.255.255.0\", "
                     "\"192.168.1.1\", \"us\"\r\n"
-        << 1 << QStringList{"Home", "kitchen", "192.168.1.9", "255.255.255.0", "192.168.1.1", "US - United States"};
+        << 1 << QStringList{"Home",          "kitchen",     "192.168.1.9",
+                            "255.255.255.0", "192.168.1.1", "US - United States"};
     QTest::newRow("seven fields with an unknown country")
-        << Banner + "OPTION WIFI Home, ****, kitchen, 192.168.1.9, 255.255.255.0, 192.168.1.1, QQ\r\n" << 1
-        << QStringList{"Home", "kitchen", "192.168.1.9", "255.255.255.0", "192.168.1.1", none};
+        << Banner + "OPTION WIFI Home, ****, kitchen, 192.168.1.9, 255.255.255.0, 192.168.1.1, QQ\r\n"
+        << 1 << QStringList{"Home", "kitchen", "192.168.1.9", "255.255.255.0", "192.168.1.1", none};
     QTest::newRow("a country code of three letters matches no item")
-        << Banner + "OPTION WIFI Home, ****, kitchen, GBR\r\n" << 1
-        << QStringList{"Home", "kitchen", "", "255.255.255.0", "", none};
+        << Banner + "OPTION WIFI Home, ****, kitchen, GBR\r\n"
+        << 1 << QStringList{"Home", "kitchen", "", "255.255.255.0", "", none};
     QTest::newRow("an SSID with a comma shifts the fields: eight pieces read no country")
-        << Banner + "OPTION WIFI Cafe,Bar, ****, kitchen, 192.168.1.9, 255.255.255.0, 192.168.1.1, GB\r\n" << 1
-        << QStringList{"Cafe", "****", "kitchen", "192.168.1.9", "255.255.255.0", none};
+        << Banner + "OPTION WIFI Cafe,Bar, ****, kitchen, 192.168.1.9, 255.255.255.0, 192.168.1.1, GB\r\n"
+        << 1 << QStringList{"Cafe", "****", "kitchen", "192.168.1.9", "255.255.255.0", none};
     QTest::newRow("only the first settings line counts")
-        << Banner + "OPTION WIFI First, ****, one\r\nOPTION WIFI Second, ****, two\r\n" << 1
-        << QStringList{"First", "one", "", "255.255.255.0", "", none};
+        << Banner + "OPTION WIFI First, ****, one\r\nOPTION WIFI Second, ****, two\r\n"
+        << 1 << QStringList{"First", "one", "", "255.255.255.0", "", none};
 }
 
 void StoredSettingsReaderTest::readStoredSettings()
@@ -116,9 +119,10 @@ void StoredSettingsReaderTest::readStoredSettings()
 
     QCOMPARE(f.ctx.state.wifiConfigured, qint64(configured));
     QCOMPARE(f.window.Log(), QStringList{configured ? FilledIn : NoSettings});
-    const QStringList shown{f.window.Text(ControlId::ComboSsid),      f.window.Text(ControlId::FieldServerName),
-                            f.window.Text(ControlId::FieldIpAddress), f.window.Text(ControlId::FieldMask),
-                            f.window.Text(ControlId::FieldGateway),   f.window.Text(ControlId::ComboCountry)};
+    const QStringList shown{
+        f.window.Text(ControlId::ComboSsid),      f.window.Text(ControlId::FieldServerName),
+        f.window.Text(ControlId::FieldIpAddress), f.window.Text(ControlId::FieldMask),
+        f.window.Text(ControlId::FieldGateway),   f.window.Text(ControlId::ComboCountry)};
     QCOMPARE(shown, form);
     const int countryIndex = f.window.SelectedIndex(ControlId::ComboCountry);
     QCOMPARE(f.window.Items(ControlId::ComboCountry).value(countryIndex), form.last());
@@ -132,12 +136,18 @@ void StoredSettingsReaderTest::selectCountry_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("item");
-    QTest::newRow("empty selects None") << "" << "None (not sent)";
-    QTest::newRow("a listed code") << "GB" << "GB - United Kingdom";
-    QTest::newRow("the last entry") << "ZA" << "ZA - South Africa";
-    QTest::newRow("case matters here; the reader upper-cases first") << "gb" << "None (not sent)";
-    QTest::newRow("an unknown code falls back to None") << "QQ" << "None (not sent)";
-    QTest::newRow("one letter matches no entry") << "G" << "None (not sent)";
+    QTest::newRow("empty selects None") << ""
+                                        << "None (not sent)";
+    QTest::newRow("a listed code") << "GB"
+                                   << "GB - United Kingdom";
+    QTest::newRow("the last entry") << "ZA"
+                                    << "ZA - South Africa";
+    QTest::newRow("case matters here; the reader upper-cases first") << "gb"
+                                                                     << "None (not sent)";
+    QTest::newRow("an unknown code falls back to None") << "QQ"
+                                                        << "None (not sent)";
+    QTest::newRow("one letter matches no entry") << "G"
+                                                 << "None (not sent)";
 }
 
 void StoredSettingsReaderTest::selectCountry()
@@ -147,7 +157,8 @@ void StoredSettingsReaderTest::selectCountry()
     ToolFixture f;
     f.window.SelectItem(ControlId::ComboCountry, 3);
     SelectCountry(f.ctx, code);
-    QCOMPARE(f.window.Items(ControlId::ComboCountry).value(f.window.SelectedIndex(ControlId::ComboCountry)), item);
+    QCOMPARE(f.window.Items(ControlId::ComboCountry).value(f.window.SelectedIndex(ControlId::ComboCountry)),
+             item);
 }
 
 QTEST_GUILESS_MAIN(StoredSettingsReaderTest)

@@ -52,8 +52,10 @@ void MainWindow::ConnectControlEvents()
     }
     // A pick and every edit of the typed name are changes of the port selection.
     QComboBox *port = Combo(ControlId::ComboComPort);
-    connect(port, &QComboBox::currentIndexChanged, this, [this] { RaiseControlEvent(ControlId::ComboComPort, true); });
-    connect(port, &QComboBox::editTextChanged, this, [this] { RaiseControlEvent(ControlId::ComboComPort, true); });
+    connect(port, &QComboBox::currentIndexChanged, this,
+            [this] { RaiseControlEvent(ControlId::ComboComPort, true); });
+    connect(port, &QComboBox::editTextChanged, this,
+            [this] { RaiseControlEvent(ControlId::ComboComPort, true); });
 }
 
 void MainWindow::RaiseControlEvent(ControlId id, bool isChange)
