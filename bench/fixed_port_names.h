@@ -9,6 +9,7 @@ public:
     QStringList Candidates() const override { return names_; }
     QString DevicePath(const QString &portName) const override { return portName; }
     QString Normalise(const QString &portName) const override { return portName; }
+    QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
 
 private:
     QStringList names_;

@@ -10,11 +10,11 @@
 #include "bench/bench_clock.h"
 #include "bench/fixed_port_names.h"
 
-#include "app/real_clock.h"
-#include "app/tool_context.h"
-#include "app/window/main_window.h"
-#include "app/window/window_event_loop.h"
+#include "foundation/tool_context.h"
 #include "link/qt_serial_device.h"
+#include "link/real_clock.h"
+#include "window/main_window.h"
+#include "window/window_event_loop.h"
 
 #include <QAbstractButton>
 #include <QApplication>

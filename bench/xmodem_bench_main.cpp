@@ -10,13 +10,13 @@
 #include "bench/bench_clock.h"
 #include "bench/fixed_port_names.h"
 
-#include "app/log_pane.h"
-#include "app/real_clock.h"
-#include "app/tool_context.h"
 #include "cli/console_window.h"
+#include "foundation/log_pane.h"
+#include "foundation/tool_context.h"
 #include "install/install_pack.h"
 #include "install/xmodem_sender.h"
 #include "link/qt_serial_device.h"
+#include "link/real_clock.h"
 #include "link/serial_port_facility.h"
 
 #include <QCoreApplication>

@@ -1,15 +1,14 @@
 #include "cli_commands.h"
 
-#include "app/log_pane.h"
-#include "app/tool_context.h"
 #include "cli/cli_options.h"
 #include "cli/console_window.h"
-#include "discovery/board_identification.h"
-#include "discovery/board_search.h"
 #include "discovery/port_listing.h"
+#include "foundation/tool_context.h"
+#include "front/board_session.h"
 #include "install/install_sequence.h"
 #include "wifi/network_scan.h"
 #include "wifi/settings_sender.h"
+#include "wifi/stored_settings_reader.h"
 
 namespace {
 
@@ -19,45 +18,42 @@ void UsePort(ToolContext &ctx, const QString &port)
     ctx.window.SetText(ControlId::ComboComPort, port);
 }
 
-// The ComboCountry item for a two-letter code; 0 ("None (not sent)") for none; -1 when unknown.
-int CountryItem(const ToolContext &ctx, const QString &code)
-{
-    if (code.isEmpty())
-        return 0;
-    const QStringList items = ctx.window.Items(ControlId::ComboCountry);
-    for (int i = 1; i < items.size(); ++i) {
-        if (items.at(i).left(2) == code)
-            return i;
-    }
-    return -1;
-}
-
 } // namespace
+
+int ExitStatus(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Done:
+        return CliSuccess;
+    case Outcome::Refused:
+    case Outcome::Failed:
+        return CliFailure;
+    case Outcome::Stopped:
+        return CliStopped;
+    }
+    return CliFailure;
+}
 
 int RunDetect(ToolContext &ctx, const CliOptions &options)
 {
-    if (options.ports.isEmpty()) {
-        ListComPorts(ctx);
-    } else {
-        ctx.window.ClearItems(ControlId::ComboComPort);
-        for (const QString &port : options.ports)
-            ctx.window.AddItem(ControlId::ComboComPort, port);
-        ctx.window.SelectItem(ControlId::ComboComPort, 0);
-    }
-    SearchForBoard(ctx);
-    return ctx.state.lastProbedPort >= 0 ? CliSuccess : CliFailure;
+    if (options.ports.isEmpty())
+        return ExitStatus(DetectBoard(ctx));
+    ctx.window.ClearItems(ControlId::ComboComPort);
+    for (const QString &port : options.ports)
+        ctx.window.AddItem(ControlId::ComboComPort, port);
+    ctx.window.SelectItem(ControlId::ComboComPort, 0);
+    return ExitStatus(SearchPortsAndScan(ctx));
 }
 
 int RunScan(ToolContext &ctx, const CliOptions &options)
 {
     UsePort(ctx, options.ports.value(0));
-    ScanNetworks(ctx, 0);
-    return ctx.window.Items(ControlId::ComboSsid).isEmpty() ? CliFailure : CliSuccess;
+    return ExitStatus(ScanNetworks(ctx, 0));
 }
 
 int RunSend(ToolContext &ctx, ConsoleWindow &window, const CliOptions &options, const QString &password)
 {
-    const int country = CountryItem(ctx, options.country);
+    const int country = CountryItemIndex(ctx.window.Items(ControlId::ComboCountry), options.country);
     if (country < 0) {
         window.ShowMessage(QStringLiteral("Pico Wi-Fi setup"),
                            QStringLiteral("Unknown country code: ") + options.country, MessageIcon::Warning,
@@ -76,25 +72,18 @@ int RunSend(ToolContext &ctx, ConsoleWindow &window, const CliOptions &options, 
     ctx.window.SetText(ControlId::FieldGateway, options.gateway);
     ctx.window.SelectItem(ControlId::ComboCountry, country);
     ctx.window.SetChecked(ControlId::CheckTcpPorts, !options.noTcpPorts);
-    SendSettings(ctx);
+    const Outcome outcome = SendSettings(ctx);
     ctx.window.SetText(ControlId::FieldPassword, QString());
-    if (window.MessageShown())
-        return CliFailure;
-    return ctx.state.wifiConfigured ? CliSuccess : CliFailure;
+    return ExitStatus(outcome);
 }
 
-int RunInstall(ToolContext &ctx, const ConsoleWindow &window, const CliOptions &options)
+int RunInstall(ToolContext &ctx, const CliOptions &options)
 {
     const QString port = options.ports.value(0);
     UsePort(ctx, port);
     // What a pick of the port in the window does, without the network scan.
-    LogLine(ctx, QStringLiteral("Reading the settings stored on ") + port + QStringLiteral(" ..."));
-    if (!IdentifySelectedPort(ctx, port)) {
-        LogLine(ctx, QStringLiteral("No Pico answered on ") + port + QStringLiteral("."));
-        return CliFailure;
-    }
-    InstallTimer(ctx);
-    const QString done =
-        QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser.");
-    return window.Log().contains(done) ? CliSuccess : CliFailure;
+    const Outcome identified = IdentifyPort(ctx, port);
+    if (identified != Outcome::Done)
+        return ExitStatus(identified);
+    return ExitStatus(InstallTimer(ctx));
 }

@@ -1,16 +1,16 @@
 // pico-wifi-setup-cli: the tool's operations without a window.
-#include "app/event_dispatch.h"
-#include "app/real_clock.h"
-#include "app/tool_context.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/console_window.h"
 #include "cli/password_input.h"
+#include "demo/demo_boards.h"
+#include "demo/demo_port_names.h"
+#include "foundation/tool_context.h"
+#include "front/event_dispatch.h"
 #include "install/install_pack.h"
 #include "link/platform_port_names.h"
 #include "link/qt_serial_device.h"
-#include "sim/demo_boards.h"
-#include "sim/demo_port_names.h"
+#include "link/real_clock.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     else if (options.command == "send")
         status = RunSend(ctx, window, options, password);
     else if (options.command == "install")
-        status = RunInstall(ctx, window, options);
+        status = RunInstall(ctx, options);
     ShutDown(ctx);
     return status;
 }

@@ -1,14 +1,11 @@
 #include "discovery/board_identification.h"
 
-#include "app/busy_state.h"
-#include "app/log_pane.h"
-#include "app/text_rules.h"
-#include "app/tool_context.h"
+#include "foundation/log_pane.h"
+#include "foundation/text_rules.h"
+#include "foundation/tool_context.h"
 #include "link/board_commands.h"
 #include "link/console_exchange.h"
 #include "link/serial_port_facility.h"
-#include "wifi/network_scan.h"
-#include "wifi/stored_settings_reader.h"
 
 namespace {
 constexpr int IdentifyOpenSeconds = 2;
@@ -86,35 +83,4 @@ void ReportBoardKind(ToolContext &ctx, const QString &portName, qint64 kind)
     else
         LogLine(ctx, portName + QStringLiteral(": a Pico. The FILES answer was not understood, so it is "
                                                "treated as new. The install asks you to confirm."));
-}
-
-bool IdentifySelectedPort(ToolContext &ctx, const QString &portName)
-{
-    ctx.state.boardKind = BoardKindNone;
-    ctx.state.wifiConfigured = 0;
-    if (!IdentifyBoard(ctx, portName))
-        return false;
-    ReadStoredSettings(ctx, portName, ctx.state.optionListReply);
-    ctx.state.boardKind = ClassifyFilesReply(ctx.state.filesReply);
-    ReportBoardKind(ctx, portName, ctx.state.boardKind);
-    return true;
-}
-
-void HandlePortChange(ToolContext &ctx)
-{
-    const int index = ctx.window.SelectedIndex(ControlId::ComboComPort);
-    // Typing a name that matches no entry, or picking the board already identified, starts nothing.
-    if (index < 0 || index == ctx.state.lastProbedPort)
-        return;
-    ctx.state.lastProbedPort = index;
-    SetBusy(ctx, 1);
-    ClearLog(ctx);
-    const QString portName = ctx.window.Text(ControlId::ComboComPort);
-    LogLine(ctx, QStringLiteral("Reading the settings stored on ") + portName + QStringLiteral(" ..."));
-    ctx.state.boardAnswered = IdentifySelectedPort(ctx, portName) ? 1 : 0;
-    if (ctx.state.boardAnswered == 0)
-        LogLine(ctx, QStringLiteral("No Pico answered on ") + portName + QStringLiteral("."));
-    SetBusy(ctx, 0);
-    if (ctx.state.boardAnswered == 1)
-        ScanNetworks(ctx, 1);
 }

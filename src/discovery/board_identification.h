@@ -8,6 +8,3 @@ struct ToolContext;
 bool IdentifyBoard(ToolContext &ctx, const QString &portName);
 qint64 ClassifyFilesReply(const QString &reply);
 void ReportBoardKind(ToolContext &ctx, const QString &portName, qint64 kind);
-bool IdentifySelectedPort(ToolContext &ctx, const QString &portName);
-// Called for every change event of ComboComPort.
-void HandlePortChange(ToolContext &ctx);

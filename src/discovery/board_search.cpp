@@ -1,11 +1,8 @@
 #include "discovery/board_search.h"
 
-#include "app/busy_state.h"
-#include "app/log_pane.h"
-#include "app/tool_context.h"
 #include "discovery/board_identification.h"
-#include "wifi/network_scan.h"
-#include "wifi/stored_settings_reader.h"
+#include "foundation/log_pane.h"
+#include "foundation/tool_context.h"
 
 namespace {
 
@@ -40,13 +37,12 @@ int ChooseBoard(const SearchTable &table, int probed)
 
 } // namespace
 
-void SearchForBoard(ToolContext &ctx)
+BoardSearchResult SearchForBoard(ToolContext &ctx)
 {
     const QStringList entries = ctx.window.Items(ControlId::ComboComPort);
     if (entries.isEmpty())
-        return;
+        return {};
 
-    SetBusy(ctx, 1);
     ClearLog(ctx);
     ctx.state.boardKind = BoardKindNone;
     ctx.state.wifiConfigured = 0;
@@ -73,8 +69,7 @@ void SearchForBoard(ToolContext &ctx)
     if (table.answeredCount == 0) {
         LogLine(ctx, QStringLiteral("No Pico answered on any listed port. Plug it in and press Detect, or "
                                     "type the settings."));
-        SetBusy(ctx, 0);
-        return;
+        return {};
     }
 
     const int chosen = ChooseBoard(table, probed);
@@ -92,7 +87,9 @@ void SearchForBoard(ToolContext &ctx)
     if (table.newBoardCount >= 2)
         LogLine(ctx, QStringLiteral("More than one NEW Pico is plugged in: unplug the others so there is no "
                                     "mix-up."));
-    ReadStoredSettings(ctx, chosenName, table.storedOptions[chosen]);
-    SetBusy(ctx, 0);
-    ScanNetworks(ctx, 1);
+    BoardSearchResult result;
+    result.found = true;
+    result.portName = chosenName;
+    result.optionListReply = table.storedOptions[chosen];
+    return result;
 }

@@ -1,5 +1,16 @@
 #pragma once
 
+#include <QString>
+
 struct ToolContext;
 
-void SearchForBoard(ToolContext &ctx);
+// The board a search chose, with its answer to OPTION LIST (for the form).
+struct BoardSearchResult {
+    bool found = false;
+    QString portName;
+    QString optionListReply;
+};
+
+// Identifies the board on every entry of ComboComPort and selects the one to use: a new board
+// before one with files, among equals the first listed. The caller holds the busy state.
+BoardSearchResult SearchForBoard(ToolContext &ctx);

@@ -1,7 +1,7 @@
 #include "discovery/port_listing.h"
 
-#include "app/log_pane.h"
-#include "app/tool_context.h"
+#include "foundation/log_pane.h"
+#include "foundation/tool_context.h"
 #include "link/serial_port_facility.h"
 
 void ListComPorts(ToolContext &ctx)

@@ -15,4 +15,4 @@ add_custom_command(
     DEPENDS pico_build_pack ${PICO_PACK_FILES}
     COMMENT "Building the install pack"
     VERBATIM)
-target_sources(pico_core PRIVATE ${PICO_PACK_SOURCE})
+target_sources(pico_install PRIVATE ${PICO_PACK_SOURCE})

@@ -1,7 +1,7 @@
 #include "install/install_pack.h"
 
-#include "app/text_rules.h"
-#include "app/tool_context.h"
+#include "foundation/text_rules.h"
+#include "foundation/tool_context.h"
 #include "install/carried_pack_data.h"
 
 #include <QStringList>

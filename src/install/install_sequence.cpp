@@ -1,10 +1,11 @@
 #include "install/install_sequence.h"
 
-#include "app/busy_state.h"
-#include "app/event_pump.h"
-#include "app/log_pane.h"
-#include "app/text_rules.h"
-#include "app/tool_context.h"
+#include "foundation/busy_state.h"
+#include "foundation/event_pump.h"
+#include "foundation/log_pane.h"
+#include "foundation/selected_port.h"
+#include "foundation/text_rules.h"
+#include "foundation/tool_context.h"
 #include "install/install_pack.h"
 #include "install/xmodem_sender.h"
 #include "link/board_commands.h"
@@ -229,7 +230,7 @@ StepResult CheckFileSizes(ToolContext &ctx)
     return {};
 }
 
-void StartTimer(ToolContext &ctx, const QString &port)
+bool StartTimer(ToolContext &ctx, const QString &port)
 {
     LogLine(ctx, QStringLiteral("6/6  Starting the timer ..."));
     SerialWriteText(ctx, BoardPort,
@@ -257,11 +258,12 @@ void StartTimer(ToolContext &ctx, const QString &port)
         LogLine(ctx,
                 QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser."));
         ctx.state.boardKind = BoardKindHasFiles;
-    } else {
-        LogLine(ctx, QStringLiteral(
-                         "The files are all on the Pico, but the start-up message did not show. Unplug the "
-                         "Pico, plug it in again, wait 30 seconds, then open its address in a browser."));
+        return true;
     }
+    LogLine(ctx,
+            QStringLiteral("The files are all on the Pico, but the start-up message did not show. Unplug the "
+                           "Pico, plug it in again, wait 30 seconds, then open its address in a browser."));
+    return false;
 }
 
 StepResult RunSteps(ToolContext &ctx, const QString &port)
@@ -289,11 +291,11 @@ void StopInstall(ToolContext &ctx, const QString &reason)
     LogLine(ctx, QStringLiteral("Nothing is lost: press INSTALL TIMER again to start over."));
 }
 
-void InstallTimer(ToolContext &ctx)
+Outcome InstallTimer(ToolContext &ctx)
 {
-    const QString port = ctx.portNames.Normalise(TrimSpaces(ctx.window.Text(ControlId::ComboComPort)));
+    const QString port = SelectedPortName(ctx);
     if (!PreconditionsHold(ctx, port) || !Confirmed(ctx, port))
-        return;
+        return Outcome::Refused;
 
     SetBusy(ctx, 1);
     ClearLog(ctx);
@@ -307,9 +309,10 @@ void InstallTimer(ToolContext &ctx)
     if (!reason.isEmpty()) {
         StopInstall(ctx, reason);
         SetBusy(ctx, 0);
-        return;
+        return Outcome::Failed;
     }
-    StartTimer(ctx, port);
+    const bool running = StartTimer(ctx, port);
     ShowProgress(ctx, 0);
     SetBusy(ctx, 0);
+    return running ? Outcome::Done : Outcome::Failed;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "foundation/operation_outcome.h"
+
 #include <QString>
 
 struct ToolContext;
 
-void InstallTimer(ToolContext &ctx);
+// INSTALL TIMER: the six logged steps on the board in ComboComPort.
+Outcome InstallTimer(ToolContext &ctx);
 void StopInstall(ToolContext &ctx, const QString &reason);

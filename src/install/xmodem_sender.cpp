@@ -1,9 +1,9 @@
 #include "install/xmodem_sender.h"
 
-#include "app/busy_state.h"
-#include "app/event_pump.h"
-#include "app/log_pane.h"
-#include "app/tool_context.h"
+#include "foundation/busy_state.h"
+#include "foundation/event_pump.h"
+#include "foundation/log_pane.h"
+#include "foundation/tool_context.h"
 #include "link/console_exchange.h"
 #include "link/serial_port_facility.h"
 

@@ -1,9 +1,9 @@
 #include "link/console_exchange.h"
 
-#include "app/event_pump.h"
-#include "app/log_pane.h"
-#include "app/text_rules.h"
-#include "app/tool_context.h"
+#include "foundation/event_pump.h"
+#include "foundation/log_pane.h"
+#include "foundation/text_rules.h"
+#include "foundation/tool_context.h"
 #include "link/board_commands.h"
 #include "link/serial_port_facility.h"
 

@@ -4,10 +4,9 @@
 
 #include <memory>
 
-// The port names of the platform the tool was built for.
+// The port names of the platform the tool was built for; each platform has a file of its own
+// (port_names_windows.cpp, port_names_linux.cpp, port_names_macos.cpp).
 std::unique_ptr<PortNames> CreatePlatformPortNames();
 
-// Device names in natural order: by the name before the trailing number, then by that number, so
-// ttyACM2 comes before ttyACM10.
-bool PortNameNaturallyBefore(const QString &a, const QString &b);
-QStringList SortPortNamesNaturally(QStringList names);
+// The port list shows at most COM1 to COM99, on every platform.
+constexpr int MaxPortCandidates = 99;

@@ -1,4 +1,4 @@
-#include "link/platform_port_names.h"
+#include "link/port_name_order.h"
 
 #include <algorithm>
 

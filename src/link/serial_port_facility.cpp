@@ -1,6 +1,6 @@
 #include "link/serial_port_facility.h"
 
-#include "app/tool_context.h"
+#include "foundation/tool_context.h"
 
 #include <QByteArray>
 

@@ -17,9 +17,5 @@ public:
     virtual QString Normalise(const QString &portName) const = 0;
     // The group that owns the device when it exists but this user may not open it (Linux's
     // "dialout", for example); empty when that is not why it failed to open.
-    virtual QString PermissionGroup(const QString &portName) const
-    {
-        Q_UNUSED(portName);
-        return QString();
-    }
+    virtual QString PermissionGroup(const QString &portName) const = 0;
 };

@@ -1,9 +1,10 @@
 #include "wifi/network_scan.h"
 
-#include "app/busy_state.h"
-#include "app/log_pane.h"
-#include "app/text_rules.h"
-#include "app/tool_context.h"
+#include "foundation/busy_state.h"
+#include "foundation/log_pane.h"
+#include "foundation/selected_port.h"
+#include "foundation/text_rules.h"
+#include "foundation/tool_context.h"
 #include "link/board_commands.h"
 #include "link/console_exchange.h"
 #include "link/serial_port_facility.h"
@@ -67,14 +68,14 @@ void ShowNetworks(ToolContext &ctx, const QVector<FoundNetwork> &networks)
 
 } // namespace
 
-void ScanNetworks(ToolContext &ctx, int appendToLog)
+Outcome ScanNetworks(ToolContext &ctx, int appendToLog)
 {
-    const QString comPort = ctx.portNames.Normalise(TrimSpaces(ctx.window.Text(ControlId::ComboComPort)));
+    const QString comPort = SelectedPortName(ctx);
     if (comPort.isEmpty()) {
         ctx.window.ShowMessage(QStringLiteral("Pico Wi-Fi setup"),
                                QStringLiteral("Choose the COM port of the Pico first."), MessageIcon::Warning,
                                MessageButtons::Ok);
-        return;
+        return Outcome::Refused;
     }
     SetBusy(ctx, 1);
     if (appendToLog == 1)
@@ -88,14 +89,14 @@ void ScanNetworks(ToolContext &ctx, int appendToLog)
         LogLine(ctx, QStringLiteral("Could not open ") + comPort +
                          QStringLiteral(". Is another program using it?"));
         SetBusy(ctx, 0);
-        return;
+        return Outcome::Failed;
     }
     if (CheckPrompt(ctx) == 0) {
         SerialClose(ctx, BoardPort);
         LogLine(ctx, QStringLiteral("No answer from ") + comPort +
                          QStringLiteral(": no Pico prompt (>) came back."));
         SetBusy(ctx, 0);
-        return;
+        return Outcome::Failed;
     }
     const QString reply = RemoveCr(CollectScanReply(ctx));
     SerialClose(ctx, BoardPort);
@@ -105,10 +106,11 @@ void ScanNetworks(ToolContext &ctx, int appendToLog)
         LogLine(ctx, QStringLiteral("No networks found. Reply from the Pico:"));
         LogLine(ctx, reply);
         SetBusy(ctx, 0);
-        return;
+        return Outcome::Failed;
     }
     SortNetworks(networks);
     ShowNetworks(ctx, networks);
     SetBusy(ctx, 0);
     ctx.window.SetFocus(ControlId::ComboSsid);
+    return Outcome::Done;
 }

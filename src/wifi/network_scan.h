@@ -1,14 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <QVector>
+#include "foundation/operation_outcome.h"
 
 struct ToolContext;
 
-struct FoundNetwork {
-    QString ssid;
-    qint64 value = 0; // signal strength in dBm, as the board reports it
-};
-constexpr int MaxFoundNetworks = 60;
-
-void ScanNetworks(ToolContext &ctx, int appendToLog);
+// WEB SCAN on the port in ComboComPort; the networks found fill the SSID list, strongest first.
+// appendToLog 1 adds to the log (after a search or a port change), 0 clears it first.
+Outcome ScanNetworks(ToolContext &ctx, int appendToLog);

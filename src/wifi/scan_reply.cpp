@@ -1,6 +1,6 @@
 #include "wifi/scan_reply.h"
 
-#include "app/text_rules.h"
+#include "foundation/text_rules.h"
 
 #include <QStringList>
 #include <utility>

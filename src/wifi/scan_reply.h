@@ -1,9 +1,13 @@
 #pragma once
 
-#include "wifi/network_scan.h"
-
 #include <QString>
 #include <QVector>
+
+struct FoundNetwork {
+    QString ssid;
+    qint64 value = 0; // signal strength in dBm, as the board reports it
+};
+constexpr int MaxFoundNetworks = 60;
 
 // The networks of a WEB SCAN reply (carriage returns already removed), in reply order: one row per
 // SSID with its greatest strength, empty SSIDs left out, at most MaxFoundNetworks rows.

@@ -1,7 +1,8 @@
 #include "wifi/settings_form.h"
 
-#include "app/text_rules.h"
-#include "app/tool_context.h"
+#include "foundation/selected_port.h"
+#include "foundation/text_rules.h"
+#include "foundation/tool_context.h"
 
 namespace {
 
@@ -36,6 +37,6 @@ SettingsForm ReadSettingsForm(const ToolContext &ctx)
     if (form.ipAddress.isEmpty() && form.gateway.isEmpty() && form.mask == QLatin1String(SuggestedMask))
         form.mask.clear();
     form.countryCode = SelectedCountryCode(ctx);
-    form.comPort = ctx.portNames.Normalise(TrimSpaces(window.Text(ControlId::ComboComPort)));
+    form.comPort = SelectedPortName(ctx);
     return form;
 }

@@ -1,10 +1,10 @@
 #include "wifi/settings_sender.h"
 
-#include "app/busy_state.h"
-#include "app/event_pump.h"
-#include "app/log_pane.h"
-#include "app/text_rules.h"
-#include "app/tool_context.h"
+#include "foundation/busy_state.h"
+#include "foundation/event_pump.h"
+#include "foundation/log_pane.h"
+#include "foundation/text_rules.h"
+#include "foundation/tool_context.h"
 #include "link/board_commands.h"
 #include "link/console_exchange.h"
 #include "link/serial_port_facility.h"
@@ -35,13 +35,13 @@ QString BuildWifiCommand(const SettingsForm &form)
     return command;
 }
 
-void ConfirmSettings(ToolContext &ctx, const SettingsForm &form)
+bool ConfirmSettings(ToolContext &ctx, const SettingsForm &form)
 {
     LogLine(ctx, QStringLiteral("Checking with OPTION LIST ..."));
     if (OpenBoardPort(ctx, form.comPort, ConfirmOpenSeconds) == 0) {
         LogLine(ctx, QStringLiteral("The Pico did not come back on ") + form.comPort +
                          QStringLiteral(". Unplug it, plug it in again and check with OPTION LIST."));
-        return;
+        return false;
     }
     // SendCommand's own CR first takes whatever the board printed while it started.
     const QString reply = SendCommand(ctx, QLatin1String(BoardCommand::OptionList));
@@ -53,7 +53,7 @@ void ConfirmSettings(ToolContext &ctx, const SettingsForm &form)
         LogLine(ctx, QStringLiteral(
                          "WARNING: OPTION LIST did not show an OPTION WIFI line, so the setting was NOT "
                          "confirmed. Check it by hand in a terminal."));
-        return;
+        return false;
     }
     ctx.state.wifiConfigured = 1;
     if (form.ipAddress.isEmpty())
@@ -62,11 +62,12 @@ void ConfirmSettings(ToolContext &ctx, const SettingsForm &form)
     else
         LogLine(ctx, QStringLiteral("Done. Look for the Wi-Fi line above, then browse to http://") +
                          form.ipAddress);
+    return true;
 }
 
 } // namespace
 
-void SendSettings(ToolContext &ctx)
+Outcome SendSettings(ToolContext &ctx)
 {
     const SettingsForm form = ReadSettingsForm(ctx);
     // From here on every line that reaches the log shows the password as eight asterisks.
@@ -77,7 +78,7 @@ void SendSettings(ToolContext &ctx)
         ctx.window.ShowMessage(QStringLiteral("Pico Wi-Fi setup"), broken, MessageIcon::Warning,
                                MessageButtons::Ok);
         ctx.state.maskedSecret.clear();
-        return;
+        return Outcome::Refused;
     }
     const QString wifiCommand = BuildWifiCommand(form);
 
@@ -87,13 +88,13 @@ void SendSettings(ToolContext &ctx)
     int ok = SendOptionCommand(ctx, form.comPort, wifiCommand);
     if (ok && ctx.window.IsChecked(ControlId::CheckTcpPorts))
         ok = SendOptionCommand(ctx, form.comPort, QLatin1String(BoardCommand::OptionTcpServerPort));
-    if (ok)
-        ConfirmSettings(ctx, form);
+    const bool confirmed = ok && ConfirmSettings(ctx, form);
 
     ctx.state.maskedSecret.clear();
     SetBusy(ctx, 0);
     if (ctx.state.wifiConfigured != 0 && ctx.state.boardKind != BoardKindHasFiles)
         LogLine(ctx, QStringLiteral("INSTALL TIMER is now available."));
+    return confirmed ? Outcome::Done : Outcome::Failed;
 }
 
 int SendOptionCommand(ToolContext &ctx, const QString &comPort, const QString &command)

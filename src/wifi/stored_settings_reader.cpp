@@ -1,8 +1,8 @@
 #include "wifi/stored_settings_reader.h"
 
-#include "app/log_pane.h"
-#include "app/text_rules.h"
-#include "app/tool_context.h"
+#include "foundation/log_pane.h"
+#include "foundation/text_rules.h"
+#include "foundation/tool_context.h"
 #include "wifi/settings_validation.h"
 
 #include <QStringList>
@@ -85,17 +85,19 @@ void ReadStoredSettings(ToolContext &ctx, const QString &portName, const QString
                 QStringLiteral(" have been filled in. The Pico does not show the password: type it again."));
 }
 
+int CountryItemIndex(const QStringList &items, const QString &code)
+{
+    if (code.isEmpty())
+        return 0;
+    for (int i = 1; i < items.size(); ++i) {
+        if (items.at(i).left(CountryCodeLength) == code)
+            return i;
+    }
+    return -1;
+}
+
 void SelectCountry(ToolContext &ctx, const QString &code)
 {
-    Window &window = ctx.window;
-    window.SelectItem(ControlId::ComboCountry, 0);
-    if (code.isEmpty())
-        return;
-    const QStringList items = window.Items(ControlId::ComboCountry);
-    for (int i = 1; i < items.size(); ++i) {
-        if (items.at(i).left(CountryCodeLength) == code) {
-            window.SelectItem(ControlId::ComboCountry, i);
-            return;
-        }
-    }
+    const int index = CountryItemIndex(ctx.window.Items(ControlId::ComboCountry), code);
+    ctx.window.SelectItem(ControlId::ComboCountry, index < 0 ? 0 : index);
 }

@@ -1,6 +1,6 @@
 // LogLine and MaskSecret on any text and any secret (the input is split at its first zero byte):
 // log lines never hold a line break, and a secret never survives masking.
-#include "app/log_pane.h"
+#include "foundation/log_pane.h"
 #include "support/tool_fixture.h"
 
 #include <cstdint>

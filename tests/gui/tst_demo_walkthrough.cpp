@@ -2,13 +2,13 @@
 // boards, SEND TO PICO, then INSTALL TIMER to its DONE line, all through the real widgets on the
 // virtual clock. With PICO_SCREENSHOT_DIR set it also saves pictures of the window after the
 // search, during the install and after DONE (tests/screenshot.sh runs it under Xvfb for the README).
-#include "app/tool_context.h"
-#include "app/window/main_window.h"
-#include "app/window/window_event_loop.h"
+#include "demo/demo_boards.h"
+#include "demo/demo_port_names.h"
+#include "foundation/tool_context.h"
 #include "link/serial_port_facility.h"
-#include "sim/demo_boards.h"
-#include "sim/demo_port_names.h"
 #include "support/virtual_clock.h"
+#include "window/main_window.h"
+#include "window/window_event_loop.h"
 #include "window_test_fixture.h"
 
 #include <QComboBox>

@@ -1,5 +1,5 @@
-#include "app/busy_state.h"
-#include "app/log_pane.h"
+#include "foundation/busy_state.h"
+#include "foundation/log_pane.h"
 #include "window_test_fixture.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "app/event_pump.h"
-#include "app/window/window_event_loop.h"
+#include "foundation/event_pump.h"
+#include "window/window_event_loop.h"
 #include "window_test_fixture.h"
 
 #include <QCloseEvent>

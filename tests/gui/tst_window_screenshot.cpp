@@ -1,9 +1,9 @@
-#include "app/tool_context.h"
-#include "app/window/main_window.h"
-#include "app/window/window_event_loop.h"
+#include "foundation/tool_context.h"
 #include "sim/simulated_boards.h"
 #include "support/tool_fixture.h"
 #include "support/virtual_clock.h"
+#include "window/main_window.h"
+#include "window/window_event_loop.h"
 
 #include <QImage>
 #include <QSet>

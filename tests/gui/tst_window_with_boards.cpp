@@ -1,9 +1,9 @@
 // The real window driven as a user would, with simulated boards as its ports on the virtual clock:
 // the start-up search, SEND TO PICO, Scan and a pick of another port, through the widgets.
-#include "app/window/main_window.h"
-#include "app/window/window_event_loop.h"
 #include "link/serial_port_facility.h"
 #include "support/tool_fixture.h"
+#include "window/main_window.h"
+#include "window/window_event_loop.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/tool_context.h"
-#include "app/window/main_window.h"
+#include "foundation/tool_context.h"
 #include "support/tool_fixture.h"
 #include "support/virtual_clock.h"
+#include "window/main_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Finding the board: the port listing, identification on one port, the search over all of them and
 // a pick of another port, each against simulated boards on the virtual clock.
-#include "app/tool_context.h"
 #include "discovery/board_identification.h"
-#include "discovery/board_search.h"
 #include "discovery/port_listing.h"
+#include "foundation/tool_context.h"
+#include "front/board_session.h"
 #include "link/serial_port_facility.h"
 #include "support/tool_fixture.h"
 
@@ -96,7 +96,7 @@ void BoardDiscoveryTest::listingWithNoPort()
     QCOMPARE(f.window.Log(),
              QStringList{"No free COM port found. Plug the Pico in, close other terminal programs, "
                          "then press Detect."});
-    SearchForBoard(f.ctx);
+    SearchPortsAndScan(f.ctx);
     QCOMPARE(f.window.LogClearCount(), 0); // no busy state, no log
     QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
     QVERIFY(BusyControlsEnabled(f.window));
@@ -159,7 +159,7 @@ void BoardDiscoveryTest::searchWorkedExample()
     f.boards.Add("COM4", Preset::Files);
     f.boards.Add("COM7", Preset::New);
     ListComPorts(f.ctx);
-    SearchForBoard(f.ctx);
+    SearchPortsAndScan(f.ctx);
 
     const QStringList expected{
         "Looking for a Pico on COM3 ...",
@@ -205,7 +205,7 @@ void BoardDiscoveryTest::searchPrefersTheFirstOfEquals()
     f.boards.Add("COM3", Preset(first));
     f.boards.Add("COM8", Preset(second));
     ListComPorts(f.ctx);
-    SearchForBoard(f.ctx);
+    SearchPortsAndScan(f.ctx);
     const QStringList log = BeforeScan(f.window.Log());
     const QString found = "2 Picos found. Selected " + chosen +
                           ". Check that this is the right one (or choose another COM port in the list).";
@@ -224,7 +224,7 @@ void BoardDiscoveryTest::searchWhereNothingAnswers()
     ListComPorts(f.ctx);
     f.ctx.state.lastProbedPort = 5; // from an earlier search
     f.ctx.state.wifiConfigured = 1;
-    SearchForBoard(f.ctx);
+    SearchPortsAndScan(f.ctx);
     QCOMPARE(f.window.Log(),
              (QStringList{"Looking for a Pico on COM3 ...",
                           "No Pico answered on any listed port. Plug it in and press Detect, or "
@@ -241,7 +241,7 @@ void BoardDiscoveryTest::searchWithoutPortsDoesNothing()
     ToolFixture f;
     f.ctx.state.boardKind = BoardKindHasFiles;
     f.ctx.state.lastProbedPort = 1;
-    SearchForBoard(f.ctx);
+    SearchPortsAndScan(f.ctx);
     QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindHasFiles));
     QCOMPARE(f.ctx.state.lastProbedPort, 1);
     QCOMPARE(f.window.LogClearCount(), 0);
@@ -255,7 +255,7 @@ void BoardDiscoveryTest::closingTheWindowStopsAfterThePortInHand()
     SimulatedBoard &com4 = f.boards.Add("COM4", Preset::New);
     ListComPorts(f.ctx);
     f.window.RequestCloseAt(1000); // while COM3 is being identified
-    SearchForBoard(f.ctx);
+    SearchPortsAndScan(f.ctx);
     QCOMPARE(f.ctx.state.quitRequested, 1);
     QCOMPARE(com4.Opens().size(), size_t(1)); // only the listing's probe
     QVERIFY(!f.window.Log().contains("Looking for a Pico on COM4 ..."));
@@ -270,7 +270,7 @@ void BoardDiscoveryTest::searchFillsTheFormFromTheChosenBoard()
     ToolFixture f;
     f.boards.Add("COM6", Preset::Configured);
     ListComPorts(f.ctx);
-    SearchForBoard(f.ctx);
+    SearchPortsAndScan(f.ctx);
     QCOMPARE(f.ctx.state.wifiConfigured, qint64(1));
     QVERIFY(!f.window.Text(ControlId::ComboSsid).isEmpty());
     QVERIFY(f.window.IsEnabled(ControlId::ButtonInstall));

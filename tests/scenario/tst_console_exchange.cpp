@@ -1,4 +1,4 @@
-#include "app/tool_context.h"
+#include "foundation/tool_context.h"
 #include "link/console_exchange.h"
 #include "link/serial_port_facility.h"
 #include "sim/simulated_boards.h"
@@ -20,6 +20,7 @@ public:
         return QStringLiteral("\\\\.\\") + portName;
     }
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
+    QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
 };
 
 // The tool against one scripted board on COM5, on the virtual clock.

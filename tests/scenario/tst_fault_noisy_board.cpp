@@ -2,10 +2,10 @@
 // and bytes above 127 before its replies, one that echoes slowly, one that sends a keep-alive byte now
 // and then. Every wait still ends at its time, the replies kept stay small for the time they took, the
 // replies are read as usual where the noise leaves them readable, and nothing leaks or stays open.
-#include "app/tool_context.h"
 #include "discovery/board_identification.h"
-#include "discovery/board_search.h"
 #include "discovery/port_listing.h"
+#include "foundation/tool_context.h"
+#include "front/board_session.h"
 #include "link/serial_port_facility.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
@@ -114,7 +114,7 @@ void FaultNoisyBoardTest::search()
     ApplyNoise(f.boards.Add(Port, Preset::New), noise);
     ListComPorts(f.ctx);
     f.window.ResetPumpGap();
-    SearchForBoard(f.ctx);
+    SearchPortsAndScan(f.ctx);
     CheckCleanEnd(f);
     QVERIFY(f.clock.Now() < 60000);
     const QStringList log = f.window.Log();

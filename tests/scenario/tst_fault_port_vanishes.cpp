@@ -2,9 +2,9 @@
 // executes in turn, and comes back (or not). Every run must end cleanly: one closing report, the port
 // closed, the buttons enabled again, the password nowhere in the log; and once the board is back, the
 // same operation run again must succeed.
-#include "app/tool_context.h"
-#include "discovery/board_search.h"
 #include "discovery/port_listing.h"
+#include "foundation/tool_context.h"
+#include "front/board_session.h"
 #include "install/install_sequence.h"
 #include "link/serial_port_facility.h"
 #include "support/tool_fixture.h"
@@ -123,7 +123,7 @@ int CommandsOfCleanSearch()
     ToolFixture f;
     SimulatedBoard &board = f.boards.Add(Port, Preset::New);
     ListComPorts(f.ctx);
-    SearchForBoard(f.ctx);
+    SearchPortsAndScan(f.ctx);
     return int(board.Commands().size());
 }
 
@@ -265,14 +265,14 @@ void FaultPortVanishesTest::boardSearch()
         ArmFault(f, plan);
         ListComPorts(f.ctx);
         f.window.ResetPumpGap();
-        SearchForBoard(f.ctx);
+        SearchPortsAndScan(f.ctx);
         CheckCleanEnd(f);
         QVERIFY(!f.window.Log().isEmpty());
 
         Recover(f);
         ListComPorts(f.ctx);
         f.window.ResetPumpGap();
-        SearchForBoard(f.ctx);
+        SearchPortsAndScan(f.ctx);
         CheckCleanEnd(f);
         const QStringList log = f.window.Log();
         QVERIFY2(

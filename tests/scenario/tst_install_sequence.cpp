@@ -1,4 +1,4 @@
-#include "app/tool_context.h"
+#include "foundation/tool_context.h"
 #include "install/install_pack.h"
 #include "install/install_sequence.h"
 #include "link/serial_port_facility.h"

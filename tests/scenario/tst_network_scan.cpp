@@ -1,4 +1,4 @@
-#include "app/tool_context.h"
+#include "foundation/tool_context.h"
 #include "support/simulated_tool_fixture.h"
 #include "wifi/network_scan.h"
 
@@ -29,7 +29,7 @@ struct Bench : SimulatedToolFixture {
     SimulatedBoard &board = boards.Add("COM3");
 };
 
-enum Outcome { Lists, Fails, ListsNothing, NoBoard, NoPrompt };
+enum ScanCase { Lists, Fails, ListsNothing, NoBoard, NoPrompt };
 
 void CheckLeftAlone(const Bench &b, const QStringList &items)
 {
@@ -44,7 +44,7 @@ void CheckLeftAlone(const Bench &b, const QStringList &items)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(ScanCase)
 
 class NetworkScanTest : public QObject {
     Q_OBJECT
@@ -57,7 +57,7 @@ private slots:
 
 void NetworkScanTest::scan_data()
 {
-    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<ScanCase>("outcome");
     QTest::addColumn<int>("appendToLog");
     QTest::addColumn<QStringList>("log"); // after the earlier lines or the empty line
     QTest::addColumn<QStringList>("items");
@@ -90,7 +90,7 @@ void NetworkScanTest::scan_data()
 
 void NetworkScanTest::scan()
 {
-    QFETCH(Outcome, outcome);
+    QFETCH(ScanCase, outcome);
     QFETCH(int, appendToLog);
     QFETCH(QStringList, log);
     QFETCH(QStringList, items);

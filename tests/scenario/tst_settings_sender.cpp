@@ -1,4 +1,4 @@
-#include "app/tool_context.h"
+#include "foundation/tool_context.h"
 #include "support/simulated_tool_fixture.h"
 #include "wifi/settings_sender.h"
 

@@ -1,4 +1,4 @@
-#include "app/tool_context.h"
+#include "foundation/tool_context.h"
 #include "install/xmodem_sender.h"
 #include "link/serial_port_facility.h"
 #include "support/simulated_tool_fixture.h"

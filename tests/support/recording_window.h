@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/headless_window.h"
+#include "front/headless_window.h"
 #include "seams/clock.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tool_context.h"
+#include "foundation/tool_context.h"
 #include "recording_window.h"
 #include "sim/simulated_boards.h"
 #include "virtual_clock.h"
@@ -16,6 +16,7 @@ public:
     QStringList Candidates() const override;
     QString DevicePath(const QString &portName) const override { return portName; }
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
+    QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
 };
 
 // A provider whose devices come from a table a test fills; a name not in it does not open.

@@ -1,5 +1,5 @@
-#include "app/tool_context.h"
 #include "discovery/board_identification.h"
+#include "foundation/tool_context.h"
 #include "support/tool_fixture.h"
 
 #include <QtTest>

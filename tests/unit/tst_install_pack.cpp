@@ -1,4 +1,4 @@
-#include "app/tool_context.h"
+#include "foundation/tool_context.h"
 #include "install/install_pack.h"
 #include "support/tool_fixture.h"
 

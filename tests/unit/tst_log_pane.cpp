@@ -1,6 +1,6 @@
-#include "app/busy_state.h"
-#include "app/log_pane.h"
-#include "app/tool_context.h"
+#include "foundation/busy_state.h"
+#include "foundation/log_pane.h"
+#include "foundation/tool_context.h"
 #include "support/recording_window.h"
 #include "support/tool_fixture.h"
 

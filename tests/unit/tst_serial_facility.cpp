@@ -1,4 +1,4 @@
-#include "app/tool_context.h"
+#include "foundation/tool_context.h"
 #include "link/serial_port_facility.h"
 #include "support/scripted_device.h"
 #include "support/tool_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/tool_context.h"
+#include "foundation/tool_context.h"
 #include "support/tool_fixture.h"
 #include "wifi/stored_settings_reader.h"
 

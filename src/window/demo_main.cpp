@@ -1,11 +1,11 @@
 // pico-wifi-setup-demo: the real window on the real clock, whose ports are simulated boards, so that
 // every button can be tried without hardware.
-#include "app/real_clock.h"
-#include "app/tool_context.h"
-#include "app/window/main_window.h"
-#include "app/window/window_event_loop.h"
-#include "sim/demo_boards.h"
-#include "sim/demo_port_names.h"
+#include "demo/demo_boards.h"
+#include "demo/demo_port_names.h"
+#include "foundation/tool_context.h"
+#include "link/real_clock.h"
+#include "window/main_window.h"
+#include "window/window_event_loop.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "app/real_clock.h"
+#include "link/real_clock.h"
 
 #include <QThread>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_state.h"
-#include "app/program_buffers.h"
+#include "foundation/app_state.h"
+#include "foundation/program_buffers.h"
 #include "seams/clock.h"
 #include "seams/port_names.h"
 #include "seams/serial_device.h"

@@ -1,6 +1,6 @@
-#include "app/event_pump.h"
+#include "foundation/event_pump.h"
 
-#include "app/tool_context.h"
+#include "foundation/tool_context.h"
 
 void PumpEvents(ToolContext &ctx)
 {

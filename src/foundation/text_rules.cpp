@@ -1,4 +1,4 @@
-#include "app/text_rules.h"
+#include "foundation/text_rules.h"
 
 QString TrimSpaces(const QString &text)
 {

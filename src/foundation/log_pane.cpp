@@ -1,7 +1,7 @@
-#include "app/log_pane.h"
+#include "foundation/log_pane.h"
 
-#include "app/text_rules.h"
-#include "app/tool_context.h"
+#include "foundation/text_rules.h"
+#include "foundation/tool_context.h"
 
 void LogLine(ToolContext &ctx, const QString &text)
 {

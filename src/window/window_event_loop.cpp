@@ -1,9 +1,9 @@
-#include "app/window/window_event_loop.h"
+#include "window/window_event_loop.h"
 
-#include "app/event_dispatch.h"
-#include "app/event_pump.h"
-#include "app/tool_context.h"
-#include "app/window/main_window.h"
+#include "foundation/event_pump.h"
+#include "foundation/tool_context.h"
+#include "front/event_dispatch.h"
+#include "window/main_window.h"
 
 #include <QApplication>
 

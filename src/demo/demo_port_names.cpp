@@ -1,6 +1,6 @@
-#include "sim/demo_port_names.h"
+#include "demo/demo_port_names.h"
 
-#include "sim/demo_boards.h"
+#include "demo/demo_boards.h"
 
 QStringList DemoPortNames::Candidates() const
 {

@@ -1,9 +1,9 @@
-#include "app/real_clock.h"
-#include "app/tool_context.h"
-#include "app/window/main_window.h"
-#include "app/window/window_event_loop.h"
+#include "foundation/tool_context.h"
 #include "link/platform_port_names.h"
 #include "link/qt_serial_device.h"
+#include "link/real_clock.h"
+#include "window/main_window.h"
+#include "window/window_event_loop.h"
 
 #include <QApplication>
 

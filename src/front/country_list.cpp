@@ -1,4 +1,4 @@
-#include "app/country_list.h"
+#include "front/country_list.h"
 
 const char *const NoCountryItem = "None (not sent)";
 

@@ -8,4 +8,5 @@ public:
     QStringList Candidates() const override;
     QString DevicePath(const QString &portName) const override { return portName; }
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
+    QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
 };

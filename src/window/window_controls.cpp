@@ -1,6 +1,6 @@
-#include "app/window/window_controls.h"
+#include "window/window_controls.h"
 
-#include "app/country_list.h"
+#include "front/country_list.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "app/headless_window.h"
+#include "front/headless_window.h"
 
-#include "app/country_list.h"
+#include "front/country_list.h"
 
 HeadlessWindow::HeadlessWindow()
 {

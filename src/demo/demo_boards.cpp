@@ -1,4 +1,4 @@
-#include "sim/demo_boards.h"
+#include "demo/demo_boards.h"
 
 namespace DemoBoards {
 

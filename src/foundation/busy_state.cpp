@@ -1,6 +1,6 @@
-#include "app/busy_state.h"
+#include "foundation/busy_state.h"
 
-#include "app/tool_context.h"
+#include "foundation/tool_context.h"
 
 void SetBusy(ToolContext &ctx, int busy)
 {

@@ -1,9 +1,7 @@
-#include "app/event_dispatch.h"
+#include "front/event_dispatch.h"
 
-#include "app/tool_context.h"
-#include "discovery/board_identification.h"
-#include "discovery/board_search.h"
-#include "discovery/port_listing.h"
+#include "foundation/tool_context.h"
+#include "front/board_session.h"
 #include "install/install_sequence.h"
 #include "link/serial_port_facility.h"
 #include "wifi/network_scan.h"
@@ -12,8 +10,7 @@
 void RunStartUp(ToolContext &ctx)
 {
     ctx.window.SetEnabled(ControlId::ButtonInstall, false);
-    ListComPorts(ctx);
-    SearchForBoard(ctx);
+    DetectBoard(ctx);
     ctx.window.SetFocus(ControlId::FieldPassword);
 }
 
@@ -30,8 +27,7 @@ void DispatchControlEvent(ToolContext &ctx, ControlId id, bool isChange)
         ScanNetworks(ctx, 0);
         break;
     case ControlId::ButtonDetect:
-        ListComPorts(ctx);
-        SearchForBoard(ctx);
+        DetectBoard(ctx);
         break;
     case ControlId::ComboComPort:
         if (isChange)

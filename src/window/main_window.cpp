@@ -1,6 +1,6 @@
-#include "app/window/main_window.h"
+#include "window/main_window.h"
 
-#include "app/window/window_controls.h"
+#include "window/window_controls.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
