@@ -22,13 +22,14 @@ set(CPACK_PACKAGE_NAME pico-wifi-setup)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${PICO_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Wi-Fi setup for a Raspberry Pi Pico W running MMBasic")
-set(CPACK_PACKAGE_DESCRIPTION
+# One string: a CMake list would reach the control file with its semicolons.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "A desktop tool that prepares a Raspberry Pi Pico W running MMBasic over its USB serial console.\n"
     "It finds the board on the serial ports, reads and checks its Wi-Fi settings, sends new ones,\n"
     "asks the board to scan for networks and installs a timer program by XMODEM.\n"
     "The package holds the window (pico-wifi-setup), the same operations on the command line\n"
     "(pico-wifi-setup-cli) and a simulated board on a pseudo-terminal (pico-board-sim).\n"
-    "On Debian the board's serial device belongs to the group dialout.")
+    "The board's serial device belongs to the group dialout.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

@@ -39,20 +39,36 @@ if [ -f "$entry" ]; then
         fail "the desktop entry names icon '$icon_name', which the package does not hold"
 fi
 
-# Every library the programs load must come from a package the package depends on; a missing one
-# installs cleanly and then fails at start.
+# Every library a program names must come from a package the package depends on (the libraries
+# those load are their own packages' business); a missing one installs cleanly and fails at start.
+owner_of() {
+    # dpkg records a file under the path its package ships, /lib or /usr/lib (merged /usr).
+    local path=$1 real
+    real=$(readlink -f "$path")
+    for candidate in "$path" "$real" "${real#/usr}" "/usr$real"; do
+        dpkg -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1 && return 0
+    done
+    return 1
+}
 depends=$(dpkg-deb -f "$deb" Depends)
+depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//') # the package names alone
 for program in pico-wifi-setup pico-wifi-setup-cli pico-board-sim; do
     binary=$root/usr/bin/$program
     [ -f "$binary" ] || continue
     if readelf -d "$binary" | grep -qE 'RPATH|RUNPATH'; then
         fail "$program carries a library search path (from the build tree?)"
     fi
-    while read -r library; do
-        owner=$(dpkg -S "$library" 2>/dev/null | head -n 1 | cut -d: -f1)
-        [ -n "$owner" ] || { fail "$program loads $library, which no Debian package holds"; continue; }
-        grep -qE "(^|, )$owner( |,|$)" <<<"$depends" || fail "$program loads $library from $owner, not in Depends: $depends"
-    done < <(ldd "$binary" | awk '$2 == "=>" && $3 ~ /^\// {print $3}')
+    loaded=$(ldd "$binary")
+    for soname in $(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+        path=$(awk -v so="$soname" '$1 == so && $2 == "=>" {print $3}' <<<"$loaded")
+        owner=""
+        [ -n "$path" ] && [ "$path" != "not" ] && owner=$(owner_of "$path" || true)
+        if [ -z "$owner" ]; then
+            fail "$program needs $soname, which no installed Debian package holds"
+            continue
+        fi
+        grep -qxF "$owner" <<<"$depended" || fail "$program needs $soname from $owner, not in Depends: $depends"
+    done
 done
 
 # The version the programs print is the package's.
@@ -63,12 +79,14 @@ out=$("$cli" --version) || fail "pico-wifi-setup-cli --version exited with $?"
 out=$("$root/usr/bin/pico-board-sim" --version) || fail "pico-board-sim --version exited with $?"
 [ "$out" = "pico-board-sim $version" ] || fail "pico-board-sim --version printed '$out', the package is $version"
 
-# A whole search on the simulated boards (a few seconds in real time): the new board is chosen over
-# the one with files, and its settings are read.
+# A whole search on the simulated boards in real time (about half a minute): the new board is chosen
+# over the ones with files, and the networks it scans are listed.
 status=0
-out=$(timeout 120 "$cli" --demo detect 2>&1) || status=$?
+out=$(timeout 300 "$cli" --demo detect 2>&1) || status=$?
 [ "$status" -eq 0 ] || fail "pico-wifi-setup-cli --demo detect exited with $status"
-grep -qF "Wi-Fi is not set up" <<<"$out" || fail "pico-wifi-setup-cli --demo detect printed: $out"
+for line in "3 Picos found. Selected SIM1." "3 network(s) found"; do
+    grep -qF "$line" <<<"$out" || fail "pico-wifi-setup-cli --demo detect did not print '$line': $out"
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "package test: $failures failure(s) in $deb" >&2
