@@ -136,8 +136,8 @@ void DrainUntilQuiet(ToolContext &ctx)
     }
 }
 
-// A receiver left running would take every later command line as data, and the firmware's ignores
-// Ctrl-C while it runs; two CANs between blocks are its way out. The third covers a CAN lost in a
+// A receiver left running would take every later command line as data, and the firmware's receiver
+// ignores Ctrl-C while it runs; two CANs between blocks are its way out. The third covers a CAN lost in a
 // block the receiver was still reading.
 void CancelReceiver(ToolContext &ctx)
 {
