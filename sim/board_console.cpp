@@ -7,7 +7,7 @@ namespace {
 constexpr char CtrlC = 0x03;     // stops a running program
 constexpr char Backspace = 0x08; // terminals send this or DEL to rub out the last character
 constexpr char Delete = 0x7F;
-constexpr int MaxLineLength = 255; // the console's input buffer
+constexpr int MaxLineLength = 255; // the console's input buffer, and the longest program line
 
 // What MMBasic sends before a fresh prompt after Ctrl-C, NEW and errors: cursor on, colours off,
 // and the terminal's window title (OSC 0 ... BEL).
@@ -173,6 +173,11 @@ void SimulatedBoard::ExecuteLine(const QString &rawLine)
         state_ = State::Running;
         return;
     }
+    static const QRegularExpression runFile = Pattern(R"re(^RUN\s*"([^"]*)"$)re");
+    if (const auto match = runFile.match(line); match.hasMatch()) {
+        RunProgramFile(match.captured(1));
+        return;
+    }
     if (ExecuteOption(line, upper) || ExecuteFileCommand(line, upper))
         return;
     EmitError("Unknown command");
@@ -284,8 +289,11 @@ void SimulatedBoard::StartXmodem(const QString &fileName)
     }
     xmodemFile_ = fileName;
     xmodemToFile_ = !fileName.isEmpty();
-    xmodem_ = std::make_unique<XmodemReceiver>(knobs.xmodemMode, knobs.xmodem);
+    XmodemReceiver::Faults faults = knobs.xmodem;
+    faults.refuseBlock = [this, fileName](int block) { return RefuseBlock(fileName, block); };
+    xmodem_ = std::make_unique<XmodemReceiver>(knobs.xmodemMode, faults);
     state_ = State::Xmodem;
+    ++stateVersion_;
     Emit(xmodem_->Start(at_));
 }
 
@@ -293,24 +301,77 @@ void SimulatedBoard::FinishXmodem()
 {
     const bool done = xmodem_->outcome() == XmodemReceiver::Outcome::Done;
     const QString failure = xmodem_->failure();
-    if (done) {
-        if (xmodemToFile_) {
-            RemoveFile(xmodemFile_);
-            files[xmodemFile_] = xmodem_->data();
-        } else {
-            programMemory = xmodem_->data();
-        }
-        ++transfers_;
-        ++stateVersion_;
-    }
+    const QByteArray data = xmodem_->data();
     xmodem_.reset();
     state_ = State::Prompt;
-    if (done) {
-        Emit("\r\n");
+    ++stateVersion_;
+    Emit("\r\n");
+    if (!done) {
+        EmitError(failure);
+        ProcessPendingInput();
+        return;
+    }
+    ++transfers_;
+    if (xmodemToFile_) {
+        RemoveFile(xmodemFile_);
+        files[xmodemFile_] = data;
+        EmitPrompt(false);
+    } else if (ProgramLoads(data)) {
+        programMemory = data;
         EmitPrompt(false);
     } else {
-        Emit("\r\n");
-        EmitError(failure);
+        programMemory.clear(); // the firmware takes the program whole or not at all
     }
     ProcessPendingInput();
+}
+
+bool SimulatedBoard::RefuseBlock(const QString &fileName, int block)
+{
+    for (Knobs::RefusedBlock &refused : knobs.refusedBlocks) {
+        if (refused.block == block && refused.times > 0 &&
+            refused.file.compare(fileName, Qt::CaseInsensitive) == 0) {
+            --refused.times;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The program loader, for RUN "file" and for a program received into memory: a line over 255
+// characters (its CR not counted) refuses the whole program, with the number of that line.
+bool SimulatedBoard::ProgramLoads(const QByteArray &program)
+{
+    const QList<QByteArray> lines = program.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        const int length = line.size() - (line.endsWith('\r') ? 1 : 0);
+        if (length > MaxLineLength) {
+            Emit("Error in line " + QByteArray::number(i + 1) + ": Line too long\r\n");
+            EmitPrompt(true);
+            return false;
+        }
+    }
+    return true;
+}
+
+void SimulatedBoard::RunProgramFile(const QString &name)
+{
+    const QByteArray *file = FindFile(name);
+    if (!file) {
+        EmitError("Cannot find " + name);
+        return;
+    }
+    if (!ProgramLoads(*file))
+        return;
+    programMemory = *file;
+    state_ = State::Running;
+    ++stateVersion_;
+    // The timer program prints its address once it has joined the network.
+    if (name.compare("timer.bas", Qt::CaseInsensitive) != 0)
+        return;
+    timerProgram_ = true;
+    Emit("Timer starting ...\r\n");
+    if (options.wifi)
+        Emit(("Connecting to " + options.wifi->ssid + " ...\r\n").toLatin1());
+    due_[TimerLine] = at_ + knobs.timerStartupMs;
 }

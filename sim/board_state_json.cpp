@@ -20,6 +20,7 @@ QByteArray BoardStateJson(const SimulatedBoard &board)
     state["flashSlot1"] = board.FlashListText().section("\r\n", 0, 0);
     state["programMemorySize"] = double(board.programMemory.size());
     state["timerRunning"] = board.TimerRunning();
+    state["atPrompt"] = board.AtPrompt();
     state["commands"] = QJsonArray::fromStringList(board.Commands());
     state["restarts"] = board.RestartCount();
     state["transfers"] = board.TransferCount();

@@ -2,9 +2,12 @@
 // (or a terminal program) can open it like a USB serial port.
 //
 //   pico-board-sim --link PATH [--preset new|files|running|configured] [--xmodem nak|crc]
-//                  [--restart-ms N] [--state FILE]
+//                  [--restart-ms N] [--refuse-block NAME:BLOCK:TIMES] [--state FILE]
 //   pico-board-sim --version
 //
+// The XMODEM receiver is the firmware's: checksums only (asked with NAK), unless --xmodem crc asks
+// with "C" for a test of a sender's CRC side. --refuse-block NAKs that block (1 = first) of the
+// file NAME TIMES times over all its transfers (repeatable; an empty NAME is program memory).
 // PATH is a symlink kept pointing at the current pty. A restart of the board closes the pty and
 // removes the link, so the port really goes away; a new pty appears restartMs later. After every
 // command and transfer the board's state is written to FILE as JSON. SIGINT or SIGTERM ends it.
@@ -15,6 +18,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -56,12 +60,14 @@ struct Arguments {
     SimulatedBoard::Preset preset = SimulatedBoard::Preset::New;
     XmodemReceiver::Mode xmodemMode = XmodemReceiver::Mode::Checksum;
     qint64 restartMs = 3000;
+    std::vector<SimulatedBoard::Knobs::RefusedBlock> refusedBlocks;
 };
 
 int Usage()
 {
     std::fprintf(stderr, "usage: pico-board-sim --link PATH [--preset new|files|running|configured] "
-                         "[--xmodem nak|crc] [--restart-ms N] [--state FILE]\n"
+                         "[--xmodem nak|crc] [--restart-ms N] [--refuse-block NAME:BLOCK:TIMES] "
+                         "[--state FILE]\n"
                          "       pico-board-sim --version\n");
     return 2;
 }
@@ -92,6 +98,16 @@ bool ParseArguments(int argc, char **argv, Arguments &args)
             if (value != "nak" && value != "crc")
                 return false;
             args.xmodemMode = value == "crc" ? XmodemReceiver::Mode::Crc : XmodemReceiver::Mode::Checksum;
+        } else if (option == "--refuse-block") {
+            const QStringList parts = value.split(':');
+            bool blockOk = false, timesOk = false;
+            SimulatedBoard::Knobs::RefusedBlock refused;
+            refused.file = parts.value(0);
+            refused.block = parts.value(1).toInt(&blockOk);
+            refused.times = parts.value(2).toInt(&timesOk);
+            if (parts.size() != 3 || !blockOk || !timesOk || refused.block < 1 || refused.times < 0)
+                return false;
+            args.refusedBlocks.push_back(refused);
         } else if (option == "--restart-ms") {
             bool ok = false;
             args.restartMs = value.toLongLong(&ok);
@@ -224,6 +240,7 @@ int main(int argc, char **argv)
     SimulatedBoard board(clock, args.preset);
     board.knobs.xmodemMode = args.xmodemMode;
     board.knobs.restartMs = args.restartMs;
+    board.knobs.refusedBlocks = args.refusedBlocks;
 
     PtyPort pty;
     quint64 connection = 0;

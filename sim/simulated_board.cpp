@@ -214,17 +214,9 @@ void SimulatedBoard::Boot()
         EmitPrompt(false);
         return;
     }
-    // The boot loader in slot 1 hands over to the timer program when it is there.
-    if (!FindFile("timer.bas")) {
-        EmitError("Cannot find timer.bas");
-        return;
-    }
-    state_ = State::Running;
-    timerProgram_ = true;
-    Emit("Boot loader: starting timer.bas\r\nTimer starting ...\r\n");
-    if (options.wifi)
-        Emit(("Connecting to " + options.wifi->ssid + " ...\r\n").toLatin1());
-    due_[TimerLine] = at_ + knobs.timerStartupMs;
+    // The boot loader in slot 1 hands over to the timer program, through the program loader.
+    Emit("Boot loader: starting timer.bas\r\n");
+    RunProgramFile("timer.bas");
 }
 
 void SimulatedBoard::Unplug()

@@ -87,6 +87,16 @@ public:
         std::map<QString, qint64> reportedSizes; // MM.Info(FILESIZE) answers this instead (lower-case name)
         // Overrides a command: return the text to print (the prompt follows) or nullopt for the normal reply.
         std::function<std::optional<QByteArray>(const QString &line)> customReply;
+
+        // ---- XMODEM receiver and program loader ----
+        // NAK this block (1 = first) of this file `times` times, counted over every transfer of the
+        // file, so a second attempt can go through. An empty file name is program memory.
+        struct RefusedBlock {
+            QString file;
+            int block = 0;
+            int times = 0;
+        };
+        std::vector<RefusedBlock> refusedBlocks;
     } knobs;
 
     // ---- Lasting state, readable and writable by tests. ----
@@ -165,6 +175,9 @@ private:
     bool ExecuteFileCommand(const QString &line, const QString &upper);
     void StartXmodem(const QString &fileName);
     void FinishXmodem();
+    bool RefuseBlock(const QString &fileName, int block);
+    bool ProgramLoads(const QByteArray &program);
+    void RunProgramFile(const QString &name);
     void BeginRestart();
     void Boot();
     void OnTimer(int timer);

@@ -18,9 +18,8 @@ quint16 XmodemReceiver::Crc16(const char *data, int count)
 
 QByteArray XmodemReceiver::Start(qint64 now)
 {
-    asks_ = 1;
-    nextAsk_ = now + AskIntervalMs;
-    return QByteArray(1, mode_ == Mode::Crc ? AskCrc : Nak);
+    nextAsk_ = now + QuietMs;
+    return {};
 }
 
 qint64 XmodemReceiver::NextDue() const
@@ -28,7 +27,7 @@ qint64 XmodemReceiver::NextDue() const
     if (outcome_ != Outcome::Running)
         return -1;
     qint64 due = -1;
-    for (qint64 t : {nextAsk_, blockDeadline_, eotAckAt_}) {
+    for (qint64 t : {nextAsk_, blockDeadline_, eotAckAt_, cancelAckAt_}) {
         if (t >= 0 && (due < 0 || t < due))
             due = t;
     }
@@ -39,26 +38,21 @@ QByteArray XmodemReceiver::Take(char byte, qint64 now)
 {
     if (outcome_ != Outcome::Running)
         return {};
-    // After an EOT the firmware waits for a quiet line; anything more (a repeated EOT) starts the wait anew.
+    // While the firmware flushes its input, every byte is dropped and starts the quiet time anew.
     if (eotAckAt_ >= 0) {
-        eotAckAt_ = now + EotQuietMs;
+        eotAckAt_ = now + QuietMs;
         return {};
     }
-    if (block_.isEmpty()) {
-        if (byte == Soh) {
-            block_.append(byte);
-            started_ = true;
-            nextAsk_ = -1;
-            blockDeadline_ = now + BlockTimeoutMs;
-        } else if (byte == Eot) {
-            nextAsk_ = -1;
-            eotAckAt_ = now + EotQuietMs;
-        } else if (byte == Can) {
-            outcome_ = Outcome::Failed;
-            failure_ = "XMODEM cancelled by the sender";
-        }
-        return {}; // anything else between blocks is line noise
+    if (cancelAckAt_ >= 0) {
+        cancelAckAt_ = now + QuietMs;
+        return {};
     }
+    if (asks_ == 0 && !started_) {
+        nextAsk_ = now + QuietMs;
+        return {};
+    }
+    if (block_.isEmpty())
+        return TakeBetweenBlocks(byte, now);
     block_.append(byte);
     blockDeadline_ = now + BlockTimeoutMs;
     const int length = 3 + BlockSize + (mode_ == Mode::Crc ? 2 : 1);
@@ -67,32 +61,55 @@ QByteArray XmodemReceiver::Take(char byte, qint64 now)
     return TakeBlock(now);
 }
 
-QByteArray XmodemReceiver::TakeBlock(qint64 now)
+QByteArray XmodemReceiver::TakeBetweenBlocks(char byte, qint64 now)
+{
+    const bool secondCan = byte == Can && lastCanAt_ >= 0 && now - lastCanAt_ <= CanPairMs;
+    lastCanAt_ = byte == Can && !secondCan ? now : -1;
+    if (byte == Soh) {
+        block_.append(byte);
+        started_ = true;
+        nextAsk_ = -1;
+        blockDeadline_ = now + BlockTimeoutMs;
+    } else if (byte == Eot) {
+        nextAsk_ = -1;
+        eotAckAt_ = now + QuietMs;
+    } else if (secondCan) {
+        nextAsk_ = -1;
+        cancelAckAt_ = now + QuietMs;
+    }
+    return {}; // anything else between blocks is line noise
+}
+
+QByteArray XmodemReceiver::TakeBlock(qint64)
 {
     const QByteArray block = block_;
     block_.clear();
     blockDeadline_ = -1;
+    const QByteArray nak(1, Nak);
     const int number = quint8(block[1]);
     const int complement = quint8(block[2]);
     if (number + complement != 255)
-        return Reject(now, "bad block number");
+        return nak;
     const char *payload = block.constData() + 3;
     if (mode_ == Mode::Crc) {
         const quint16 crc = Crc16(payload, BlockSize);
         if (quint8(block[3 + BlockSize]) != (crc >> 8) || quint8(block[4 + BlockSize]) != (crc & 0xFF))
-            return Reject(now, "bad CRC");
+            return nak;
     } else {
         quint8 sum = 0;
         for (int i = 0; i < BlockSize; ++i)
             sum = quint8(sum + quint8(payload[i]));
         if (quint8(block[3 + BlockSize]) != sum)
-            return Reject(now, "bad checksum");
+            return nak;
     }
     // The sender missed our ACK and sent the last block again: acknowledge it, keep one copy.
-    if (sequence_ > 0 && number == ((expected_ + 255) & 0xFF))
+    if (sequence_ > 0 && number == ((expected_ + 255) & 0xFF)) {
+        if (++repeats_ >= RepeatLimit)
+            return Fail("XMODEM too many errors");
         return QByteArray(1, Ack);
+    }
     if (number != expected_)
-        return Fail("XMODEM block out of sequence");
+        return nak; // neither the next block nor a repeat: the firmware asks again
 
     const int sequence = sequence_ + 1;
     if (silentLeft_[sequence] > 0) {
@@ -101,12 +118,14 @@ QByteArray XmodemReceiver::TakeBlock(qint64 now)
     }
     if (nakLeft_[sequence] > 0) {
         --nakLeft_[sequence];
-        return Reject(now, "block refused on purpose");
+        return nak;
     }
+    if (faults_.refuseBlock && faults_.refuseBlock(sequence))
+        return nak;
     data_.append(payload, BlockSize);
     sequence_ = sequence;
     expected_ = (expected_ + 1) & 0xFF;
-    errors_ = 0;
+    repeats_ = 0;
     if (faults_.cancelAfterBlock == sequence_) {
         outcome_ = Outcome::Failed;
         failure_ = "XMODEM cancelled";
@@ -115,40 +134,39 @@ QByteArray XmodemReceiver::TakeBlock(qint64 now)
     return QByteArray(1, Ack);
 }
 
-QByteArray XmodemReceiver::Reject(qint64, const QString &why)
-{
-    if (++errors_ > RetransmitLimit)
-        return Fail("XMODEM too many errors (" + why + ")");
-    return QByteArray(1, Nak);
-}
-
 QByteArray XmodemReceiver::Fail(const QString &why)
 {
     outcome_ = Outcome::Failed;
     failure_ = why;
-    return QByteArray(2, Can);
+    return QByteArray(3, Can);
 }
 
 QByteArray XmodemReceiver::OnTime(qint64 now)
 {
-    QByteArray out;
     if (outcome_ != Outcome::Running)
-        return out;
+        return {};
     if (eotAckAt_ >= 0 && eotAckAt_ <= now) {
         eotAckAt_ = -1;
         outcome_ = Outcome::Done;
         return QByteArray(1, Ack);
     }
+    if (cancelAckAt_ >= 0 && cancelAckAt_ <= now) {
+        cancelAckAt_ = -1;
+        outcome_ = Outcome::Failed;
+        failure_ = "XMODEM cancelled by the sender";
+        return QByteArray(1, Ack);
+    }
     if (blockDeadline_ >= 0 && blockDeadline_ <= now) {
         block_.clear();
         blockDeadline_ = -1;
-        out += Reject(now, "block timed out");
+        return QByteArray(1, Nak);
     }
-    if (outcome_ == Outcome::Running && nextAsk_ >= 0 && nextAsk_ <= now) {
-        if (++asks_ > AskLimit)
-            return out + Fail("XMODEM timeout: no sender");
+    if (nextAsk_ >= 0 && nextAsk_ <= now) {
+        if (asks_ == AskLimit)
+            return Fail("XMODEM timeout: no sender");
+        ++asks_;
         nextAsk_ = now + AskIntervalMs;
-        out.append(mode_ == Mode::Crc ? AskCrc : Nak);
+        return QByteArray(1, mode_ == Mode::Crc ? AskCrc : Nak);
     }
-    return out;
+    return {};
 }

@@ -3,11 +3,18 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <map>
 
-// The receiving end of XMODEM as the MMBasic firmware runs it: 128-byte blocks, asked for with NAK
-// (one-byte checksum) or "C" (CRC-16/XMODEM). Time comes in from the caller; replies go out as the
-// bytes each call returns, so the board decides when they are seen.
+// The receiving end of XMODEM as the MMBasic firmware runs it: 128-byte blocks with a one-byte
+// checksum, asked for with NAK once the line has been quiet for 1.5 s and again every 2 s, given up
+// after 32 asks; once blocks flow it never gives up by itself: a bad block is NAKed as often as it
+// comes, and only 25 repeats of a block already accepted end the transfer. Two CANs between blocks
+// cancel it (acknowledged once the line is quiet). Bytes that are not part of a block (Ctrl-C
+// among them: the firmware turns the break key off while it receives) are dropped. The CRC-16 mode
+// ("C" instead of NAK) is kept for the tests of a sender's CRC side; the firmware never asks for it.
+// Time comes in from the caller; replies go out as the bytes each call returns, so the board
+// decides when they are seen.
 class XmodemReceiver {
 public:
     enum class Mode { Checksum, Crc };
@@ -17,6 +24,8 @@ public:
         std::map<int, int> nakBlocks;    // block sequence number (1 = first block) -> NAKs before the ACK
         std::map<int, int> silentBlocks; // block sequence number -> times the block gets no answer at all
         int cancelAfterBlock = 0;        // > 0: CAN instead of the ACK of this block
+        // Asked for each good block (sequence number) before it is stored: true NAKs it.
+        std::function<bool(int sequence)> refuseBlock;
     };
 
     // Protocol bytes on the wire.
@@ -28,18 +37,21 @@ public:
     static constexpr char AskCrc = 'C'; // before the first block: "send, with CRC-16"
     static constexpr int BlockSize = 128;
 
-    // The firmware repeats its ask every 2 s until the first block comes.
+    // The firmware flushes its input (waits for 1.5 s of quiet) before its first ask, before it
+    // acknowledges an EOT and before it acknowledges a cancel.
+    static constexpr qint64 QuietMs = 1500;
+    // It repeats its ask every 2 s until the first block comes, at most 32 times in all.
     static constexpr qint64 AskIntervalMs = 2000;
-    static constexpr int AskLimit = 30;
+    static constexpr int AskLimit = 32;
     // A block that stops arriving halfway is dropped and asked for again.
     static constexpr qint64 BlockTimeoutMs = 1000;
-    // The firmware acknowledges the EOT only once the line has been quiet this long.
-    static constexpr qint64 EotQuietMs = 1500;
-    static constexpr int RetransmitLimit = 25;
+    // The second CAN of a cancel must follow the first within this time.
+    static constexpr qint64 CanPairMs = 1000;
+    static constexpr int RepeatLimit = 25; // repeats of a block already accepted that end the transfer
 
     XmodemReceiver(Mode mode, const Faults &faults);
 
-    QByteArray Start(qint64 now);           // the first ask
+    QByteArray Start(qint64 now);           // the receiver starts; its first ask comes after a quiet line
     QByteArray Take(char byte, qint64 now); // one byte from the sender
     QByteArray OnTime(qint64 now);          // timed work that is due
     qint64 NextDue() const;                 // when OnTime has something to do, -1 for never
@@ -52,7 +64,7 @@ public:
 
 private:
     QByteArray TakeBlock(qint64 now);
-    QByteArray Reject(qint64 now, const QString &why);
+    QByteArray TakeBetweenBlocks(char byte, qint64 now);
     QByteArray Fail(const QString &why);
 
     Mode mode_;
@@ -66,9 +78,11 @@ private:
     qint64 nextAsk_ = -1;
     qint64 blockDeadline_ = -1;
     qint64 eotAckAt_ = -1;
-    int expected_ = 1; // block number expected next (mod 256)
-    int sequence_ = 0; // blocks accepted so far
-    int errors_ = 0;
+    qint64 cancelAckAt_ = -1; // a cancel is acknowledged once the line is quiet
+    qint64 lastCanAt_ = -1;   // the first CAN of a possible pair
+    int expected_ = 1;        // block number expected next (mod 256)
+    int sequence_ = 0;        // blocks accepted so far
+    int repeats_ = 0;         // repeats of the last accepted block
     std::map<int, int> nakLeft_;
     std::map<int, int> silentLeft_;
 };

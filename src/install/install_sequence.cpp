@@ -13,6 +13,8 @@
 #include "link/console_exchange.h"
 #include "link/serial_port_facility.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr int ConnectSeconds = 15;
@@ -22,6 +24,8 @@ constexpr qint64 RestartPauseMs = 6000; // before the port is looked for again
 constexpr qint64 StartUpWaitMs = 40000; // for the timer's start-up line
 constexpr qint64 StartUpSliceMs = 500;
 constexpr int FileAttempts = 2;
+constexpr int StepCount = 6;
+constexpr qint64 StopPollMs = 20;
 
 const QString InstallTitle = QStringLiteral("Pico install");
 const QString ConfirmTitle = QStringLiteral("Install the timer");
@@ -38,8 +42,38 @@ const char *const LeftoverFiles[] = {
     "new.ok",         // the mark of a complete upload
 };
 
-// An empty text when the step went through, otherwise the reason the install stops.
-using StepResult = QString;
+// How a step ended: it went through, it failed for a reason, or the user asked to stop (a close of
+// the window, Ctrl-C in the command line), which is honoured before each command the step sends.
+struct StepResult {
+    QString reason; // why the install stops; empty when it goes on or was stopped
+    bool stopped = false;
+    bool GoesOn() const { return reason.isEmpty() && !stopped; }
+};
+
+StepResult Failed(const QString &reason)
+{
+    return {reason, false};
+}
+
+StepResult Stopped()
+{
+    return {QString(), true};
+}
+
+bool StopAsked(const ToolContext &ctx)
+{
+    return ctx.state.quitRequested != 0;
+}
+
+// What the board holds when the user stops the install at each step, for the stop's log lines.
+const char *const BoardAfterStop[StepCount] = {
+    "The Pico was not changed.",
+    "The Pico is at its prompt, with its old program partly cleared.",
+    "The Pico is at its prompt, with the boot loader not fully set up.",
+    "The Pico is at its prompt, with only some of the files on it.",
+    "The Pico is at its prompt, with all the files on it, not yet checked.",
+    "The Pico has all the files and is restarting; the timer may still start by itself.",
+};
 
 QString Q(const QString &text)
 {
@@ -87,16 +121,17 @@ StepResult RestartCommand(ToolContext &ctx, const QString &port, const QString &
 {
     if (SendRestartCommand(ctx, port, command))
         return {};
-    return QStringLiteral("the Pico did not come back after ") + shownAs + QStringLiteral(".");
+    return Failed(QStringLiteral("the Pico did not come back after ") + shownAs + QStringLiteral("."));
 }
 
 StepResult Connect(ToolContext &ctx, const QString &port)
 {
     LogLine(ctx, QStringLiteral("1/6  Connecting ..."));
     if (!OpenBoardPort(ctx, port, ConnectSeconds))
-        return QStringLiteral("could not open ") + port + QStringLiteral(". Is another program using it?");
+        return Failed(QStringLiteral("could not open ") + port +
+                      QStringLiteral(". Is another program using it?"));
     if (!BreakIn(ctx))
-        return QStringLiteral("no Pico prompt (>) came back on ") + port + QStringLiteral(".");
+        return Failed(QStringLiteral("no Pico prompt (>) came back on ") + port + QStringLiteral("."));
     return {};
 }
 
@@ -104,19 +139,27 @@ StepResult ClearOldProgram(ToolContext &ctx, const QString &port)
 {
     LogLine(ctx, QStringLiteral("2/6  Clearing the old program ..."));
     for (const char *command : {BoardCommand::OptionAutorunOff, BoardCommand::FlashEraseAll}) {
+        if (StopAsked(ctx))
+            return Stopped();
         const StepResult r = RestartCommand(ctx, port, QLatin1String(command), QLatin1String(command));
-        if (!r.isEmpty())
+        if (!r.GoesOn())
             return r;
     }
+    if (StopAsked(ctx))
+        return Stopped();
     SendLoggedCommand(ctx, QLatin1String(BoardCommand::New));
     for (const char *name : LeftoverFiles) {
+        if (StopAsked(ctx))
+            return Stopped();
         const QString n = QLatin1String(name);
         SendLoggedCommand(ctx, QStringLiteral("If Dir$(") + Q(n) + QStringLiteral(", FILE) <> ") +
                                    Q(QString()) + QStringLiteral(" Then Kill ") + Q(n));
     }
     for (const char *command : {BoardCommand::OptionTftpOff, BoardCommand::OptionTelnetConsoleOff}) {
+        if (StopAsked(ctx))
+            return Stopped();
         const StepResult r = RestartCommand(ctx, port, QLatin1String(command), QLatin1String(command));
-        if (!r.isEmpty())
+        if (!r.GoesOn())
             return r;
     }
     return {};
@@ -132,28 +175,45 @@ StepResult InstallBootLoader(ToolContext &ctx, const QString &port)
     LogLine(ctx, QStringLiteral("3/6  Boot loader ..."));
     const PackEntries &entries = ctx.buffers->packEntries;
     if (entries.kind[1] != QLatin1String("B"))
-        return QStringLiteral("the pack has no boot loader.");
+        return Failed(QStringLiteral("the pack has no boot loader."));
     // Without a file name the board takes the boot loader in as its program.
-    if (!XmodemSend(ctx, QLatin1String(BoardCommand::XmodemReceive), EntryData(ctx, 1), entries.size[1]))
-        return QStringLiteral("the boot loader transfer failed.");
-    CheckPrompt(ctx);
+    const bool sent =
+        XmodemSend(ctx, QLatin1String(BoardCommand::XmodemReceive), EntryData(ctx, 1), entries.size[1]);
+    const bool atPrompt = CheckPrompt(ctx);
+    if (!sent && StopAsked(ctx)) {
+        if (!atPrompt)
+            BreakIn(ctx);
+        return Stopped();
+    }
+    if (!sent)
+        return Failed(QStringLiteral("the boot loader transfer failed."));
+    if (StopAsked(ctx))
+        return Stopped();
     SendLoggedCommand(ctx, QLatin1String(BoardCommand::FlashOverwrite1));
+    if (StopAsked(ctx))
+        return Stopped();
     const QString flashList = SendLoggedCommand(ctx, QLatin1String(BoardCommand::FlashList));
     // The boot loader's first line is a comment naming it, which FLASH LIST shows.
     if (!flashList.contains(QLatin1String("boot loader"))) {
         LogLine(ctx, flashList);
-        return QStringLiteral(
-            "the boot loader did not reach flash slot 1 (FLASH LIST shows no boot loader).");
+        return Failed(
+            QStringLiteral("the boot loader did not reach flash slot 1 (FLASH LIST shows no boot loader)."));
     }
+    if (StopAsked(ctx))
+        return Stopped();
     SendCommand(ctx, QLatin1String(BoardCommand::New));
+    if (StopAsked(ctx))
+        return Stopped();
     const StepResult r = RestartCommand(ctx, port, QLatin1String(BoardCommand::OptionAutorunNoReset),
                                         QStringLiteral("OPTION AUTORUN"));
-    if (!r.isEmpty())
+    if (!r.GoesOn())
         return r;
+    if (StopAsked(ctx))
+        return Stopped();
     const QString options = SendCommand(ctx, QLatin1String(BoardCommand::OptionList)).toUpper();
     if (!options.contains(QLatin1String("AUTORUN")) || !options.contains(QLatin1String("NORESET"))) {
         LogLine(ctx, options);
-        return QStringLiteral("OPTION LIST does not show OPTION AUTORUN 1,NORESET.");
+        return Failed(QStringLiteral("OPTION LIST does not show OPTION AUTORUN 1,NORESET."));
     }
     return {};
 }
@@ -163,7 +223,7 @@ QString FileReceiveCommand(const QString &name)
     return QLatin1String(BoardCommand::XmodemReceive) + QStringLiteral(" ") + Q(name);
 }
 
-bool SendOneFile(ToolContext &ctx, qint64 entry)
+StepResult SendOneFile(ToolContext &ctx, qint64 entry)
 {
     const PackEntries &entries = ctx.buffers->packEntries;
     const QString &name = entries.name[entry];
@@ -172,26 +232,31 @@ bool SendOneFile(ToolContext &ctx, qint64 entry)
                          QString::number(entries.size[entry]) + QStringLiteral(" bytes)"));
         const bool sent =
             XmodemSend(ctx, FileReceiveCommand(name), EntryData(ctx, entry), entries.size[entry]);
-        CheckPrompt(ctx);
+        const bool atPrompt = CheckPrompt(ctx);
         if (sent)
-            return true;
-        if (ctx.state.quitRequested)
-            return false;
+            return {};
+        if (StopAsked(ctx)) {
+            if (!atPrompt)
+                BreakIn(ctx);
+            return Stopped();
+        }
         if (attempt == 1)
             LogLine(ctx, QStringLiteral("  trying ") + name + QStringLiteral(" again ..."));
-        // A receiver left waiting would take the next command line as data.
+        // The sender has cancelled the receiver; this makes sure the console is back at its prompt.
         BreakIn(ctx);
     }
-    return false;
+    return Failed(QStringLiteral("the file ") + name + QStringLiteral(" could not be sent."));
 }
 
-StepResult SendFiles(ToolContext &ctx)
+StepResult SendFiles(ToolContext &ctx, const QString &)
 {
     LogLine(ctx, QStringLiteral("4/6  Sending files ..."));
     for (qint64 entry = 2; entry <= ctx.state.packEntryCount; ++entry) {
-        if (!SendOneFile(ctx, entry))
-            return QStringLiteral("the file ") + ctx.buffers->packEntries.name[entry] +
-                   QStringLiteral(" could not be sent.");
+        if (StopAsked(ctx))
+            return Stopped();
+        const StepResult r = SendOneFile(ctx, entry);
+        if (!r.GoesOn())
+            return r;
     }
     return {};
 }
@@ -207,12 +272,14 @@ bool SizeMatches(const QString &reply, const QString &expected)
     return false;
 }
 
-StepResult CheckFileSizes(ToolContext &ctx)
+StepResult CheckFileSizes(ToolContext &ctx, const QString &)
 {
     LogLine(ctx, QStringLiteral("5/6  Checking the files on the Pico ..."));
     const PackEntries &entries = ctx.buffers->packEntries;
     qint64 matched = 0;
     for (qint64 entry = 2; entry <= ctx.state.packEntryCount; ++entry) {
+        if (StopAsked(ctx))
+            return Stopped();
         const QString &name = entries.name[entry];
         const QString reply = RemoveCr(SendCommandUntilPrompt(ctx, QStringLiteral("? MM.Info(FILESIZE ") +
                                                                        Q(name) + QStringLiteral(")")));
@@ -225,24 +292,36 @@ StepResult CheckFileSizes(ToolContext &ctx)
                          QStringLiteral(" bytes, the Pico says: ") + TrimSpaces(reply));
     }
     if (matched != ctx.state.packEntryCount - 1)
-        return QStringLiteral("some files are not the right size (see above).");
+        return Failed(QStringLiteral("some files are not the right size (see above)."));
     LogLine(ctx, QStringLiteral("  all ") + QString::number(matched) +
                      QStringLiteral(" files are the right size."));
     return {};
 }
 
-bool StartTimer(ToolContext &ctx, const QString &port)
+// Like WaitPumping, but over as soon as the user asks to stop.
+void WaitUnlessStopped(ToolContext &ctx, qint64 milliseconds)
+{
+    const qint64 end = ctx.clock.Now() + milliseconds;
+    while (ctx.clock.Now() < end && !StopAsked(ctx)) {
+        PumpEvents(ctx);
+        ctx.clock.Sleep(qMin(StopPollMs, end - ctx.clock.Now()));
+    }
+}
+
+enum class TimerStart { Running, NoMessage, Stopped };
+
+TimerStart StartTimer(ToolContext &ctx, const QString &port)
 {
     LogLine(ctx, QStringLiteral("6/6  Starting the timer ..."));
     SerialWriteText(ctx, BoardPort,
                     QLatin1String(BoardCommand::CpuRestart) + QLatin1Char(BoardCommand::CarriageReturn));
     CollectReply(ctx, RestartDrainMs);
     SerialClose(ctx, BoardPort);
-    WaitPumping(ctx, RestartPauseMs);
+    WaitUnlessStopped(ctx, RestartPauseMs);
 
     const QLatin1String runningAt("running at"); // the timer's start-up line
     QString startUp;
-    if (OpenBoardPort(ctx, port, StartUpOpenSeconds)) {
+    if (!StopAsked(ctx) && OpenBoardPort(ctx, port, StartUpOpenSeconds)) {
         const qint64 deadline = ctx.clock.Now() + StartUpWaitMs;
         do {
             startUp += CollectReply(ctx, StartUpSliceMs);
@@ -254,42 +333,64 @@ bool StartTimer(ToolContext &ctx, const QString &port)
         if (!line.isEmpty())
             LogLine(ctx, QStringLiteral("  ") + line);
     }
-    LogLine(ctx, QString());
     if (startUp.contains(runningAt)) {
+        LogLine(ctx, QString());
         LogLine(ctx,
                 QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser."));
         ctx.state.boardKind = BoardKindHasFiles;
-        return true;
+        return TimerStart::Running;
     }
+    if (StopAsked(ctx))
+        return TimerStart::Stopped;
+    LogLine(ctx, QString());
     LogLine(ctx,
             QStringLiteral("The files are all on the Pico, but the start-up message did not show. Unplug the "
                            "Pico, plug it in again, wait 30 seconds, then open its address in a browser."));
-    return false;
+    return TimerStart::NoMessage;
 }
 
-StepResult RunSteps(ToolContext &ctx, const QString &port)
+// Steps 1 to 5; `step` is left at the step that ended the run.
+StepResult RunSteps(ToolContext &ctx, const QString &port, int &step)
 {
-    StepResult r = Connect(ctx, port);
-    if (r.isEmpty())
-        r = ClearOldProgram(ctx, port);
-    if (r.isEmpty())
-        r = InstallBootLoader(ctx, port);
-    if (r.isEmpty())
-        r = SendFiles(ctx);
-    if (r.isEmpty())
-        r = CheckFileSizes(ctx);
-    return r;
+    using Step = StepResult (*)(ToolContext &, const QString &);
+    const Step steps[] = {Connect, ClearOldProgram, InstallBootLoader, SendFiles, CheckFileSizes};
+    for (step = 1; step <= int(std::size(steps)); ++step) {
+        const StepResult r = steps[step - 1](ctx, port);
+        if (!r.GoesOn())
+            return r;
+        if (StopAsked(ctx))
+            return Stopped(); // the step is done; the next one is not begun
+    }
+    step = StepCount;
+    return {};
+}
+
+void LogStopLines(ToolContext &ctx, const QString &reason, const char *boardState)
+{
+    if (SerialIsOpen(ctx, BoardPort))
+        SerialClose(ctx, BoardPort);
+    LogLine(ctx, QString());
+    LogLine(ctx, QStringLiteral("INSTALL STOPPED: ") + reason);
+    if (boardState)
+        LogLine(ctx, QLatin1String(boardState));
+    LogLine(ctx, QStringLiteral("Nothing is lost: press INSTALL TIMER again to start over."));
+}
+
+// A stop asked for by the user; whatever failed after the request (a transfer cut short, a restart
+// not waited for) is its doing, not the board's.
+Outcome StoppedByUser(ToolContext &ctx, int step)
+{
+    LogStopLines(ctx, QStringLiteral("stopped by you at step %1/%2.").arg(step).arg(StepCount),
+                 BoardAfterStop[qBound(1, step, StepCount) - 1]);
+    SetBusy(ctx, 0);
+    return Outcome::Stopped;
 }
 
 } // namespace
 
 void StopInstall(ToolContext &ctx, const QString &reason)
 {
-    if (SerialIsOpen(ctx, BoardPort))
-        SerialClose(ctx, BoardPort);
-    LogLine(ctx, QString());
-    LogLine(ctx, QStringLiteral("INSTALL STOPPED: ") + reason);
-    LogLine(ctx, QStringLiteral("Nothing is lost: press INSTALL TIMER again to start over."));
+    LogStopLines(ctx, reason, nullptr);
 }
 
 Outcome InstallTimer(ToolContext &ctx)
@@ -306,14 +407,19 @@ Outcome InstallTimer(ToolContext &ctx)
                      QString::number(ctx.state.packEntryCount) + QStringLiteral(" files, ") +
                      QString::number(ctx.state.packContentTotal / 1024) + QStringLiteral(" KB)."));
 
-    const StepResult reason = RunSteps(ctx, port);
-    if (!reason.isEmpty()) {
-        StopInstall(ctx, reason);
+    int step = 0;
+    const StepResult result = RunSteps(ctx, port, step);
+    if (!result.GoesOn() && StopAsked(ctx))
+        return StoppedByUser(ctx, step);
+    if (!result.GoesOn()) {
+        StopInstall(ctx, result.reason);
         SetBusy(ctx, 0);
         return Outcome::Failed;
     }
-    const bool running = StartTimer(ctx, port);
+    const TimerStart started = StartTimer(ctx, port);
     ShowProgress(ctx, 0);
+    if (started == TimerStart::Stopped)
+        return StoppedByUser(ctx, StepCount);
     SetBusy(ctx, 0);
-    return running ? Outcome::Done : Outcome::Failed;
+    return started == TimerStart::Running ? Outcome::Done : Outcome::Failed;
 }

@@ -16,15 +16,27 @@ namespace {
 constexpr unsigned char Soh = 0x01;    // first byte of every 128-byte packet
 constexpr unsigned char Ack = 0x06;    // packet or EOT accepted
 constexpr unsigned char Nak = 0x15;    // before the first packet: checksum mode; after one: send it again
-constexpr unsigned char Can = 0x18;    // the receiver gives up on the transfer
+constexpr unsigned char Can = 0x18;    // either side gives up on the transfer (the receiver wants two)
 constexpr unsigned char AskCrc = 0x43; // "C": before the first packet, the receiver wants CRC-16
 constexpr unsigned char Sub = 0x1A;    // fills a short last block, as XMODEM senders do
 constexpr int PacketHeaderSize = 3;    // SOH, block number, its complement
+constexpr unsigned char LineFeed = 0x0A;
 
 constexpr qint64 StaleInputMs = 200;  // input dropped before the command is typed
 constexpr qint64 EchoMs = 500;        // the board's echo of the typed command, dropped
 constexpr qint64 StartWaitMs = 30000; // for the receiver's first "C" or NAK
 constexpr qint64 StartByteMs = 500;
+constexpr qint64 ErrorLineMs = 500; // the rest of an error line, after its "rror"
+// A request byte stands on its own: after a line end or this much quiet, and not followed at once
+// by more text. The firmware asks only after 1.5 s of quiet, then waits 2 s for a block.
+constexpr qint64 RequestQuietMs = 250;
+constexpr qint64 RequestFollowMs = 100;
+constexpr qint64 StoppedRequestMs = 5000; // after a stop, for the request that is then cancelled
+// The firmware acknowledges a cancel once its input has been quiet for 1.5 s, then prints an error
+// and its prompt; the drain waits for a longer quiet than that, within a limit for a chatty board.
+constexpr qint64 DrainQuietMs = 2000;
+constexpr qint64 DrainLimitMs = 10000;
+constexpr int CancelBytes = 3;
 constexpr qint64 BlockAnswerMs = 10000; // each wait for ACK, NAK or CAN after a packet
 constexpr qint64 EotAnswerMs = 5000;
 constexpr int BlockTries = 10;
@@ -32,7 +44,107 @@ constexpr int EotTries = 10;
 constexpr int ProgressEveryBlocks = 8; // the bar moves every 1,024 bytes
 constexpr int StartTextShown = 200;    // characters of the board's text in the log line
 
-enum class TransferMode { None, Crc, Checksum };
+enum class TransferMode { None, Crc, Checksum, Stopped };
+
+bool IsLineEnd(qint64 b)
+{
+    return b == CarriageReturn || b == LineFeed;
+}
+
+// The byte (0 to 255) or -1 when none came within the time-out; with `honourStop`, -2 as soon as
+// nothing waits while a stop is asked for. A byte already waiting is taken even then.
+qint64 ReadByte(ToolContext &ctx, qint64 timeoutMs, bool honourStop)
+{
+    const qint64 deadline = ctx.clock.Now() + timeoutMs;
+    char *byte = reinterpret_cast<char *>(ctx.buffers->byteBuffer);
+    for (;;) {
+        if (SerialBytesWaiting(ctx, BoardPort) >= 1 && SerialRead(ctx, BoardPort, byte, 1) == 1)
+            return static_cast<unsigned char>(byte[0]);
+        if (honourStop && ctx.state.quitRequested)
+            return -2;
+        PumpEvents(ctx);
+        // A 1 ms pause that ends as soon as a byte arrives, so a block costs about its round trip.
+        SerialWaitForInput(ctx, BoardPort, 1);
+        if (ctx.clock.Now() > deadline)
+            return -1;
+    }
+}
+
+qint64 ReadByteThroughStop(ToolContext &ctx, qint64 timeoutMs)
+{
+    return ReadByte(ctx, timeoutMs, false);
+}
+
+// Waits for the receiver to ask for data: NAK (checksum) or "C" (CRC-16). Either counts only as a
+// byte on its own, so a letter in the board's text (a late echo of "XMODEM RECEIVE", a line
+// of its output) cannot choose the mode. The board's printable text is kept as it came; an
+// error line ("rror" matches "Error" and "error" as the firmware versions print them) is read to
+// its end and ends the wait. `throughStop`: a stop request does not end the wait.
+TransferMode AwaitRequest(ToolContext &ctx, qint64 limitMs, bool throughStop, bool quietBefore, QString &text)
+{
+    const qint64 start = ctx.clock.Now();
+    qint64 lastByteAt = quietBefore ? start - RequestQuietMs : start;
+    bool afterLineEnd = false;
+    qint64 pending = -1; // a byte read while looking past a request candidate
+    for (;;) {
+        qint64 b = pending;
+        pending = -1;
+        if (b < 0)
+            b = ReadByte(ctx, StartByteMs, !throughStop);
+        if (b == -2)
+            return TransferMode::Stopped;
+        const qint64 now = ctx.clock.Now();
+        if (b >= 0) {
+            const bool onItsOwn = afterLineEnd || now - lastByteAt >= RequestQuietMs;
+            lastByteAt = now;
+            afterLineEnd = IsLineEnd(b);
+            if ((b == Nak || b == AskCrc) && onItsOwn) {
+                const qint64 next = ReadByte(ctx, RequestFollowMs, !throughStop);
+                if (next == -1)
+                    return b == Nak ? TransferMode::Checksum : TransferMode::Crc;
+                if (next == -2)
+                    return TransferMode::Stopped;
+                pending = next;
+            }
+            if (b >= 32)
+                text += QChar(ushort(b));
+        }
+        if (text.contains(QLatin1String("rror"))) {
+            // The rest of the error line says why.
+            const qint64 lineEnd = ctx.clock.Now() + ErrorLineMs;
+            if (pending >= 32)
+                text += QChar(ushort(pending));
+            while (!IsLineEnd(pending) && ctx.clock.Now() < lineEnd) {
+                pending = ReadByteThroughStop(ctx, lineEnd - ctx.clock.Now());
+                if (pending >= 32)
+                    text += QChar(ushort(pending));
+            }
+            return TransferMode::None;
+        }
+        if (ctx.clock.Now() - start >= limitMs)
+            return TransferMode::None;
+    }
+}
+
+// Reads and drops what the board prints until it has been quiet for a while, even after a stop.
+void DrainUntilQuiet(ToolContext &ctx)
+{
+    const qint64 limit = ctx.clock.Now() + DrainLimitMs;
+    while (ctx.clock.Now() < limit) {
+        if (ReadByteThroughStop(ctx, qMin(DrainQuietMs, limit - ctx.clock.Now())) < 0)
+            return;
+    }
+}
+
+// A receiver left running would take every later command line as data, and the firmware's receiver
+// ignores Ctrl-C while it runs; two CANs between blocks are its way out. The third covers a CAN lost in a
+// block the receiver was still reading.
+void CancelReceiver(ToolContext &ctx)
+{
+    const QByteArray cancel(CancelBytes, char(Can));
+    SerialWrite(ctx, BoardPort, cancel.constData(), cancel.size());
+    DrainUntilQuiet(ctx);
+}
 
 // Types the receive command and waits for the receiver to ask for data. The board's text is kept
 // so that an error it printed instead can be shown.
@@ -40,28 +152,20 @@ TransferMode StartReceiver(ToolContext &ctx, const QString &commandLine)
 {
     CollectReply(ctx, StaleInputMs);
     SerialWriteText(ctx, BoardPort, commandLine);
-    CollectReply(ctx, EchoMs);
+    // With no echo at all, the first byte after the CR cannot be a letter of it.
+    const bool echoed = !CollectReply(ctx, EchoMs).isEmpty();
     // The CR starts the receiver whose command line was typed before it.
     SerialWriteText(ctx, BoardPort, QString(QLatin1Char(BoardCommand::CarriageReturn)));
 
-    const qint64 start = ctx.clock.Now();
-    TransferMode mode = TransferMode::None;
     QString text;
-    for (;;) {
-        const qint64 b = ReadBoardByte(ctx, StartByteMs);
-        if (b == -2)
-            return TransferMode::None; // the window is closing: no log line
-        if (b == AskCrc)
-            mode = TransferMode::Crc;
-        else if (b == Nak)
-            mode = TransferMode::Checksum;
-        if (b >= 32 && b != AskCrc)
-            text += QChar(ushort(b));
-        // "rror" matches both "Error" and "error" as the firmware versions print them.
-        if (text.contains(QLatin1String("rror")))
-            break;
-        if (mode != TransferMode::None || ctx.clock.Now() - start >= StartWaitMs)
-            break;
+    TransferMode mode = AwaitRequest(ctx, StartWaitMs, false, !echoed, text);
+    if (mode == TransferMode::Stopped) {
+        // The receiver is starting: let it ask, then cancel it, so the board is left at its prompt.
+        QString ignored;
+        const TransferMode asked = AwaitRequest(ctx, StoppedRequestMs, true, false, ignored);
+        if (asked == TransferMode::Checksum || asked == TransferMode::Crc)
+            CancelReceiver(ctx);
+        return TransferMode::Stopped;
     }
     if (mode == TransferMode::None)
         LogLine(ctx, QStringLiteral("  The Pico did not start the transfer. ") + text.left(StartTextShown));
@@ -101,7 +205,7 @@ qint64 ReadBlockAnswer(ToolContext &ctx)
     }
 }
 
-enum class BlockResult { Accepted, Refused, Cancelled };
+enum class BlockResult { Accepted, Refused, Cancelled, Stopped };
 
 BlockResult SendBlock(ToolContext &ctx, int packetLength)
 {
@@ -111,23 +215,27 @@ BlockResult SendBlock(ToolContext &ctx, int packetLength)
         const qint64 answer = ReadBlockAnswer(ctx);
         if (answer == Ack)
             return BlockResult::Accepted;
-        if (answer == Can || answer == -2)
-            return BlockResult::Cancelled;
+        if (answer == Can)
+            return BlockResult::Cancelled; // the receiver has ended already
+        if (answer == -2)
+            return BlockResult::Stopped;
         // NAK, or 10 s of silence: the try is used up.
     }
     return BlockResult::Refused;
 }
 
-// The value is -2 when the window is closing, otherwise whether the EOT was acknowledged.
+// The value is -2 when the window is closing, otherwise whether the EOT was acknowledged. Once
+// every block is through, the answer to the EOT is still awaited after a stop (the firmware gives
+// it after 1.5 s of quiet), so a file sent whole is not thrown away at its last byte.
 int EndTransfer(ToolContext &ctx)
 {
     const char *eot = reinterpret_cast<const char *>(ctx.buffers->eotByte);
     for (int attempt = 0; attempt < EotTries; ++attempt) {
         SerialWrite(ctx, BoardPort, eot, 1);
-        const qint64 answer = ReadBoardByte(ctx, EotAnswerMs);
+        const qint64 answer = ReadByte(ctx, EotAnswerMs, false);
         if (answer == Ack)
             return 1;
-        if (answer == -2)
+        if (ctx.state.quitRequested)
             return -2;
     }
     return 0;
@@ -137,19 +245,7 @@ int EndTransfer(ToolContext &ctx)
 
 qint64 ReadBoardByte(ToolContext &ctx, qint64 timeoutMs)
 {
-    const qint64 deadline = ctx.clock.Now() + timeoutMs;
-    char *byte = reinterpret_cast<char *>(ctx.buffers->byteBuffer);
-    for (;;) {
-        if (SerialBytesWaiting(ctx, BoardPort) >= 1 && SerialRead(ctx, BoardPort, byte, 1) == 1)
-            return static_cast<unsigned char>(byte[0]);
-        if (ctx.state.quitRequested)
-            return -2;
-        PumpEvents(ctx);
-        // A 1 ms pause that ends as soon as a byte arrives, so a block costs about its round trip.
-        SerialWaitForInput(ctx, BoardPort, 1);
-        if (ctx.clock.Now() > deadline)
-            return -1;
-    }
+    return ReadByte(ctx, timeoutMs, true);
 }
 
 qint64 Crc16Xmodem(const unsigned char *data, qint64 count)
@@ -166,7 +262,7 @@ qint64 Crc16Xmodem(const unsigned char *data, qint64 count)
 bool XmodemSend(ToolContext &ctx, const QString &commandLine, const char *data, qint64 size)
 {
     const TransferMode mode = StartReceiver(ctx, commandLine);
-    if (mode == TransferMode::None)
+    if (mode == TransferMode::None || mode == TransferMode::Stopped)
         return false;
 
     // A short last block is filled up rather than dropped, so no byte of the data is lost. The
@@ -179,10 +275,15 @@ bool XmodemSend(ToolContext &ctx, const QString &commandLine, const char *data, 
         const BlockResult result = SendBlock(ctx, packetLength);
         if (result == BlockResult::Cancelled)
             return false;
+        if (result == BlockResult::Stopped) {
+            CancelReceiver(ctx);
+            return false;
+        }
         if (result == BlockResult::Refused) {
             LogLine(
                 ctx,
                 QStringLiteral("  Block %1 of %2 was not accepted after 10 tries.").arg(i + 1).arg(blocks));
+            CancelReceiver(ctx);
             return false;
         }
         if (i % ProgressEveryBlocks == 0)
@@ -190,6 +291,8 @@ bool XmodemSend(ToolContext &ctx, const QString &commandLine, const char *data, 
     }
 
     const int ended = EndTransfer(ctx);
+    if (ended != 1)
+        CancelReceiver(ctx);
     if (ended == -2)
         return false;
     // The blocks all went through, so they count on the bar even if the EOT went unanswered.

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QtTest>
 
+#include <csignal>
+
 class CliEndToEndTest : public QObject {
     Q_OBJECT
 
@@ -13,6 +15,7 @@ private slots:
     void sendStoresTheSettingsAndNeverShowsThePassword();
     void scanListsNetworksStrongestFirst();
     void installPutsEveryFileOnTheBoard();
+    void ctrlCStopsTheInstallAtThePrompt();
     void badUsageIsStatusTwo();
 };
 
@@ -85,11 +88,16 @@ void CliEndToEndTest::scanListsNetworksStrongestFirst()
 
 void CliEndToEndTest::installPutsEveryFileOnTheBoard()
 {
-    BoardSimProcess board({"--preset", "configured", "--restart-ms", "1500"});
+    // The firmware's receiver; it refuses block 7 of updater.bas ten times, so the first attempt
+    // fails and must leave the board at its prompt for the second.
+    BoardSimProcess board(
+        {"--preset", "configured", "--restart-ms", "1500", "--refuse-block", "updater.bas:7:10"});
     QVERIFY(board.Started());
     const ProgramRun run = RunProgram("pico-wifi-setup-cli", {"install", "--port", board.Link(), "--yes"});
     QVERIFY2(run.finished, qPrintable(run.out));
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY(run.out.contains(
+        "  Block 7 of 358 was not accepted after 10 tries.\n  trying updater.bas again ..."));
     QVERIFY(run.out.contains("DONE. The timer is running. Open the address shown above in a web browser."));
     QVERIFY(run.err.contains("Saved settings and users are kept. Continue?"));
     const QJsonObject files = board.State().value("files").toObject();
@@ -106,6 +114,43 @@ void CliEndToEndTest::installPutsEveryFileOnTheBoard()
     for (auto it = expected.begin(); it != expected.end(); ++it)
         QCOMPARE(files.value(it.key()).toInt(), it.value().toInt());
     QVERIFY(board.State().value("timerRunning").toBool());
+}
+
+// Ctrl-C during the file transfers: the install stops at once with one stop line and status 130,
+// and the board is at its prompt, not inside a receiver that would take the next commands as data.
+void CliEndToEndTest::ctrlCStopsTheInstallAtThePrompt()
+{
+    BoardSimProcess board({"--preset", "configured", "--restart-ms", "1500"});
+    QVERIFY(board.Started());
+    QProcess cli;
+    cli.start(BinPath("pico-wifi-setup-cli"), {"install", "--port", board.Link(), "--yes"});
+    QVERIFY(cli.waitForStarted(5000));
+    cli.closeWriteChannel();
+    QByteArray out;
+    QDeadlineTimer deadline(240000);
+    while (!out.contains("  upload.html  (19072 bytes)\n") && !deadline.hasExpired() &&
+           cli.state() == QProcess::Running) {
+        cli.waitForReadyRead(200);
+        out += cli.readAllStandardOutput();
+    }
+    QVERIFY2(out.contains("  upload.html  (19072 bytes)\n"), out.constData());
+    QTest::qWait(300); // into the transfer
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(pid_t(cli.processId()), SIGINT);
+    QVERIFY(cli.waitForFinished(30000));
+    out += cli.readAllStandardOutput();
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+    QVERIFY2(stopping.elapsed() < 20000, qPrintable(QString::number(stopping.elapsed())));
+    const QString text = QString::fromUtf8(out);
+    QCOMPARE(text.count("INSTALL STOPPED"), 1);
+    QVERIFY2(text.contains("\nINSTALL STOPPED: stopped by you at step 4/6.\n"
+                           "The Pico is at its prompt, with only some of the files on it.\n"
+                           "Nothing is lost: press INSTALL TIMER again to start over.\n"),
+             qPrintable(text));
+    QVERIFY(!text.contains("zc.js"));
+    QTRY_VERIFY_WITH_TIMEOUT(board.State().value("atPrompt").toBool(), 5000);
 }
 
 void CliEndToEndTest::badUsageIsStatusTwo()

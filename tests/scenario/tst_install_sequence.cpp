@@ -59,10 +59,10 @@ struct Bench : ToolFixture {
         testPack = pack;
         ctx.pack = {testPack.constData(), testPack.size()};
     }
-    void Install(MessageAnswer answer = MessageAnswer::Yes)
+    Outcome Install(MessageAnswer answer = MessageAnswer::Yes)
     {
         window.AnswerNextMessage(answer);
-        InstallTimer(ctx);
+        return InstallTimer(ctx);
     }
     // Runs `action` once, from inside the install, when `condition` first holds.
     void When(std::function<bool()> condition, std::function<void()> action)
@@ -109,6 +109,12 @@ QStringList StopLines(const QString &reason)
     return {"", "INSTALL STOPPED: " + reason, NothingLostLine};
 }
 
+QStringList StoppedLines(int step, const QString &boardState)
+{
+    return {"", QString("INSTALL STOPPED: stopped by you at step %1/6.").arg(step), boardState,
+            NothingLostLine};
+}
+
 QByteArray SmallPack(const QByteArray &firstKind)
 {
     return "PKG1\n" + firstKind + "|boot.bas|128\nF|timer.bas|128\n\n" + "' boot loader" +
@@ -132,7 +138,10 @@ private slots:
     void boardIsClearedBeforeTheBootLoaderCheck();
     void fileFailsOnceThenGoesThrough();
     void fileFailsTwice();
+    void fileRefusedTenTimesGoesThroughOnTheSecondAttempt();
     void windowClosedDuringAFileGivesNoSecondAttempt();
+    void stopAtEachStep_data();
+    void stopAtEachStep();
     void twoSizeMismatches();
     void sizeReplyForms_data();
     void sizeReplyForms();
@@ -365,8 +374,9 @@ void InstallSequenceTest::stopReasons()
         QVERIFY(log.contains("Slot 1 in use: ' Pico W timer BOOT LOADER"));
     if (fault == "option list")
         QVERIFY(log.contains("OPTION AUTORUN 1"));
-    if (fault == "xmodem error")
-        QVERIFY(log.contains("  The Pico did not start the transfer. Error"));
+    if (fault == "xmodem error") // the board's whole error line, not only its first word
+        QVERIFY2(log.contains("  The Pico did not start the transfer. Error: Cannot open"),
+                 qPrintable(log.join('\n')));
 }
 
 void InstallSequenceTest::boardIsClearedBeforeTheBootLoaderCheck_data()
@@ -417,18 +427,115 @@ void InstallSequenceTest::fileFailsTwice()
     QVERIFY(!log.contains("  upload.html  (19072 bytes)"));
 }
 
+// The firmware's receiver never gives up once blocks flow and ignores Ctrl-C, so a sender that gives
+// up must cancel it; otherwise the second attempt's Ctrl-C and command line go in as data.
+void InstallSequenceTest::fileRefusedTenTimesGoesThroughOnTheSecondAttempt()
+{
+    Bench b;
+    b.board.knobs.refusedBlocks = {{"updater.bas", 7, 10}};
+    bool atPromptBetween = false;
+    b.When([&b] { return b.Logged("  trying updater.bas again ..."); },
+           [&] { atPromptBetween = b.board.AtPrompt(); });
+    QCOMPARE(b.Install(), Outcome::Done);
+    const QStringList &log = b.window.Log();
+    VERIFY_IN_ORDER(
+        log,
+        (QStringList{"  updater.bas  (45824 bytes)", "  Block 7 of 358 was not accepted after 10 tries.",
+                     "  trying updater.bas again ...", "  updater.bas  (45824 bytes)",
+                     "  upload.html  (19072 bytes)", "  all 29 files are the right size.", "", DoneLine}));
+    QVERIFY(atPromptBetween);
+    QCOMPARE(log.last(), DoneLine);
+    QCOMPARE(b.board.Commands().count("XMODEM RECEIVE \"updater.bas\""), 2);
+    ToolFixture reader;
+    QVERIFY(ReadInstallPack(reader.ctx));
+    const PackEntries &e = reader.ctx.buffers->packEntries;
+    QCOMPARE(b.board.files["updater.bas"], QByteArray(reader.ctx.state.packData + e.offset[2], e.size[2]));
+    QVERIFY(b.board.TimerRunning()); // the timer came through the board's program loader
+}
+
 void InstallSequenceTest::windowClosedDuringAFileGivesNoSecondAttempt()
 {
     Bench b;
     b.board.knobs.xmodem.silentBlocks[20] = 1; // an answer that is late, so the wait looks at the window
-    b.When([&b] { return b.Logged("  updater.bas  (45824 bytes)") && b.board.Written().size() > 20000; },
+    b.When([&b] { return b.Logged("  updater.bas  (45824 bytes)") && b.board.Written().size() > 2000; },
            [&b] { b.window.RequestCloseAt(b.clock.Now()); });
-    b.Install();
+    QCOMPARE(b.Install(), Outcome::Stopped);
     const QStringList &log = b.window.Log();
     QCOMPARE(b.ctx.state.quitRequested, 1);
     QCOMPARE(log.count("  updater.bas  (45824 bytes)"), 1);
     QVERIFY(!log.contains("  trying updater.bas again ..."));
-    QCOMPARE(log.mid(log.size() - 3), StopLines("the file updater.bas could not be sent."));
+    QCOMPARE(log.mid(log.size() - 4),
+             StoppedLines(4, "The Pico is at its prompt, with only some of the files on it."));
+    QVERIFY(b.board.AtPrompt()); // the receiver was cancelled, not left waiting for blocks
+    QCOMPARE(b.board.files.count("updater.bas"), size_t(0));
+}
+
+void InstallSequenceTest::stopAtEachStep_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("afterCommand"); // the close request comes once the board has this line
+    QTest::addColumn<QString>("notSent");      // the next command, which a stop must keep from the board
+    QTest::addColumn<QString>("boardState");
+    QTest::addColumn<qint64>("withinMs"); // from the request to the end of the install
+    QTest::newRow("1: while breaking in, nothing more is sent") << 1 << QString() << "OPTION AUTORUN OFF"
+                                                                << "The Pico was not changed." << 5000LL;
+    QTest::newRow("2: during a restarting command, no further restart")
+        << 2 << "OPTION AUTORUN OFF"
+        << "FLASH ERASE ALL"
+        << "The Pico is at its prompt, with its old program partly cleared." << 25000LL;
+    QTest::newRow("2: between the deletions")
+        << 2 << "If Dir$(\"upd.flag\", FILE) <> \"\" Then Kill \"upd.flag\""
+        << "If Dir$(\"new.bas\", FILE) <> \"\" Then Kill \"new.bas\""
+        << "The Pico is at its prompt, with its old program partly cleared." << 5000LL;
+    QTest::newRow("3: during the boot loader transfer, the receiver is cancelled")
+        << 3 << "XMODEM RECEIVE"
+        << "FLASH OVERWRITE 1"
+        << "The Pico is at its prompt, with the boot loader not fully set up." << 20000LL;
+    QTest::newRow("4: during a file transfer, the receiver is cancelled")
+        << 4 << "XMODEM RECEIVE \"upload.html\""
+        << "XMODEM RECEIVE \"zc.js\""
+        << "The Pico is at its prompt, with only some of the files on it." << 20000LL;
+    QTest::newRow("5: between the size checks")
+        << 5 << "? MM.Info(FILESIZE \"upload.html\")"
+        << "? MM.Info(FILESIZE \"zc.js\")"
+        << "The Pico is at its prompt, with all the files on it, not yet checked." << 5000LL;
+    QTest::newRow("6: while the board restarts, the port is not waited for")
+        << 6 << "CPU RESTART" << QString()
+        << "The Pico has all the files and is restarting; the timer may still start by itself." << 2000LL;
+}
+
+// A close request (Ctrl-C in the command line) stops the install before the next command, with one
+// stop line that says where, and the board is not left inside a receiver.
+void InstallSequenceTest::stopAtEachStep()
+{
+    QFETCH(int, step);
+    QFETCH(QString, afterCommand);
+    QFETCH(QString, notSent);
+    QFETCH(QString, boardState);
+    QFETCH(qint64, withinMs);
+    Bench b;
+    qint64 closedAt = -1;
+    b.When(
+        [&] {
+            return afterCommand.isEmpty() ? b.Logged("1/6  Connecting ...") : b.LastCommandIs(afterCommand);
+        },
+        [&] {
+            closedAt = b.clock.Now();
+            b.window.RequestCloseAt(closedAt);
+        });
+    QCOMPARE(b.Install(), Outcome::Stopped);
+    const QStringList &log = b.window.Log();
+    QCOMPARE(log.mid(log.size() - 4), StoppedLines(step, boardState));
+    QCOMPARE(log.filter("INSTALL STOPPED").size(), 1);
+    QVERIFY(!log.contains(DoneLine));
+    if (!notSent.isEmpty())
+        QVERIFY2(!b.board.Commands().contains(notSent), qPrintable(b.board.Commands().join('\n')));
+    QVERIFY2(b.clock.Now() - closedAt <= withinMs, qPrintable(QString::number(b.clock.Now() - closedAt)));
+    if (step < 6)
+        QVERIFY(b.board.AtPrompt());
+    QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall)); // the next press starts over
+    QCOMPARE(b.ctx.state.boardKind, BoardKindNew);
 }
 
 void InstallSequenceTest::twoSizeMismatches()

@@ -48,6 +48,10 @@ private slots:
     void cancelEndsAtOnce();
     void receiverDoesNotStart_data();
     void receiverDoesNotStart();
+    void boardTextCannotChooseTheMode_data();
+    void boardTextCannotChooseTheMode();
+    void givingUpCancelsTheReceiver_data();
+    void givingUpCancelsTheReceiver();
     void lateAskAndRefusedEot();
     void blockNumbersWrap();
     void shortAndEmptyData();
@@ -135,7 +139,7 @@ void XmodemSenderTest::retriesRefusedBlocks()
     const qint64 start = b.clock.Now();
     QCOMPARE(b.Send(data), sent);
     QVERIFY(b.clock.Now() - start >= atLeastMs);
-    QVERIFY(b.clock.Now() - start < atLeastMs + 5000);
+    QVERIFY(b.clock.Now() - start < atLeastMs + (sent ? 5000 : 10000)); // a failure also cancels
     QCOMPARE(b.window.Log(), log);
     const int tries = sent ? naks + silences + 1 : 10;
     const int blocksWritten = sent ? 4 + tries - 1 : 2 + tries;
@@ -159,22 +163,29 @@ void XmodemSenderTest::cancelEndsAtOnce()
 
 void XmodemSenderTest::receiverDoesNotStart_data()
 {
+    QTest::addColumn<QString>("errorPrefix");
     QTest::addColumn<QString>("startError");
     QTest::addColumn<bool>("silent");
     QTest::addColumn<QString>("logLine");
     QTest::addColumn<qint64>("minMs");
     QTest::addColumn<qint64>("maxMs");
     // After the 200 ms drain and the 500 ms echo wait.
-    QTest::newRow("an error text fails at once, not after 30 s")
-        << "Cannot find file" << false << "  The Pico did not start the transfer. Error" << 700LL << 1500LL;
-    QTest::newRow("an error with a space before the colon")
-        << "Syntax" << false << "  The Pico did not start the transfer. Error" << 700LL << 1500LL;
+    QTest::newRow("an error fails at once, not after 30 s, and shows the board's whole line")
+        << "Error: "
+        << "Cannot find file" << false << "  The Pico did not start the transfer. Error: Cannot find file"
+        << 700LL << 1500LL;
+    QTest::newRow("an error with a space before the colon, a C in it kept")
+        << "Error : "
+        << "Cannot Create file" << false
+        << "  The Pico did not start the transfer. Error : Cannot Create file" << 700LL << 1500LL;
     QTest::newRow("nothing but the prompt: 30 s, then the prompt is shown")
-        << QString() << true << "  The Pico did not start the transfer. > " << 30700LL << 31300LL;
+        << "Error: " << QString() << true << "  The Pico did not start the transfer. > " << 30700LL
+        << 31300LL;
 }
 
 void XmodemSenderTest::receiverDoesNotStart()
 {
+    QFETCH(QString, errorPrefix);
     QFETCH(QString, startError);
     QFETCH(bool, silent);
     QFETCH(QString, logLine);
@@ -182,6 +193,7 @@ void XmodemSenderTest::receiverDoesNotStart()
     QFETCH(qint64, maxMs);
     Bench b;
     b.board.knobs.ansiBeforePrompt = false;
+    b.board.knobs.errorPrefix = errorPrefix;
     b.board.knobs.xmodemStartError = startError;
     if (silent)
         b.board.knobs.customReply = [](const QString &line) -> std::optional<QByteArray> {
@@ -195,6 +207,72 @@ void XmodemSenderTest::receiverDoesNotStart()
     QVERIFY2(b.clock.Now() - start <= maxMs, qPrintable(QString::number(b.clock.Now() - start)));
     QCOMPARE(b.window.Log(), QStringList{logLine});
     QVERIFY(!b.Wire().contains('\x01'));
+}
+
+void XmodemSenderTest::boardTextCannotChooseTheMode_data()
+{
+    QTest::addColumn<qint64>("perByteDelayMs");
+    QTest::addColumn<QByteArray>("chatter");
+    // The echo of XMODEM RECEIVE "a.txt" comes a byte every 60 ms, so its "C" arrives after the CR.
+    QTest::newRow("a late echo of the command: the C of RECEIVE") << 60LL << QByteArray();
+    QTest::newRow("a line of board text that starts with C") << 0LL << QByteArray("Connected\r\n");
+    QTest::newRow("a C alone on a line of board text") << 0LL << QByteArray("C\r\n");
+}
+
+// The firmware's receiver checks sums only and refuses every CRC packet, so a "C" in text taken for
+// its request would fail the whole transfer.
+void XmodemSenderTest::boardTextCannotChooseTheMode()
+{
+    QFETCH(qint64, perByteDelayMs);
+    QFETCH(QByteArray, chatter);
+    Bench b;
+    b.board.knobs.perByteDelayMs = perByteDelayMs;
+    if (!chatter.isEmpty()) {
+        SerialClose(b.ctx, BoardPort);
+        b.board.knobs.chatterText = chatter;
+        b.board.knobs.chatterIntervalMs = 700;
+        QVERIFY(SerialOpen(b.ctx, BoardPort, "COM3", BoardPortSettings()));
+    }
+    const QByteArray data = Pattern(4 * 128);
+    // Text only before the transfer: a byte that answers an EOT is taken as its refusal.
+    b.window.OnPump([&b] {
+        if (b.Wire().contains('\x01'))
+            b.board.knobs.chatterIntervalMs = 0;
+    });
+    QVERIFY2(b.Send(data), qPrintable(b.window.Log().join('\n')));
+    QCOMPARE(b.board.files["a.txt"], data);
+    QCOMPARE(b.Wire().size(), 4 * 132 + 1); // checksum packets, none refused
+}
+
+void XmodemSenderTest::givingUpCancelsTheReceiver_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("a block refused 10 times") << "naks";
+    QTest::newRow("the window closes while a block waits for its answer") << "close";
+}
+
+// The firmware's receiver ignores Ctrl-C and never gives up once blocks flow: a sender that gives
+// up sends CAN CAN CAN and reads until the board is quiet, so the console is at its prompt again.
+void XmodemSenderTest::givingUpCancelsTheReceiver()
+{
+    QFETCH(QString, fault);
+    Bench b;
+    b.board.knobs.ansiBeforePrompt = false;
+    if (fault == "naks")
+        b.board.knobs.refusedBlocks = {{"a.txt", 3, 10}};
+    if (fault == "close") {
+        b.board.knobs.xmodem.silentBlocks[3] = 1;
+        b.window.RequestCloseWhen([&b] { return b.Wire().size() >= 3 * 132; });
+    }
+    QVERIFY(!b.Send(Pattern(6 * 128)));
+    const QByteArray wire = b.Wire();
+    QVERIFY2(wire.endsWith(QByteArray(3, '\x18')), qPrintable(wire.right(8).toHex()));
+    QVERIFY(b.board.AtPrompt());
+    QCOMPARE(b.board.files.count("a.txt"), size_t(0));
+    QCOMPARE(SerialBytesWaiting(b.ctx, BoardPort), 0); // the board's answer to the cancel was read
+    // The console takes a command at once.
+    SerialWriteText(b.ctx, BoardPort, "FILES\r");
+    QVERIFY(b.board.Commands().contains("FILES"));
 }
 
 void XmodemSenderTest::lateAskAndRefusedEot()
@@ -272,7 +350,9 @@ void XmodemSenderTest::windowClosedDuringTransfer()
     QVERIFY(!b.Send(Pattern(10 * 128)));
     QCOMPARE(b.ctx.state.quitRequested, 1);
     QVERIFY(b.window.Log().isEmpty());
-    QCOMPARE(b.Wire().size(), 4 * 132); // no retry of the block, no EOT
+    // No retry of the block, no EOT: the receiver is cancelled, so the board is left at its prompt.
+    QCOMPARE(b.Wire(), b.Wire().left(4 * 132) + QByteArray(3, '\x18'));
+    QVERIFY(b.board.AtPrompt());
     QCOMPARE(b.ctx.state.progressBase, 0);
     QVERIFY(SerialIsOpen(b.ctx, BoardPort));
 }

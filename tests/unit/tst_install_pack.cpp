@@ -37,6 +37,7 @@ private slots:
     void fieldsAreTakenAsTheyStand();
     void carriedPack();
     void carriedPackIsReadWhenNoneIsGiven();
+    void carriedProgramsLoadInMMBasic();
     void buildToolPadsAndRefuses_data();
     void buildToolPadsAndRefuses();
 };
@@ -175,20 +176,85 @@ void InstallPackTest::carriedPackIsReadWhenNoneIsGiven()
     QVERIFY(f.ctx.state.packData == CarriedPack().data); // read in place, not copied
 }
 
+// MMBasic takes a program only if no line is over 255 characters (CR not counted), and only
+// printable ASCII, tabs and line ends belong in its text.
+static QString ProgramFault(const QByteArray &program)
+{
+    const QList<QByteArray> lines = program.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.size() > 255)
+            return QStringLiteral("line %1 is %2 characters long").arg(i + 1).arg(line.size());
+        for (char c : line) {
+            if ((uchar(c) < 0x20 && c != '\t') || uchar(c) > 0x7E)
+                return QStringLiteral("line %1 holds the byte 0x%2").arg(i + 1).arg(uchar(c), 2, 16);
+        }
+    }
+    return QString();
+}
+
+// Every program of the carried pack, padding included, as the board receives it: the boot loader
+// into program memory, the others through RUN "file".
+void InstallPackTest::carriedProgramsLoadInMMBasic()
+{
+    ToolFixture f;
+    QVERIFY(ReadInstallPack(f.ctx));
+    const PackEntries &e = f.ctx.buffers->packEntries;
+    int programs = 0;
+    for (qint64 i = 1; i <= f.ctx.state.packEntryCount; ++i) {
+        if (!e.name[i].endsWith(".bas", Qt::CaseInsensitive))
+            continue;
+        ++programs;
+        const QByteArray program(f.ctx.state.packData + e.offset[i], e.size[i]);
+        const QString fault = ProgramFault(program);
+        QVERIFY2(fault.isEmpty(), qPrintable(e.name[i] + ": " + fault));
+    }
+    QCOMPARE(programs, 3); // the boot loader, the updater and the timer
+}
+
 void InstallPackTest::buildToolPadsAndRefuses_data()
 {
     QTest::addColumn<QByteArray>("manifest");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("builds");
-    QTest::newRow("a short file is padded") << QByteArray("F|a.txt|128\n") << QByteArray("hello\n") << true;
+    QTest::addColumn<QByteArray>("padding");
+    QTest::addColumn<QString>("refusal");
+    const QByteArray line80 = QByteArray(80, ' ') + "\n";
+    QTest::newRow("a short file is padded with lines of at most 80 spaces")
+        << QByteArray("F|a.txt|128\n") << "a.txt" << QByteArray("hello\n")
+        << line80 + QByteArray(40, ' ') + "\n"
+        << QString();
+    QTest::newRow("a last line without its line end is ended before the padding")
+        << QByteArray("F|a.bas|128\n") << "a.bas" << QByteArray(126, 'z') << QByteArray("\n\n") << QString();
     QTest::newRow("a file of exactly its size")
-        << QByteArray("F|a.txt|128\n") << QByteArray(128, 'z') << true;
+        << QByteArray("F|a.txt|128\n") << "a.txt" << QByteArray(128, 'z') << QByteArray() << QString();
+    QTest::newRow("a long padding: no line over 80 spaces")
+        << QByteArray("F|a.bas|1024\n") << "a.bas" << QByteArray("Print 1\n")
+        << line80.repeated(12) + QByteArray(43, ' ') + "\n"
+        << QString();
+    QTest::newRow("a program line of 255 characters is taken") << QByteArray("F|a.bas|384\n") << "a.bas"
+                                                               << "' " + QByteArray(253, 'x') + "\r\n"
+                                                               << line80 + QByteArray(45, ' ') + "\n"
+                                                               << QString();
+    QTest::newRow("a program line of 256 characters is refused, naming file and line")
+        << QByteArray("F|a.bas|384\n") << "a.bas"
+        << "Print 1\n' " + QByteArray(254, 'x') + "\n"
+        << QByteArray() << "a.bas line 2 is 256 characters long";
+    QTest::newRow("a long line in a web page is no program line")
+        << QByteArray("F|a.js|384\n") << "a.js" << QByteArray(300, 'x') + "\n"
+        << line80 + " \n"
+        << QString();
     QTest::newRow("a file longer than its size")
-        << QByteArray("F|a.txt|128\n") << QByteArray(129, 'z') << false;
+        << QByteArray("F|a.txt|128\n") << "a.txt" << QByteArray(129, 'z') << QByteArray() << "longer than";
     QTest::newRow("a size that is not a multiple of 128")
-        << QByteArray("F|a.txt|200\n") << QByteArray("hello\n") << false;
-    QTest::newRow("a size of 0") << QByteArray("F|a.txt|0\n") << QByteArray() << false;
-    QTest::newRow("a missing file") << QByteArray("F|b.txt|128\n") << QByteArray("hello\n") << false;
+        << QByteArray("F|a.txt|200\n") << "a.txt" << QByteArray("hello\n") << QByteArray()
+        << "multiple of 128";
+    QTest::newRow("a size of 0") << QByteArray("F|a.txt|0\n") << "a.txt" << QByteArray() << QByteArray()
+                                 << "multiple of 128";
+    QTest::newRow("a missing file") << QByteArray("F|b.txt|128\n") << "a.txt" << QByteArray("hello\n")
+                                    << QByteArray() << "cannot read b.txt";
 }
 
 // The build tool that makes the carried pack: its output must be a pack the reader accepts, and it
@@ -196,8 +262,11 @@ void InstallPackTest::buildToolPadsAndRefuses_data()
 void InstallPackTest::buildToolPadsAndRefuses()
 {
     QFETCH(QByteArray, manifest);
+    QFETCH(QString, name);
     QFETCH(QByteArray, content);
-    QFETCH(bool, builds);
+    QFETCH(QByteArray, padding);
+    QFETCH(QString, refusal);
+    const bool builds = refusal.isEmpty();
     const QString tool = qEnvironmentVariable("PICO_BIN_DIR") + QStringLiteral("/pico_build_pack");
     if (!QFileInfo::exists(tool))
         QSKIP("pico_build_pack is not built");
@@ -206,16 +275,19 @@ void InstallPackTest::buildToolPadsAndRefuses()
     QVERIFY(m.open(QIODevice::WriteOnly));
     m.write(manifest);
     m.close();
-    QFile a(dir.filePath("a.txt"));
+    QFile a(dir.filePath(name));
     QVERIFY(a.open(QIODevice::WriteOnly));
     a.write(content);
     a.close();
     QProcess p;
     p.start(tool, {m.fileName(), dir.path(), dir.filePath("pack.cpp")});
     QVERIFY(p.waitForFinished());
-    QCOMPARE(p.exitCode() == 0, builds);
-    if (!builds)
+    const QString errors = QString::fromLocal8Bit(p.readAllStandardError());
+    QVERIFY2((p.exitCode() == 0) == builds, qPrintable(errors));
+    if (!builds) {
+        QVERIFY2(errors.contains(refusal), qPrintable(errors));
         return;
+    }
     QFile out(dir.filePath("pack.cpp"));
     QVERIFY(out.open(QIODevice::ReadOnly));
     const QByteArray source = out.readAll();
@@ -227,10 +299,7 @@ void InstallPackTest::buildToolPadsAndRefuses()
             bytes += char(t.mid(2).toInt(nullptr, 16));
     }
     QVERIFY(source.contains("CarriedPackLength = " + QByteArray::number(bytes.size()) + ";"));
-    const QByteArray expected =
-        "PKG1\n" + manifest + "\n" + content +
-        (content.size() < 128 ? QByteArray(127 - content.size(), ' ') + "\n" : QByteArray());
-    QCOMPARE(bytes, expected);
+    QCOMPARE(bytes, "PKG1\n" + manifest + "\n" + content + padding);
     ToolFixture f;
     f.ctx.pack = {bytes.constData(), bytes.size()};
     QVERIFY(ReadInstallPack(f.ctx));

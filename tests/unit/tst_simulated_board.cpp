@@ -68,6 +68,13 @@ private slots:
     void xmodemReceive();
     void xmodemEotWaitsForQuietLine();
     void xmodemFaults();
+    void xmodemAsksAfterQuietAndGivesUp();
+    void xmodemNeverGivesUpOnceBlocksFlow();
+    void xmodemCancelAndRepeats_data();
+    void xmodemCancelAndRepeats();
+    void refusedBlockCountsOverTransfers();
+    void programLoader_data();
+    void programLoader();
     void faults_data();
     void faults();
     void outputWhileClosedIsDropped();
@@ -237,7 +244,7 @@ void TestSimulatedBoard::installCommands()
 {
     VirtualClock clock;
     SimulatedBoard board(clock, SimulatedBoard::Preset::Configured);
-    board.files["timer.bas"] = QByteArray(384, 'x');
+    board.files["timer.bas"] = (QByteArray(63, 'x') + "\n").repeated(6); // 384 bytes, lines MMBasic takes
     board.programMemory = "' MMBasic boot loader v1\r\nRun \"timer.bas\"\r\n" + QByteArray(80, '\x1a');
     auto port = board.OpenPort();
     Terminal terminal(port.get(), clock);
@@ -321,8 +328,10 @@ void TestSimulatedBoard::xmodemReceive()
         fileName.isEmpty() ? "XMODEM RECEIVE" : "XMODEM RECEIVE \"" + fileName.toLatin1() + "\"";
     terminal.Type(command + "\r");
     const char ask = crc ? 'C' : XmodemReceiver::Nak;
-    QCOMPARE(terminal.Collect(1999), command + "\r\n" + ask);
-    QCOMPARE(terminal.Collect(2), QByteArray(1, ask)); // asked again 2 s later
+    QCOMPARE(terminal.Collect(1499), command + "\r\n"); // the first ask waits for 1.5 s of quiet
+    QCOMPARE(terminal.Collect(1), QByteArray(1, ask));
+    QCOMPARE(terminal.Collect(1999), QByteArray());
+    QCOMPARE(terminal.Collect(1), QByteArray(1, ask)); // asked again 2 s later
 
     QByteArray first(128, '\0'), second(128, '\x1a');
     for (int i = 0; i < 128; ++i)
@@ -352,7 +361,7 @@ void TestSimulatedBoard::xmodemEotWaitsForQuietLine()
     auto port = board.OpenPort();
     Terminal terminal(port.get(), clock);
     terminal.Type("XMODEM RECEIVE \"a\"\r");
-    terminal.Collect(10);
+    terminal.Collect(1500);
     terminal.Type(Block(1, QByteArray(128, 'a'), false));
     QCOMPARE(terminal.Collect(10), QByteArray(1, XmodemReceiver::Ack));
     terminal.Type(QByteArray(1, XmodemReceiver::Eot));
@@ -373,7 +382,7 @@ void TestSimulatedBoard::xmodemFaults()
     auto port = board.OpenPort();
     Terminal terminal(port.get(), clock);
     terminal.Type("XMODEM RECEIVE \"a\"\r");
-    terminal.Collect(10);
+    terminal.Collect(1500);
     const QByteArray nak(1, XmodemReceiver::Nak), ack(1, XmodemReceiver::Ack);
     for (const QByteArray &expected : {nak, nak, ack}) {
         terminal.Type(Block(1, QByteArray(128, '1'), false));
@@ -390,6 +399,180 @@ void TestSimulatedBoard::xmodemFaults()
     board.knobs.xmodemStartError = "Cannot open file";
     terminal.Type("XMODEM RECEIVE \"b\"\r");
     QVERIFY(terminal.Collect(100).contains("Error: Cannot open file\r\n"));
+}
+
+// Starts a receive into "a" and reads up to its first ask.
+static void StartReceive(Terminal &terminal)
+{
+    terminal.Type("XMODEM RECEIVE \"a\"\r");
+    QCOMPARE(terminal.Collect(1500), QByteArray("XMODEM RECEIVE \"a\"\r\n\x15"));
+}
+
+void TestSimulatedBoard::xmodemAsksAfterQuietAndGivesUp()
+{
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    board.knobs.ansiBeforePrompt = false;
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    terminal.Type("XMODEM RECEIVE \"a\"\r");
+    QCOMPARE(terminal.Collect(1000), QByteArray("XMODEM RECEIVE \"a\"\r\n"));
+    terminal.Type("\x03\x03"); // the firmware flushes its input first: Ctrl-C is data, the wait starts anew
+    QCOMPARE(terminal.Collect(1499), QByteArray());
+    QCOMPARE(terminal.Collect(1), QByteArray("\x15"));
+    const QByteArray asks = terminal.Collect(31 * 2000);
+    QCOMPARE(asks, QByteArray(31, '\x15')); // 32 asks in all
+    QVERIFY(!board.AtPrompt());
+    QVERIFY(terminal.Collect(2000).startsWith(QByteArray(3, '\x18') + "\r\nError: "));
+    QVERIFY(board.AtPrompt());
+}
+
+void TestSimulatedBoard::xmodemNeverGivesUpOnceBlocksFlow()
+{
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    StartReceive(terminal);
+    terminal.Type(Block(1, QByteArray(128, '1'), false));
+    QCOMPARE(terminal.Collect(10), QByteArray("\x06"));
+    QByteArray bad = Block(2, QByteArray(128, '2'), false);
+    bad[20] = 'x';
+    for (int i = 0; i < 40; ++i) { // a bad block is refused as often as it comes
+        terminal.Type(bad);
+        QCOMPARE(terminal.Collect(10), QByteArray("\x15"));
+    }
+    terminal.Type(QByteArray(3, '\x03'));             // Ctrl-C between blocks is line noise, not a break
+    QCOMPARE(terminal.Collect(300000), QByteArray()); // five minutes of silence: still waiting
+    terminal.Type(Block(2, QByteArray(128, '2'), false));
+    QCOMPARE(terminal.Collect(10), QByteArray("\x06"));
+    terminal.Type("\x04");
+    QCOMPARE(terminal.Collect(1500).left(1), QByteArray("\x06"));
+    QCOMPARE(board.files["a"], QByteArray(128, '1') + QByteArray(128, '2'));
+}
+
+void TestSimulatedBoard::xmodemCancelAndRepeats_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<bool>("ends");
+    const QByteArray repeat = Block(1, QByteArray(128, '1'), false);
+    QTest::newRow("two CANs between blocks cancel") << QByteArray(2, '\x18') << true;
+    QTest::newRow("CAN CAN CAN, as a sender that gives up sends it") << QByteArray(3, '\x18') << true;
+    QTest::newRow("one CAN alone does not") << QByteArray(1, '\x18') << false;
+    QTest::newRow("24 repeats of an accepted block are acknowledged") << repeat.repeated(24) << false;
+    QTest::newRow("the 25th repeat ends the transfer") << repeat.repeated(25) << true;
+}
+
+void TestSimulatedBoard::xmodemCancelAndRepeats()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, ends);
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    StartReceive(terminal);
+    terminal.Type(Block(1, QByteArray(128, '1'), false));
+    QCOMPARE(terminal.Collect(10), QByteArray("\x06"));
+    terminal.Type(sent);
+    const QByteArray answer = terminal.Collect(1600); // a cancel is acknowledged after 1.5 s of quiet
+    QCOMPARE(board.AtPrompt(), ends);
+    QCOMPARE(answer.contains("Error"), ends);
+    QCOMPARE(board.files.count("a"), size_t(0));
+    if (sent.startsWith('\x18') && ends)
+        QVERIFY(answer.startsWith("\x06\r\nError: "));
+}
+
+void TestSimulatedBoard::refusedBlockCountsOverTransfers()
+{
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    board.knobs.refusedBlocks = {{"A", 2, 3}}; // names compare as the board's file system does
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    StartReceive(terminal);
+    terminal.Type(Block(1, QByteArray(128, '1'), false));
+    QCOMPARE(terminal.Collect(10), QByteArray("\x06"));
+    for (int i = 0; i < 2; ++i) {
+        terminal.Type(Block(2, QByteArray(128, '2'), false));
+        QCOMPARE(terminal.Collect(10), QByteArray("\x15"));
+    }
+    terminal.Type(QByteArray(2, '\x18'));
+    terminal.Collect(2000);
+    QVERIFY(board.AtPrompt());
+    StartReceive(terminal); // the second transfer has one refusal left
+    terminal.Type(Block(1, QByteArray(128, '1'), false));
+    QCOMPARE(terminal.Collect(10), QByteArray("\x06"));
+    for (const char *answer : {"\x15", "\x06"}) {
+        terminal.Type(Block(2, QByteArray(128, '2'), false));
+        QCOMPARE(terminal.Collect(10), QByteArray(answer));
+    }
+}
+
+void TestSimulatedBoard::programLoader_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QByteArray>("error");
+    const QByteArray ok = "Print 1\r\n' " + QByteArray(253, 'x') + "\r\nPrint \"running at\"\n";
+    const QByteArray tooLong = "Print 1\r\nPrint 2\n" + QByteArray(256, ' ') + "\n";
+    for (const char *how : {"RUN file", "program memory", "boot"}) {
+        QTest::newRow(qPrintable(QString(how) + ": lines of up to 255 characters load"))
+            << how << ok << QByteArray();
+        QTest::newRow(qPrintable(QString(how) + ": a line of 256 spaces is refused"))
+            << how << tooLong << QByteArray("Error in line 3: Line too long\r\n");
+    }
+}
+
+// MMBasic refuses a program with a line over 255 characters, from a file and into program memory.
+void TestSimulatedBoard::programLoader()
+{
+    QFETCH(QString, how);
+    QFETCH(QByteArray, program);
+    QFETCH(QByteArray, error);
+    VirtualClock clock;
+    SimulatedBoard board(clock, SimulatedBoard::Preset::Configured);
+    board.knobs.ansiBeforePrompt = false;
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    QByteArray output;
+    if (how == "RUN file") {
+        board.files["timer.bas"] = program;
+        terminal.Type("RUN \"timer.bas\"\r");
+        output = terminal.Collect(board.knobs.timerStartupMs + 10);
+    } else if (how == "program memory") {
+        terminal.Type("XMODEM RECEIVE\r");
+        terminal.Collect(1500);
+        const QByteArray padded = program + QByteArray((128 - program.size() % 128) % 128, '\n');
+        for (int i = 0; i < padded.size() / 128; ++i) {
+            terminal.Type(Block(i + 1, padded.mid(i * 128, 128), false));
+            QCOMPARE(terminal.Collect(10), QByteArray("\x06"));
+        }
+        terminal.Type("\x04");
+        output = terminal.Collect(1600);
+        QCOMPARE(board.programMemory.isEmpty(), !error.isEmpty());
+    } else {
+        board.files["timer.bas"] = program;
+        board.flashSlot1 = "' boot loader\r\nRun \"timer.bas\"\r\n";
+        board.options.autorun = "1,NORESET";
+        port.reset();
+        board.Restart();
+        clock.Advance(board.knobs.restartGoneAfterMs + board.knobs.restartMs + 10);
+        port = board.OpenPort();
+        Terminal back(port.get(), clock);
+        output = back.Collect(board.knobs.timerStartupMs + 10);
+    }
+    if (error.isEmpty()) {
+        QVERIFY2(!output.contains("Error"), output.constData());
+        if (how != "program memory")
+            QVERIFY(board.TimerRunning());
+    } else {
+        // At boot the error goes out before any host holds the port, and is lost as on USB.
+        QVERIFY2(how == "boot" || output.contains(error), output.constData());
+        QVERIFY(!output.contains("running at"));
+        QVERIFY(!board.TimerRunning());
+        QVERIFY(board.AtPrompt());
+    }
 }
 
 enum Fault { NoPrompt, Silent, ReplyNoise, SlowReply, KeepAlive, Chatter, IgnoresCtrlC, CustomReply };

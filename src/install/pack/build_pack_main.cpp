@@ -4,10 +4,14 @@
 // Usage: pico_build_pack MANIFEST FILE_FOLDER OUTPUT_CPP
 //
 // The pack: "PKG1\n", the manifest lines "kind|name|size\n", an empty line "\n", then each file
-// padded to its manifest size. The padding is spaces and a final line feed, harmless in MMBasic,
-// HTML, JavaScript, CSS and text alike. Every size must be a positive multiple of 128: the
-// XMODEM sender sends whole 128-byte blocks only, and the board stores every byte of them.
+// padded to its manifest size. Every size must be a positive multiple of 128: the XMODEM sender
+// sends whole 128-byte blocks only, and the board stores every byte of them, padding included.
+// The padding is lines of spaces, harmless in MMBasic, HTML, JavaScript, CSS and text alike.
+// MMBasic refuses a program line over 255 characters ("Line too long"), when it loads a file and
+// when it receives into program memory alike, so no padding line is longer than 80 spaces and a
+// .bas file with a longer line of its own is refused here, where it can still be fixed.
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -18,6 +22,8 @@
 namespace {
 
 constexpr long long XmodemBlockSize = 128;
+constexpr long long PaddingLineSpaces = 80;
+constexpr size_t ProgramLineLimit = 255; // the longest line MMBasic takes into a program
 constexpr const char *PackMagicLine = "PKG1\n";
 
 struct ManifestLine {
@@ -79,6 +85,53 @@ bool ReadManifest(const std::string &path, std::vector<ManifestLine> &lines)
     return true;
 }
 
+bool EndsWith(const std::string &text, const std::string &end)
+{
+    if (text.size() < end.size())
+        return false;
+    for (size_t i = 0; i < end.size(); ++i) {
+        const char c = text[text.size() - end.size() + i];
+        if (char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != end[i])
+            return false;
+    }
+    return true;
+}
+
+// The file's own last line is ended first, so the padding never lengthens it.
+void AppendPadding(std::string &pack, long long padding, bool endsWithLineFeed)
+{
+    if (padding > 0 && !endsWithLineFeed) {
+        pack += '\n';
+        --padding;
+    }
+    while (padding > 0) {
+        const long long line = std::min(padding, PaddingLineSpaces + 1);
+        pack.append(static_cast<size_t>(line - 1), ' ');
+        pack += '\n';
+        padding -= line;
+    }
+}
+
+// Lines end at LF; a CR before it is not counted, as MMBasic drops it.
+bool ProgramLinesFit(const std::string &name, const std::string &text)
+{
+    size_t start = 0;
+    for (long long number = 1; start < text.size(); ++number) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t length = end - start;
+        if (length > 0 && text[end - 1] == '\r')
+            --length;
+        if (length > ProgramLineLimit)
+            return Fail(name + " line " + std::to_string(number) + " is " + std::to_string(length) +
+                        " characters long; MMBasic refuses a program line over " +
+                        std::to_string(ProgramLineLimit));
+        start = end + 1;
+    }
+    return true;
+}
+
 bool AppendFile(const std::string &folder, const ManifestLine &entry, std::string &pack)
 {
     std::ifstream in(folder + "/" + entry.name, std::ios::binary);
@@ -89,12 +142,11 @@ bool AppendFile(const std::string &folder, const ManifestLine &entry, std::strin
     if (length > entry.size)
         return Fail(entry.name + " is " + std::to_string(length) + " bytes, longer than its size " +
                     std::to_string(entry.size) + " in the manifest");
-    pack += content;
-    const long long padding = entry.size - length;
-    if (padding > 0) {
-        pack.append(static_cast<size_t>(padding - 1), ' ');
-        pack += '\n';
-    }
+    std::string padded = content;
+    AppendPadding(padded, entry.size - length, !content.empty() && content.back() == '\n');
+    if (EndsWith(entry.name, ".bas") && !ProgramLinesFit(entry.name, padded))
+        return false;
+    pack += padded;
     return true;
 }
 
