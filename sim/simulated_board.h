@@ -10,6 +10,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@ public:
         Files,      // bootcount and a few files
         Running,    // a program running (with a file of its own); only Ctrl-C stops it
         Configured, // like New, with OPTION WIFI settings stored
+        Ansi,       // like New, with cursor, colour and window-title sequences before every prompt
     };
 
     struct Network {
@@ -85,6 +87,16 @@ public:
         std::map<QString, qint64> reportedSizes; // MM.Info(FILESIZE) answers this instead (lower-case name)
         // Overrides a command: return the text to print (the prompt follows) or nullopt for the normal reply.
         std::function<std::optional<QByteArray>(const QString &line)> customReply;
+
+        // ---- The console and Wi-Fi of a real board ----
+        bool ansiBeforeEveryPrompt = false; // the sequences before every prompt, not only after Ctrl-C ...
+        bool refusesOptionWifi = false;     // OPTION WIFI answers with an error; nothing stored, no restart
+        bool keepsOldWifi = false;          // OPTION WIFI restarts the board, but the earlier line stays
+        qint64 filesLineDelayMs = 0;        // each FILES line this much after the one before (many files)
+        qint64 joinAfterMs = 4000;          // after boot, the board has joined a network it knows
+        // The networks in reach, name -> password: the board joins one when OPTION WIFI holds both.
+        std::map<QString, QString> joinable{{"HomeNet", "garden-2024"}, {"PicoLab", "lab-pass-77"}};
+        bool noIpAddressInfo = false; // older firmware: MM.INFO(IP ADDRESS) is an error
     } knobs;
 
     // ---- Lasting state, readable and writable by tests. ----
@@ -123,6 +135,7 @@ public:
     QString FilesText() const;
     QString FlashListText() const;
     QString ScanText() const;
+    QString IpAddressText() const; // MM.INFO(IP ADDRESS) now: "0.0.0.0" until the board has joined
     QString DefaultServerName() const { return "PICO" + knobs.boardId.toUpper(); }
 
     // ---- Record. ----
@@ -158,6 +171,7 @@ private:
     void EmitError(const QString &message);
     void TakeByte(char byte);
     void TakeConsoleByte(char byte);
+    void EmitListing(const QString &text);
     void ExecuteLine(const QString &line);
     bool ExecuteOption(const QString &line, const QString &upper);
     bool ExecuteFileCommand(const QString &line, const QString &upper);
@@ -186,6 +200,7 @@ private:
     QByteArray line_;
     QByteArray pendingInput_;
     bool timerProgram_ = false;
+    qint64 bootAt_ = std::numeric_limits<qint64>::min() / 2; // on long before the test began
     std::unique_ptr<XmodemReceiver> xmodem_;
     QString xmodemFile_;
     bool xmodemToFile_ = false;
