@@ -2,6 +2,7 @@
 
 #include "foundation/tool_context.h"
 #include "recording_window.h"
+#include "scripted_device.h"
 #include "sim/simulated_boards.h"
 #include "virtual_clock.h"
 
@@ -47,5 +48,19 @@ struct ToolFixture {
     RecordingWindow window;
     ComPortNames portNames;
     SimulatedBoards boards;
+    ToolContext ctx;
+};
+
+// The tool against one scripted board on COM5, for tests that need exact control over what arrives
+// when (the port names use the name as the device).
+struct ScriptedToolFixture {
+    ScriptedToolFixture()
+        : board(clock, QStringLiteral("COM5")), window(&clock), ctx(window, clock, board, names)
+    {
+    }
+    VirtualClock clock;
+    ScriptedBoard board;
+    RecordingWindow window;
+    ComPortNames names;
     ToolContext ctx;
 };
