@@ -17,7 +17,6 @@ public:
 
     void SetQuestionAnswerer(QuestionAnswerer answerer) { answerer_ = std::move(answerer); }
     void SetProgressBarShown(bool shown) { barShown_ = shown; }
-    bool MessageShown() const { return messageShown_; }
 
     void AppendLogLine(const QString &line) override;
     void SetProgress(int value) override;
@@ -32,5 +31,4 @@ private:
     bool barShown_ = false;
     bool barDrawn_ = false;
     int lastBarValue_ = -1;
-    bool messageShown_ = false;
 };
