@@ -139,6 +139,9 @@ void ReportJoin(ToolContext &ctx, const SettingsForm &form)
     const QString query = QLatin1String(BoardCommand::PrintIpAddress);
     const qint64 start = ctx.clock.Now();
     for (;;) {
+        // A close request ends the check; the window is going away, so nothing more is said.
+        if (ctx.state.quitRequested)
+            return;
         const qint64 askedAt = ctx.clock.Now();
         const QString reply = SendCommandUntilPrompt(ctx, query);
         if (!ErrorLine(reply, query).isEmpty())
@@ -150,8 +153,6 @@ void ReportJoin(ToolContext &ctx, const SettingsForm &form)
                              QStringLiteral(". Open http://") + address + QStringLiteral(" in a browser."));
             return;
         }
-        if (ctx.state.quitRequested)
-            return;
         if (ctx.clock.Now() >= start + JoinLimitMs) {
             LogLine(ctx,
                     QStringLiteral("The Pico stored the settings but has not joined \"") + form.ssid +

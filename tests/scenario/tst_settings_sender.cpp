@@ -304,8 +304,8 @@ void SettingsSenderTest::failures_data()
         << qint64(1);
     QTest::newRow("a close request cuts the join check short")
         << CloseDuringJoin << sent + confirmed + QStringList{InstallLine}
-        << QStringList{command, "OPTION LIST", JoinQuery, JoinQuery, JoinQuery, JoinQuery, JoinQuery}
-        << qint64(26420) << qint64(1);
+        << QStringList{command, "OPTION LIST", JoinQuery, JoinQuery, JoinQuery, JoinQuery} << qint64(26300)
+        << qint64(1);
 }
 
 void SettingsSenderTest::failures()
