@@ -10,6 +10,8 @@ public:
     QString DevicePath(const QString &portName) const override { return portName; }
     QString Normalise(const QString &portName) const override { return portName; }
     QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
+    // Ptys and typed paths carry no USB descriptor.
+    UsbVendor Vendor(const QString &) const override { return UsbVendor::Unknown; }
 
 private:
     QStringList names_;

@@ -2,6 +2,7 @@
 // (or a terminal program) can open it like a USB serial port.
 //
 //   pico-board-sim --link PATH [--preset NAME] [--state FILE] [knobs]   (--help lists them)
+//   pico-board-sim --version
 //
 // PATH is a symlink kept pointing at the current pty. A restart of the board closes the pty and
 // removes the link, so the port really goes away; a new pty appears restartMs later. After every
@@ -90,12 +91,14 @@ const char *const HelpText =
     "                       (default 4000); it knows HomeNet (password garden-2024) and\n"
     "                       PicoLab (password lab-pass-77)\n"
     "  --no-ip-info         older firmware: PRINT MM.INFO(IP ADDRESS) is an error\n"
+    "  --version            the version, alone\n"
     "  --help               this text\n";
 
 int Usage()
 {
     std::fprintf(stderr, "usage: pico-board-sim --link PATH [--preset NAME] [--state FILE] [knobs]; "
-                         "--help lists them\n");
+                         "--help lists them\n"
+                         "       pico-board-sim --version\n");
     return 2;
 }
 
@@ -298,6 +301,10 @@ void Pump(SimulatedBoard &board, PtyPort &pty, quint64 connection)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("pico-board-sim %s\n", PICO_VERSION);
+        return 0;
+    }
     Arguments args;
     if (!ParseArguments(argc, argv, args))
         return Usage();

@@ -115,6 +115,7 @@ QString CliUsage(const QString &command)
                "  Identifies the Pico on the port, then installs the timer program in six steps.\n"
                "  Asks for confirmation unless --yes.\n";
     return "usage: pico-wifi-setup-cli [--demo] COMMAND [OPTIONS]\n"
+           "       pico-wifi-setup-cli --version\n"
            "Commands: detect, scan, send, install. COMMAND --help tells more.\n"
            "  --demo   use simulated boards instead of serial ports: SIM1 new, SIM2 with files,\n"
            "           SIM3 running a program, SIM4 new with Wi-Fi set up (to try install on)\n"

@@ -8,5 +8,6 @@ public:
     QStringList Candidates() const override;
     QString DevicePath(const QString &portName) const override { return portName; }
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
-    QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
+    QString PermissionGroup(const QString &) const override { return QString(); }       // nobody is refused
+    UsbVendor Vendor(const QString &) const override { return UsbVendor::RaspberryPi; } // all simulated Picos
 };

@@ -4,6 +4,8 @@
 #include "foundation/log_pane.h"
 #include "foundation/tool_context.h"
 
+#include <QVector>
+
 namespace {
 
 constexpr int SearchRows = 100;
@@ -32,6 +34,27 @@ int ChooseBoard(const SearchTable &table, int probed)
     return -1;
 }
 
+// Identifies the board on each of these rows of the list, in the order given; stops early when the
+// window is closing.
+void ProbePorts(ToolContext &ctx, const QStringList &entries, const QVector<int> &rows, SearchTable &table)
+{
+    for (const int i : rows) {
+        const QString name = entries.at(i);
+        LogLine(ctx, QStringLiteral("Looking for a Pico on ") + name + QStringLiteral(" ..."));
+        table.portKind[i] = 0;
+        if (IdentifyBoard(ctx, name)) {
+            ++table.answeredCount;
+            table.storedOptions[i] = ctx.state.optionListReply;
+            table.portKind[i] = ClassifyFilesReply(ctx.state.filesReply);
+            ReportBoardKind(ctx, name, table.portKind[i]);
+            if (table.portKind[i] == BoardKindNew)
+                ++table.newBoardCount;
+        }
+        if (ctx.state.quitRequested)
+            return;
+    }
+}
+
 } // namespace
 
 BoardSearchResult SearchForBoard(ToolContext &ctx)
@@ -44,23 +67,25 @@ BoardSearchResult SearchForBoard(ToolContext &ctx)
     ctx.state.boardKind = BoardKindNone;
     ctx.state.wifiConfigured = 0;
 
+    // A port that costs a whole identification to rule out is worth skipping: Raspberry Pi USB
+    // devices go first, and the others are asked only when none of them held a Pico (a board
+    // behind a USB-serial adapter shows another vendor, or none).
+    const int rows = int(qMin<qsizetype>(entries.size(), SearchRows));
+    QVector<int> piRows;
+    QVector<int> otherRows;
+    for (int i = 0; i < rows; ++i)
+        (ctx.portNames.Vendor(entries.at(i)) == UsbVendor::RaspberryPi ? piRows : otherRows).append(i);
+
     SearchTable table;
-    int probed = 0;
-    for (int i = 0; i < entries.size() && i < SearchRows; ++i) {
-        const QString name = entries.at(i);
-        LogLine(ctx, QStringLiteral("Looking for a Pico on ") + name + QStringLiteral(" ..."));
-        table.portKind[i] = 0;
-        probed = i + 1;
-        if (IdentifyBoard(ctx, name)) {
-            ++table.answeredCount;
-            table.storedOptions[i] = ctx.state.optionListReply;
-            table.portKind[i] = ClassifyFilesReply(ctx.state.filesReply);
-            ReportBoardKind(ctx, name, table.portKind[i]);
-            if (table.portKind[i] == BoardKindNew)
-                ++table.newBoardCount;
-        }
-        if (ctx.state.quitRequested)
-            break;
+    ProbePorts(ctx, entries, piRows, table);
+    if (table.answeredCount > 0 && !otherRows.isEmpty()) {
+        QStringList skipped;
+        for (const int i : otherRows)
+            skipped.append(entries.at(i));
+        LogLine(ctx, QStringLiteral("Not probed: ") + skipped.join(QStringLiteral(", ")) +
+                         QStringLiteral(" (not Raspberry Pi USB devices)."));
+    } else if (!ctx.state.quitRequested) {
+        ProbePorts(ctx, entries, otherRows, table);
     }
 
     if (table.answeredCount == 0) {
@@ -69,7 +94,7 @@ BoardSearchResult SearchForBoard(ToolContext &ctx)
         return {};
     }
 
-    const int chosen = ChooseBoard(table, probed);
+    const int chosen = ChooseBoard(table, rows);
     const QString chosenName = entries.at(chosen);
     ctx.window.SelectItem(ControlId::ComboComPort, chosen);
     ctx.state.lastProbedPort = chosen;

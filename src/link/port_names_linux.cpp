@@ -13,6 +13,7 @@ public:
     QString Normalise(const QString &portName) const override { return portName; }
     // USB serial devices belong to a group (usually "dialout") that a new user is often not in.
     QString PermissionGroup(const QString &portName) const override { return DeniedDeviceGroup(portName); }
+    UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
 };
 
 } // namespace

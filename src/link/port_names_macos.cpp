@@ -12,6 +12,7 @@ public:
     QString DevicePath(const QString &portName) const override { return portName; }
     QString Normalise(const QString &portName) const override { return portName; }
     QString PermissionGroup(const QString &portName) const override { return DeniedDeviceGroup(portName); }
+    UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
 };
 
 } // namespace

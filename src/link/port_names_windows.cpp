@@ -1,4 +1,5 @@
 #include "link/platform_port_names.h"
+#include "link/system_serial_ports.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ public:
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
     // Windows grants a COM port to any user; an open fails only when another program holds it.
     QString PermissionGroup(const QString &) const override { return QString(); }
+    UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
 };
 
 } // namespace

@@ -21,6 +21,7 @@ public:
     }
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
     QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
+    UsbVendor Vendor(const QString &) const override { return UsbVendor::Unknown; }
 };
 
 // The tool against one scripted board on COM5, on the virtual clock.

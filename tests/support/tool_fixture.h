@@ -11,13 +11,19 @@
 #include <memory>
 
 // Port names as a Windows machine has them: COM1 to COM99, typed names upper-cased. The device
-// path is the port name itself, so the simulated boards are found by their COM names.
+// path is the port name itself, so the simulated boards are found by their COM names, and each
+// port's USB vendor is what its simulated board says (Unknown without boards).
 class ComPortNames : public PortNames {
 public:
+    explicit ComPortNames(const SimulatedBoards *boards = nullptr) : boards_(boards) {}
     QStringList Candidates() const override;
     QString DevicePath(const QString &portName) const override { return portName; }
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
     QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
+    UsbVendor Vendor(const QString &portName) const override;
+
+private:
+    const SimulatedBoards *boards_;
 };
 
 // A provider whose devices come from a table a test fills; a name not in it does not open.
@@ -46,7 +52,7 @@ struct ToolFixture {
 
     VirtualClock clock;
     RecordingWindow window;
-    ComPortNames portNames;
+    ComPortNames portNames{&boards}; // reads the boards only once they exist
     SimulatedBoards boards;
     ToolContext ctx;
 };
