@@ -2,12 +2,18 @@
 #include "sim/simulated_board.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 constexpr char CtrlC = 0x03;     // stops a running program
 constexpr char Backspace = 0x08; // terminals send this or DEL to rub out the last character
 constexpr char Delete = 0x7F;
 constexpr int MaxLineLength = 255; // the console's input buffer, and the longest program line
+constexpr unsigned char LastPrintable = 0x7E;
+// 0x80 to 0x9F are the console's function and editing keys; F2 types RUN and Enter.
+constexpr unsigned char FirstFunctionKey = 0x80;
+constexpr unsigned char LastFunctionKey = 0x9F;
+constexpr unsigned char RunKey = 0x92;
 
 // What MMBasic sends before a fresh prompt after Ctrl-C, NEW and errors: cursor on, colours off,
 // and the terminal's window title (OSC 0 ... BEL).
@@ -43,7 +49,8 @@ void SimulatedBoard::EmitPrompt(bool withAnsi)
 {
     if (knobs.noPrompt)
         return;
-    Emit((withAnsi && knobs.ansiBeforePrompt ? AnsiReset : QByteArray()) + "> ");
+    const bool ansi = (withAnsi && knobs.ansiBeforePrompt) || knobs.ansiBeforeEveryPrompt;
+    Emit((ansi ? AnsiReset : QByteArray()) + "> ");
 }
 
 void SimulatedBoard::EmitError(const QString &message)
@@ -121,8 +128,16 @@ void SimulatedBoard::TakeConsoleByte(char byte)
         }
         return;
     }
-    if (quint8(byte) < 32 || line_.size() >= MaxLineLength)
-        return; // LF after CR, escape sequences of the terminal and the like are not part of a line
+    const unsigned char code = static_cast<unsigned char>(byte);
+    if (code == RunKey) {
+        for (char key : QByteArray("RUN\r"))
+            TakeConsoleByte(key);
+        return;
+    }
+    // Control characters (LF after CR, a terminal's escape sequences), the other function keys and
+    // everything above them are not part of a line: only printable ASCII is kept.
+    if (code < 32 || code > LastPrintable || line_.size() >= MaxLineLength)
+        return;
     line_.append(byte);
     Emit(QByteArray(1, byte));
 }
@@ -151,7 +166,7 @@ void SimulatedBoard::ExecuteLine(const QString &rawLine)
         return;
     }
     if (upper == "FILES") {
-        Emit(FilesText().toLatin1());
+        EmitListing(FilesText());
         EmitPrompt(false);
         return;
     }
@@ -190,6 +205,10 @@ bool SimulatedBoard::ExecuteOption(const QString &line, const QString &upper)
     static const QRegularExpression autorun = Pattern(R"re(^OPTION AUTORUN\s+(.+)$)re");
 
     if (const auto match = wifi.match(line); match.hasMatch()) {
+        if (knobs.refusesOptionWifi) {
+            EmitError("Invalid argument");
+            return true;
+        }
         const QStringList items = SplitItems(match.captured(1));
         if (items.size() != 2 && items.size() != 3 && items.size() != 6 && items.size() != 7) {
             EmitError("Syntax");
@@ -204,7 +223,8 @@ bool SimulatedBoard::ExecuteOption(const QString &line, const QString &upper)
         settings.mask = items.value(4);
         settings.gateway = items.value(5);
         settings.country = items.value(6);
-        options.wifi = settings;
+        if (!knobs.keepsOldWifi)
+            options.wifi = settings;
         BeginRestart();
         return true;
     }
@@ -239,6 +259,8 @@ bool SimulatedBoard::ExecuteFileCommand(const QString &line, const QString &uppe
     static const QRegularExpression fileSize =
         Pattern(R"re(^(\?|PRINT)\s*MM\.INFO\s*\(\s*FILESIZE\s+"([^"]*)"\s*\)$)re");
     static const QRegularExpression xmodem = Pattern(R"re(^XMODEM\s+(RECEIVE|R)(\s+"([^"]*)")?$)re");
+    static const QRegularExpression ipAddress =
+        Pattern(R"re(^(\?|PRINT)\s*MM\.INFO\s*\(\s*IP\s+ADDRESS\s*\)$)re");
     static const QRegularExpression overwrite = Pattern(R"re(^FLASH\s+OVERWRITE\s+(\d+)$)re");
 
     if (const auto match = kill.match(line.trimmed()); match.hasMatch()) {
@@ -256,6 +278,15 @@ bool SimulatedBoard::ExecuteFileCommand(const QString &line, const QString &uppe
                                                                   : -1;
         // MMBasic prints a number that is not negative with a leading space.
         Emit(((size >= 0 ? " " : "") + QString::number(size) + "\r\n").toLatin1());
+        EmitPrompt(false);
+        return true;
+    }
+    if (ipAddress.match(line.trimmed()).hasMatch()) {
+        if (knobs.noIpAddressInfo) {
+            EmitError("Syntax");
+            return true;
+        }
+        Emit((IpAddressText() + "\r\n").toLatin1());
         EmitPrompt(false);
         return true;
     }
@@ -279,6 +310,21 @@ bool SimulatedBoard::ExecuteFileCommand(const QString &line, const QString &uppe
         return true;
     }
     return false;
+}
+
+// A listing of many files takes the board a while: with filesLineDelayMs each line comes that much
+// after the one before it.
+void SimulatedBoard::EmitListing(const QString &text)
+{
+    const QByteArray bytes = text.toLatin1();
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const qsizetype lineEnd = bytes.indexOf('\n', start);
+        const qsizetype end = lineEnd < 0 ? bytes.size() : lineEnd + 1;
+        lastOutputDue_ = std::max(at_, lastOutputDue_) + knobs.filesLineDelayMs;
+        Emit(bytes.mid(start, end - start));
+        start = end;
+    }
 }
 
 void SimulatedBoard::StartXmodem(const QString &fileName)

@@ -26,8 +26,8 @@ QString SimulatedBoard::OptionListText() const
         text += "OPTION AUTORUN " + options.autorun + "\r\n";
     if (options.wifi) {
         const WifiSettings &wifi = *options.wifi;
-        // The board never shows the password, only that there is one.
-        QStringList items{wifi.ssid, wifi.password.isEmpty() ? QString() : "****",
+        // The board never shows the password, only one star for each of its characters.
+        QStringList items{wifi.ssid, QString(wifi.password.size(), '*'),
                           wifi.serverName.isEmpty() ? DefaultServerName() : wifi.serverName};
         if (wifi.itemCount >= 6)
             items << wifi.ipAddress << wifi.mask << wifi.gateway;
@@ -94,4 +94,15 @@ QString SimulatedBoard::ScanText() const
                 " sec: " + QString::number(network.security) + "\r\n";
     }
     return text;
+}
+
+QString SimulatedBoard::IpAddressText() const
+{
+    if (!options.wifi || at_ < bootAt_ + knobs.joinAfterMs)
+        return "0.0.0.0";
+    const WifiSettings &wifi = *options.wifi;
+    const auto known = knobs.joinable.find(wifi.ssid);
+    if (known == knobs.joinable.end() || known->second != wifi.password)
+        return "0.0.0.0";
+    return wifi.ipAddress.isEmpty() ? knobs.dhcpAddress : wifi.ipAddress;
 }

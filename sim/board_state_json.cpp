@@ -24,5 +24,102 @@ QByteArray BoardStateJson(const SimulatedBoard &board)
     state["commands"] = QJsonArray::fromStringList(board.Commands());
     state["restarts"] = board.RestartCount();
     state["transfers"] = board.TransferCount();
+
+    QJsonObject saved;
+    saved["files"] = contents;
+    saved["directories"] = QJsonArray::fromStringList(board.directories);
+    saved["programMemory"] = QString::fromLatin1(board.programMemory.toBase64());
+    saved["flashSlot1"] = QString::fromLatin1(board.flashSlot1.toBase64());
+    const SimulatedBoard::Options &options = board.options;
+    QJsonObject savedOptions;
+    if (options.wifi) {
+        const SimulatedBoard::WifiSettings &wifi = *options.wifi;
+        savedOptions["wifi"] = QJsonObject{
+            {"ssid", wifi.ssid},           {"password", wifi.password},  {"serverName", wifi.serverName},
+            {"ipAddress", wifi.ipAddress}, {"mask", wifi.mask},          {"gateway", wifi.gateway},
+            {"country", wifi.country},     {"itemCount", wifi.itemCount}};
+    }
+    savedOptions["tcpServerPorts"] = options.tcpServerPorts;
+    savedOptions["autorun"] = options.autorun;
+    savedOptions["tftpOff"] = options.tftpOff;
+    savedOptions["telnetConsoleOff"] = options.telnetConsoleOff;
+    saved["options"] = savedOptions;
+    state["board"] = saved;
     return QJsonDocument(state).toJson();
+}
+
+namespace {
+
+bool Base64Bytes(const QJsonValue &value, QByteArray &bytes)
+{
+    if (!value.isString())
+        return false;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    bytes = decoded.decoded;
+    return bool(decoded);
+}
+
+} // namespace
+
+bool LoadBoardState(SimulatedBoard &board, const QByteArray &json, QString &error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (document.isNull() || !document.isObject()) {
+        error = "not a JSON object: " + parseError.errorString();
+        return false;
+    }
+    const QJsonObject saved = document.object().value("board").toObject();
+    if (saved.isEmpty()) {
+        error = "no \"board\" object";
+        return false;
+    }
+    std::map<QString, QByteArray> files;
+    const QJsonObject savedFiles = saved.value("files").toObject();
+    for (auto it = savedFiles.begin(); it != savedFiles.end(); ++it) {
+        if (!Base64Bytes(it.value(), files[it.key()])) {
+            error = "the contents of " + it.key() + " are not base64";
+            return false;
+        }
+    }
+    QByteArray programMemory, flashSlot1;
+    if (!Base64Bytes(saved.value("programMemory"), programMemory) ||
+        !Base64Bytes(saved.value("flashSlot1"), flashSlot1)) {
+        error = "programMemory or flashSlot1 is not base64";
+        return false;
+    }
+    const QJsonObject savedOptions = saved.value("options").toObject();
+    SimulatedBoard::Options options;
+    if (savedOptions.contains("wifi")) {
+        const QJsonObject wifi = savedOptions.value("wifi").toObject();
+        SimulatedBoard::WifiSettings settings;
+        settings.ssid = wifi.value("ssid").toString();
+        settings.password = wifi.value("password").toString();
+        settings.serverName = wifi.value("serverName").toString();
+        settings.ipAddress = wifi.value("ipAddress").toString();
+        settings.mask = wifi.value("mask").toString();
+        settings.gateway = wifi.value("gateway").toString();
+        settings.country = wifi.value("country").toString();
+        settings.itemCount = wifi.value("itemCount").toInt();
+        const int n = settings.itemCount;
+        if (settings.ssid.isEmpty() || (n != 2 && n != 3 && n != 6 && n != 7)) {
+            error = "the Wi-Fi settings need an SSID and 2, 3, 6 or 7 items";
+            return false;
+        }
+        options.wifi = settings;
+    }
+    options.tcpServerPorts = savedOptions.value("tcpServerPorts").toString();
+    options.autorun = savedOptions.value("autorun").toString();
+    options.tftpOff = savedOptions.value("tftpOff").toBool();
+    options.telnetConsoleOff = savedOptions.value("telnetConsoleOff").toBool();
+
+    board.files = files;
+    board.directories.clear();
+    for (const QJsonValue &directory : saved.value("directories").toArray())
+        board.directories << directory.toString();
+    board.programMemory = programMemory;
+    board.flashSlot1 = flashSlot1;
+    board.options = options;
+    return true;
 }

@@ -1,8 +1,7 @@
 // pico-board-sim: the simulated MMBasic board served on a pseudo-terminal in real time, so the tool
 // (or a terminal program) can open it like a USB serial port.
 //
-//   pico-board-sim --link PATH [--preset new|files|running|configured] [--xmodem nak|crc]
-//                  [--restart-ms N] [--refuse-block NAME:BLOCK:TIMES] [--state FILE]
+//   pico-board-sim --link PATH [--preset NAME] [--state FILE] [knobs]   (--help lists them)
 //   pico-board-sim --version
 //
 // The XMODEM receiver is the firmware's: checksums only (asked with NAK), unless --xmodem crc asks
@@ -10,7 +9,8 @@
 // file NAME TIMES times over all its transfers (repeatable; an empty NAME is program memory).
 // PATH is a symlink kept pointing at the current pty. A restart of the board closes the pty and
 // removes the link, so the port really goes away; a new pty appears restartMs later. After every
-// command and transfer the board's state is written to FILE as JSON. SIGINT or SIGTERM ends it.
+// command and transfer the board's state is written to FILE as JSON; a FILE that exists at the start
+// is loaded first, so a saved board comes back as it was. SIGINT or SIGTERM ends it.
 #include "sim/board_state_json.h"
 #include "sim/simulated_board.h"
 
@@ -28,8 +28,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -61,42 +63,109 @@ struct Arguments {
     XmodemReceiver::Mode xmodemMode = XmodemReceiver::Mode::Checksum;
     qint64 restartMs = 3000;
     std::vector<SimulatedBoard::Knobs::RefusedBlock> refusedBlocks;
+    bool refusesOptionWifi = false;
+    bool keepsOldWifi = false;
+    bool noIpAddressInfo = false;
+    qint64 filesLineDelayMs = 0;
+    qint64 joinAfterMs = 4000;
+    bool help = false;
 };
+
+const char *const HelpText =
+    "usage: pico-board-sim --link PATH [--preset NAME] [--state FILE] [knobs]\n"
+    "\n"
+    "A simulated Pico W with MMBasic on a pseudo-terminal; PATH becomes a symlink to it.\n"
+    "\n"
+    "  --link PATH          the symlink to keep pointing at the board's pty (an existing file\n"
+    "                       that is not a symlink is refused)\n"
+    "  --state FILE         the board's state as JSON, written after every change; loaded first\n"
+    "                       when it exists (a malformed file is refused and left as it is)\n"
+    "  --preset NAME        new         only the firmware's bootcount, no Wi-Fi settings\n"
+    "                       files       bootcount and a few files\n"
+    "                       running     a program running; only Ctrl-C stops it\n"
+    "                       configured  like new, with Wi-Fi settings for HomeNet stored\n"
+    "                       ansi        like new, with ANSI and window-title sequences before\n"
+    "                                   every prompt\n"
+    "knobs:\n"
+    "  --xmodem nak|crc     how XMODEM RECEIVE asks for the first block (default nak: checksums,\n"
+    "                       as the firmware; crc only for tests of a sender's CRC side)\n"
+    "  --refuse-block NAME:BLOCK:TIMES\n"
+    "                       NAK block BLOCK (1 = first) of file NAME TIMES times over all its\n"
+    "                       transfers (repeatable; an empty NAME is program memory)\n"
+    "  --restart-ms N       the USB port is away this long after a restart (default 3000)\n"
+    "  --refuse-wifi        OPTION WIFI answers with an error and stores nothing\n"
+    "  --keep-old-wifi      OPTION WIFI restarts the board but the earlier settings stay\n"
+    "  --files-line-ms N    each line of the FILES listing comes N ms after the one before\n"
+    "  --join-ms N          after a restart, the board joins a network it knows after N ms\n"
+    "                       (default 4000); it knows HomeNet (password garden-2024) and\n"
+    "                       PicoLab (password lab-pass-77)\n"
+    "  --no-ip-info         older firmware: PRINT MM.INFO(IP ADDRESS) is an error\n"
+    "  --version            the version, alone\n"
+    "  --help               this text\n";
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: pico-board-sim --link PATH [--preset new|files|running|configured] "
-                         "[--xmodem nak|crc] [--restart-ms N] [--refuse-block NAME:BLOCK:TIMES] "
-                         "[--state FILE]\n"
+    std::fprintf(stderr, "usage: pico-board-sim --link PATH [--preset NAME] [--state FILE] [knobs]; "
+                         "--help lists them\n"
                          "       pico-board-sim --version\n");
     return 2;
+}
+
+bool ParseCount(const QString &value, qint64 &count)
+{
+    bool ok = false;
+    count = value.toLongLong(&ok);
+    return ok && count >= 0;
+}
+
+bool ParsePreset(const QString &value, SimulatedBoard::Preset &preset)
+{
+    const std::pair<const char *, SimulatedBoard::Preset> presets[] = {
+        {"new", SimulatedBoard::Preset::New},         {"files", SimulatedBoard::Preset::Files},
+        {"running", SimulatedBoard::Preset::Running}, {"configured", SimulatedBoard::Preset::Configured},
+        {"ansi", SimulatedBoard::Preset::Ansi},
+    };
+    for (const auto &entry : presets) {
+        if (value == QLatin1String(entry.first)) {
+            preset = entry.second;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ParseArguments(int argc, char **argv, Arguments &args)
 {
     for (int i = 1; i < argc; ++i) {
         const QString option = QString::fromLocal8Bit(argv[i]);
+        if (option == "--help") {
+            args.help = true;
+            return true;
+        }
+        if (option == "--refuse-wifi") {
+            args.refusesOptionWifi = true;
+            continue;
+        }
+        if (option == "--keep-old-wifi") {
+            args.keepsOldWifi = true;
+            continue;
+        }
+        if (option == "--no-ip-info") {
+            args.noIpAddressInfo = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         const QString value = QString::fromLocal8Bit(argv[++i]);
-        if (option == "--link") {
+        bool ok = true;
+        if (option == "--link")
             args.link = value;
-        } else if (option == "--state") {
+        else if (option == "--state")
             args.stateFile = value;
-        } else if (option == "--preset") {
-            if (value == "new")
-                args.preset = SimulatedBoard::Preset::New;
-            else if (value == "files")
-                args.preset = SimulatedBoard::Preset::Files;
-            else if (value == "running")
-                args.preset = SimulatedBoard::Preset::Running;
-            else if (value == "configured")
-                args.preset = SimulatedBoard::Preset::Configured;
-            else
-                return false;
-        } else if (option == "--xmodem") {
-            if (value != "nak" && value != "crc")
-                return false;
+        else if (option == "--preset")
+            ok = ParsePreset(value, args.preset);
+        else if (option == "--xmodem") {
+            ok = value == "nak" || value == "crc";
             args.xmodemMode = value == "crc" ? XmodemReceiver::Mode::Crc : XmodemReceiver::Mode::Checksum;
         } else if (option == "--refuse-block") {
             const QStringList parts = value.split(':');
@@ -105,19 +174,45 @@ bool ParseArguments(int argc, char **argv, Arguments &args)
             refused.file = parts.value(0);
             refused.block = parts.value(1).toInt(&blockOk);
             refused.times = parts.value(2).toInt(&timesOk);
-            if (parts.size() != 3 || !blockOk || !timesOk || refused.block < 1 || refused.times < 0)
-                return false;
+            ok = parts.size() == 3 && blockOk && timesOk && refused.block >= 1 && refused.times >= 0;
             args.refusedBlocks.push_back(refused);
-        } else if (option == "--restart-ms") {
-            bool ok = false;
-            args.restartMs = value.toLongLong(&ok);
-            if (!ok || args.restartMs < 0)
-                return false;
-        } else {
+        } else if (option == "--restart-ms")
+            ok = ParseCount(value, args.restartMs);
+        else if (option == "--files-line-ms")
+            ok = ParseCount(value, args.filesLineDelayMs);
+        else if (option == "--join-ms")
+            ok = ParseCount(value, args.joinAfterMs);
+        else
+            ok = false;
+        if (!ok)
             return false;
-        }
     }
     return !args.link.isEmpty();
+}
+
+// The link is ours to replace only when it is a symlink (or nothing yet): a file the user keeps
+// there must not be lost to a typing mistake.
+bool LinkPathFree(const QString &link)
+{
+    struct stat info {};
+    if (lstat(QFile::encodeName(link).constData(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISLNK(info.st_mode);
+}
+
+bool LoadStateFile(SimulatedBoard &board, const QString &path)
+{
+    if (path.isEmpty() || !QFile::exists(path))
+        return true;
+    QFile file(path);
+    QString error;
+    if (!file.open(QIODevice::ReadOnly))
+        error = file.errorString();
+    else if (LoadBoardState(board, file.readAll(), error))
+        return true;
+    std::fprintf(stderr, "pico-board-sim: cannot load the state file %s: %s (the file is left as it is)\n",
+                 qPrintable(path), qPrintable(error));
+    return false;
 }
 
 // One pseudo-terminal: the master side is ours, the slave side is the "USB port" the link names.
@@ -231,6 +326,15 @@ int main(int argc, char **argv)
     Arguments args;
     if (!ParseArguments(argc, argv, args))
         return Usage();
+    if (args.help) {
+        std::fputs(HelpText, stdout);
+        return 0;
+    }
+    if (!LinkPathFree(args.link)) {
+        std::fprintf(stderr, "pico-board-sim: %s exists and is not a symlink; it is not replaced\n",
+                     qPrintable(args.link));
+        return 1;
+    }
 
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
@@ -241,6 +345,13 @@ int main(int argc, char **argv)
     board.knobs.xmodemMode = args.xmodemMode;
     board.knobs.restartMs = args.restartMs;
     board.knobs.refusedBlocks = args.refusedBlocks;
+    board.knobs.refusesOptionWifi = args.refusesOptionWifi;
+    board.knobs.keepsOldWifi = args.keepsOldWifi;
+    board.knobs.noIpAddressInfo = args.noIpAddressInfo;
+    board.knobs.filesLineDelayMs = args.filesLineDelayMs;
+    board.knobs.joinAfterMs = args.joinAfterMs;
+    if (!LoadStateFile(board, args.stateFile))
+        return 1;
 
     PtyPort pty;
     quint64 connection = 0;

@@ -55,6 +55,8 @@ void SimulatedBoard::ApplyPreset(Preset preset)
         wifi.itemCount = 2;
         options.wifi = wifi;
     }
+    if (preset == Preset::Ansi)
+        knobs.ansiBeforeEveryPrompt = true;
 }
 
 // ---- Output ----
@@ -204,6 +206,7 @@ void SimulatedBoard::Restart()
 
 void SimulatedBoard::Boot()
 {
+    bootAt_ = at_;
     state_ = State::Prompt;
     line_.clear();
     timerProgram_ = false;

@@ -11,6 +11,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +32,7 @@ public:
         Files,      // bootcount and a few files
         Running,    // a program running (with a file of its own); only Ctrl-C stops it
         Configured, // like New, with OPTION WIFI settings stored
+        Ansi,       // like New, with cursor, colour and window-title sequences before every prompt
     };
 
     struct Network {
@@ -97,6 +99,16 @@ public:
             int times = 0;
         };
         std::vector<RefusedBlock> refusedBlocks;
+
+        // ---- The console and Wi-Fi of a real board ----
+        bool ansiBeforeEveryPrompt = false; // the sequences before every prompt, not only after Ctrl-C ...
+        bool refusesOptionWifi = false;     // OPTION WIFI answers with an error; nothing stored, no restart
+        bool keepsOldWifi = false;          // OPTION WIFI restarts the board, but the earlier line stays
+        qint64 filesLineDelayMs = 0;        // each FILES line this much after the one before (many files)
+        qint64 joinAfterMs = 4000;          // after boot, the board has joined a network it knows
+        // The networks in reach, name -> password: the board joins one when OPTION WIFI holds both.
+        std::map<QString, QString> joinable{{"HomeNet", "garden-2024"}, {"PicoLab", "lab-pass-77"}};
+        bool noIpAddressInfo = false; // older firmware: MM.INFO(IP ADDRESS) is an error
     } knobs;
 
     // ---- Lasting state, readable and writable by tests. ----
@@ -135,6 +147,7 @@ public:
     QString FilesText() const;
     QString FlashListText() const;
     QString ScanText() const;
+    QString IpAddressText() const; // MM.INFO(IP ADDRESS) now: "0.0.0.0" until the board has joined
     QString DefaultServerName() const { return "PICO" + knobs.boardId.toUpper(); }
 
     // ---- Record. ----
@@ -170,6 +183,7 @@ private:
     void EmitError(const QString &message);
     void TakeByte(char byte);
     void TakeConsoleByte(char byte);
+    void EmitListing(const QString &text);
     void ExecuteLine(const QString &line);
     bool ExecuteOption(const QString &line, const QString &upper);
     bool ExecuteFileCommand(const QString &line, const QString &upper);
@@ -201,6 +215,7 @@ private:
     QByteArray line_;
     QByteArray pendingInput_;
     bool timerProgram_ = false;
+    qint64 bootAt_ = std::numeric_limits<qint64>::min() / 2; // on long before the test began
     std::unique_ptr<XmodemReceiver> xmodem_;
     QString xmodemFile_;
     bool xmodemToFile_ = false;

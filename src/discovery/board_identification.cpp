@@ -9,6 +9,9 @@
 
 namespace {
 constexpr int IdentifyOpenSeconds = 2;
+// A board with many files lists them for longer than a command's usual reply time; a listing cut
+// short has no "bytes free" line and would leave the board's contents unknown.
+constexpr qint64 FilesListingLimitMs = 15000;
 } // namespace
 
 bool IdentifyBoard(ToolContext &ctx, const QString &portName)
@@ -33,7 +36,7 @@ bool IdentifyBoard(ToolContext &ctx, const QString &portName)
         SerialClose(ctx, BoardPort);
         return false;
     }
-    s.filesReply = SendCommand(ctx, QString::fromLatin1(BoardCommand::Files));
+    s.filesReply = SendListingCommand(ctx, QString::fromLatin1(BoardCommand::Files), FilesListingLimitMs);
     SerialClose(ctx, BoardPort);
     return true;
 }

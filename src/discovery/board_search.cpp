@@ -18,16 +18,13 @@ struct SearchTable {
     int newBoardCount = 0;
 };
 
-bool IsNewKind(qint64 kind)
-{
-    return kind == BoardKindNew || kind == BoardKindUnrecognised;
-}
-
-// A new board before a board with files; among equals the one listed first.
+// A new board before any other; among equals the one listed first. A board whose FILES answer was
+// not understood is not taken for a new one: its contents were never seen, and the install erases
+// them.
 int ChooseBoard(const SearchTable &table, int probed)
 {
     for (int i = 0; i < probed; ++i) {
-        if (IsNewKind(table.portKind[i]))
+        if (table.portKind[i] == BoardKindNew)
             return i;
     }
     for (int i = 0; i < probed; ++i) {
@@ -50,7 +47,7 @@ void ProbePorts(ToolContext &ctx, const QStringList &entries, const QVector<int>
             table.storedOptions[i] = ctx.state.optionListReply;
             table.portKind[i] = ClassifyFilesReply(ctx.state.filesReply);
             ReportBoardKind(ctx, name, table.portKind[i]);
-            if (IsNewKind(table.portKind[i]))
+            if (table.portKind[i] == BoardKindNew)
                 ++table.newBoardCount;
         }
         if (ctx.state.quitRequested)

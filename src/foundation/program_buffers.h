@@ -19,6 +19,7 @@ struct PackEntries {
 // Buffers allocated once at start-up and kept until the process ends.
 struct ProgramBuffers {
     char receiveBuffer[ReceiveBufferSize] = {};
+    int consoleTextState = 0; // the console link's place in an escape sequence cut by a read (0: none)
     unsigned char packetBuffer[PacketBufferSize] = {};
     unsigned char byteBuffer[ByteBufferSize] = {};
     unsigned char eotByte[1] = {0x04}; // end of transmission

@@ -12,6 +12,9 @@ constexpr const char *OptionList = "OPTION LIST";  // contains "MMBasic"; the OP
 constexpr const char *Files = "FILES";             // one line per entry, then "bytes free"
 constexpr const char *OptionWifi = "OPTION WIFI "; // the quoted items follow; the board restarts
 constexpr const char *OptionTcpServerPort = "OPTION TCP SERVER PORT 80, 20000"; // the board restarts
+// The address the board got from its network, "0.0.0.0" until it has joined; an error on firmware
+// without Wi-Fi status in MM.INFO.
+constexpr const char *PrintIpAddress = "PRINT MM.INFO(IP ADDRESS)";
 constexpr const char *WebScan = "WEB SCAN"; // "ssid: ... rssi: ..." lines, then the prompt
 constexpr const char *OptionAutorunOff = "OPTION AUTORUN OFF";
 constexpr const char *FlashEraseAll = "FLASH ERASE ALL";

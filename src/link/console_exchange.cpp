@@ -5,6 +5,7 @@
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
 #include "link/board_commands.h"
+#include "link/console_text.h"
 #include "link/serial_port_facility.h"
 
 namespace {
@@ -32,13 +33,27 @@ void SendLine(ToolContext &ctx, const QString &command)
     SendText(ctx, command + QLatin1Char(BoardCommand::CarriageReturn));
 }
 
-// A zero byte ends the text of the piece it arrives in.
-QString PieceToText(const char *bytes, qint64 count)
+// Text read from the board, without zero bytes and terminal sequences; a sequence cut by one read
+// goes on in the next.
+QString PieceToText(ToolContext &ctx, const char *bytes, qint64 count)
 {
-    qint64 length = 0;
-    while (length < count && bytes[length] != '\0')
-        ++length;
-    return QString::fromLatin1(bytes, length);
+    auto state = static_cast<ConsoleTextState>(ctx.buffers->consoleTextState);
+    const QString text = ConsoleBytesToText(bytes, count, state);
+    ctx.buffers->consoleTextState = static_cast<int>(state);
+    return text;
+}
+
+// The console echoes each command line before it answers, so the prompt counts only after the
+// line end that follows the echo: a ">" in the command itself ("<>") is not the console waiting.
+bool PromptAfterEcho(const QString &reply, const QString &command)
+{
+    const qsizetype echo = reply.indexOf(command);
+    const qsizetype lineEnd = reply.indexOf(QLatin1Char('\n'), qMax<qsizetype>(echo, 0));
+    if (lineEnd < 0)
+        return false;
+    // The prompt must be the last thing the board printed: a ">" followed by a line feed is
+    // part of the output, not the console waiting for input.
+    return TrimTrailingSpaces(RemoveCr(reply.mid(lineEnd + 1))).endsWith(QLatin1Char(BoardCommand::Prompt));
 }
 
 } // namespace
@@ -49,6 +64,7 @@ int OpenBoardPort(ToolContext &ctx, const QString &portName, int seconds)
     const QString device = ctx.portNames.DevicePath(portName);
     for (;;) {
         if (SerialOpen(ctx, BoardPort, device, BoardPortSettings())) {
+            ctx.buffers->consoleTextState = 0;
             SerialSetLine(ctx, BoardPort, SerialLine::Dtr, true);
             SerialSetLine(ctx, BoardPort, SerialLine::Rts, true);
             WaitPumping(ctx, SettleMs);
@@ -76,7 +92,7 @@ QString CollectReply(ToolContext &ctx, qint64 milliseconds)
         }
         const qint64 got = SerialRead(ctx, BoardPort, buffer, qMin<qint64>(waiting, ReceiveBufferSize));
         if (got > 0)
-            reply += PieceToText(buffer, got);
+            reply += PieceToText(ctx, buffer, got);
         else
             ctx.clock.Sleep(pause); // a device that announced bytes and gave none must not make us spin
     }
@@ -119,14 +135,24 @@ QString SendCommandUntilPrompt(ToolContext &ctx, const QString &command)
     SendLine(ctx, command);
     for (;;) {
         reply += CollectReply(ctx, UntilPromptSliceMs);
-        // The prompt must be the last thing the board printed: a ">" followed by a line feed is
-        // part of the output, not the console waiting for input.
-        if (TrimTrailingSpaces(RemoveCr(reply)).endsWith(QLatin1Char(BoardCommand::Prompt)))
+        if (PromptAfterEcho(reply, command))
             break;
         if (ctx.clock.Now() > start + UntilPromptLimitMs)
             break;
     }
     return reply;
+}
+
+QString SendListingCommand(ToolContext &ctx, const QString &command, qint64 limitMs)
+{
+    const qint64 start = ctx.clock.Now();
+    SendText(ctx, QString(QLatin1Char(BoardCommand::CarriageReturn)));
+    CollectReply(ctx, BreakCollectMs);
+    SendLine(ctx, command);
+    QString reply = CollectReply(ctx, CommandCollectMs);
+    while (!PromptAfterEcho(reply, command) && ctx.clock.Now() < start + limitMs)
+        reply += CollectReply(ctx, UntilPromptSliceMs);
+    return MaskSecret(ctx, reply);
 }
 
 QString SendLoggedCommand(ToolContext &ctx, const QString &command)

@@ -28,6 +28,17 @@ bool EndsWithPrompt(const QString &reply)
     return squeezed.endsWith(QLatin1Char(BoardCommand::Prompt));
 }
 
+// The board's error texts all hold "Error" or "error"; a network's name may too ("MirrorNet"), so
+// the lines that list networks do not count.
+bool HasErrorText(const QString &reply)
+{
+    for (const QString &line : SplitAtLf(RemoveCr(reply))) {
+        if (!TrimSpaces(line).startsWith(QLatin1String("ssid:")) && line.contains(QLatin1String("rror")))
+            return true;
+    }
+    return false;
+}
+
 QString CollectScanReply(ToolContext &ctx)
 {
     // No CR before the command and nothing dropped: the whole list belongs to the reply.
@@ -39,8 +50,7 @@ QString CollectScanReply(ToolContext &ctx)
         reply += CollectReply(ctx, ScanSliceMs);
         if (reply.contains(QLatin1String("ssid:")) && EndsWithPrompt(reply))
             break;
-        // The board's error texts all hold "Error" or "error".
-        if (reply.contains(QLatin1String("rror")))
+        if (HasErrorText(reply))
             break;
         if (ctx.clock.Now() > deadline)
             break;

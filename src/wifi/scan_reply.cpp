@@ -2,6 +2,7 @@
 
 #include "foundation/text_rules.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 #include <utility>
 
@@ -10,6 +11,23 @@ namespace {
 // WEB SCAN prints one line per network: "ssid: <name padded with spaces> rssi: <dBm> chan: ...".
 const QLatin1String SsidMarker("ssid:");
 const QLatin1String RssiMarker(" rssi:");
+
+// Access points broadcast their names as UTF-8, which arrives one character per byte; a name that is
+// not valid UTF-8 stays as it came.
+QString DecodedName(const QString &name)
+{
+    bool plain = true;
+    for (const QChar c : name) {
+        if (c.unicode() > 0xFF)
+            return name;
+        plain = plain && c.unicode() < 0x80;
+    }
+    if (plain)
+        return name;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = utf8.decode(name.toLatin1());
+    return utf8.hasError() ? name : decoded;
+}
 
 // False for lines that are not a network (the echoed command, the prompt, an error text).
 bool ParseNetworkLine(const QString &line, FoundNetwork &network)
@@ -22,7 +40,7 @@ bool ParseNetworkLine(const QString &line, FoundNetwork &network)
     if (q < 0)
         return false;
     const qsizetype nameStart = p + SsidMarker.size();
-    network.ssid = TrimSpaces(line.mid(nameStart, q - nameStart));
+    network.ssid = DecodedName(TrimSpaces(line.mid(nameStart, q - nameStart)));
     const QString strength = TrimSpaces(line.mid(q + RssiMarker.size()));
     network.value = IntegerValue(strength.left(strength.indexOf(QLatin1Char(' '))));
     return true;

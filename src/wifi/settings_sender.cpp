@@ -19,8 +19,15 @@ constexpr int ConfirmOpenSeconds = 20;
 // After an OPTION command the board restarts: its USB port goes away and takes a few seconds to return.
 constexpr qint64 OptionRestartWaitMs = 9000;
 
+// Joining takes the board a few seconds after its restart; a board that has not joined by then is
+// held up by the password or the band, not by time.
+constexpr qint64 JoinPollMs = 2000;
+constexpr qint64 JoinLimitMs = 20000;
+const QLatin1String WifiLinePrefix("OPTION WIFI ");
+
 // OPTION WIFI "ssid", "password"[, "name"][, "ip", "mask", "gateway"][, "country"]: the board reads
-// the items by position, so an item can only be given with every item before it.
+// the items by position, so an item can only be given with every item before it. Addresses go
+// without leading zeros, which some stacks would read as octal.
 QString BuildWifiCommand(const SettingsForm &form)
 {
     const QLatin1String separator(", ");
@@ -29,13 +36,51 @@ QString BuildWifiCommand(const SettingsForm &form)
     if (!form.serverName.isEmpty())
         command += separator + QuoteText(form.serverName);
     if (!form.ipAddress.isEmpty())
-        command += separator + QuoteText(form.ipAddress) + separator + QuoteText(form.mask) + separator +
-                   QuoteText(form.gateway);
+        command += separator + QuoteText(CanonicalAddress(form.ipAddress)) + separator +
+                   QuoteText(CanonicalAddress(form.mask)) + separator +
+                   QuoteText(CanonicalAddress(form.gateway));
     if (!form.countryCode.isEmpty())
         command += separator + QuoteText(form.countryCode);
     return command;
 }
 
+// The board's error line in its reply to a command ("Error: ..." or "Error : ..."); the echo of the
+// command is not read, since an SSID may hold "rror" too. Empty when there is none.
+QString ErrorLine(const QString &reply, const QString &echo)
+{
+    for (const QString &line : SplitAtLf(RemoveCr(reply))) {
+        if (!line.contains(echo) && line.contains(QLatin1String("rror")))
+            return TrimSpaces(line);
+    }
+    return QString();
+}
+
+// The first OPTION WIFI line of an OPTION LIST reply, trimmed; empty when there is none.
+QString StoredWifiLine(const QString &optionList)
+{
+    for (const QString &line : SplitAtLf(RemoveCr(optionList))) {
+        const QString trimmed = TrimSpaces(line);
+        if (trimmed.startsWith(WifiLinePrefix))
+            return trimmed;
+    }
+    return QString();
+}
+
+// OPTION LIST shows "OPTION WIFI ssid, ****, name[, ip, mask, gateway[, country]]", the SSID
+// unquoted, so the line is matched against the SSID sent rather than split at its commas.
+bool HoldsSentSettings(const QString &wifiLine, const SettingsForm &form)
+{
+    const QString ssidPart = WifiLinePrefix + form.ssid + QLatin1Char(',');
+    if (!wifiLine.startsWith(ssidPart))
+        return false;
+    if (form.ipAddress.isEmpty())
+        return true;
+    // After the SSID: the stars, the name, then the address.
+    const QStringList items = wifiLine.mid(ssidPart.size()).split(QLatin1Char(','));
+    return items.size() > 2 && CanonicalAddress(TrimSpaces(items.at(2))) == CanonicalAddress(form.ipAddress);
+}
+
+// Leaves BoardPort open when the settings are confirmed, for the join check.
 bool ConfirmSettings(ToolContext &ctx, const SettingsForm &form)
 {
     LogLine(ctx, QStringLiteral("Checking with OPTION LIST ..."));
@@ -47,13 +92,22 @@ bool ConfirmSettings(ToolContext &ctx, const SettingsForm &form)
     // SendCommand's own CR first takes whatever the board printed while it started.
     const QString reply = SendCommand(ctx, QLatin1String(BoardCommand::OptionList));
     LogLine(ctx, reply);
-    SerialClose(ctx, BoardPort);
     LogLine(ctx, QString());
 
-    if (!reply.contains(QLatin1String("OPTION WIFI"))) {
+    const QString wifiLine = StoredWifiLine(reply);
+    if (wifiLine.isEmpty()) {
+        SerialClose(ctx, BoardPort);
         LogLine(ctx, QStringLiteral(
                          "WARNING: OPTION LIST did not show an OPTION WIFI line, so the setting was NOT "
                          "confirmed. Check it by hand in a terminal."));
+        return false;
+    }
+    // A board that refused the command quietly, or older firmware, still shows its earlier line.
+    if (!HoldsSentSettings(wifiLine, form)) {
+        SerialClose(ctx, BoardPort);
+        LogLine(ctx, QStringLiteral("WARNING: the Pico holds \"") + wifiLine +
+                         QStringLiteral("\", not the settings just sent, so the setting was NOT confirmed. "
+                                        "Check it by hand in a terminal."));
         return false;
     }
     ctx.state.wifiConfigured = 1;
@@ -62,8 +116,52 @@ bool ConfirmSettings(ToolContext &ctx, const SettingsForm &form)
                                     "start-up messages."));
     else
         LogLine(ctx, QStringLiteral("Done. Look for the Wi-Fi line above, then browse to http://") +
-                         form.ipAddress);
+                         CanonicalAddress(form.ipAddress));
     return true;
+}
+
+// The address in the board's answer to PRINT MM.INFO(IP ADDRESS): the first line after the echo
+// that is a dotted quad; empty when there is none.
+QString AnsweredAddress(const QString &reply, const QString &query)
+{
+    for (const QString &line : SplitAtLf(RemoveCr(reply))) {
+        const QString trimmed = TrimSpaces(line);
+        if (!trimmed.contains(query) && ParseDottedQuad(trimmed) >= 0)
+            return CanonicalAddress(trimmed);
+    }
+    return QString();
+}
+
+// Asks the board every JoinPollMs whether it has an address yet, with BoardPort open. Firmware that
+// does not know the question answers with an error: then nothing is said.
+void ReportJoin(ToolContext &ctx, const SettingsForm &form)
+{
+    const QString query = QLatin1String(BoardCommand::PrintIpAddress);
+    const qint64 start = ctx.clock.Now();
+    for (;;) {
+        // A close request ends the check; the window is going away, so nothing more is said.
+        if (ctx.state.quitRequested)
+            return;
+        const qint64 askedAt = ctx.clock.Now();
+        const QString reply = SendCommandUntilPrompt(ctx, query);
+        if (!ErrorLine(reply, query).isEmpty())
+            return;
+        const QString address = AnsweredAddress(reply, query);
+        if (!address.isEmpty() && ParseDottedQuad(address) != 0) {
+            LogLine(ctx, QStringLiteral("The Pico joined \"") + form.ssid +
+                             QStringLiteral("\" and has the address ") + address +
+                             QStringLiteral(". Open http://") + address + QStringLiteral(" in a browser."));
+            return;
+        }
+        if (ctx.clock.Now() >= start + JoinLimitMs) {
+            LogLine(ctx,
+                    QStringLiteral("The Pico stored the settings but has not joined \"") + form.ssid +
+                        QStringLiteral("\" within 20 s. Check the password and that the network is 2.4 GHz "
+                                       "(the Pico W has no 5 GHz radio)."));
+            return;
+        }
+        WaitPumping(ctx, askedAt + JoinPollMs - ctx.clock.Now());
+    }
 }
 
 } // namespace
@@ -90,6 +188,10 @@ Outcome SendSettings(ToolContext &ctx)
     if (ok && ctx.window.IsChecked(ControlId::CheckTcpPorts))
         ok = SendOptionCommand(ctx, form.comPort, QLatin1String(BoardCommand::OptionTcpServerPort));
     const bool confirmed = ok && ConfirmSettings(ctx, form);
+    if (confirmed) {
+        ReportJoin(ctx, form);
+        SerialClose(ctx, BoardPort);
+    }
 
     ctx.state.maskedSecret.clear();
     SetBusy(ctx, 0);
@@ -122,6 +224,14 @@ int SendOptionCommand(ToolContext &ctx, const QString &comPort, const QString &c
     else
         LogLine(ctx, reply);
     SerialClose(ctx, BoardPort);
+    // A refused command leaves the board as it was, at its prompt: there is no restart to wait for,
+    // and nothing that follows could confirm anything.
+    const QString error = ErrorLine(reply, MaskSecret(ctx, command));
+    if (!error.isEmpty()) {
+        LogLine(ctx, QStringLiteral("The Pico refused the command (") + error +
+                         QStringLiteral("), so nothing was confirmed. Check the settings and try again."));
+        return 0;
+    }
     LogLine(ctx, QStringLiteral("Waiting for the Pico to restart ..."));
     WaitPumping(ctx, OptionRestartWaitMs);
     return 1;

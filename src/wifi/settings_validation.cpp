@@ -1,6 +1,7 @@
 #include "wifi/settings_validation.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace {
 
@@ -28,17 +29,54 @@ bool IsUpperHexDigit(QChar c)
     return IsAsciiDigit(c) || (u >= 'A' && u <= 'F');
 }
 
-// The command line reaches the board as console input in ISO-8859-1. A control character (CR, LF,
-// Ctrl-C, backspace ...) would be acted on by the console instead of being stored, and a character
-// with no 8-bit form would go out as "?", storing a different value than the one typed.
-bool HasCharacterTheBoardCannotTake(const QString &text)
+// MMBasic's line editor keeps printable ASCII only: it drops bytes above 0x7E or acts on them (0x80 to
+// 0x9F are its function and editing keys, 0x7F rubs out), and control characters end or edit the
+// line. Anything else would store a different value than the one typed, and an echo that no longer
+// matches the password would let the rest of it reach the log unmasked.
+bool IsConsoleCharacter(QChar c)
 {
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u < 32 || u == 127 || u > 0xFF)
-            return true;
+    return c.unicode() >= 0x20 && c.unicode() <= 0x7E;
+}
+
+// The first character of text the console cannot take, whole (a pair of UTF-16 units for one
+// character outside the BMP); empty when there is none.
+QString FirstCharacterTheBoardCannotTake(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (IsConsoleCharacter(c))
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            return text.mid(i, 2);
+        return QString(c);
     }
-    return false;
+    return QString();
+}
+
+// A control character would be invisible between quotes, so it is named by its code.
+QString ShownCharacter(const QString &character)
+{
+    const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                                                : char32_t(character.at(0).unicode());
+    if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
+        return QStringLiteral("the control character U+") +
+               QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    return QLatin1Char('"') + character + QLatin1Char('"');
+}
+
+QString CharacterRule(const QString &ssid, const QString &password, const QString &serverName)
+{
+    const std::pair<const char *, const QString *> fields[] = {
+        {"The SSID", &ssid}, {"The password", &password}, {"The server name", &serverName}};
+    for (const auto &field : fields) {
+        const QString character = FirstCharacterTheBoardCannotTake(*field.second);
+        if (character.isEmpty())
+            continue;
+        return QLatin1String(field.first) + QStringLiteral(" contains ") + ShownCharacter(character) +
+               QStringLiteral(", which the Pico's console cannot take. Use only plain letters, digits and "
+                              "punctuation (ASCII).");
+    }
+    return QString();
 }
 
 QString ValidateAddresses(const QString &serverName, const QString &ipAddress, const QString &mask,
@@ -92,10 +130,9 @@ QString ValidateSettings(const QString &ssid, const QString &password, const QSt
     const QChar quote = QLatin1Char('"');
     if (ssid.contains(quote) || password.contains(quote) || serverName.contains(quote))
         return QStringLiteral("A double quote (\") cannot be used in these fields.");
-    if (HasCharacterTheBoardCannotTake(ssid) || HasCharacterTheBoardCannotTake(password) ||
-        HasCharacterTheBoardCannotTake(serverName))
-        return QStringLiteral("The SSID, password and server name can only use characters the Pico can take "
-                              "(no control characters, no characters outside Latin-1).");
+    const QString unsendable = CharacterRule(ssid, password, serverName);
+    if (!unsendable.isEmpty())
+        return unsendable;
     if (password.isEmpty())
         return QStringLiteral("The password is required.");
     if (password.size() < MinPasswordLength || password.size() > MaxPasswordLength)
@@ -134,6 +171,18 @@ qint64 ParseDottedQuad(const QString &text)
         value = value * 256 + partValue;
     }
     return value;
+}
+
+QString CanonicalAddress(const QString &text)
+{
+    const qint64 value = ParseDottedQuad(text);
+    if (value < 0)
+        return text;
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg((value >> 24) & 0xFF)
+        .arg((value >> 16) & 0xFF)
+        .arg((value >> 8) & 0xFF)
+        .arg(value & 0xFF);
 }
 
 bool IsValidServerName(const QString &text)

@@ -8,6 +8,9 @@ QString ValidateSettings(const QString &ssid, const QString &password, const QSt
                          const QString &countryCode, const QString &comPort);
 // The 32-bit address (first number in the top byte), or -1 for text that is not a dotted quad.
 qint64 ParseDottedQuad(const QString &text);
+// A dotted quad written without leading zeros ("192.168.001.010" gives "192.168.1.10"): browsers
+// and some network stacks read a part with a leading zero as octal. Other text comes back unchanged.
+QString CanonicalAddress(const QString &text);
 bool IsValidServerName(const QString &text);
 // "PICO" and 12 upper-case hexadecimal digits: the name the board gives itself.
 bool IsDefaultServerName(const QString &text);

@@ -13,10 +13,13 @@ class CliEndToEndTest : public QObject {
 private slots:
     void detectChoosesTheNewBoard();
     void sendStoresTheSettingsAndNeverShowsThePassword();
+    void sendFailsWhenTheBoardRefusesOrKeepsItsSettings_data();
+    void sendFailsWhenTheBoardRefusesOrKeepsItsSettings();
     void scanListsNetworksStrongestFirst();
     void installPutsEveryFileOnTheBoard();
     void ctrlCStopsTheInstallAtThePrompt();
     void badUsageIsStatusTwo();
+    void boardSimulatorKeepsTheFilesItIsGiven();
 };
 
 void CliEndToEndTest::detectChoosesTheNewBoard()
@@ -51,25 +54,65 @@ void CliEndToEndTest::detectChoosesTheNewBoard()
     QCOMPARE(withFiles.State().value("commands").toArray().size(), 2);
 }
 
+// A board whose console puts cursor, colour and window-title sequences before every prompt, as a
+// real MMBasic does: none of it reaches the user's terminal, which it would rename.
 void CliEndToEndTest::sendStoresTheSettingsAndNeverShowsThePassword()
 {
-    BoardSimProcess board({"--preset", "new", "--restart-ms", "1500"});
+    BoardSimProcess board({"--preset", "ansi", "--restart-ms", "1500", "--join-ms", "2000"});
     QVERIFY(board.Started());
-    const QString password = "sup3r secret";
+    const QString password = "garden-2024";
     const ProgramRun run = RunProgram("pico-wifi-setup-cli",
-                                      {"send", "--port", board.Link(), "--ssid", "Garden Net",
-                                       "--server-name", "timer", "--password-stdin"},
+                                      {"send", "--port", board.Link(), "--ssid", "HomeNet", "--server-name",
+                                       "timer", "--ip", "192.168.001.020", "--mask", "255.255.255.0",
+                                       "--gateway", "192.168.1.1", "--password-stdin"},
                                       (password + "\n").toUtf8());
     QVERIFY(run.finished);
-    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     QVERIFY(!run.out.contains(password));
     QVERIFY(!run.err.contains(password));
-    QVERIFY(run.out.contains("> OPTION WIFI \"Garden Net\", \"********\", \"timer\""));
+    QVERIFY(!run.out.contains(QChar(0x1B)));
+    QVERIFY(run.out.contains("> OPTION WIFI \"HomeNet\", \"********\", \"timer\", \"192.168.1.20\""));
+    const QStringList lines = run.out.split('\n');
+    const int done = lines.indexOf("Done. Look for the Wi-Fi line above, then browse to http://192.168.1.20");
+    QVERIFY2(done > 0, qPrintable(run.out));
+    QCOMPARE(lines.value(done + 1), "The Pico joined \"HomeNet\" and has the address 192.168.1.20. Open "
+                                    "http://192.168.1.20 in a browser.");
     QVERIFY(run.out.contains("INSTALL TIMER is now available."));
     const QString options = board.State().value("optionList").toString();
-    QVERIFY(options.contains("OPTION WIFI Garden Net, ****, timer"));
+    QVERIFY(options.contains("OPTION WIFI HomeNet, ***********, timer, 192.168.1.20"));
     QVERIFY(options.contains("OPTION TCP SERVER PORT 80, 20000"));
     QVERIFY(!options.contains(password));
+}
+
+void CliEndToEndTest::sendFailsWhenTheBoardRefusesOrKeepsItsSettings_data()
+{
+    QTest::addColumn<QStringList>("knobs");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("OPTION WIFI answered with an error")
+        << QStringList{"--refuse-wifi"}
+        << "The Pico refused the command (Error: Invalid argument), so nothing "
+           "was confirmed. Check the settings and try again.";
+    QTest::newRow("older firmware keeps the earlier settings")
+        << QStringList{"--preset", "configured", "--keep-old-wifi"}
+        << "WARNING: the Pico holds \"OPTION WIFI HomeNet, ***********, PICO28CDC10A1B2C\", not the settings "
+           "just sent, so the setting was NOT confirmed. Check it by hand in a terminal.";
+}
+
+void CliEndToEndTest::sendFailsWhenTheBoardRefusesOrKeepsItsSettings()
+{
+    QFETCH(QStringList, knobs);
+    QFETCH(QString, verdict);
+    BoardSimProcess board(knobs + QStringList{"--restart-ms", "1500"});
+    QVERIFY(board.Started());
+    const ProgramRun run = RunProgram(
+        "pico-wifi-setup-cli",
+        {"send", "--port", board.Link(), "--ssid", "Garden Net", "--no-tcp-ports", "--password-stdin"},
+        QByteArray("sup3r secret\n"));
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.split('\n').contains(verdict), qPrintable(run.out));
+    QVERIFY(!run.out.contains("Done."));
+    QVERIFY(!run.out.contains("sup3r"));
 }
 
 void CliEndToEndTest::scanListsNetworksStrongestFirst()
@@ -159,6 +202,35 @@ void CliEndToEndTest::badUsageIsStatusTwo()
         RunProgram("pico-wifi-setup-cli", {"send", "--port", "x", "--ssid", "n", "--password", "p"});
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
+}
+
+void CliEndToEndTest::boardSimulatorKeepsTheFilesItIsGiven()
+{
+    const ProgramRun help = RunProgram("pico-board-sim", {"--help"});
+    QCOMPARE(help.exitCode, 0);
+    for (const char *word : {"ansi", "configured", "--refuse-wifi", "--keep-old-wifi", "--files-line-ms",
+                             "--join-ms", "--no-ip-info", "--state"})
+        QVERIFY2(help.out.contains(word), word);
+
+    QTemporaryDir dir;
+    const QString notALink = dir.filePath("notes.txt");
+    const QString malformed = dir.filePath("state.json");
+    for (const QString &path : {notALink, malformed}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{ kept as it is");
+    }
+    const ProgramRun overLink = RunProgram("pico-board-sim", {"--link", notALink}, {}, 10000);
+    QCOMPARE(overLink.exitCode, 1);
+    const ProgramRun badState =
+        RunProgram("pico-board-sim", {"--link", dir.filePath("board"), "--state", malformed}, {}, 10000);
+    QCOMPARE(badState.exitCode, 1);
+    QVERIFY(badState.err.contains("cannot load the state file"));
+    for (const QString &path : {notALink, malformed}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("{ kept as it is"));
+    }
 }
 
 QTEST_GUILESS_MAIN(CliEndToEndTest)

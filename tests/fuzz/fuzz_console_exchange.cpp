@@ -70,10 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Require(b.clock.Now() == start + 3400);
         break;
     }
-    // One character per byte at most: zero bytes cut pieces short, nothing is ever invented.
+    // One character per byte at most: zero bytes and terminal sequences are dropped, nothing is ever
+    // invented, and no ESC gets through to the log or a terminal.
     Require(reply.size() <= bytes.size());
     for (const QChar c : reply)
-        Require(c.unicode() != 0 && c.unicode() <= 0xFF);
+        Require(c.unicode() != 0 && c.unicode() != 0x1B && c.unicode() <= 0xFF);
     Require(b.window.LongestPumpGap() <= PumpLimitMs);
     SerialClose(b.ctx, BoardPort);
     return 0;

@@ -27,9 +27,6 @@ const QSet<QString> &Messages()
         "The SSID is required.",
         "The SSID can be at most 32 characters.",
         "A double quote (\") cannot be used in these fields.",
-        "The SSID, password and server name can only use characters the Pico can take (no control "
-        "characters, "
-        "no characters outside Latin-1).",
         "The password is required.",
         "A WPA password has 8 to 63 characters.",
         "The server name can use letters, digits and hyphens only, start with a letter, and be up to 31 "
@@ -39,6 +36,16 @@ const QSet<QString> &Messages()
         "in the command).",
     };
     return messages;
+}
+
+// The one message with a part of its own: the field and the character it cannot take.
+bool IsCharacterMessage(const QString &message)
+{
+    const bool field = message.startsWith("The SSID contains ") ||
+                       message.startsWith("The password contains ") ||
+                       message.startsWith("The server name contains ");
+    return field && message.endsWith(", which the Pico's console cannot take. Use only plain letters, digits "
+                                     "and punctuation (ASCII).");
 }
 
 void CheckDottedQuad(const QString &text)
@@ -70,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         CheckDottedQuad(field);
     const QString message = ValidateSettings(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5],
                                              fields[6], fields[7]);
-    if (!message.isEmpty() && !Messages().contains(message))
+    if (!message.isEmpty() && !Messages().contains(message) && !IsCharacterMessage(message))
         std::abort();
     return 0;
 }

@@ -59,6 +59,7 @@ private slots:
     void searchWorkedExample();
     void searchPrefersTheFirstOfEquals_data();
     void searchPrefersTheFirstOfEquals();
+    void searchNeverTakesAnUnrecognisedBoardForANewOne();
     void searchWhereNothingAnswers();
     void searchAsksRaspberryPiPortsFirst_data();
     void searchAsksRaspberryPiPortsFirst();
@@ -112,14 +113,26 @@ void BoardDiscoveryTest::identify_data()
     QTest::addColumn<qint64>("duration");
     QTest::addColumn<int>("stopped");
     QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<qint64>("kind");
     // Times: 500 ms settle, 1.5 s per prompt try, 3 x 400 ms break-in, 3.4 s per command.
-    QTest::newRow("new board") << "new" << true << qint64(8800) << 0 << QStringList{"OPTION LIST", "FILES"};
+    const QStringList both{"OPTION LIST", "FILES"};
+    const qint64 none = BoardKindNone;
+    QTest::newRow("new board") << "new" << true << qint64(8800) << 0 << both << qint64(BoardKindNew);
     QTest::newRow("program stopped by Ctrl-C")
-        << "running" << true << qint64(13000) << 1 << QStringList{"OPTION LIST", "FILES"};
-    QTest::newRow("silent device") << "silent" << false << qint64(7700) << 0 << QStringList{};
-    QTest::newRow("no such port: 2 s of retries") << "absent" << false << qint64(2500) << 0 << QStringList{};
+        << "running" << true << qint64(13000) << 1 << both << qint64(BoardKindHasFiles);
+    QTest::newRow("silent device") << "silent" << false << qint64(7700) << 0 << QStringList{} << none;
+    QTest::newRow("no such port: 2 s of retries")
+        << "absent" << false << qint64(2500) << 0 << QStringList{} << none;
     QTest::newRow("not MMBasic: FILES never sent")
-        << "micropython" << false << qint64(8800 - 3400) << 0 << QStringList{"OPTION LIST"};
+        << "micropython" << false << qint64(8800 - 3400) << 0 << QStringList{"OPTION LIST"} << none;
+    QTest::newRow("a zero byte before every reply does not hide the banner")
+        << "zero" << true << qint64(8800) << 0 << both << qint64(BoardKindNew);
+    QTest::newRow("ANSI sequences before the prompt are not taken for a file")
+        << "ansi" << true << qint64(8800) << 0 << both << qint64(BoardKindNew);
+    // Nine lines 600 ms apart: the listing ends 5.4 s after the command, past the usual 3 s.
+    QTest::newRow("a slow FILES listing is read to its end, not left unrecognised")
+        << "slowfiles" << true << qint64(500 + 1500 + 3400 + 400 + 5400 + 120) << 0 << both
+        << qint64(BoardKindHasFiles);
 }
 
 void BoardDiscoveryTest::identify()
@@ -129,10 +142,19 @@ void BoardDiscoveryTest::identify()
     QFETCH(qint64, duration);
     QFETCH(int, stopped);
     QFETCH(QStringList, commands);
+    QFETCH(qint64, kind);
     ToolFixture f;
     SimulatedBoard *board = nullptr;
+    const Preset preset = setup == "running"     ? Preset::Running
+                          : setup == "ansi"      ? Preset::Ansi
+                          : setup == "slowfiles" ? Preset::Files
+                                                 : Preset::New;
     if (setup != "absent")
-        board = &f.boards.Add("COM5", setup == "running" ? Preset::Running : Preset::New);
+        board = &f.boards.Add("COM5", preset);
+    if (setup == "zero")
+        board->knobs.replyNoise = QByteArray(1, '\0');
+    if (setup == "slowfiles")
+        board->knobs.filesLineDelayMs = 600;
     if (setup == "silent")
         board->knobs.silent = true;
     if (setup == "micropython")
@@ -148,8 +170,11 @@ void BoardDiscoveryTest::identify()
         QCOMPARE(NonEmpty(board->Commands()), commands);
         QVERIFY(!board->IsHeld());
     }
-    if (answered)
+    if (answered) {
         QVERIFY(f.ctx.state.optionListReply.contains("MMBasic"));
+        QCOMPARE(ClassifyFilesReply(f.ctx.state.filesReply), kind);
+        QVERIFY(!f.ctx.state.filesReply.contains(QChar(0x1B)));
+    }
     if (setup == "micropython")
         QVERIFY(f.ctx.state.optionListReply.contains("MicroPython"));
     QVERIFY(f.window.Log().isEmpty()); // identification itself reports nothing
@@ -283,6 +308,27 @@ void BoardDiscoveryTest::searchPrefersTheFirstOfEquals()
     if (mixUpWarning)
         QCOMPARE(log.indexOf(mixUp), log.indexOf(found) + 1);
     QCOMPARE(f.window.Text(ControlId::ComboComPort), chosen);
+}
+
+// A board whose FILES answer was not understood may hold anything: the install, which erases it, is
+// not offered to it ahead of a new board, and it does not make a second "new" one.
+void BoardDiscoveryTest::searchNeverTakesAnUnrecognisedBoardForANewOne()
+{
+    ToolFixture f;
+    f.boards.Add("COM3").knobs.customReply = [](const QString &line) -> std::optional<QByteArray> {
+        if (line == "FILES")
+            return QByteArray("A:/\r\n");
+        return std::nullopt;
+    };
+    f.boards.Add("COM8", Preset::New);
+    ListComPorts(f.ctx);
+    SearchPortsAndScan(f.ctx);
+    const QStringList log = BeforeScan(f.window.Log());
+    QVERIFY(log.contains("COM3: a Pico. The FILES answer was not understood, so it is treated as new. The "
+                         "install asks you to confirm."));
+    QVERIFY(!log.contains("More than one NEW Pico is plugged in: unplug the others so there is no mix-up."));
+    QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM8"));
+    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindNew));
 }
 
 void BoardDiscoveryTest::searchWhereNothingAnswers()

@@ -93,6 +93,7 @@ private slots:
     void sendCommand();
     void sendCommandUntilPrompt_data();
     void sendCommandUntilPrompt();
+    void sendCommandUntilPromptLooksForThePromptAfterTheEcho();
     void sendCommandUntilPromptEndsForABoardThatKeepsSending();
     void sendLoggedCommandLogsCommandAndReply();
     void sendRestartCommand_data();
@@ -192,10 +193,18 @@ void ConsoleExchangeTest::collectReplyTurnsPiecesIntoText_data()
     QTest::addColumn<QByteArray>("first");
     QTest::addColumn<QByteArray>("second");
     QTest::addColumn<QString>("reply");
-    QTest::newRow("a zero byte ends its piece; the next piece counts again")
-        << QByteArray("ab\0cd", 5) << QByteArray("ef") << "abef";
-    QTest::newRow("a zero byte first drops the whole piece")
-        << QByteArray("\0xyz", 4) << QByteArray("> ") << "> ";
+    QTest::newRow("a zero byte is dropped alone, not the rest of its piece")
+        << QByteArray("ab\0cd", 5) << QByteArray("ef") << "abcdef";
+    QTest::newRow("a zero byte before the banner does not hide it from identification")
+        << QByteArray("\r\n\0PicoMite MMBasic\r\n", 22) << QByteArray("> ") << "\r\nPicoMite MMBasic\r\n> ";
+    QTest::newRow("cursor, colour and window title before the prompt never reach the text")
+        << QByteArray("\x1b[?25h\x1b[0m\x1b]0;MMBasic - Untitled\x07") << QByteArray("> ") << "> ";
+    QTest::newRow("a title ended by ESC backslash")
+        << QByteArray("ok\r\n\x1b]2;PicoMite\x1b\\") << QByteArray("> ") << "ok\r\n> ";
+    QTest::newRow("a sequence cut between two reads is still removed whole")
+        << QByteArray("a\x1b[?2") << QByteArray("5hb\x1b]0;ti") << "ab";
+    QTest::newRow("a title cut off by a line end does not swallow the reply")
+        << QByteArray("\x1b]0;PicoMite\r\n") << QByteArray("> ") << "\r\n> ";
     QTest::newRow("bytes above 127 are one character each, not UTF-8")
         << QByteArray("\xc3\xa9") << QByteArray("\xff") << QString::fromUtf8("\u00c3\u00a9\u00ff");
     QTest::newRow("carriage returns and line feeds are kept, nothing trimmed")
@@ -391,7 +400,9 @@ void ConsoleExchangeTest::sendCommandUntilPrompt_data()
     QTest::newRow("a prompt followed by spaces and carriage returns ends it")
         << qint64(5) << QByteArray("x\r\n> \r \r") << qint64(120);
     QTest::newRow("one slice is collected even for an answer at once")
-        << qint64(0) << QByteArray(">") << qint64(120);
+        << qint64(0) << QByteArray("FLASH LIST\r\n>") << qint64(120);
+    QTest::newRow("a prompt with no line end after the echo is not yet the board waiting")
+        << qint64(0) << QByteArray(">") << qint64(3120);
     QTest::newRow("a prompt arriving later ends the slice it arrives in")
         << qint64(500) << QByteArray("done\r\n> ") << qint64(600);
     QTest::newRow("a '>' followed by a line feed is output, not the prompt")
@@ -418,6 +429,18 @@ void ConsoleExchangeTest::sendCommandUntilPrompt()
     QCOMPARE(b.clock.Now(), endTime);
     // No carriage return before the command.
     QCOMPARE(b.Writes(), (Writes{{0, "FLASH LIST\r"}}));
+}
+
+void ConsoleExchangeTest::sendCommandUntilPromptLooksForThePromptAfterTheEcho()
+{
+    Bench b;
+    b.OpenNow();
+    // The echo comes in two pieces; the first ends in the command's own "<>".
+    b.board.ReplyAt(5, "If a<>");
+    b.board.ReplyAt(200, "b Then Print 1\r\n 1\r\n\x1b[0m> ");
+    const QString reply = SendCommandUntilPrompt(b.ctx, "If a<>b Then Print 1");
+    QCOMPARE(b.clock.Now(), 240);
+    QCOMPARE(reply, "If a<>b Then Print 1\r\n 1\r\n> ");
 }
 
 void ConsoleExchangeTest::sendCommandUntilPromptEndsForABoardThatKeepsSending()

@@ -41,7 +41,8 @@ void ApplyNoise(SimulatedBoard &board, const QString &noise)
 // Noise that leaves every reply readable: the operation must end as it does on a quiet board.
 bool Readable(const QString &noise)
 {
-    return noise != "chatter" && noise != "zero bytes" && noise != "echo cut mid-password";
+    // Zero bytes are dropped one by one: the text around them stays.
+    return noise != "chatter" && noise != "echo cut mid-password";
 }
 
 void CheckCleanEnd(ToolFixture &f)
@@ -90,12 +91,12 @@ void FaultNoisyBoardTest::identifyEndsOnTime()
     ApplyNoise(f.boards.Add(Port, Preset::New), noise);
     const bool answered = IdentifyBoard(f.ctx, Port);
     QVERIFY(!SerialIsOpen(f.ctx, BoardPort));
-    // 500 ms settle, 1.5 s to 3 s of prompt check (plus a break-in), two commands of 3.4 s.
-    QVERIFY2(f.clock.Now() <= 500 + 3000 + 3 * 400 + 3000 + 2 * 3400,
+    // 500 ms settle, 1.5 s to 3 s of prompt check (plus a break-in), OPTION LIST in 3.4 s, and the FILES
+    // listing read until the prompt comes back, 15 s at most.
+    QVERIFY2(f.clock.Now() <= 500 + 3000 + 3 * 400 + 3000 + 3400 + 15000 + 120,
              qPrintable(QString::number(f.clock.Now())));
-    const qint64 bound = qint64(MaxBytesPerMs * 3400);
-    QVERIFY(f.ctx.state.optionListReply.size() <= bound);
-    QVERIFY(f.ctx.state.filesReply.size() <= bound);
+    QVERIFY(f.ctx.state.optionListReply.size() <= qint64(MaxBytesPerMs * 3400));
+    QVERIFY(f.ctx.state.filesReply.size() <= qint64(MaxBytesPerMs * 15120));
     if (Readable(noise)) {
         QVERIFY(answered);
         QCOMPARE(f.clock.Now(), qint64(500 + 1500 + 2 * 3400));

@@ -115,7 +115,8 @@ int CommandsOfCleanSend(bool tcpPorts)
     SimulatedBoard &board = f.boards.Add(Port, Preset::New);
     FillForm(f, tcpPorts);
     SendSettings(f.ctx);
-    return int(board.Commands().size());
+    // The join check's questions come after the verdict on the settings, which is what this judges.
+    return int(board.Commands().size() - board.Commands().count("PRINT MM.INFO(IP ADDRESS)"));
 }
 
 int CommandsOfCleanSearch()
@@ -228,7 +229,11 @@ void FaultPortVanishesTest::sendSettings()
         QString ending = log.last();
         if (ending == "INSTALL TIMER is now available.")
             ending = log.at(log.size() - 2);
-        QVERIFY2(SendEndings.contains(ending),
+        // After Done, the answer to "did it join?" (the password here is no network's).
+        if (ending.startsWith("The Pico stored the settings but has not joined") ||
+            ending.startsWith("The Pico joined"))
+            ending = log.at(log.lastIndexOf(ending) - 1);
+        QVERIFY2(SendEndings.contains(ending) || ending.startsWith("WARNING: the Pico holds"),
                  qPrintable(QString("after %1 commands: %2").arg(n).arg(ending)));
         // Success is only reported for settings that the board in that port really holds.
         if (ending.startsWith("Done.")) {

@@ -29,7 +29,7 @@ struct Bench : ToolFixture {
     SimulatedBoard &board = boards.Add("COM3");
 };
 
-enum ScanCase { Lists, Fails, ListsNothing, NoBoard, NoPrompt };
+enum ScanCase { Lists, Fails, ListsNothing, NoBoard, NoPrompt, FailsWithAnsi };
 
 void CheckLeftAlone(const Bench &b, const QStringList &items)
 {
@@ -53,6 +53,7 @@ private slots:
     void scan_data();
     void scan();
     void noPortChosenAsksForOne();
+    void networkNamesFromRealAccessPoints();
 };
 
 void NetworkScanTest::scan_data()
@@ -76,6 +77,10 @@ void NetworkScanTest::scan_data()
     QTest::newRow("an error text ends the collection and is shown")
         << Fails << 0 << QStringList{AskingLine, NothingLine, "WEB SCAN", "Error: WiFi scan failed", "> "}
         << earlier << qint64(5000);
+    QTest::newRow("an error reply with ANSI sequences before the prompt shows no escape bytes")
+        << FailsWithAnsi << 0
+        << QStringList{AskingLine, NothingLine, "WEB SCAN", "Error: WiFi scan failed", "> "} << earlier
+        << qint64(5000);
     QTest::newRow("a board that lists nothing is read for 20 s and one more slice")
         << ListsNothing << 1 << QStringList{AskingLine, NothingLine, "WEB SCAN", "> "} << earlier
         << qint64(22500);
@@ -96,8 +101,9 @@ void NetworkScanTest::scan()
     QFETCH(QStringList, items);
     QFETCH(qint64, endTime);
     Bench b;
-    if (outcome == Fails)
+    if (outcome == Fails || outcome == FailsWithAnsi)
         b.board.knobs.scanFails = true;
+    b.board.knobs.ansiBeforeEveryPrompt = outcome == FailsWithAnsi;
     if (outcome == ListsNothing)
         b.board.knobs.networks.clear();
     if (outcome == NoBoard)
@@ -136,6 +142,30 @@ void NetworkScanTest::noPortChosenAsksForOne()
     QVERIFY(b.boards.OpenAttempts().isEmpty());
     // No busy state: nothing was disabled or re-judged.
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
+}
+
+// Names as access points broadcast them: UTF-8, and anything at all, "rror" included.
+void NetworkScanTest::networkNamesFromRealAccessPoints()
+{
+    Bench b;
+    b.board.knobs.networks = {{"MirrorNet", -70, 1, "28:87:ba:00:00:09", 7},
+                              {QString::fromLatin1("Caf\xc3\xa9"), -60, 6, "28:87:ba:00:00:0a", 7},
+                              {QString::fromLatin1("Bad\xe9UTF8"), -65, 6, "28:87:ba:00:00:0b", 7}};
+    for (int i = 0; i < 20; ++i)
+        b.board.knobs.networks.push_back({QString("Street %1").arg(i), -80, 11, "28:87:ba:00:01:00", 7});
+    // The list takes a few slices to arrive; a name holding "rror" must not end the collection.
+    b.board.knobs.perByteDelayMs = 1;
+
+    ScanNetworks(b.ctx, 0);
+
+    const QStringList log = b.window.Log();
+    QCOMPARE(log.value(1),
+             "23 network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:");
+    QCOMPARE(log.value(2), QString::fromUtf8("  Caf\u00e9   (-60 dBm)"));
+    // Not valid UTF-8: shown one character per byte, as it came.
+    QCOMPARE(log.value(3), QString::fromUtf8("  Bad\u00e9UTF8   (-65 dBm)"));
+    QCOMPARE(log.value(4), "  MirrorNet   (-70 dBm)");
+    QCOMPARE(b.window.Items(ControlId::ComboSsid).value(0), QString::fromUtf8("Caf\u00e9"));
 }
 
 QTEST_GUILESS_MAIN(NetworkScanTest)

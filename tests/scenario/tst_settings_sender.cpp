@@ -23,6 +23,13 @@ const QString DoneDhcpLine =
     "Done. Look for the Wi-Fi line above. The Pico's address is shown in its start-up messages.";
 const QString InstallLine = "INSTALL TIMER is now available.";
 const QString TcpCommand = "OPTION TCP SERVER PORT 80, 20000";
+const QString JoinQuery = "PRINT MM.INFO(IP ADDRESS)";
+const QString JoinedLine =
+    "The Pico joined \"Home\" and has the address 192.168.1.50. Open http://192.168.1.50 in a browser.";
+const QString NotJoinedLine =
+    "The Pico stored the settings but has not joined \"Home\" within 20 s. Check the "
+    "password and that the network is 2.4 GHz (the Pico W has no 5 GHz radio).";
+const QString StoredLine = "OPTION WIFI Home, ***********, PICO28CDC10A1B2C"; // one star per character
 
 // The tool on a simulated board at COM3. Each log line is stamped with
 // the clock time of the first pump that saw it, or the end time for lines logged after the last pump.
@@ -32,6 +39,8 @@ struct Bench : ToolFixture {
         window.OnPump([this] { Stamp(); });
         board.knobs.banner = "PicoMiteWeb MMBasic Version 5.08.00";
         board.knobs.boardId = "28CDC10A1B2C";
+        // The networks the board can join with the password the form sends.
+        board.knobs.joinable = {{"Home", Password}, {"My Home Net", Password}};
     }
     void Stamp()
     {
@@ -79,7 +88,7 @@ QString WifiCommand(const QString &password, bool full)
     if (!full)
         return "OPTION WIFI \"Home\", \"" + password + "\"";
     return "OPTION WIFI \"My Home Net\", \"" + password +
-           "\", \"kitchen\", \"192.168.001.020\", \"255.255.255.0\", \"192.168.1.1\", \"GB\"";
+           "\", \"kitchen\", \"192.168.1.20\", \"255.255.255.0\", \"192.168.1.1\", \"GB\"";
 }
 
 // What the log shows for the confirmation of a board that stored settings with these items.
@@ -114,6 +123,13 @@ enum Fault {
     CommandRefused,
     ConfiguredBoardFails,
     BoardWithFiles,
+    WifiRefused,
+    StaleWifi,
+    EscapeSequences,
+    NotJoined,
+    JoinsLater,
+    OlderFirmware,
+    CloseDuringJoin,
 };
 
 } // namespace
@@ -157,20 +173,25 @@ void SettingsSenderTest::sendsAndConfirms()
     QStringList log{"Sending to COM3 ...", "> " + maskedCommand, maskedCommand, WaitingLine};
     if (tcpPorts)
         log << "> " + TcpCommand << TcpCommand << WaitingLine;
-    log << OptionListLines(full ? "OPTION WIFI My Home Net, ****, kitchen, 192.168.001.020, 255.255.255.0, "
-                                  "192.168.1.1, GB"
-                                : "OPTION WIFI Home, ****, PICO28CDC10A1B2C",
-                           tcpPorts);
-    log << (full ? "Done. Look for the Wi-Fi line above, then browse to http://192.168.001.020"
-                 : DoneDhcpLine)
+    log << OptionListLines(
+        full ? "OPTION WIFI My Home Net, ***********, kitchen, 192.168.1.20, 255.255.255.0, "
+               "192.168.1.1, GB"
+             : StoredLine,
+        tcpPorts);
+    // Leading zeros are gone from what is sent and shown: a browser reads 020 as octal.
+    log << (full ? "Done. Look for the Wi-Fi line above, then browse to http://192.168.1.20" : DoneDhcpLine)
+        << (full ? "The Pico joined \"My Home Net\" and has the address 192.168.1.20. Open "
+                   "http://192.168.1.20 "
+                   "in a browser."
+                 : JoinedLine)
         << InstallLine;
     QCOMPARE(b.window.Log(), log);
 
-    // The password goes to the board exactly as typed, leading zeros and all.
+    // The password goes to the board exactly as typed.
     QStringList commands{WifiCommand(Password, full)};
     if (tcpPorts)
         commands << TcpCommand;
-    commands << "OPTION LIST";
+    commands << "OPTION LIST" << JoinQuery;
     QCOMPARE(b.board.Commands(), commands);
     QCOMPARE(b.board.RestartCount(), tcpPorts ? 2 : 1);
 
@@ -184,7 +205,8 @@ void SettingsSenderTest::sendsAndConfirms()
         QCOMPARE(b.TimeOf(WaitingLine, 2), qint64(19800));
     }
     QCOMPARE(b.TimeOf(CheckingLine), afterRestarts);
-    QCOMPARE(b.clock.Now(), afterRestarts + 500 + 3400);
+    // The board joined long before: one question, answered within the first slice.
+    QCOMPARE(b.clock.Now(), afterRestarts + 500 + 3400 + 120);
 
     QCOMPARE(b.ctx.state.wifiConfigured, qint64(1));
     QVERIFY(b.sawSecretWhileRunning);
@@ -205,7 +227,8 @@ void SettingsSenderTest::failures_data()
     const QString masked = WifiCommand(Masked, false);
     const QString command = WifiCommand(Password, false);
     const QStringList sent{"Sending to COM3 ...", "> " + masked, masked, WaitingLine};
-    const QStringList confirmed = OptionListLines("OPTION WIFI Home, ****, PICO28CDC10A1B2C", false);
+    const QStringList confirmed = OptionListLines(StoredLine, false) + QStringList{DoneDhcpLine};
+    const QStringList asked{command, "OPTION LIST", JoinQuery};
 
     QTest::newRow("no port: nothing sent, open tried for 15 s")
         << NoBoard << QStringList{"Sending to COM3 ...", NoPortLine} << QStringList{} << qint64(15500)
@@ -216,8 +239,8 @@ void SettingsSenderTest::failures_data()
         << SilentAfterCommand
         << QStringList{"Sending to COM3 ...", "> " + masked,
                        "  (no reply seen - the Pico may already be restarting)", WaitingLine} +
-               confirmed + QStringList{DoneDhcpLine, InstallLine}
-        << QStringList{command, "OPTION LIST"} << qint64(18300) << qint64(1);
+               confirmed + QStringList{JoinedLine, InstallLine}
+        << asked << qint64(18420) << qint64(1);
     QTest::newRow("port gone for the TCP command: no confirmation")
         << TcpPortGone << sent + QStringList{NoPortLine} << QStringList{command} << qint64(14400 + 15500)
         << qint64(0);
@@ -227,18 +250,62 @@ void SettingsSenderTest::failures_data()
     QTest::newRow("board not back for OPTION LIST within 20 s")
         << NotBackForConfirmation << sent + QStringList{CheckingLine, NotBackLine} << QStringList{command}
         << qint64(14400 + 20500) << qint64(0);
-    QTest::newRow("command refused: the warning, not a confirmation")
+    QTest::newRow("an error reply to OPTION WIFI is a failure, not a restart to wait for")
         << CommandRefused
-        << QStringList{"Sending to COM3 ...",     "> " + masked, masked,
-                       "Error : Unknown command", "> ",          WaitingLine} +
-               OptionListLines("", false) + QStringList{WarningLine}
+        << QStringList{"Sending to COM3 ...",
+                       "> " + masked,
+                       masked,
+                       "Error : Unknown command",
+                       "> ",
+                       "The Pico refused the command (Error : Unknown command), so nothing was confirmed. "
+                       "Check the settings and try again."}
+        << QStringList{command} << qint64(5400) << qint64(0);
+    QTest::newRow("a board that refuses OPTION WIFI keeps wifiConfigured as it was")
+        << WifiRefused
+        << QStringList{"Sending to COM3 ...",
+                       "> " + masked,
+                       masked,
+                       "Error: Invalid argument",
+                       "> ",
+                       "The Pico refused the command (Error: Invalid argument), so nothing was confirmed. "
+                       "Check the settings and try again."}
+        << QStringList{command} << qint64(5400) << qint64(0);
+    QTest::newRow("the old OPTION WIFI line is no confirmation of the new settings")
+        << StaleWifi
+        << sent + OptionListLines("OPTION WIFI HomeNet, ***********, PICO28CDC10A1B2C", false) +
+               QStringList{
+                   "WARNING: the Pico holds \"OPTION WIFI HomeNet, ***********, PICO28CDC10A1B2C\", not "
+                   "the settings just sent, so the setting was NOT confirmed. Check it by hand in a "
+                   "terminal."}
         << QStringList{command, "OPTION LIST"} << qint64(18300) << qint64(0);
+    QTest::newRow("ANSI and window-title sequences before every prompt never reach the log")
+        << EscapeSequences << sent + confirmed + QStringList{JoinedLine, InstallLine} << asked
+        << qint64(18420) << qint64(1);
     QTest::newRow("settings read earlier keep INSTALL TIMER available after a failure")
         << ConfiguredBoardFails << QStringList{"Sending to COM3 ...", NoPortLine, InstallLine}
         << QStringList{} << qint64(15500) << qint64(1);
     QTest::newRow("a board with files gets no INSTALL TIMER line")
-        << BoardWithFiles << sent + confirmed + QStringList{DoneDhcpLine}
-        << QStringList{command, "OPTION LIST"} << qint64(18300) << qint64(1);
+        << BoardWithFiles << sent + confirmed + QStringList{JoinedLine} << asked << qint64(18420)
+        << qint64(1);
+
+    // The join check asks every 2 s from the confirmation on (18300) for 20 s.
+    QStringList elevenAsks{command, "OPTION LIST"};
+    for (int i = 0; i < 11; ++i)
+        elevenAsks << JoinQuery;
+    QTest::newRow("a wrong password: stored but not joined, said after 20 s")
+        << NotJoined << sent + confirmed + QStringList{NotJoinedLine, InstallLine} << elevenAsks
+        << qint64(18300 + 20120) << qint64(1);
+    // Back from the restart at 5500, joined 16 s later: the asks at 18300 and 20300 see 0.0.0.0.
+    QTest::newRow("an address that comes after a few asks ends the check at once")
+        << JoinsLater << sent + confirmed + QStringList{JoinedLine, InstallLine}
+        << QStringList{command, "OPTION LIST", JoinQuery, JoinQuery, JoinQuery} << qint64(22420) << qint64(1);
+    QTest::newRow("older firmware without the address in MM.INFO: no join line, no wait")
+        << OlderFirmware << sent + confirmed + QStringList{InstallLine} << asked << qint64(18420)
+        << qint64(1);
+    QTest::newRow("a close request cuts the join check short")
+        << CloseDuringJoin << sent + confirmed + QStringList{InstallLine}
+        << QStringList{command, "OPTION LIST", JoinQuery, JoinQuery, JoinQuery, JoinQuery} << qint64(26300)
+        << qint64(1);
 }
 
 void SettingsSenderTest::failures()
@@ -295,11 +362,39 @@ void SettingsSenderTest::failures()
     case BoardWithFiles:
         b.ctx.state.boardKind = BoardKindHasFiles;
         break;
+    case WifiRefused:
+        b.board.knobs.refusesOptionWifi = true;
+        break;
+    case StaleWifi:
+        b.board.options.wifi = SimulatedBoard::WifiSettings{"HomeNet", "garden-2024", "", "", "", "", "", 2};
+        b.board.knobs.keepsOldWifi = true;
+        break;
+    case EscapeSequences:
+        b.board.knobs.ansiBeforeEveryPrompt = true;
+        break;
+    case NotJoined:
+        b.board.knobs.joinable = {{"Home", "another password"}};
+        break;
+    case JoinsLater:
+        b.board.knobs.joinAfterMs = 16000;
+        break;
+    case OlderFirmware:
+        b.board.knobs.noIpAddressInfo = true;
+        break;
+    case CloseDuringJoin:
+        b.board.knobs.joinable = {{"Home", "another password"}};
+        b.window.RequestCloseAt(25000);
+        break;
     }
 
-    b.Send();
+    const Outcome outcome = SendSettings(b.ctx);
+    b.Stamp();
 
     QCOMPARE(b.window.Log(), log);
+    for (const QString &line : b.window.Log())
+        QVERIFY2(!line.contains(QChar(0x1B)), qPrintable("an escape sequence reached the log: " + line));
+    // The CLI's exit status: only a confirmed send is Done.
+    QCOMPARE(outcome, log.contains(DoneDhcpLine) ? Outcome::Done : Outcome::Failed);
     QCOMPARE(b.board.Commands(), commands);
     QCOMPARE(b.clock.Now(), endTime);
     QCOMPARE(b.ctx.state.wifiConfigured, configured);
@@ -319,11 +414,27 @@ void SettingsSenderTest::brokenRuleSendsNothing_data()
     QTest::newRow("a mask typed without an address")
         << Password << "255.255.0.0"
         << "IP address, mask and gateway go together: fill in all three, or leave all three empty.";
-    QTest::newRow("a line feed in the password")
+    const QString tail =
+        ", which the Pico's console cannot take. Use only plain letters, digits and punctuation "
+        "(ASCII).";
+    QTest::newRow("a line feed in the password would end the command line")
         << "s3cret\npassword"
         << ""
-        << "The SSID, password and server name can only use characters the Pico can take (no control "
-           "characters, no characters outside Latin-1).";
+        << "The password contains the control character U+000A" + tail;
+    QTest::newRow("DEL in the password would rub out the character before it")
+        << QString::fromLatin1("s3cret\x7Fpassword") << ""
+        << "The password contains the control character U+007F" + tail;
+    QTest::newRow("0x92 in the password would type RUN and Enter")
+        << QString::fromLatin1("s3cret\x92password") << ""
+        << "The password contains the control character U+0092" + tail;
+    // Dropped by the console, the echo would no longer match the masked password and the rest of it
+    // would reach the log.
+    QTest::newRow("an accented letter the console would drop, unmasking the rest of the password")
+        << QString::fromUtf8("s\u00e9cret-password") << ""
+        << QString::fromUtf8("The password contains \"\u00e9\"") + tail;
+    QTest::newRow("a character that would go out as a question mark")
+        << QString::fromUtf8("s3cret \u20ac password") << ""
+        << QString::fromUtf8("The password contains \"\u20ac\"") + tail;
 }
 
 void SettingsSenderTest::brokenRuleSendsNothing()
@@ -349,6 +460,7 @@ void SettingsSenderTest::brokenRuleSendsNothing()
     QCOMPARE(b.window.Log(), QStringList{"an earlier line"});
     QCOMPARE(b.window.LogClearCount(), 0);
     QVERIFY(b.boards.OpenAttempts().isEmpty());
+    QVERIFY(b.board.Written().isEmpty());
     QVERIFY(b.ctx.state.maskedSecret.isEmpty());
     QCOMPARE(b.clock.Now(), qint64(0));
     // The busy state was never entered, so nothing was re-enabled or re-judged either.

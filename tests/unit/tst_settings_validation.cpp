@@ -33,8 +33,12 @@ const char *const NoPort = "Choose the COM port of the Pico.";
 const char *const NoSsid = "The SSID is required.";
 const char *const LongSsid = "The SSID can be at most 32 characters.";
 const char *const Quote = "A double quote (\") cannot be used in these fields.";
-const char *const Unsendable = "The SSID, password and server name can only use characters the Pico can take "
-                               "(no control characters, no characters outside Latin-1).";
+// What the console cannot take, named with the field and the first such character.
+QString Unsendable(const char *field, const QString &character)
+{
+    return QString::fromUtf8(field) + " contains " + character +
+           ", which the Pico's console cannot take. Use only plain letters, digits and punctuation (ASCII).";
+}
 const char *const NoPassword = "The password is required.";
 const char *const PasswordLength = "A WPA password has 8 to 63 characters.";
 const char *const BadName = "The server name can use letters, digits and hyphens only, start with a letter, "
@@ -67,6 +71,8 @@ private slots:
     void validateSettings();
     void parseDottedQuad_data();
     void parseDottedQuad();
+    void canonicalAddress_data();
+    void canonicalAddress();
     void isValidServerName_data();
     void isValidServerName();
     void isDefaultServerName_data();
@@ -79,8 +85,8 @@ void SettingsValidationTest::validateSettings_data()
 {
     QTest::addColumn<Form>("form");
     QTest::addColumn<QString>("message");
-    auto row = [](const char *name, const Form &form, const char *message) {
-        QTest::newRow(name) << form << QString::fromUtf8(message);
+    auto row = [](const char *name, const Form &form, const QString &message) {
+        QTest::newRow(name) << form << message;
     };
     Form f;
     row("SSID and password alone are enough", f, "");
@@ -99,7 +105,7 @@ void SettingsValidationTest::validateSettings_data()
     f.ssid = QString(33, 'x');
     row("a 33-character SSID is refused", f, LongSsid);
     f.ssid = QString(32, QChar(0xE9));
-    row("length counts characters, not the bytes of a UTF-8 form", f, "");
+    row("length counts characters, not the bytes of a UTF-8 form", f, Unsendable("The SSID", "\"\u00e9\""));
 
     f = Form();
     f.ssid = "My\"Net";
@@ -120,32 +126,56 @@ void SettingsValidationTest::validateSettings_data()
 
     f = Form();
     f.ssid = "Net\rOPTION AUTORUN OFF";
-    row("a CR in a scanned SSID would end the command line", f, Unsendable);
+    row("a CR in a scanned SSID would end the command line", f,
+        Unsendable("The SSID", "the control character U+000D"));
     f = Form();
     f.password = "secret\x03pw";
-    row("Ctrl-C in the password would stop the console", f, Unsendable);
+    row("Ctrl-C in the password would stop the console", f,
+        Unsendable("The password", "the control character U+0003"));
     f = Form();
     f.password = "secret\tpw";
-    row("a tab is a control character too", f, Unsendable);
+    row("a tab is a control character too", f, Unsendable("The password", "the control character U+0009"));
     f = Form();
     f.password = QString::fromLatin1("secret\x7Fpw");
-    row("DEL edits the console line", f, Unsendable);
+    row("DEL rubs out the character before it", f,
+        Unsendable("The password", "the control character U+007F"));
+    f = Form();
+    f.password = QString::fromLatin1("secret\x92pw");
+    row("0x92 is a function key that types RUN and Enter", f,
+        Unsendable("The password", "the control character U+0092"));
     f = Form();
     f.serverName = "pi\nco";
-    row("a line feed in the server name", f, Unsendable);
+    row("a line feed in the server name", f, Unsendable("The server name", "the control character U+000A"));
     f = Form();
-    f.ssid = QString::fromUtf8("Caf\u00e9 \u2615");
-    row("a character outside Latin-1 would be sent as a question mark", f, Unsendable);
+    f.ssid = QString::fromUtf8("Caf\u00e9-WiFi");
+    row("a Latin-1 letter the line editor drops (stored as Caf-WiFi)", f,
+        Unsendable("The SSID", "\"\u00e9\""));
     f = Form();
-    f.password = QString::fromUtf8("p\u00e4ssw\u00f6rd\u00a0~");
-    row("Latin-1 letters, NBSP and tilde can be sent", f, "");
+    f.password = QString::fromUtf8("secret\u00a0pw");
+    row("a no-break space the line editor drops", f, Unsendable("The password", "\"\u00a0\""));
+    f = Form();
+    f.ssid = QString::fromUtf8("Home \u2615");
+    row("a character outside Latin-1 would be sent as a question mark", f,
+        Unsendable("The SSID", "\"\u2615\""));
+    f = Form();
+    f.password = QString::fromUtf8("secret \U0001F600 pw");
+    row("a character outside the BMP is named whole, not by half", f,
+        Unsendable("The password", "\"\U0001F600\""));
+    f = Form();
+    f.ssid = "Caf\u00e9";
+    f.password = "secret\rpw";
+    row("the first field with such a character is named", f, Unsendable("The SSID", "\"\u00e9\""));
+    f = Form();
+    f.password = " !#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}~";
+    row("every printable ASCII character but the double quote can be sent", f, "");
     f = Form();
     f.ssid = "Net\"\r";
     row("the double quote rule is tested before the new character rule", f, Quote);
     f = Form();
     f.ssid = "Net\r";
     f.password.clear();
-    row("the character rule comes before the missing password", f, Unsendable);
+    row("the character rule comes before the missing password", f,
+        Unsendable("The SSID", "the control character U+000D"));
     f = Addressed("192.168.1.10", "255.255.255.0", "192.168.1.1\n");
     row("address fields are not covered by the character rule", f, BadGateway);
 
@@ -179,7 +209,7 @@ void SettingsValidationTest::validateSettings_data()
     f.serverName = QString(32, 'n');
     row("32-character server name", f, BadName);
     f.serverName = QString::fromUtf8("p\u00e9co");
-    row("a Latin-1 letter in the server name", f, BadName);
+    row("a Latin-1 letter in the server name", f, Unsendable("The server name", "\"\u00e9\""));
 
     f = Form();
     f.countryCode = "GB";
@@ -275,6 +305,27 @@ void SettingsValidationTest::isValidServerName()
     QFETCH(QString, name);
     QFETCH(bool, valid);
     QCOMPARE(IsValidServerName(name), valid);
+}
+
+void SettingsValidationTest::canonicalAddress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("canonical");
+    QTest::newRow("leading zeros a browser would read as octal") << "192.168.001.010"
+                                                                 << "192.168.1.10";
+    QTest::newRow("a part of zeros keeps one zero") << "010.000.00.0"
+                                                    << "10.0.0.0";
+    QTest::newRow("an address without zeros stays") << "255.255.255.0"
+                                                    << "255.255.255.0";
+    QTest::newRow("text that is no address is not touched") << "1.2.3"
+                                                            << "1.2.3";
+}
+
+void SettingsValidationTest::canonicalAddress()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, canonical);
+    QCOMPARE(CanonicalAddress(text), canonical);
 }
 
 void SettingsValidationTest::isDefaultServerName_data()

@@ -1,5 +1,6 @@
 // The simulated board is the fixture every scenario test stands on, so its console has to answer as a
 // Pico W with MMBasic does: these tests drive it through SimulatedPort on the virtual clock.
+#include "sim/board_state_json.h"
 #include "sim/simulated_boards.h"
 #include "sim/simulated_port.h"
 #include "support/virtual_clock.h"
@@ -78,6 +79,10 @@ private slots:
     void faults_data();
     void faults();
     void outputWhileClosedIsDropped();
+    void ansiPresetPutsSequencesBeforeEveryPrompt();
+    void ipAddressAfterJoining_data();
+    void ipAddressAfterJoining();
+    void savedStateComesBack();
 };
 
 void TestSimulatedBoard::console_data()
@@ -94,6 +99,14 @@ void TestSimulatedBoard::console_data()
         << "Error : " << QByteArray("FOO\r\nError : Unknown command\r\n" + Ansi + "> ");
     QTest::newRow("backspace rubs out, command still runs")
         << QByteArray("NEWX\bX\b\r") << "Error: " << QByteArray("NEWX\b \bX\b \b\r\n" + Ansi + "> ");
+    QTest::newRow("a Latin-1 letter is dropped from the line, as the real editor does")
+        << QByteArray("NE\xe9W\xa0\r") << "Error: " << QByteArray("NEW\r\n" + Ansi + "> ");
+    QTest::newRow("DEL rubs out the character before it")
+        << QByteArray("NEWX\x7f\r") << "Error: " << QByteArray("NEWX\b \b\r\n" + Ansi + "> ");
+    QTest::newRow("0x92 is the function key that types RUN and Enter")
+        << QByteArray("\x92") << "Error: " << QByteArray("RUN\r\nError: Unknown command\r\n" + Ansi + "> ");
+    QTest::newRow("other function keys are not part of the line")
+        << QByteArray("NE\x81\x9fW\r") << "Error: " << QByteArray("NEW\r\n" + Ansi + "> ");
 }
 
 void TestSimulatedBoard::console()
@@ -134,16 +147,16 @@ void TestSimulatedBoard::optionList_data()
         << int(SimulatedBoard::Preset::New) << QByteArray() << QString();
     QTest::newRow("stored with two items: default server name")
         << int(SimulatedBoard::Preset::Configured) << QByteArray()
-        << "OPTION WIFI HomeNet, ****, PICO28CDC10A1B2C";
+        << "OPTION WIFI HomeNet, ***********, PICO28CDC10A1B2C";
     QTest::newRow("seven items, comma in the password, spaces in the SSID")
         << int(SimulatedBoard::Preset::New)
         << QByteArray(
                R"(OPTION WIFI "My Net", "p,w", "timer", "192.168.1.9", "255.255.255.0", "192.168.1.1", "GB")")
-        << "OPTION WIFI My Net, ****, timer, 192.168.1.9, 255.255.255.0, 192.168.1.1, GB";
+        << "OPTION WIFI My Net, ***, timer, 192.168.1.9, 255.255.255.0, 192.168.1.1, GB";
     QTest::newRow("six items") << int(SimulatedBoard::Preset::New)
                                << QByteArray(
                                       R"(option wifi "a", "b", "", "10.0.0.2", "255.0.0.0", "10.0.0.1")")
-                               << "OPTION WIFI a, ****, PICO28CDC10A1B2C, 10.0.0.2, 255.0.0.0, 10.0.0.1";
+                               << "OPTION WIFI a, *, PICO28CDC10A1B2C, 10.0.0.2, 255.0.0.0, 10.0.0.1";
 }
 
 void TestSimulatedBoard::optionList()
@@ -650,6 +663,87 @@ void TestSimulatedBoard::outputWhileClosedIsDropped()
     QCOMPARE(terminal.Collect(1000), QByteArray("\r\n> "));
     QCOMPARE(board.Opens().size(), size_t(2));
     QCOMPARE(board.Written(), QByteArray("FILES\r\r"));
+}
+
+void TestSimulatedBoard::ansiPresetPutsSequencesBeforeEveryPrompt()
+{
+    VirtualClock clock;
+    SimulatedBoard board(clock, SimulatedBoard::Preset::Ansi);
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    terminal.Type("\r");
+    QCOMPARE(terminal.Collect(100), "\r\n" + Ansi + "> ");
+}
+
+void TestSimulatedBoard::ipAddressAfterJoining_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("ipAddress");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("the right password: DHCP address some seconds after the restart")
+        << "garden-2024"
+        << "" << QByteArray("0.0.0.0") << QByteArray("192.168.1.50");
+    QTest::newRow("the right password and a fixed address")
+        << "garden-2024"
+        << "192.168.1.20" << QByteArray("0.0.0.0") << QByteArray("192.168.1.20");
+    QTest::newRow("a wrong password never joins") << "garden-2025"
+                                                  << "" << QByteArray("0.0.0.0") << QByteArray("0.0.0.0");
+}
+
+void TestSimulatedBoard::ipAddressAfterJoining()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, ipAddress);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    {
+        auto port = board.OpenPort();
+        Terminal terminal(port.get(), clock);
+        const QByteArray items = ipAddress.isEmpty() ? QByteArray()
+                                                     : ", \"t\", \"" + ipAddress.toLatin1() +
+                                                           "\", \"255.255.255.0\", \"192.168.1.1\"";
+        terminal.Type("OPTION WIFI \"HomeNet\", \"" + password.toLatin1() + "\"" + items + "\r");
+        terminal.Collect(100);
+    }
+    clock.Advance(board.knobs.restartMs + 100);
+    auto port = board.OpenPort();
+    QVERIFY(port);
+    Terminal terminal(port.get(), clock);
+    terminal.Type("PRINT MM.INFO(IP ADDRESS)\r");
+    QCOMPARE(terminal.Collect(100), "PRINT MM.INFO(IP ADDRESS)\r\n" + before + "\r\n> ");
+    clock.Advance(board.knobs.joinAfterMs);
+    terminal.Type("? MM.Info(IP ADDRESS)\r");
+    QCOMPARE(terminal.Collect(100), "? MM.Info(IP ADDRESS)\r\n" + after + "\r\n> ");
+}
+
+void TestSimulatedBoard::savedStateComesBack()
+{
+    VirtualClock clock;
+    SimulatedBoard saved(clock, SimulatedBoard::Preset::Files);
+    saved.options.wifi = SimulatedBoard::WifiSettings{"My, Net", "pass word", "", "", "", "", "", 2};
+    saved.options.autorun = "1,NORESET";
+    saved.flashSlot1 = "' boot loader\r\n";
+    const QByteArray json = BoardStateJson(saved);
+
+    SimulatedBoard loaded(clock);
+    QString error;
+    QVERIFY2(LoadBoardState(loaded, json, error), qPrintable(error));
+    QCOMPARE(loaded.OptionListText(), saved.OptionListText());
+    QCOMPARE(loaded.FilesText(), saved.FilesText());
+    QCOMPARE(loaded.files, saved.files);
+    QCOMPARE(loaded.options.wifi->password, QString("pass word"));
+    QCOMPARE(loaded.flashSlot1, saved.flashSlot1);
+
+    // A file that is not a saved board leaves the board as it was.
+    SimulatedBoard untouched(clock, SimulatedBoard::Preset::Configured);
+    QVERIFY(!LoadBoardState(untouched, "{\"files\": 3", error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!LoadBoardState(untouched, "{\"board\": {\"files\": {\"a\": \"%%\"}}}", error));
+    QCOMPARE(untouched.options.wifi->ssid, QString("HomeNet"));
+    QCOMPARE(untouched.files.size(), size_t(1));
 }
 
 QTEST_GUILESS_MAIN(TestSimulatedBoard)
