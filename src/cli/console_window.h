@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/terminal_wording.h"
 #include "front/headless_window.h"
 
 #include <functional>
@@ -18,6 +19,9 @@ public:
     void SetQuestionAnswerer(QuestionAnswerer answerer) { answerer_ = std::move(answerer); }
     void SetProgressBarShown(bool shown) { barShown_ = shown; }
     bool MessageShown() const { return messageShown_; }
+    // What the last log line that pointed at a control pointed at.
+    NextStep Next() const { return next_; }
+    // Log lines are printed in terminal terms (the log itself keeps the window's wording).
 
     void AppendLogLine(const QString &line) override;
     void SetProgress(int value) override;
@@ -33,4 +37,5 @@ private:
     bool barDrawn_ = false;
     int lastBarValue_ = -1;
     bool messageShown_ = false;
+    NextStep next_ = NextStep::None;
 };

@@ -3,6 +3,8 @@
 #include "discovery/board_identification.h"
 #include "foundation/log_pane.h"
 #include "foundation/tool_context.h"
+#include "link/open_failure_text.h"
+#include "link/serial_port_facility.h"
 
 namespace {
 
@@ -35,6 +37,14 @@ int ChooseBoard(const SearchTable &table, int probed)
     return -1;
 }
 
+// A port taken by another program since the listing is simply no board; the other causes are
+// worth a line, since the user can fix them (a named port that is not there, or not allowed).
+bool NamesAFix(OpenFailure why)
+{
+    return why == OpenFailure::NoDevice || why == OpenFailure::PermissionDenied ||
+           why == OpenFailure::NotSerial;
+}
+
 } // namespace
 
 BoardSearchResult SearchForBoard(ToolContext &ctx)
@@ -61,6 +71,9 @@ BoardSearchResult SearchForBoard(ToolContext &ctx)
             ReportBoardKind(ctx, name, table.portKind[i]);
             if (IsNewKind(table.portKind[i]))
                 ++table.newBoardCount;
+        } else if (NamesAFix(SerialOpenFailure(ctx, BoardPort))) {
+            LogLine(ctx, QStringLiteral("Could not open ") + name + QStringLiteral(". ") +
+                             BoardPortOpenAdvice(ctx, name));
         }
         if (ctx.state.quitRequested)
             break;
@@ -75,7 +88,7 @@ BoardSearchResult SearchForBoard(ToolContext &ctx)
     const int chosen = ChooseBoard(table, probed);
     const QString chosenName = entries.at(chosen);
     ctx.window.SelectItem(ControlId::ComboComPort, chosen);
-    ctx.state.lastProbedPort = chosen;
+    ctx.state.lastProbedPort = chosenName;
     ctx.state.boardKind = table.portKind[chosen];
 
     LogLine(ctx, QString());

@@ -48,6 +48,8 @@ int OpenBoardPort(ToolContext &ctx, const QString &portName, int seconds)
     const qint64 deadline = ctx.clock.Now() + qint64(seconds) * 1000;
     const QString device = ctx.portNames.DevicePath(portName);
     for (;;) {
+        if (QuitEndsWaits(ctx))
+            return 0;
         if (SerialOpen(ctx, BoardPort, device, BoardPortSettings())) {
             SerialSetLine(ctx, BoardPort, SerialLine::Dtr, true);
             SerialSetLine(ctx, BoardPort, SerialLine::Rts, true);
@@ -68,6 +70,8 @@ QString CollectReply(ToolContext &ctx, qint64 milliseconds)
     char *buffer = ctx.buffers->receiveBuffer;
     while (ctx.clock.Now() < end) {
         PumpEvents(ctx);
+        if (QuitEndsWaits(ctx))
+            break;
         const qint64 pause = qMin(IdlePollMs, end - ctx.clock.Now());
         const qint64 waiting = SerialBytesWaiting(ctx, BoardPort);
         if (waiting <= 0) {
@@ -123,7 +127,7 @@ QString SendCommandUntilPrompt(ToolContext &ctx, const QString &command)
         // part of the output, not the console waiting for input.
         if (TrimTrailingSpaces(RemoveCr(reply)).endsWith(QLatin1Char(BoardCommand::Prompt)))
             break;
-        if (ctx.clock.Now() > start + UntilPromptLimitMs)
+        if (ctx.clock.Now() > start + UntilPromptLimitMs || QuitEndsWaits(ctx))
             break;
     }
     return reply;

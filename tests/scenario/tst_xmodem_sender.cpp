@@ -307,8 +307,9 @@ void XmodemSenderTest::windowClosedDuringTransfer()
     b.window.RequestCloseWhen([&b] { return b.Wire().size() >= 4 * 132; });
     QVERIFY(!b.Send(Pattern(10 * 128)));
     QCOMPARE(b.ctx.state.quitRequested, 1);
-    QVERIFY(b.window.Log().isEmpty());
-    QCOMPARE(b.Wire().size(), 4 * 132); // no retry of the block, no EOT
+    QCOMPARE(b.window.Log(),
+             QStringList{"Stopping ..."}); // the pump answers the close; the sender logs nothing
+    QCOMPARE(b.Wire().size(), 4 * 132);    // no retry of the block, no EOT
     QCOMPARE(b.ctx.state.progressBase, 0);
     QVERIFY(SerialIsOpen(b.ctx, BoardPort));
 }
