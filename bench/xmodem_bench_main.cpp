@@ -12,6 +12,7 @@
 
 #include "cli/console_window.h"
 #include "foundation/log_pane.h"
+#include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
 #include "install/install_pack.h"
 #include "install/xmodem_sender.h"

@@ -3,6 +3,7 @@
 //
 //   pico-board-sim --link PATH [--preset new|files|running|configured] [--xmodem nak|crc]
 //                  [--restart-ms N] [--state FILE]
+//   pico-board-sim --version
 //
 // PATH is a symlink kept pointing at the current pty. A restart of the board closes the pty and
 // removes the link, so the port really goes away; a new pty appears restartMs later. After every
@@ -60,7 +61,8 @@ struct Arguments {
 int Usage()
 {
     std::fprintf(stderr, "usage: pico-board-sim --link PATH [--preset new|files|running|configured] "
-                         "[--xmodem nak|crc] [--restart-ms N] [--state FILE]\n");
+                         "[--xmodem nak|crc] [--restart-ms N] [--state FILE]\n"
+                         "       pico-board-sim --version\n");
     return 2;
 }
 
@@ -206,6 +208,10 @@ void Pump(SimulatedBoard &board, PtyPort &pty, quint64 connection)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("pico-board-sim %s\n", PICO_VERSION);
+        return 0;
+    }
     Arguments args;
     if (!ParseArguments(argc, argv, args))
         return Usage();

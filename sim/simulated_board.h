@@ -1,6 +1,7 @@
 #pragma once
 
 #include "seams/clock.h"
+#include "seams/port_names.h"
 #include "seams/serial_device.h"
 #include "sim/xmodem_receiver.h"
 
@@ -70,6 +71,7 @@ public:
         XmodemReceiver::Mode xmodemMode = XmodemReceiver::Mode::Checksum; // NAK (checksum) or "C" (CRC-16)
         qint64 keepAliveMs = 0; // > 0: one keepAliveByte after this much idle time (30000 on real boards)
         char keepAliveByte = ' ';
+        UsbVendor usbVendor = UsbVendor::RaspberryPi; // what the port's USB descriptor says (0x2E8A)
 
         // ---- Faults ----
         bool noPrompt = false;              // the console never prints its "> " prompt

@@ -3,6 +3,7 @@
 #include "cli/cli_options.h"
 #include "cli/console_window.h"
 #include "discovery/port_listing.h"
+#include "foundation/form_facts.h"
 #include "foundation/tool_context.h"
 #include "front/board_session.h"
 #include "install/install_sequence.h"
@@ -95,7 +96,7 @@ int RunSend(ToolContext &ctx, ConsoleWindow &window, const CliOptions &options, 
 {
     const int country = CountryItemIndex(ctx.window.Items(ControlId::ComboCountry), options.country);
     if (country < 0) {
-        window.ShowMessage(QStringLiteral("Pico Wi-Fi setup"),
+        window.ShowMessage(QLatin1String(SetupMessageTitle),
                            QStringLiteral("Unknown country code: ") + options.country, MessageIcon::Warning,
                            MessageButtons::Ok);
         return CliBadUsage;

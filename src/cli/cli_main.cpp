@@ -25,6 +25,10 @@ static int Usage(const QString &text, FILE *to, int status)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (app.arguments().mid(1) == QStringList{QStringLiteral("--version")}) {
+        std::printf("pico-wifi-setup-cli %s\n", PICO_VERSION);
+        return CliSuccess;
+    }
     CliOptions options;
     QString error;
     QString helpFor;

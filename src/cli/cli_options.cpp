@@ -135,8 +135,11 @@ QString CliUsage(const QString &command)
                "  Identifies the Pico on the port, then installs the timer program in six steps.\n"
                "  Asks for confirmation unless --yes.\n";
     return "usage: pico-wifi-setup-cli [--demo] COMMAND [OPTIONS]\n"
+           "       pico-wifi-setup-cli --version\n"
            "Commands: detect, scan, send, install. COMMAND --help tells more.\n"
            "  --demo   use simulated boards instead of serial ports: SIM1 new, SIM2 with files,\n"
            "           SIM3 running a program, SIM4 new with Wi-Fi set up (to try install on)\n"
-           "Exit status: 0 on success, 1 when the operation did not succeed, 2 for bad usage.\n";
+           "  --demo goes before the command; options take their value as --port NAME or --port=NAME.\n"
+           "Exit status: 0 on success, 1 when the operation did not succeed, 2 for bad usage,\n"
+           "130 when stopped by Ctrl-C.\n";
 }

@@ -74,7 +74,6 @@ MessageAnswer ConsoleWindow::ShowMessage(const QString &title, const QString &te
 {
     Q_UNUSED(title);
     Q_UNUSED(icon);
-    messageShown_ = true;
     EraseBar();
     std::fputs(text.toUtf8().constData(), stderr);
     std::fputc('\n', stderr);

@@ -18,7 +18,6 @@ public:
 
     void SetQuestionAnswerer(QuestionAnswerer answerer) { answerer_ = std::move(answerer); }
     void SetProgressBarShown(bool shown) { barShown_ = shown; }
-    bool MessageShown() const { return messageShown_; }
     // What the last log line that pointed at a control pointed at.
     NextStep Next() const { return next_; }
     // Log lines are printed in terminal terms (the log itself keeps the window's wording).
@@ -36,6 +35,5 @@ private:
     bool barShown_ = false;
     bool barDrawn_ = false;
     int lastBarValue_ = -1;
-    bool messageShown_ = false;
     NextStep next_ = NextStep::None;
 };

@@ -6,6 +6,8 @@
 #include "link/open_failure_text.h"
 #include "link/serial_port_facility.h"
 
+#include <QVector>
+
 namespace {
 
 constexpr int SearchRows = 100;
@@ -45,25 +47,14 @@ bool NamesAFix(OpenFailure why)
            why == OpenFailure::NotSerial;
 }
 
-} // namespace
-
-BoardSearchResult SearchForBoard(ToolContext &ctx)
+// Identifies the board on each of these rows of the list, in the order given; stops early when the
+// window is closing.
+void ProbePorts(ToolContext &ctx, const QStringList &entries, const QVector<int> &rows, SearchTable &table)
 {
-    const QStringList entries = ctx.window.Items(ControlId::ComboComPort);
-    if (entries.isEmpty())
-        return {};
-
-    ClearLog(ctx);
-    ctx.state.boardKind = BoardKindNone;
-    ctx.state.wifiConfigured = 0;
-
-    SearchTable table;
-    int probed = 0;
-    for (int i = 0; i < entries.size() && i < SearchRows; ++i) {
+    for (const int i : rows) {
         const QString name = entries.at(i);
         LogLine(ctx, QStringLiteral("Looking for a Pico on ") + name + QStringLiteral(" ..."));
         table.portKind[i] = 0;
-        probed = i + 1;
         if (IdentifyBoard(ctx, name)) {
             ++table.answeredCount;
             table.storedOptions[i] = ctx.state.optionListReply;
@@ -76,7 +67,41 @@ BoardSearchResult SearchForBoard(ToolContext &ctx)
                              BoardPortOpenAdvice(ctx, name));
         }
         if (ctx.state.quitRequested)
-            break;
+            return;
+    }
+}
+
+} // namespace
+
+BoardSearchResult SearchForBoard(ToolContext &ctx)
+{
+    const QStringList entries = ctx.window.Items(ControlId::ComboComPort);
+    if (entries.isEmpty())
+        return {};
+
+    ClearLog(ctx);
+    ctx.state.boardKind = BoardKindNone;
+    ctx.state.wifiConfigured = 0;
+
+    // A port that costs a whole identification to rule out is worth skipping: Raspberry Pi USB
+    // devices go first, and the others are asked only when none of them held a Pico (a board
+    // behind a USB-serial adapter shows another vendor, or none).
+    const int rows = int(qMin<qsizetype>(entries.size(), SearchRows));
+    QVector<int> piRows;
+    QVector<int> otherRows;
+    for (int i = 0; i < rows; ++i)
+        (ctx.portNames.Vendor(entries.at(i)) == UsbVendor::RaspberryPi ? piRows : otherRows).append(i);
+
+    SearchTable table;
+    ProbePorts(ctx, entries, piRows, table);
+    if (table.answeredCount > 0 && !otherRows.isEmpty()) {
+        QStringList skipped;
+        for (const int i : otherRows)
+            skipped.append(entries.at(i));
+        LogLine(ctx, QStringLiteral("Not probed: ") + skipped.join(QStringLiteral(", ")) +
+                         QStringLiteral(" (not Raspberry Pi USB devices)."));
+    } else if (!ctx.state.quitRequested) {
+        ProbePorts(ctx, entries, otherRows, table);
     }
 
     if (table.answeredCount == 0) {
@@ -85,7 +110,7 @@ BoardSearchResult SearchForBoard(ToolContext &ctx)
         return {};
     }
 
-    const int chosen = ChooseBoard(table, probed);
+    const int chosen = ChooseBoard(table, rows);
     const QString chosenName = entries.at(chosen);
     ctx.window.SelectItem(ControlId::ComboComPort, chosen);
     ctx.state.lastProbedPort = chosenName;

@@ -5,4 +5,3 @@
 struct ToolContext;
 
 void SetBusy(ToolContext &ctx, int busy);
-void ShowProgress(ToolContext &ctx, qint64 done);

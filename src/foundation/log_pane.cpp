@@ -39,8 +39,3 @@ QString MaskSecret(const ToolContext &ctx, const QString &text)
     result += QStringView(text).mid(from);
     return result;
 }
-
-QString QuoteText(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}

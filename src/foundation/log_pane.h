@@ -9,4 +9,3 @@ void LogLine(ToolContext &ctx, const QString &text);
 void ClearLog(ToolContext &ctx);
 // Every occurrence of the password in use replaced by eight asterisks.
 QString MaskSecret(const ToolContext &ctx, const QString &text);
-QString QuoteText(const QString &text);

@@ -27,7 +27,7 @@ QStringList SplitAtLf(const QString &text)
 QString RemoveCr(const QString &text)
 {
     QString result = text;
-    result.remove(QLatin1Char('\r'));
+    result.remove(QLatin1Char(CarriageReturn));
     return result;
 }
 
@@ -72,4 +72,9 @@ qint64 IntegerValue(const QString &text)
         value = value * quint64(base) + quint64(digit);
     }
     return negative ? qint64(0 - value) : qint64(value);
+}
+
+QString QuoteText(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
 }

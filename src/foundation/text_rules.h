@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+constexpr char CarriageReturn = 0x0D; // ends a line alone (the console) or before a line feed
+
 // Text rules shared by every subsystem. Only the space character (code 32) is trimmed, never tabs.
 QString TrimSpaces(const QString &text);
 QString TrimTrailingSpaces(const QString &text);
@@ -13,3 +15,5 @@ QString RemoveCr(const QString &text);
 // hexadecimal digits, "%" and binary digits, or decimal digits, up to the first character that does
 // not belong. No digits give 0.
 qint64 IntegerValue(const QString &text);
+// A text in double quotes, as the board's commands take names and settings.
+QString QuoteText(const QString &text);

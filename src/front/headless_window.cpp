@@ -1,33 +1,18 @@
 #include "front/headless_window.h"
 
-#include "front/country_list.h"
+#include "front/control_table.h"
 
 HeadlessWindow::HeadlessWindow()
 {
-    const QPair<ControlId, const char *> texts[] = {
-        {ControlId::LabelComPort, "COM port"},
-        {ControlId::ButtonDetect, "Detect"},
-        {ControlId::LabelSsid, "SSID"},
-        {ControlId::ButtonScan, "Scan"},
-        {ControlId::LabelPassword, "Password"},
-        {ControlId::LabelServerName, "Server name"},
-        {ControlId::LabelIpAddress, "IP address"},
-        {ControlId::LabelMask, "Mask"},
-        {ControlId::FieldMask, "255.255.255.0"},
-        {ControlId::LabelGateway, "Gateway"},
-        {ControlId::LabelCountry, "Country"},
-        {ControlId::CheckTcpPorts, "Also set TCP server port 80, 20000"},
-        {ControlId::ButtonSend, "SEND TO PICO"},
-        {ControlId::ButtonInstall, "INSTALL TIMER"},
-    };
-    for (const auto &t : texts)
-        At(t.first).text = QString::fromLatin1(t.second);
-    AddItem(ControlId::ComboCountry, QString::fromLatin1(NoCountryItem));
-    for (int i = 0; CountryList[i][0] != '\0'; ++i)
-        AddItem(ControlId::ComboCountry, QString::fromLatin1(CountryList[i]));
-    SelectItem(ControlId::ComboCountry, 0);
-    At(ControlId::CheckTcpPorts).checked = true;
-    At(ControlId::ButtonInstall).enabled = false;
+    for (const ControlSpec &spec : ControlTable) {
+        Control &c = At(spec.id);
+        c.text = QString::fromLatin1(spec.text);
+        c.enabled = spec.enabled;
+        c.checked = spec.checked;
+        c.items = StartingItems(spec);
+        if (!c.items.isEmpty())
+            SelectItem(spec.id, 0);
+    }
 }
 
 bool HeadlessWindow::IsEditableCombo(ControlId id)

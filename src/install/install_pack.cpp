@@ -3,6 +3,7 @@
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
 #include "install/carried_pack_data.h"
+#include "install/xmodem_sender.h"
 
 #include <QStringList>
 
@@ -10,9 +11,7 @@ namespace {
 
 constexpr const char *PackMagic = "PKG1"; // first line of every pack
 constexpr char LineFeed = 0x0A;           // ends a pack line
-constexpr char CarriageReturn = 0x0D;     // dropped, so CR LF ends read like LF
 constexpr qint64 MaxPackEntries = 80;
-constexpr qint64 PackBlockSize = 128; // one XMODEM block: the sender never fills a short one
 
 QString Field(const QStringList &fields, int number)
 {
@@ -71,7 +70,7 @@ bool ReadInstallPack(ToolContext &ctx)
         entries.kind[n] = Field(fields, 1);
         entries.name[n] = Field(fields, 2);
         entries.size[n] = IntegerValue(Field(fields, 3));
-        if (entries.size[n] <= 0 || entries.size[n] % PackBlockSize != 0)
+        if (entries.size[n] <= 0 || entries.size[n] % XmodemBlockSize != 0)
             return false;
         // A size beyond the whole pack can never add up; refusing it here keeps the sums below
         // from overflowing on a damaged manifest.

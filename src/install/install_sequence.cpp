@@ -2,6 +2,7 @@
 
 #include "foundation/busy_state.h"
 #include "foundation/event_pump.h"
+#include "foundation/install_progress.h"
 #include "foundation/log_pane.h"
 #include "foundation/selected_port.h"
 #include "foundation/text_rules.h"

@@ -2,8 +2,10 @@
 
 #include "foundation/busy_state.h"
 #include "foundation/event_pump.h"
+#include "foundation/install_progress.h"
 #include "foundation/log_pane.h"
 #include "foundation/tool_context.h"
+#include "link/board_commands.h"
 #include "link/console_exchange.h"
 #include "link/serial_port_facility.h"
 
@@ -17,9 +19,7 @@ constexpr unsigned char Nak = 0x15;    // before the first packet: checksum mode
 constexpr unsigned char Can = 0x18;    // the receiver gives up on the transfer
 constexpr unsigned char AskCrc = 0x43; // "C": before the first packet, the receiver wants CRC-16
 constexpr unsigned char Sub = 0x1A;    // fills a short last block, as XMODEM senders do
-constexpr char CarriageReturn = 0x0D;  // starts the receiver typed before it
-constexpr qint64 XmodemBlockSize = 128;
-constexpr int PacketHeaderSize = 3; // SOH, block number, its complement
+constexpr int PacketHeaderSize = 3;    // SOH, block number, its complement
 
 constexpr qint64 StaleInputMs = 200;  // input dropped before the command is typed
 constexpr qint64 EchoMs = 500;        // the board's echo of the typed command, dropped
@@ -41,7 +41,8 @@ TransferMode StartReceiver(ToolContext &ctx, const QString &commandLine)
     CollectReply(ctx, StaleInputMs);
     SerialWriteText(ctx, BoardPort, commandLine);
     CollectReply(ctx, EchoMs);
-    SerialWriteText(ctx, BoardPort, QString(QLatin1Char(CarriageReturn)));
+    // The CR starts the receiver whose command line was typed before it.
+    SerialWriteText(ctx, BoardPort, QString(QLatin1Char(BoardCommand::CarriageReturn)));
 
     const qint64 start = ctx.clock.Now();
     TransferMode mode = TransferMode::None;

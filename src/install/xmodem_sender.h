@@ -2,6 +2,8 @@
 
 #include <QString>
 
+constexpr qint64 XmodemBlockSize = 128; // bytes of data in every block; a short last one is filled
+
 struct ToolContext;
 
 // The byte (0 to 255), -1 when none came within the time-out, -2 when the window is closing.

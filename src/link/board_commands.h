@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/text_rules.h"
+
 // What the tool types at the MMBasic console, gathered in one place.
 namespace BoardCommand {
-constexpr char CarriageReturn = '\r'; // ends every command line
-constexpr char CtrlC = 0x03;          // stops a running program; the prompt comes back
-constexpr char Prompt = '>';          // shown when the console is ready for the next line
+using ::CarriageReturn;      // ends every command line
+constexpr char CtrlC = 0x03; // stops a running program; the prompt comes back
+constexpr char Prompt = '>'; // shown when the console is ready for the next line
 
 constexpr const char *OptionList = "OPTION LIST";  // contains "MMBasic"; the OPTION WIFI line
 constexpr const char *Files = "FILES";             // one line per entry, then "bytes free"

@@ -18,6 +18,7 @@ public:
         return QStringLiteral("sudo usermod -aG ") + group + QStringLiteral(" $USER");
     }
     bool CaseSensitive() const override { return true; }
+    UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
 };
 
 } // namespace

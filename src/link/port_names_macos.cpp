@@ -22,6 +22,7 @@ public:
     }
     // APFS and HFS+ ignore letter case by default, but /dev is devfs, which does not.
     bool CaseSensitive() const override { return true; }
+    UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
 };
 
 } // namespace

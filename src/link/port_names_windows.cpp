@@ -1,4 +1,5 @@
 #include "link/platform_port_names.h"
+#include "link/system_serial_ports.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ public:
     QString PermissionGroup(const QString &) const override { return QString(); }
     QString JoinGroupCommand(const QString &) const override { return QString(); }
     bool CaseSensitive() const override { return false; }
+    UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
 };
 
 } // namespace

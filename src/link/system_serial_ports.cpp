@@ -29,3 +29,16 @@ QStringList PortCandidatesFrom(QStringList paths)
     paths = SortPortNamesNaturally(paths);
     return paths.mid(0, MaxPortCandidates);
 }
+
+UsbVendor SystemPortVendor(const QString &portName)
+{
+    constexpr quint16 RaspberryPiVendorId = 0x2E8A; // the USB vendor id of Raspberry Pi boards
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        if (info.portName() != portName && info.systemLocation() != portName)
+            continue;
+        if (!info.hasVendorIdentifier())
+            return UsbVendor::Unknown;
+        return info.vendorIdentifier() == RaspberryPiVendorId ? UsbVendor::RaspberryPi : UsbVendor::Other;
+    }
+    return UsbVendor::Unknown;
+}

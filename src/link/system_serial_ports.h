@@ -1,5 +1,7 @@
 #pragma once
 
+#include "seams/port_names.h"
+
 #include <QStringList>
 
 // The serial devices the system reports (QSerialPortInfo), by path, in natural order, at most 99.
@@ -13,3 +15,5 @@ QStringList KeepCallUpDevices(const QStringList &paths);
 
 // The list shown: natural order, duplicates removed, at most 99.
 QStringList PortCandidatesFrom(QStringList paths);
+// The vendor of the USB device behind a port, by its name (COM3) or its path (/dev/ttyACM0).
+UsbVendor SystemPortVendor(const QString &portName);

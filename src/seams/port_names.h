@@ -3,6 +3,15 @@
 #include <QString>
 #include <QStringList>
 
+// What the USB descriptor of a port says about the device behind it. A Pico W running MMBasic
+// shows as vendor 0x2E8A (Raspberry Pi); Bluetooth serial ports, a motherboard's ttyS0 or a
+// USB-serial adapter do not, but a board behind such an adapter is still a board.
+enum class UsbVendor {
+    RaspberryPi, // vendor 0x2E8A
+    Unknown,     // the system does not say (no USB descriptor, a pseudo-terminal, a typed name)
+    Other,       // a USB device of another vendor
+};
+
 // How port names look on this platform. Windows: COM1 to COM99, opened as \\.\COMn, typed names
 // upper-cased. Linux and macOS: the serial devices the system reports, in natural order, shown as
 // their paths, never upper-cased (device names are case-sensitive there).
@@ -22,4 +31,5 @@ public:
     virtual QString JoinGroupCommand(const QString &group) const = 0;
     // Whether two names that differ only in letter case are two devices (Linux, macOS) or one.
     virtual bool CaseSensitive() const = 0;
+    virtual UsbVendor Vendor(const QString &portName) const = 0;
 };

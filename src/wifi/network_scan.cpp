@@ -2,6 +2,7 @@
 
 #include "foundation/busy_state.h"
 #include "foundation/event_pump.h"
+#include "foundation/form_facts.h"
 #include "foundation/log_pane.h"
 #include "foundation/selected_port.h"
 #include "foundation/text_rules.h"
@@ -24,7 +25,7 @@ constexpr qint64 ScanLimitMs = 20000;
 bool EndsWithPrompt(const QString &reply)
 {
     QString squeezed = reply;
-    squeezed.remove(QLatin1Char('\r'));
+    squeezed.remove(QLatin1Char(BoardCommand::CarriageReturn));
     squeezed.remove(QLatin1Char(' '));
     return squeezed.endsWith(QLatin1Char(BoardCommand::Prompt));
 }
@@ -74,7 +75,7 @@ Outcome ScanNetworks(ToolContext &ctx, int appendToLog)
 {
     const QString comPort = SelectedPortName(ctx);
     if (comPort.isEmpty()) {
-        ctx.window.ShowMessage(QStringLiteral("Pico Wi-Fi setup"),
+        ctx.window.ShowMessage(QLatin1String(SetupMessageTitle),
                                QStringLiteral("Choose the COM port of the Pico first."), MessageIcon::Warning,
                                MessageButtons::Ok);
         return Outcome::Refused;

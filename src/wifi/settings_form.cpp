@@ -1,13 +1,11 @@
 #include "wifi/settings_form.h"
 
+#include "foundation/form_facts.h"
 #include "foundation/selected_port.h"
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
 
 namespace {
-
-constexpr int CountryCodeLength = 2;                   // the items read like "AT - Austria"
-constexpr const char *SuggestedMask = "255.255.255.0"; // what the mask field shows until the user edits it
 
 QString SelectedCountryCode(const ToolContext &ctx)
 {

@@ -2,6 +2,7 @@
 
 #include "foundation/busy_state.h"
 #include "foundation/event_pump.h"
+#include "foundation/form_facts.h"
 #include "foundation/log_pane.h"
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
@@ -76,7 +77,7 @@ Outcome SendSettings(ToolContext &ctx)
     const QString broken = ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress,
                                             form.mask, form.gateway, form.countryCode, form.comPort);
     if (!broken.isEmpty()) {
-        ctx.window.ShowMessage(QStringLiteral("Pico Wi-Fi setup"), broken, MessageIcon::Warning,
+        ctx.window.ShowMessage(QLatin1String(SetupMessageTitle), broken, MessageIcon::Warning,
                                MessageButtons::Ok);
         ctx.state.maskedSecret.clear();
         return Outcome::Refused;

@@ -1,5 +1,6 @@
 #include "wifi/stored_settings_reader.h"
 
+#include "foundation/form_facts.h"
 #include "foundation/log_pane.h"
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
@@ -13,8 +14,6 @@ namespace {
 // the items in the order the OPTION WIFI command takes them.
 const QLatin1String SettingsLinePrefix("OPTION WIFI ");
 constexpr int MaxSettingsFields = 8;
-const QLatin1String DefaultMask("255.255.255.0");
-constexpr int CountryCodeLength = 2;
 
 // The first line that starts with OPTION WIFI (any case) and holds a comma; empty when none does.
 QString FindSettingsLine(const QString &optionList)
@@ -78,7 +77,7 @@ void ReadStoredSettings(ToolContext &ctx, const QString &portName, const QString
     if (n == 7)
         SelectCountry(ctx, fields[7].toUpper());
     if (window.Text(ControlId::FieldMask).isEmpty())
-        window.SetText(ControlId::FieldMask, DefaultMask);
+        window.SetText(ControlId::FieldMask, QLatin1String(SuggestedMask));
 
     LogLine(ctx,
             QStringLiteral("Settings already stored on ") + portName +

@@ -1,6 +1,6 @@
 #include "window/window_controls.h"
 
-#include "front/country_list.h"
+#include "front/control_table.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,47 +13,6 @@
 #include <QPushButton>
 
 namespace {
-
-enum class Kind { Label, EditableCombo, DropDownList, Button, Field, PasswordField, Check, Progress, Log };
-
-struct ControlRow {
-    ControlId id;
-    Kind kind;
-    int x, y, width, height; // device-independent pixels inside the window
-    const char *text;
-};
-
-// Rows step down from y = 18; each label sits 3 pixels below its row and each side button 1 pixel
-// above it, so their texts line up with the fields'.
-const ControlRow ControlTable[ControlCount] = {
-    {ControlId::LabelComPort, Kind::Label, 20, 21, 110, 22, "COM port"},
-    {ControlId::ComboComPort, Kind::EditableCombo, 140, 18, 210, 26, ""},
-    {ControlId::ButtonDetect, Kind::Button, 360, 17, 100, 28, "Detect"},
-    {ControlId::LabelSsid, Kind::Label, 20, 59, 110, 22, "SSID"},
-    {ControlId::ComboSsid, Kind::EditableCombo, 140, 56, 210, 26, ""},
-    {ControlId::ButtonScan, Kind::Button, 360, 55, 100, 28, "Scan"},
-    {ControlId::LabelPassword, Kind::Label, 20, 95, 110, 22, "Password"},
-    {ControlId::FieldPassword, Kind::PasswordField, 140, 92, 320, 26, ""},
-    {ControlId::LabelServerName, Kind::Label, 20, 131, 110, 22, "Server name"},
-    {ControlId::FieldServerName, Kind::Field, 140, 128, 320, 26, ""},
-    {ControlId::LabelIpAddress, Kind::Label, 20, 167, 110, 22, "IP address"},
-    {ControlId::FieldIpAddress, Kind::Field, 140, 164, 320, 26, ""},
-    {ControlId::LabelMask, Kind::Label, 20, 203, 110, 22, "Mask"},
-    {ControlId::FieldMask, Kind::Field, 140, 200, 320, 26, "255.255.255.0"},
-    {ControlId::LabelGateway, Kind::Label, 20, 239, 110, 22, "Gateway"},
-    {ControlId::FieldGateway, Kind::Field, 140, 236, 320, 26, ""},
-    {ControlId::LabelCountry, Kind::Label, 20, 275, 110, 22, "Country"},
-    {ControlId::ComboCountry, Kind::DropDownList, 140, 272, 210, 26, ""},
-    {ControlId::CheckTcpPorts, Kind::Check, 140, 310, 320, 24, "Also set TCP server port 80, 20000"},
-    {ControlId::LabelRules, Kind::Label, 20, 340, 440, 62,
-     "Rules: SSID and password are required (WPA password 8 to 63 characters). The server name is "
-     "optional. IP address, mask and gateway go together (all three or none) and need a server name. "
-     "A country (optional, must match where the Pico is used) is sent last, after them."},
-    {ControlId::ButtonSend, Kind::Button, 140, 414, 210, 38, "SEND TO PICO"},
-    {ControlId::ButtonInstall, Kind::Button, 140, 462, 210, 38, "INSTALL TIMER"},
-    {ControlId::ProgressInstall, Kind::Progress, 20, 506, 440, 16, ""},
-    {ControlId::LogPane, Kind::Log, 20, 532, 440, 228, ""},
-};
 
 QWidget *CreateLabel(const QString &text, QWidget *parent)
 {
@@ -108,67 +67,61 @@ QWidget *CreateLog(QWidget *parent)
     return log;
 }
 
-QWidget *CreateControl(const ControlRow &row, QWidget *parent)
+QWidget *CreateControl(const ControlSpec &row, QWidget *parent)
 {
     const QString text = QString::fromLatin1(row.text);
     switch (row.kind) {
-    case Kind::Label:
+    case ControlKind::Label:
         return CreateLabel(text, parent);
-    case Kind::EditableCombo:
+    case ControlKind::EditableCombo:
         return CreateCombo(true, parent);
-    case Kind::DropDownList:
+    case ControlKind::DropDownList:
         return CreateCombo(false, parent);
-    case Kind::Button:
+    case ControlKind::Button:
         return new QPushButton(text, parent);
-    case Kind::Field:
+    case ControlKind::Field:
         return CreateField(text, false, parent);
-    case Kind::PasswordField:
+    case ControlKind::PasswordField:
         return CreateField(text, true, parent);
-    case Kind::Check:
+    case ControlKind::Check:
         return new QCheckBox(text, parent);
-    case Kind::Progress:
+    case ControlKind::Progress:
         return CreateProgress(parent);
-    case Kind::Log:
+    case ControlKind::Log:
         return CreateLog(parent);
     }
     return nullptr;
 }
 
-void FillCountries(QComboBox *combo)
+const QFont &FontOf(const ControlSpec &row, const WindowFonts &fonts)
 {
-    combo->addItem(QString::fromLatin1(NoCountryItem));
-    for (int i = 0; CountryList[i][0] != '\0'; ++i)
-        combo->addItem(QString::fromLatin1(CountryList[i]));
-    combo->setCurrentIndex(0);
-}
-
-// What each control gets right after it is created.
-void PrepareControl(ControlId id, QWidget *widget, const WindowFonts &fonts)
-{
-    switch (id) {
-    case ControlId::ComboCountry:
-        FillCountries(static_cast<QComboBox *>(widget));
-        break;
-    case ControlId::CheckTcpPorts:
-        static_cast<QCheckBox *>(widget)->setChecked(true);
-        break;
-    case ControlId::LabelRules: {
-        auto *label = static_cast<QLabel *>(widget);
-        label->setFont(fonts.small);
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setMargin(2);
+    switch (row.font) {
+    case ControlFont::Bold:
+        return fonts.bold;
+    case ControlFont::Small:
+        return fonts.small;
+    case ControlFont::Normal:
         break;
     }
-    case ControlId::ButtonSend:
-        widget->setFont(fonts.bold);
-        break;
-    case ControlId::ButtonInstall:
-        widget->setFont(fonts.bold);
-        // Only a board known to hold Wi-Fi settings and no files may get the timer.
-        widget->setEnabled(false);
-        break;
-    default:
-        break;
+    return fonts.normal;
+}
+
+// The starting state the table gives: items, check mark, enabled; the rules text gets its frame.
+void PrepareControl(const ControlSpec &row, QWidget *widget)
+{
+    const QStringList items = StartingItems(row);
+    if (!items.isEmpty()) {
+        auto *combo = static_cast<QComboBox *>(widget);
+        combo->addItems(items);
+        combo->setCurrentIndex(0);
+    }
+    if (row.kind == ControlKind::Check)
+        static_cast<QCheckBox *>(widget)->setChecked(row.checked);
+    widget->setEnabled(row.enabled);
+    if (row.id == ControlId::LabelRules) {
+        auto *label = static_cast<QLabel *>(widget);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setMargin(2);
     }
 }
 
@@ -188,11 +141,11 @@ WindowFonts CreateWindowFonts()
 void CreateControls(QWidget *parent, const WindowFonts &fonts, QWidget *controls[ControlCount + 1])
 {
     controls[0] = nullptr;
-    for (const ControlRow &row : ControlTable) {
+    for (const ControlSpec &row : ControlTable) {
         QWidget *widget = CreateControl(row, parent);
-        widget->setFont(fonts.normal);
+        widget->setFont(FontOf(row, fonts));
         widget->setGeometry(row.x, row.y, row.width, row.height);
         controls[int(row.id)] = widget;
-        PrepareControl(row.id, widget, fonts);
+        PrepareControl(row, widget);
     }
 }

@@ -33,16 +33,6 @@ void Schedule(ScriptedBoard &board, const QByteArray &bytes, qint64 start)
 
 } // namespace
 
-// The tool against one scripted board on COM5 (ToolFixture's port names use the name as the device).
-struct Bench {
-    Bench() : board(clock, QStringLiteral("COM5")), window(&clock), ctx(window, clock, board, names) {}
-    VirtualClock clock;
-    ScriptedBoard board;
-    RecordingWindow window;
-    ComPortNames names;
-    ToolContext ctx;
-};
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
@@ -50,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int operation = data[0] % 4;
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
-    Bench b;
+    ScriptedToolFixture b;
     Require(OpenBoardPort(b.ctx, "COM5", 2) == 1);
     const qint64 start = b.clock.Now();
     Schedule(b.board, bytes, start);

@@ -18,20 +18,11 @@ constexpr qsizetype PieceSize = 5;
 // 10 tries of 5 s for the end, and slack for the pauses between.
 constexpr qint64 LimitMs = 700 + 30000 + 3 * 10 * 10000 + 10 * 5000 + 10000;
 
-struct Bench {
-    Bench() : board(clock, QStringLiteral("COM5")), window(&clock), ctx(window, clock, board, names) {}
-    VirtualClock clock;
-    ScriptedBoard board;
-    RecordingWindow window;
-    ComPortNames names;
-    ToolContext ctx;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Bench b;
+    ScriptedToolFixture b;
     if (OpenBoardPort(b.ctx, "COM5", 2) != 1)
         std::abort();
     const qint64 start = b.clock.Now();

@@ -1,6 +1,7 @@
 // Finding the board: the port listing, identification on one port, the search over all of them and
 // a pick of another port, each against simulated boards on the virtual clock.
 #include "discovery/board_identification.h"
+#include "discovery/board_search.h"
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
 #include "front/board_session.h"
@@ -65,6 +66,8 @@ private slots:
     void searchPrefersTheFirstOfEquals_data();
     void searchPrefersTheFirstOfEquals();
     void searchWhereNothingAnswers();
+    void searchAsksRaspberryPiPortsFirst_data();
+    void searchAsksRaspberryPiPortsFirst();
     void searchWithoutPortsDoesNothing();
     void closingTheWindowStopsAfterThePortInHand();
     void searchFillsTheFormFromTheChosenBoard();
@@ -190,6 +193,71 @@ void BoardDiscoveryTest::searchWorkedExample()
     QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
     QVERIFY(BusyControlsEnabled(f.window));
     QVERIFY(!SerialIsOpen(f.ctx, BoardPort));
+}
+
+void BoardDiscoveryTest::searchAsksRaspberryPiPortsFirst_data()
+{
+    // Each port: its USB vendor (P Raspberry Pi, U unknown, O other) and what sits on it (N a new
+    // board, F a board with files, - nothing that answers).
+    QTest::addColumn<QStringList>("ports");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QString>("notProbed");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<qint64>("searchMs");
+    QTest::newRow("a Pi port answers: other ports are not asked, one identification's time")
+        << QStringList{"COM1 O -", "COM3 P N", "COM5 U -"} << QStringList{"COM3"}
+        << "Not probed: COM1, COM5 (not Raspberry Pi USB devices)."
+        << "COM3" << qint64(8800);
+    QTest::newRow("no Pi port: every port asked in listed order (a board behind an adapter)")
+        << QStringList{"COM1 U -", "COM3 O N", "COM5 U -"} << QStringList{"COM1", "COM3", "COM5"} << ""
+        << "COM3" << qint64(7700 + 8800 + 7700);
+    QTest::newRow("the Pi port is silent: the others are asked after it")
+        << QStringList{"COM1 O N", "COM3 P -"} << QStringList{"COM3", "COM1"} << ""
+        << "COM1" << qint64(7700 + 8800);
+    QTest::newRow("two Pi boards: both asked, a new board still wins over files")
+        << QStringList{"COM1 P F", "COM3 O -", "COM5 P N"} << QStringList{"COM1", "COM5"}
+        << "Not probed: COM3 (not Raspberry Pi USB devices)."
+        << "COM5" << qint64(2 * 8800);
+}
+
+void BoardDiscoveryTest::searchAsksRaspberryPiPortsFirst()
+{
+    QFETCH(QStringList, ports);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, notProbed);
+    QFETCH(QString, chosen);
+    QFETCH(qint64, searchMs);
+    ToolFixture f;
+    for (const QString &port : ports) {
+        const QStringList p = port.split(' ');
+        SimulatedBoard &board = f.boards.Add(p[0], p[2] == "F" ? Preset::Files : Preset::New);
+        board.knobs.usbVendor = p[1] == "P"   ? UsbVendor::RaspberryPi
+                                : p[1] == "O" ? UsbVendor::Other
+                                              : UsbVendor::Unknown;
+        board.knobs.silent = p[2] == "-";
+    }
+    ListComPorts(f.ctx);
+    const qint64 start = f.clock.Now();
+    const BoardSearchResult found = SearchForBoard(f.ctx);
+    QCOMPARE(f.clock.Now() - start, searchMs);
+
+    QStringList askedInLog;
+    const QRegularExpression looking("^Looking for a Pico on (\\S+) \\.\\.\\.$");
+    for (const QString &line : f.window.Log()) {
+        if (const auto m = looking.match(line); m.hasMatch())
+            askedInLog << m.captured(1);
+    }
+    QCOMPARE(askedInLog, asked);
+    const QStringList notProbedLines = f.window.Log().filter("Not probed:");
+    QCOMPARE(notProbedLines, notProbed.isEmpty() ? QStringList() : QStringList{notProbed});
+    QVERIFY(found.found);
+    QCOMPARE(found.portName, chosen);
+    // Nothing was written to a port that was not asked.
+    for (const QString &port : ports) {
+        const QString name = port.section(' ', 0, 0);
+        if (!asked.contains(name))
+            QVERIFY2(f.boards[name].Written().isEmpty(), qPrintable(name));
+    }
 }
 
 void BoardDiscoveryTest::searchPrefersTheFirstOfEquals_data()

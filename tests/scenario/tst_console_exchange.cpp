@@ -23,6 +23,7 @@ public:
     QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
     QString JoinGroupCommand(const QString &) const override { return QString(); }
     bool CaseSensitive() const override { return false; }
+    UsbVendor Vendor(const QString &) const override { return UsbVendor::Unknown; }
 };
 
 // The tool against one scripted board on COM5, on the virtual clock.

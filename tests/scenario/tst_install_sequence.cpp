@@ -2,7 +2,7 @@
 #include "install/install_pack.h"
 #include "install/install_sequence.h"
 #include "link/serial_port_facility.h"
-#include "support/simulated_tool_fixture.h"
+#include "support/tool_fixture.h"
 
 #include <QtTest>
 
@@ -44,7 +44,7 @@ const QList<PackFile> CarriedTable{
 };
 
 // A new board with Wi-Fi set at COM3, identified, and the user ready to say Yes.
-struct Bench : SimulatedToolFixture {
+struct Bench : ToolFixture {
     SimulatedBoard &board;
     QByteArray testPack;
     Bench() : board(boards.Add("COM3", SimulatedBoard::Preset::Configured))

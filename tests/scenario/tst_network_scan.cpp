@@ -1,5 +1,5 @@
 #include "foundation/tool_context.h"
-#include "support/simulated_tool_fixture.h"
+#include "support/tool_fixture.h"
 #include "wifi/network_scan.h"
 
 #include <QtTest>
@@ -11,7 +11,7 @@ const QString AskingLine = "Asking the Pico to scan for Wi-Fi networks on COM3 .
 const QString NothingLine = "No networks found. Reply from the Pico:";
 
 // The tool on a simulated board at COM3; the form as a user left it.
-struct Bench : SimulatedToolFixture {
+struct Bench : ToolFixture {
     Bench()
     {
         window.SetText(ControlId::ComboComPort, " com3 ");

@@ -1,5 +1,5 @@
 #include "foundation/tool_context.h"
-#include "support/simulated_tool_fixture.h"
+#include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
 
 #include <QtTest>
@@ -26,7 +26,7 @@ const QString TcpCommand = "OPTION TCP SERVER PORT 80, 20000";
 
 // The tool on a simulated board at COM3. Each log line is stamped with
 // the clock time of the first pump that saw it, or the end time for lines logged after the last pump.
-struct Bench : SimulatedToolFixture {
+struct Bench : ToolFixture {
     Bench()
     {
         window.OnPump([this] { Stamp(); });

@@ -1,7 +1,8 @@
 #include "foundation/tool_context.h"
 #include "install/xmodem_sender.h"
 #include "link/serial_port_facility.h"
-#include "support/simulated_tool_fixture.h"
+#include "support/scripted_receiver.h"
+#include "support/tool_fixture.h"
 
 #include <QtTest>
 
@@ -18,7 +19,7 @@ QByteArray Pattern(qint64 size)
 }
 
 // The sender on the port of a simulated board at its prompt, on the virtual clock.
-struct Bench : SimulatedToolFixture {
+struct Bench : ToolFixture {
     SimulatedBoard &board;
     Bench() : board(boards.Add("COM3")) { SerialOpen(ctx, BoardPort, "COM3", BoardPortSettings()); }
     bool Send(const QByteArray &data)
@@ -31,43 +32,6 @@ struct Bench : SimulatedToolFixture {
         const QByteArray written = board.Written();
         return written.mid(written.indexOf(Command + "\r") + Command.size() + 1);
     }
-};
-
-// A receiver that answers each write from a script, for answers the firmware never gives: a late
-// "C" among the ACKs, a NAK to the first EOT. Every write is recorded.
-class ScriptedReceiver : public SerialDevice {
-public:
-    ScriptedReceiver(VirtualClock &clock, QList<QByteArray> answers, QList<QByteArray> &writes)
-        : clock_(clock), answers_(std::move(answers)), writes_(writes)
-    {
-    }
-    qint64 BytesWaiting() override { return pending_.size(); }
-    qint64 Read(char *buffer, qint64 count) override
-    {
-        const qint64 n = qMin<qint64>(count, pending_.size());
-        memcpy(buffer, pending_.constData(), size_t(n));
-        pending_.remove(0, n);
-        return n;
-    }
-    qint64 Write(const char *buffer, qint64 count) override
-    {
-        writes_.append(QByteArray(buffer, count));
-        if (!answers_.isEmpty())
-            pending_ += answers_.takeFirst();
-        return count;
-    }
-    void SetLine(SerialLine, bool) override {}
-    void WaitForInput(qint64 milliseconds) override
-    {
-        if (pending_.isEmpty())
-            clock_.Advance(milliseconds);
-    }
-
-private:
-    VirtualClock &clock_;
-    QList<QByteArray> answers_;
-    QList<QByteArray> &writes_;
-    QByteArray pending_;
 };
 
 } // namespace

@@ -8,6 +8,12 @@ QStringList ComPortNames::Candidates() const
     return names;
 }
 
+UsbVendor ComPortNames::Vendor(const QString &portName) const
+{
+    const SimulatedBoard *board = boards_ ? boards_->Find(portName) : nullptr;
+    return board ? board->knobs.usbVendor : UsbVendor::Unknown;
+}
+
 std::unique_ptr<SerialDevice> TableSerialProvider::Open(const QString &deviceName,
                                                         const SerialSettings &settings)
 {

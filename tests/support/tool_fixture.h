@@ -2,6 +2,7 @@
 
 #include "foundation/tool_context.h"
 #include "recording_window.h"
+#include "scripted_device.h"
 #include "sim/simulated_boards.h"
 #include "virtual_clock.h"
 
@@ -10,15 +11,21 @@
 #include <memory>
 
 // Port names as a Windows machine has them: COM1 to COM99, typed names upper-cased. The device
-// path is the port name itself, so the simulated boards are found by their COM names.
+// path is the port name itself, so the simulated boards are found by their COM names, and each
+// port's USB vendor is what its simulated board says (Unknown without boards).
 class ComPortNames : public PortNames {
 public:
+    explicit ComPortNames(const SimulatedBoards *boards = nullptr) : boards_(boards) {}
     QStringList Candidates() const override;
     QString DevicePath(const QString &portName) const override { return portName; }
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
     QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
     QString JoinGroupCommand(const QString &) const override { return QString(); }
     bool CaseSensitive() const override { return false; }
+    UsbVendor Vendor(const QString &portName) const override;
+
+private:
+    const SimulatedBoards *boards_;
 };
 
 // Port names of a Linux machine whose serial devices belong to "dialout", a group this user is not
@@ -60,7 +67,21 @@ struct ToolFixture {
 
     VirtualClock clock;
     RecordingWindow window;
-    ComPortNames portNames;
+    ComPortNames portNames{&boards}; // reads the boards only once they exist
     SimulatedBoards boards;
+    ToolContext ctx;
+};
+
+// The tool against one scripted board on COM5, for tests that need exact control over what arrives
+// when (the port names use the name as the device).
+struct ScriptedToolFixture {
+    ScriptedToolFixture()
+        : board(clock, QStringLiteral("COM5")), window(&clock), ctx(window, clock, board, names)
+    {
+    }
+    VirtualClock clock;
+    ScriptedBoard board;
+    RecordingWindow window;
+    ComPortNames names;
     ToolContext ctx;
 };

@@ -1,5 +1,7 @@
 #include "foundation/busy_state.h"
+#include "foundation/install_progress.h"
 #include "foundation/log_pane.h"
+#include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
 #include "support/recording_window.h"
 #include "support/tool_fixture.h"

@@ -1,0 +1,68 @@
+// pico-bench-detect: the board search over three simulated ports on the real clock, in process (a
+// pseudo-terminal carries no USB vendor, so pico-board-sim cannot stand in here).
+//
+//   pico-bench-detect pi        COM1 a silent port of another vendor, COM2 a Pico (Raspberry Pi
+//                               vendor), COM3 a silent port of unknown vendor
+//   pico-bench-detect adapter   COM1 and COM3 silent, COM2 a Pico behind a USB-serial adapter (no
+//                               port says Raspberry Pi)
+//
+// Prints "search done NS" (CLOCK_MONOTONIC) when the search has chosen its board, then the port.
+#include "bench/bench_clock.h"
+
+#include "discovery/board_search.h"
+#include "discovery/port_listing.h"
+#include "foundation/tool_context.h"
+#include "front/headless_window.h"
+#include "link/real_clock.h"
+#include "sim/simulated_boards.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace {
+
+class BenchPortNames : public PortNames {
+public:
+    explicit BenchPortNames(const SimulatedBoards &boards) : boards_(boards) {}
+    QStringList Candidates() const override { return boards_.Names(); }
+    QString DevicePath(const QString &portName) const override { return portName; }
+    QString Normalise(const QString &portName) const override { return portName; }
+    QString PermissionGroup(const QString &) const override { return QString(); }
+    QString JoinGroupCommand(const QString &) const override { return QString(); }
+    bool CaseSensitive() const override { return true; }
+    UsbVendor Vendor(const QString &portName) const override { return boards_[portName].knobs.usbVendor; }
+
+private:
+    const SimulatedBoards &boards_;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString layout = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
+    if (layout != "pi" && layout != "adapter") {
+        std::fputs("usage: pico-bench-detect pi|adapter\n", stderr);
+        return 2;
+    }
+    RealClock clock;
+    SimulatedBoards boards(clock);
+    SimulatedBoard &com1 = boards.Add("COM1");
+    SimulatedBoard &com2 = boards.Add("COM2");
+    SimulatedBoard &com3 = boards.Add("COM3");
+    com1.knobs.silent = true;
+    com1.knobs.usbVendor = UsbVendor::Other;
+    com3.knobs.silent = true;
+    com3.knobs.usbVendor = UsbVendor::Unknown;
+    com2.knobs.usbVendor = layout == "pi" ? UsbVendor::RaspberryPi : UsbVendor::Other;
+
+    BenchPortNames names(boards);
+    HeadlessWindow window;
+    ToolContext ctx(window, clock, boards, names);
+    ListComPorts(ctx);
+    const BoardSearchResult found = SearchForBoard(ctx);
+    std::printf("search done %lld\n%s\n", static_cast<long long>(MonotonicNs()),
+                found.found ? qPrintable(found.portName) : "none");
+    return found.found ? 0 : 1;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+// Facts about the Wi-Fi form that the window, the reader of the stored settings and the sender share.
+
+// What the mask field shows until the user edits it: the mask of almost every home network.
+constexpr const char *SuggestedMask = "255.255.255.0";
+// ComboCountry's items read like "AT - Austria": the code the board takes is their first two letters.
+constexpr int CountryCodeLength = 2;
+// The title of the message boxes about the form and the port.
+constexpr const char *SetupMessageTitle = "Pico Wi-Fi setup";
