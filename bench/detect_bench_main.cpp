@@ -28,6 +28,8 @@ public:
     QString DevicePath(const QString &portName) const override { return portName; }
     QString Normalise(const QString &portName) const override { return portName; }
     QString PermissionGroup(const QString &) const override { return QString(); }
+    QString JoinGroupCommand(const QString &) const override { return QString(); }
+    bool CaseSensitive() const override { return true; }
     UsbVendor Vendor(const QString &portName) const override { return boards_[portName].knobs.usbVendor; }
 
 private:

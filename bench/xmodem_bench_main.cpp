@@ -100,6 +100,7 @@ public:
             return nullptr;
         return std::make_unique<TimedDevice>(std::move(device), firstBlockNs);
     }
+    OpenFailure LastOpenFailure() const override { return real_.LastOpenFailure(); }
 
 private:
     QtSerialDeviceProvider real_;

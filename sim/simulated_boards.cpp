@@ -47,6 +47,17 @@ QStringList SimulatedBoards::Names() const
 std::unique_ptr<SerialDevice> SimulatedBoards::Open(const QString &deviceName, const SerialSettings &settings)
 {
     attempts_ << deviceName;
+    const auto refused = refusals_.find(deviceName);
+    if (refused != refusals_.end() && refused->second != OpenFailure::None) {
+        lastFailure_ = refused->second;
+        return nullptr;
+    }
     SimulatedBoard *board = Find(deviceName);
-    return board ? board->OpenPort(settings) : nullptr;
+    if (!board || !board->PortPresent()) {
+        lastFailure_ = OpenFailure::NoDevice;
+        return nullptr;
+    }
+    auto port = board->OpenPort(settings);
+    lastFailure_ = port ? OpenFailure::None : OpenFailure::Busy;
+    return port;
 }

@@ -24,7 +24,12 @@ public:
     void Replug(const QString &deviceName);
     QStringList Names() const;
 
+    // Opens of this name fail for this reason (a device this user may not open, a plain file)
+    // until Refuse is called again with OpenFailure::None.
+    void Refuse(const QString &deviceName, OpenFailure why) { refusals_[deviceName] = why; }
+
     std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings) override;
+    OpenFailure LastOpenFailure() const override { return lastFailure_; }
     QStringList OpenAttempts() const { return attempts_; } // every device name asked for, in order
 
 private:
@@ -32,4 +37,6 @@ private:
     std::map<QString, std::unique_ptr<SimulatedBoard>> boards_;
     std::vector<std::unique_ptr<SimulatedBoard>> removed_; // kept so tests can still read them
     QStringList attempts_;
+    std::map<QString, OpenFailure> refusals_;
+    OpenFailure lastFailure_ = OpenFailure::None;
 };

@@ -11,12 +11,46 @@
 #include "wifi/settings_sender.h"
 #include "wifi/stored_settings_reader.h"
 
+#include <cstdio>
+
 namespace {
 
 void UsePort(ToolContext &ctx, const QString &port)
 {
     ctx.window.ClearItems(ControlId::ComboComPort);
     ctx.window.SetText(ControlId::ComboComPort, port);
+}
+
+// The window shows the settings it read in its form; a terminal has no form, so they are printed
+// after the log. The password is never among them (the board shows it as stars anyway).
+void PrintStoredSettings(const ToolContext &ctx)
+{
+    if (ctx.state.wifiConfigured == 0)
+        return;
+    const Window &w = ctx.window;
+    QString text =
+        QStringLiteral("Settings stored on ") + w.Text(ControlId::ComboComPort) + QStringLiteral(":\n");
+    const QPair<const char *, ControlId> fields[] = {
+        {"SSID", ControlId::ComboSsid},
+        {"server name", ControlId::FieldServerName},
+        {"IP address", ControlId::FieldIpAddress},
+        {"mask", ControlId::FieldMask},
+        {"gateway", ControlId::FieldGateway},
+    };
+    const bool addressed = !w.Text(ControlId::FieldIpAddress).isEmpty();
+    for (const auto &field : fields) {
+        // The mask field starts filled in; it belongs to the settings only with an address.
+        if (field.second == ControlId::FieldMask && !addressed)
+            continue;
+        const QString value = w.Text(field.second);
+        if (!value.isEmpty())
+            text += QStringLiteral("  ") + QLatin1String(field.first) + QStringLiteral(": ") + value +
+                    QLatin1Char('\n');
+    }
+    if (w.SelectedIndex(ControlId::ComboCountry) > 0)
+        text += QStringLiteral("  country: ") + w.Text(ControlId::ComboCountry) + QLatin1Char('\n');
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -37,13 +71,19 @@ int ExitStatus(Outcome outcome)
 
 int RunDetect(ToolContext &ctx, const CliOptions &options)
 {
-    if (options.ports.isEmpty())
-        return ExitStatus(DetectBoard(ctx));
-    ctx.window.ClearItems(ControlId::ComboComPort);
-    for (const QString &port : options.ports)
-        ctx.window.AddItem(ControlId::ComboComPort, port);
-    ctx.window.SelectItem(ControlId::ComboComPort, 0);
-    return ExitStatus(SearchPortsAndScan(ctx));
+    Outcome outcome;
+    if (options.ports.isEmpty()) {
+        outcome = DetectBoard(ctx);
+    } else {
+        ctx.window.ClearItems(ControlId::ComboComPort);
+        for (const QString &port : options.ports)
+            ctx.window.AddItem(ControlId::ComboComPort, port);
+        ctx.window.SelectItem(ControlId::ComboComPort, 0);
+        outcome = SearchPortsAndScan(ctx);
+    }
+    if (outcome != Outcome::Stopped)
+        PrintStoredSettings(ctx);
+    return ExitStatus(outcome);
 }
 
 int RunScan(ToolContext &ctx, const CliOptions &options)

@@ -3,6 +3,7 @@
 #include "cli/cli_options.h"
 #include "cli/console_window.h"
 #include "cli/password_input.h"
+#include "cli/terminal_wording.h"
 #include "demo/demo_boards.h"
 #include "demo/demo_port_names.h"
 #include "foundation/tool_context.h"
@@ -53,6 +54,10 @@ int main(int argc, char **argv)
                        stderr);
             return CliBadUsage;
         }
+        if (!options.passwordStdin && PromptWasInterrupted()) {
+            std::fputs("Stopped (Ctrl-C).\n", stderr);
+            return CliStopped;
+        }
     }
 
     RealClock clock;
@@ -72,6 +77,8 @@ int main(int argc, char **argv)
     }
     ToolContext ctx(window, clock, *provider, *portNames);
     ctx.pack = CarriedPack();
+    // Ctrl-C means stop now: the exchange in hand is cut short and nothing more is sent.
+    ctx.quitEndsWaits = true;
 
     int status = CliFailure;
     if (options.command == "detect")
@@ -83,5 +90,12 @@ int main(int argc, char **argv)
     else if (options.command == "install")
         status = RunInstall(ctx, options);
     ShutDown(ctx);
+    if (ctx.state.quitRequested) {
+        std::fputs("Stopped (Ctrl-C).\n", stderr);
+        return CliStopped;
+    }
+    const QString next = NextCommand(window.Next(), window.Text(ControlId::ComboComPort), options.demo);
+    if (!next.isEmpty())
+        std::fprintf(stderr, "next: %s\n", next.toUtf8().constData());
     return status;
 }

@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include <optional>
+
 namespace {
 
 const QStringList Commands = {"detect", "scan", "send", "install"};
@@ -51,17 +53,35 @@ CliParse ParseCliArguments(const QStringList &arguments, CliOptions &o, QString 
         return CliParse::BadUsage;
     }
     for (; i < arguments.size(); ++i) {
-        const QString option = arguments.at(i);
+        QString option = arguments.at(i);
+        // --port=NAME is the same as --port NAME.
+        std::optional<QString> joined;
+        const qsizetype equals = option.indexOf(QLatin1Char('='));
+        if (option.startsWith(QLatin1String("--")) && equals > 2) {
+            joined = option.mid(equals + 1);
+            option.truncate(equals);
+        }
         if (option == "--help" || option == "-h") {
             helpFor = o.command;
             return CliParse::Help;
+        }
+        if (option == "--demo") {
+            error = QStringLiteral("--demo goes before the command: pico-wifi-setup-cli --demo %1 ...")
+                        .arg(o.command);
+            return CliParse::BadUsage;
         }
         if (!Accepts(o.command, option)) {
             error = QStringLiteral("%1 does not take %2").arg(o.command, option);
             return CliParse::BadUsage;
         }
         QString value;
-        if (TakesValue(option)) {
+        if (joined && !TakesValue(option)) {
+            error = QStringLiteral("%1 takes no value").arg(option);
+            return CliParse::BadUsage;
+        }
+        if (joined) {
+            value = *joined;
+        } else if (TakesValue(option)) {
             if (i + 1 >= arguments.size()) {
                 error = QStringLiteral("%1 needs a value").arg(option);
                 return CliParse::BadUsage;
@@ -119,5 +139,7 @@ QString CliUsage(const QString &command)
            "Commands: detect, scan, send, install. COMMAND --help tells more.\n"
            "  --demo   use simulated boards instead of serial ports: SIM1 new, SIM2 with files,\n"
            "           SIM3 running a program, SIM4 new with Wi-Fi set up (to try install on)\n"
-           "Exit status: 0 on success, 1 when the operation did not succeed, 2 for bad usage.\n";
+           "  --demo goes before the command; options take their value as --port NAME or --port=NAME.\n"
+           "Exit status: 0 on success, 1 when the operation did not succeed, 2 for bad usage,\n"
+           "130 when stopped by Ctrl-C.\n";
 }

@@ -1,5 +1,7 @@
 #include "console_window.h"
 
+#include "cli/terminal_wording.h"
+
 #include <csignal>
 #include <cstdio>
 
@@ -42,7 +44,10 @@ void ConsoleWindow::AppendLogLine(const QString &line)
 {
     HeadlessWindow::AppendLogLine(line);
     EraseBar();
-    const QByteArray bytes = line.toUtf8();
+    const TerminalLine terminal = InTerminalTerms(line);
+    if (terminal.next != NextStep::None)
+        next_ = terminal.next;
+    const QByteArray bytes = terminal.text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

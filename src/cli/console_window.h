@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/terminal_wording.h"
 #include "front/headless_window.h"
 
 #include <functional>
@@ -17,6 +18,9 @@ public:
 
     void SetQuestionAnswerer(QuestionAnswerer answerer) { answerer_ = std::move(answerer); }
     void SetProgressBarShown(bool shown) { barShown_ = shown; }
+    // What the last log line that pointed at a control pointed at.
+    NextStep Next() const { return next_; }
+    // Log lines are printed in terminal terms (the log itself keeps the window's wording).
 
     void AppendLogLine(const QString &line) override;
     void SetProgress(int value) override;
@@ -31,4 +35,5 @@ private:
     bool barShown_ = false;
     bool barDrawn_ = false;
     int lastBarValue_ = -1;
+    NextStep next_ = NextStep::None;
 };

@@ -1,6 +1,7 @@
 #include "password_input.h"
 
 #include <QTextStream>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -18,6 +19,47 @@
 #endif
 
 namespace {
+
+volatile std::sig_atomic_t promptInterrupted = 0;
+
+extern "C" void OnPromptInterrupt(int)
+{
+    promptInterrupted = 1;
+}
+
+// While the prompt waits, Ctrl-C ends the read (no restart of the read call) instead of the
+// program, so the terminal gets its echo back before anything else happens.
+class InterruptEndsRead {
+public:
+    InterruptEndsRead()
+    {
+        promptInterrupted = 0;
+#ifdef Q_OS_WIN
+        previous_ = std::signal(SIGINT, OnPromptInterrupt);
+#else
+        struct sigaction action {};
+        action.sa_handler = OnPromptInterrupt;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        sigaction(SIGINT, &action, &previous_);
+#endif
+    }
+    ~InterruptEndsRead()
+    {
+#ifdef Q_OS_WIN
+        std::signal(SIGINT, previous_);
+#else
+        sigaction(SIGINT, &previous_, nullptr);
+#endif
+    }
+
+private:
+#ifdef Q_OS_WIN
+    void (*previous_)(int) = nullptr;
+#else
+    struct sigaction previous_ {};
+#endif
+};
 
 bool ReadLine(QString &line)
 {
@@ -90,12 +132,20 @@ bool PromptForPassword(const QString &prompt, QString &password)
         return false;
     std::fputs(prompt.toUtf8().constData(), stderr);
     std::fflush(stderr);
+    InterruptEndsRead interruptible;
     EchoOff echoOff;
     if (!echoOff.Ok())
         return false;
-    const bool got = ReadLine(password);
+    if (!ReadLine(password))
+        password.clear(); // Ctrl-D: no password given; the form's rules say what is missing
+    std::cin.clear();
     std::fputc('\n', stderr);
-    return got;
+    return true;
+}
+
+bool PromptWasInterrupted()
+{
+    return promptInterrupted != 0;
 }
 
 bool AskYesNo(const QString &question)

@@ -5,8 +5,11 @@
 
 // The first line of standard input, without its line end; false at end of input.
 bool ReadPasswordFromStdin(QString &password);
-// Asks on the terminal without echo; false when there is no terminal to ask on.
+// Asks on the terminal without echo; false when there is no terminal to ask on. End of input
+// (Ctrl-D) gives an empty password; Ctrl-C ends the prompt too, with echo back on.
 bool PromptForPassword(const QString &prompt, QString &password);
+// Whether the last prompt was ended by Ctrl-C.
+bool PromptWasInterrupted();
 // Asks a yes/no question on the terminal; anything but y or yes is No.
 bool AskYesNo(const QString &question);
 // Whether the stream is a terminal (and not a pipe or a file).

@@ -1,5 +1,6 @@
 #include "discovery/board_identification.h"
 
+#include "foundation/event_pump.h"
 #include "foundation/log_pane.h"
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
@@ -23,7 +24,13 @@ bool IdentifyBoard(ToolContext &ctx, const QString &portName)
 
     if (!OpenBoardPort(ctx, portName, IdentifyOpenSeconds))
         return false;
-    if (!CheckPrompt(ctx)) {
+    const int prompted = CheckPrompt(ctx);
+    // Ctrl-C on the command line: nothing more is sent, not even the break-in.
+    if (QuitEndsWaits(ctx)) {
+        SerialClose(ctx, BoardPort);
+        return false;
+    }
+    if (!prompted) {
         if (!BreakIn(ctx)) {
             SerialClose(ctx, BoardPort);
             return false;
@@ -33,6 +40,10 @@ bool IdentifyBoard(ToolContext &ctx, const QString &portName)
     s.optionListReply = SendCommand(ctx, QString::fromLatin1(BoardCommand::OptionList));
     // Any device that shows a ">" could get this far; only MMBasic names itself in OPTION LIST.
     if (!s.optionListReply.contains(QLatin1String("MMBasic"))) {
+        SerialClose(ctx, BoardPort);
+        return false;
+    }
+    if (QuitEndsWaits(ctx)) {
         SerialClose(ctx, BoardPort);
         return false;
     }

@@ -3,6 +3,8 @@
 #include "discovery/board_identification.h"
 #include "foundation/log_pane.h"
 #include "foundation/tool_context.h"
+#include "link/open_failure_text.h"
+#include "link/serial_port_facility.h"
 
 #include <QVector>
 
@@ -34,6 +36,14 @@ int ChooseBoard(const SearchTable &table, int probed)
     return -1;
 }
 
+// A port taken by another program since the listing is simply no board; the other causes are
+// worth a line, since the user can fix them (a named port that is not there, or not allowed).
+bool NamesAFix(OpenFailure why)
+{
+    return why == OpenFailure::NoDevice || why == OpenFailure::PermissionDenied ||
+           why == OpenFailure::NotSerial;
+}
+
 // Identifies the board on each of these rows of the list, in the order given; stops early when the
 // window is closing.
 void ProbePorts(ToolContext &ctx, const QStringList &entries, const QVector<int> &rows, SearchTable &table)
@@ -49,6 +59,9 @@ void ProbePorts(ToolContext &ctx, const QStringList &entries, const QVector<int>
             ReportBoardKind(ctx, name, table.portKind[i]);
             if (table.portKind[i] == BoardKindNew)
                 ++table.newBoardCount;
+        } else if (NamesAFix(SerialOpenFailure(ctx, BoardPort))) {
+            LogLine(ctx, QStringLiteral("Could not open ") + name + QStringLiteral(". ") +
+                             BoardPortOpenAdvice(ctx, name));
         }
         if (ctx.state.quitRequested)
             return;
@@ -97,7 +110,7 @@ BoardSearchResult SearchForBoard(ToolContext &ctx)
     const int chosen = ChooseBoard(table, rows);
     const QString chosenName = entries.at(chosen);
     ctx.window.SelectItem(ControlId::ComboComPort, chosen);
-    ctx.state.lastProbedPort = chosen;
+    ctx.state.lastProbedPort = chosenName;
     ctx.state.boardKind = table.portKind[chosen];
 
     LogLine(ctx, QString());

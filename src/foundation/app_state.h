@@ -13,7 +13,9 @@ enum BoardKind : qint64 {
 // The program-wide state: one instance for the whole run.
 struct AppState {
     int quitRequested = 0; // the window was asked to close; never cleared
-    int lastProbedPort = -1;
+    // The port identified last, by name: an index would point at another port once Detect has
+    // rebuilt the list. Empty at start and whenever the list is rebuilt.
+    QString lastProbedPort;
     int boardAnswered = 0;
     qint64 boardKind = BoardKindNone;
     qint64 wifiConfigured = 0;

@@ -33,5 +33,9 @@ struct ToolContext {
     PortNames &portNames;
     std::unique_ptr<ProgramBuffers> buffers;
     std::unique_ptr<SerialDevice> handles[SerialHandleSlots]; // the serial facility's open handles
+    OpenFailure openFailures[SerialHandleSlots] = {};         // why each handle's last open failed
     PackSource pack;
+    // Set by the command line, where Ctrl-C means "stop now": once quitRequested is set, collections
+    // and pauses end at once and no port is opened again. The window lets them run their time.
+    bool quitEndsWaits = false;
 };

@@ -4,8 +4,11 @@
 #include "discovery/board_search.h"
 #include "discovery/port_listing.h"
 #include "foundation/busy_state.h"
+#include "foundation/event_pump.h"
 #include "foundation/log_pane.h"
 #include "foundation/tool_context.h"
+#include "link/open_failure_text.h"
+#include "link/serial_port_facility.h"
 #include "wifi/network_scan.h"
 #include "wifi/stored_settings_reader.h"
 
@@ -25,10 +28,11 @@ Outcome SearchPortsAndScan(ToolContext &ctx)
     if (found.found)
         ReadStoredSettings(ctx, found.portName, found.optionListReply);
     SetBusy(ctx, 0);
+    if (ctx.state.quitRequested)
+        return Outcome::Stopped; // a close or Ctrl-C during the search: no scan after it
     if (!found.found)
-        return ctx.state.quitRequested ? Outcome::Stopped : Outcome::Failed;
-    ScanNetworks(ctx, 1);
-    return Outcome::Done;
+        return Outcome::Failed;
+    return ScanNetworks(ctx, 1) == Outcome::Stopped ? Outcome::Stopped : Outcome::Done;
 }
 
 Outcome IdentifyPort(ToolContext &ctx, const QString &portName)
@@ -37,7 +41,13 @@ Outcome IdentifyPort(ToolContext &ctx, const QString &portName)
     LogLine(ctx, QStringLiteral("Reading the settings stored on ") + portName + QStringLiteral(" ..."));
     ctx.state.boardKind = BoardKindNone;
     ctx.state.wifiConfigured = 0;
-    if (!IdentifyBoard(ctx, portName)) {
+    const bool answered = IdentifyBoard(ctx, portName);
+    if (QuitEndsWaits(ctx))
+        return Outcome::Stopped;
+    if (!answered) {
+        if (SerialOpenFailure(ctx, BoardPort) != OpenFailure::None)
+            LogLine(ctx, QStringLiteral("Could not open ") + portName + QStringLiteral(". ") +
+                             BoardPortOpenAdvice(ctx, portName));
         LogLine(ctx, QStringLiteral("No Pico answered on ") + portName + QStringLiteral("."));
         return Outcome::Failed;
     }
@@ -47,17 +57,27 @@ Outcome IdentifyPort(ToolContext &ctx, const QString &portName)
     return Outcome::Done;
 }
 
+QString ListedPortNamed(const ToolContext &ctx, const QString &typed)
+{
+    const Qt::CaseSensitivity cs = ctx.portNames.CaseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (const QString &item : ctx.window.Items(ControlId::ComboComPort)) {
+        if (item.compare(typed, cs) == 0)
+            return item;
+    }
+    return QString();
+}
+
 void HandlePortChange(ToolContext &ctx)
 {
-    const int index = ctx.window.SelectedIndex(ControlId::ComboComPort);
     // Typing a name that matches no entry, or picking the board already identified, starts nothing.
-    if (index < 0 || index == ctx.state.lastProbedPort)
+    // Where device names are case-sensitive (Linux, macOS) "/dev/ttyacm0" is not "/dev/ttyACM0".
+    const QString portName = ListedPortNamed(ctx, ctx.window.Text(ControlId::ComboComPort));
+    if (portName.isEmpty() || portName == ctx.state.lastProbedPort)
         return;
-    ctx.state.lastProbedPort = index;
+    ctx.state.lastProbedPort = portName;
     SetBusy(ctx, 1);
-    const QString portName = ctx.window.Text(ControlId::ComboComPort);
     ctx.state.boardAnswered = IdentifyPort(ctx, portName) == Outcome::Done ? 1 : 0;
     SetBusy(ctx, 0);
-    if (ctx.state.boardAnswered == 1)
+    if (ctx.state.boardAnswered == 1 && !ctx.state.quitRequested)
         ScanNetworks(ctx, 1);
 }

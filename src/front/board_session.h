@@ -16,5 +16,8 @@ Outcome DetectBoard(ToolContext &ctx);
 Outcome SearchPortsAndScan(ToolContext &ctx);
 // Identifies the board on one port and fills the form from it (no scan): the log says what it is.
 Outcome IdentifyPort(ToolContext &ctx, const QString &portName);
-// Called for every change event of ComboComPort.
+// Called for every change event of ComboComPort (a pick, or a typed name at Enter or focus-out).
 void HandlePortChange(ToolContext &ctx);
+// The entry of ComboComPort that a typed name means, matched in letter case as the platform's
+// device names are (exactly on Linux and macOS, in any case on Windows); empty for none.
+QString ListedPortNamed(const ToolContext &ctx, const QString &typed);

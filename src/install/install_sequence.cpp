@@ -11,6 +11,7 @@
 #include "install/xmodem_sender.h"
 #include "link/board_commands.h"
 #include "link/console_exchange.h"
+#include "link/open_failure_text.h"
 #include "link/serial_port_facility.h"
 
 #include <iterator>
@@ -128,8 +129,8 @@ StepResult Connect(ToolContext &ctx, const QString &port)
 {
     LogLine(ctx, QStringLiteral("1/6  Connecting ..."));
     if (!OpenBoardPort(ctx, port, ConnectSeconds))
-        return Failed(QStringLiteral("could not open ") + port +
-                      QStringLiteral(". Is another program using it?"));
+        return Failed(QStringLiteral("could not open ") + port + QStringLiteral(". ") +
+                      BoardPortOpenAdvice(ctx, port));
     if (!BreakIn(ctx))
         return Failed(QStringLiteral("no Pico prompt (>) came back on ") + port + QStringLiteral("."));
     return {};

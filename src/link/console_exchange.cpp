@@ -63,6 +63,8 @@ int OpenBoardPort(ToolContext &ctx, const QString &portName, int seconds)
     const qint64 deadline = ctx.clock.Now() + qint64(seconds) * 1000;
     const QString device = ctx.portNames.DevicePath(portName);
     for (;;) {
+        if (QuitEndsWaits(ctx))
+            return 0;
         if (SerialOpen(ctx, BoardPort, device, BoardPortSettings())) {
             ctx.buffers->consoleTextState = 0;
             SerialSetLine(ctx, BoardPort, SerialLine::Dtr, true);
@@ -84,6 +86,8 @@ QString CollectReply(ToolContext &ctx, qint64 milliseconds)
     char *buffer = ctx.buffers->receiveBuffer;
     while (ctx.clock.Now() < end) {
         PumpEvents(ctx);
+        if (QuitEndsWaits(ctx))
+            break;
         const qint64 pause = qMin(IdlePollMs, end - ctx.clock.Now());
         const qint64 waiting = SerialBytesWaiting(ctx, BoardPort);
         if (waiting <= 0) {
@@ -137,7 +141,7 @@ QString SendCommandUntilPrompt(ToolContext &ctx, const QString &command)
         reply += CollectReply(ctx, UntilPromptSliceMs);
         if (PromptAfterEcho(reply, command))
             break;
-        if (ctx.clock.Now() > start + UntilPromptLimitMs)
+        if (ctx.clock.Now() > start + UntilPromptLimitMs || QuitEndsWaits(ctx))
             break;
     }
     return reply;
@@ -150,7 +154,7 @@ QString SendListingCommand(ToolContext &ctx, const QString &command, qint64 limi
     CollectReply(ctx, BreakCollectMs);
     SendLine(ctx, command);
     QString reply = CollectReply(ctx, CommandCollectMs);
-    while (!PromptAfterEcho(reply, command) && ctx.clock.Now() < start + limitMs)
+    while (!PromptAfterEcho(reply, command) && ctx.clock.Now() < start + limitMs && !QuitEndsWaits(ctx))
         reply += CollectReply(ctx, UntilPromptSliceMs);
     return MaskSecret(ctx, reply);
 }

@@ -4,14 +4,24 @@
 
 namespace {
 
-// Serial devices have no fixed names here; the system reports the ones that exist, by path.
-// Device names are case-sensitive, so a typed name is used as it stands.
+// Serial devices have no fixed names here; the system reports the ones that exist, by path, each
+// twice (tty. and cu.), and only the cu. device is offered. Device names are case-sensitive, so a
+// typed name is used as it stands.
 class MacPortNames : public PortNames {
 public:
-    QStringList Candidates() const override { return SystemSerialPorts(); }
+    QStringList Candidates() const override
+    {
+        return PortCandidatesFrom(KeepCallUpDevices(SystemSerialPorts()));
+    }
     QString DevicePath(const QString &portName) const override { return portName; }
     QString Normalise(const QString &portName) const override { return portName; }
     QString PermissionGroup(const QString &portName) const override { return DeniedDeviceGroup(portName); }
+    QString JoinGroupCommand(const QString &group) const override
+    {
+        return QStringLiteral("sudo dseditgroup -o edit -a $USER -t user ") + group;
+    }
+    // APFS and HFS+ ignore letter case by default, but /dev is devfs, which does not.
+    bool CaseSensitive() const override { return true; }
     UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
 };
 

@@ -21,6 +21,8 @@ public:
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
     // Windows grants a COM port to any user; an open fails only when another program holds it.
     QString PermissionGroup(const QString &) const override { return QString(); }
+    QString JoinGroupCommand(const QString &) const override { return QString(); }
+    bool CaseSensitive() const override { return false; }
     UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
 };
 

@@ -4,8 +4,12 @@
 #include <QSerialPort>
 #include <QThread>
 
+#include "link/device_permission.h"
+#include "link/timer_resolution.h"
+
 #ifdef Q_OS_UNIX
 #include <sys/file.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -14,7 +18,8 @@ namespace {
 // in Qt's buffer until waitForBytesWritten, and bytesAvailable grows only in waitForReadyRead.
 class QtSerialDevice : public SerialDevice {
 public:
-    bool Open(const QString &deviceName, const SerialSettings &settings);
+    // OpenFailure::None when it opened.
+    OpenFailure Open(const QString &deviceName, const SerialSettings &settings);
 
     qint64 BytesWaiting() override;
     qint64 Read(char *buffer, qint64 count) override;
@@ -33,7 +38,21 @@ private:
     bool lost_ = false;
 };
 
-bool QtSerialDevice::Open(const QString &deviceName, const SerialSettings &settings)
+OpenFailureFacts FactsAbout(const QString &deviceName)
+{
+    OpenFailureFacts facts;
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    facts.exists = ::stat(deviceName.toLocal8Bit().constData(), &info) == 0;
+    facts.characterDevice = facts.exists && S_ISCHR(info.st_mode);
+    facts.modeDenies = facts.exists && !DeniedDeviceGroup(deviceName).isEmpty();
+#else
+    Q_UNUSED(deviceName);
+#endif
+    return facts;
+}
+
+OpenFailure QtSerialDevice::Open(const QString &deviceName, const SerialSettings &settings)
 {
     port_.setPortName(deviceName);
     port_.setBaudRate(settings.baud);
@@ -42,14 +61,19 @@ bool QtSerialDevice::Open(const QString &deviceName, const SerialSettings &setti
     port_.setStopBits(QSerialPort::OneStop);
     port_.setFlowControl(QSerialPort::NoFlowControl);
     port_.setReadBufferSize(settings.inputQueue);
-    if (!port_.open(QIODevice::ReadWrite))
-        return false;
+    if (!port_.open(QIODevice::ReadWrite)) {
+        OpenFailureFacts facts = FactsAbout(deviceName);
+        facts.qtError = port_.error();
+        return ClassifyOpenFailure(facts);
+    }
     if (!LockDevice()) {
         port_.close();
-        return false;
+        OpenFailureFacts facts = FactsAbout(deviceName);
+        facts.lockRefused = true;
+        return ClassifyOpenFailure(facts);
     }
     port_.clearError();
-    return true;
+    return OpenFailure::None;
 }
 
 // Qt's lock file is named after the path as given, so a symlink and the device it points at would
@@ -85,8 +109,10 @@ void QtSerialDevice::NoteError()
 void QtSerialDevice::SleepRest(const QElapsedTimer &timer, qint64 milliseconds)
 {
     const qint64 rest = milliseconds - timer.elapsed();
-    if (rest > 0)
-        QThread::msleep(quint64(rest));
+    if (rest <= 0)
+        return;
+    UseFineTimerResolution();
+    QThread::msleep(quint64(rest));
 }
 
 qint64 QtSerialDevice::BytesWaiting()
@@ -169,7 +195,30 @@ std::unique_ptr<SerialDevice> QtSerialDeviceProvider::Open(const QString &device
                                                            const SerialSettings &settings)
 {
     auto device = std::make_unique<QtSerialDevice>();
-    if (!device->Open(deviceName, settings))
+    lastFailure_ = device->Open(deviceName, settings);
+    if (lastFailure_ != OpenFailure::None)
         return nullptr;
     return device;
+}
+
+OpenFailure ClassifyOpenFailure(const OpenFailureFacts &facts)
+{
+    if (!facts.exists)
+        return OpenFailure::NoDevice;
+    if (!facts.characterDevice)
+        return OpenFailure::NotSerial;
+    if (facts.modeDenies)
+        return OpenFailure::PermissionDenied;
+    if (facts.lockRefused)
+        return OpenFailure::Busy;
+    switch (facts.qtError) {
+    case QSerialPort::DeviceNotFoundError: // ENODEV too: the node is there, its USB device is not
+        return OpenFailure::NoDevice;
+    case QSerialPort::PermissionError: // the mode allows it, so this is EBUSY or Qt's lock file
+        return OpenFailure::Busy;
+    case QSerialPort::UnsupportedOperationError: // a character device that is no terminal
+        return OpenFailure::NotSerial;
+    default:
+        return OpenFailure::Other;
+    }
 }

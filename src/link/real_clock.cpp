@@ -1,5 +1,7 @@
 #include "link/real_clock.h"
 
+#include "link/timer_resolution.h"
+
 #include <QThread>
 
 RealClock::RealClock()
@@ -14,6 +16,8 @@ qint64 RealClock::Now() const
 
 void RealClock::Sleep(qint64 milliseconds)
 {
-    if (milliseconds > 0)
-        QThread::usleep(quint64(milliseconds) * 1000);
+    if (milliseconds <= 0)
+        return;
+    UseFineTimerResolution();
+    QThread::usleep(quint64(milliseconds) * 1000);
 }

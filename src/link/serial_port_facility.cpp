@@ -35,7 +35,15 @@ bool SerialOpen(ToolContext &ctx, int handle, const QString &devicePath, const S
         return false;
     ctx.handles[handle].reset();
     ctx.handles[handle] = ctx.serial.Open(devicePath, settings);
+    ctx.openFailures[handle] = ctx.handles[handle] ? OpenFailure::None : ctx.serial.LastOpenFailure();
     return ctx.handles[handle] != nullptr;
+}
+
+OpenFailure SerialOpenFailure(const ToolContext &ctx, int handle)
+{
+    if (handle <= 0 || handle >= SerialHandleSlots)
+        return OpenFailure::None;
+    return ctx.openFailures[handle];
 }
 
 void SerialClose(ToolContext &ctx, int handle)

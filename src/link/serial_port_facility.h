@@ -14,6 +14,8 @@ SerialSettings ProbePortSettings();
 // The handle table over the serial device seam. Every operation on a handle that is not open does
 // nothing and returns 0.
 bool SerialOpen(ToolContext &ctx, int handle, const QString &devicePath, const SerialSettings &settings);
+// Why the handle's last SerialOpen failed; None when it succeeded.
+OpenFailure SerialOpenFailure(const ToolContext &ctx, int handle);
 void SerialClose(ToolContext &ctx, int handle);
 bool SerialIsOpen(const ToolContext &ctx, int handle);
 qint64 SerialBytesWaiting(ToolContext &ctx, int handle);

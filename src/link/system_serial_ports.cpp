@@ -10,9 +10,24 @@ QStringList SystemSerialPorts()
     QStringList names;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         names.append(info.systemLocation());
-    names.removeDuplicates();
-    names = SortPortNamesNaturally(names);
-    return names.mid(0, MaxPortCandidates);
+    return names;
+}
+
+QStringList KeepCallUpDevices(const QStringList &paths)
+{
+    QStringList kept;
+    for (const QString &path : paths) {
+        if (!path.startsWith(QLatin1String("/dev/tty.")))
+            kept.append(path);
+    }
+    return kept;
+}
+
+QStringList PortCandidatesFrom(QStringList paths)
+{
+    paths.removeDuplicates();
+    paths = SortPortNamesNaturally(paths);
+    return paths.mid(0, MaxPortCandidates);
 }
 
 UsbVendor SystemPortVendor(const QString &portName)

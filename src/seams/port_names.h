@@ -27,5 +27,9 @@ public:
     // The group that owns the device when it exists but this user may not open it (Linux's
     // "dialout", for example); empty when that is not why it failed to open.
     virtual QString PermissionGroup(const QString &portName) const = 0;
+    // The command that adds the user to that group (empty where there is none to give).
+    virtual QString JoinGroupCommand(const QString &group) const = 0;
+    // Whether two names that differ only in letter case are two devices (Linux, macOS) or one.
+    virtual bool CaseSensitive() const = 0;
     virtual UsbVendor Vendor(const QString &portName) const = 0;
 };

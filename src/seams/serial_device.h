@@ -33,10 +33,22 @@ public:
     virtual void WaitForInput(qint64 milliseconds) = 0;
 };
 
+// Why a device did not open. Each calls for a different fix from the user, so each is told apart.
+enum class OpenFailure {
+    None,             // the last open succeeded
+    NoDevice,         // nothing by that name: unplugged, or a board that is restarting
+    PermissionDenied, // it exists, but this user may not read and write it
+    Busy,             // another program (or another handle of ours) has it open
+    NotSerial,        // it exists but is no serial device (a directory, a plain file)
+    Other,
+};
+
 // Opens devices by name, exclusively: a second open of a device that is held fails.
 class SerialDeviceProvider {
 public:
     virtual ~SerialDeviceProvider() = default;
     // nullptr when the device does not exist or cannot be opened; nothing stays open then.
     virtual std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings) = 0;
+    // Why the last Open returned nullptr; None after one that succeeded.
+    virtual OpenFailure LastOpenFailure() const = 0;
 };

@@ -1,6 +1,7 @@
 #include "wifi/network_scan.h"
 
 #include "foundation/busy_state.h"
+#include "foundation/event_pump.h"
 #include "foundation/form_facts.h"
 #include "foundation/log_pane.h"
 #include "foundation/selected_port.h"
@@ -8,6 +9,7 @@
 #include "foundation/tool_context.h"
 #include "link/board_commands.h"
 #include "link/console_exchange.h"
+#include "link/open_failure_text.h"
 #include "link/serial_port_facility.h"
 #include "wifi/scan_reply.h"
 
@@ -52,7 +54,7 @@ QString CollectScanReply(ToolContext &ctx)
             break;
         if (HasErrorText(reply))
             break;
-        if (ctx.clock.Now() > deadline)
+        if (ctx.clock.Now() > deadline || QuitEndsWaits(ctx))
             break;
     }
     return reply;
@@ -97,12 +99,22 @@ Outcome ScanNetworks(ToolContext &ctx, int appendToLog)
                      QStringLiteral(" ..."));
 
     if (OpenBoardPort(ctx, comPort, ScanOpenSeconds) == 0) {
-        LogLine(ctx, QStringLiteral("Could not open ") + comPort +
-                         QStringLiteral(". Is another program using it?"));
+        if (QuitEndsWaits(ctx)) {
+            SetBusy(ctx, 0);
+            return Outcome::Stopped;
+        }
+        LogLine(ctx, QStringLiteral("Could not open ") + comPort + QStringLiteral(". ") +
+                         BoardPortOpenAdvice(ctx, comPort));
         SetBusy(ctx, 0);
         return Outcome::Failed;
     }
-    if (CheckPrompt(ctx) == 0) {
+    const int prompted = CheckPrompt(ctx);
+    if (ctx.state.quitRequested) {
+        SerialClose(ctx, BoardPort);
+        SetBusy(ctx, 0);
+        return Outcome::Stopped;
+    }
+    if (prompted == 0) {
         SerialClose(ctx, BoardPort);
         LogLine(ctx, QStringLiteral("No answer from ") + comPort +
                          QStringLiteral(": no Pico prompt (>) came back."));
@@ -111,6 +123,10 @@ Outcome ScanNetworks(ToolContext &ctx, int appendToLog)
     }
     const QString reply = RemoveCr(CollectScanReply(ctx));
     SerialClose(ctx, BoardPort);
+    if (QuitEndsWaits(ctx)) {
+        SetBusy(ctx, 0);
+        return Outcome::Stopped;
+    }
 
     QVector<FoundNetwork> networks = ParseScanReply(reply);
     if (networks.isEmpty()) {

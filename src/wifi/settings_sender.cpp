@@ -8,6 +8,7 @@
 #include "foundation/tool_context.h"
 #include "link/board_commands.h"
 #include "link/console_exchange.h"
+#include "link/open_failure_text.h"
 #include "link/serial_port_facility.h"
 #include "wifi/settings_form.h"
 #include "wifi/settings_validation.h"
@@ -184,10 +185,11 @@ Outcome SendSettings(ToolContext &ctx)
     SetBusy(ctx, 1);
     ClearLog(ctx);
     LogLine(ctx, QStringLiteral("Sending to ") + form.comPort + QStringLiteral(" ..."));
+    // A stop asked for meanwhile is obeyed between the commands, never inside one.
     int ok = SendOptionCommand(ctx, form.comPort, wifiCommand);
-    if (ok && ctx.window.IsChecked(ControlId::CheckTcpPorts))
+    if (ok && !ctx.state.quitRequested && ctx.window.IsChecked(ControlId::CheckTcpPorts))
         ok = SendOptionCommand(ctx, form.comPort, QLatin1String(BoardCommand::OptionTcpServerPort));
-    const bool confirmed = ok && ConfirmSettings(ctx, form);
+    const bool confirmed = ok && !ctx.state.quitRequested && ConfirmSettings(ctx, form);
     if (confirmed) {
         ReportJoin(ctx, form);
         SerialClose(ctx, BoardPort);
@@ -197,17 +199,26 @@ Outcome SendSettings(ToolContext &ctx)
     SetBusy(ctx, 0);
     if (ctx.state.wifiConfigured != 0 && ctx.state.boardKind != BoardKindHasFiles)
         LogLine(ctx, QStringLiteral("INSTALL TIMER is now available."));
-    return confirmed ? Outcome::Done : Outcome::Failed;
+    if (confirmed)
+        return Outcome::Done;
+    return ctx.state.quitRequested ? Outcome::Stopped : Outcome::Failed;
 }
 
 int SendOptionCommand(ToolContext &ctx, const QString &comPort, const QString &command)
 {
     if (OpenBoardPort(ctx, comPort, SendOpenSeconds) == 0) {
-        LogLine(ctx, QStringLiteral("Could not open ") + comPort +
-                         QStringLiteral(". Is another program using it?"));
+        if (QuitEndsWaits(ctx))
+            return 0;
+        LogLine(ctx, QStringLiteral("Could not open ") + comPort + QStringLiteral(". ") +
+                         BoardPortOpenAdvice(ctx, comPort));
         return 0;
     }
-    if (CheckPrompt(ctx) == 0) {
+    const int prompted = CheckPrompt(ctx);
+    if (ctx.state.quitRequested) {
+        SerialClose(ctx, BoardPort);
+        return 0; // nothing sent yet: stopping now changes nothing on the board
+    }
+    if (prompted == 0) {
         SerialClose(ctx, BoardPort);
         LogLine(ctx, QStringLiteral("No answer from ") + comPort +
                          QStringLiteral(

@@ -4,6 +4,7 @@
 #include "demo/demo_port_names.h"
 #include "foundation/tool_context.h"
 #include "link/real_clock.h"
+#include "window/display_check.h"
 #include "window/main_window.h"
 #include "window/window_event_loop.h"
 
@@ -11,7 +12,11 @@
 
 int main(int argc, char *argv[])
 {
+    const QtMessageHandler usual =
+        ExitOneLineWithoutDisplay("pico-wifi-setup-demo: no display to open the window on. On a terminal use "
+                                  "pico-wifi-setup-cli --demo instead (pico-wifi-setup-cli --help).");
     QApplication app(argc, argv);
+    qInstallMessageHandler(usual);
     RealClock clock;
     const std::unique_ptr<SimulatedBoards> boards = DemoBoards::Make(clock);
     DemoPortNames portNames;

@@ -50,12 +50,25 @@ void MainWindow::ConnectControlEvents()
         connect(static_cast<QAbstractButton *>(Control(id)), &QAbstractButton::clicked, this,
                 [this, id] { RaiseControlEvent(id, false); });
     }
-    // A pick and every edit of the typed name are changes of the port selection.
+    // A pick from the list is a change at once; a typed name only at Enter or when the box loses
+    // the focus, or "COM10" would act at "COM1". Enter must not add the typed name to the list.
     QComboBox *port = Combo(ControlId::ComboComPort);
-    connect(port, &QComboBox::currentIndexChanged, this,
-            [this] { RaiseControlEvent(ControlId::ComboComPort, true); });
-    connect(port, &QComboBox::editTextChanged, this,
-            [this] { RaiseControlEvent(ControlId::ComboComPort, true); });
+    port->setInsertPolicy(QComboBox::NoInsert);
+    connect(port, &QComboBox::activated, this, [this] { RaisePortChange(); });
+    connect(port->lineEdit(), &QLineEdit::editingFinished, this, [this] { RaisePortChange(); });
+}
+
+// Enter raises both editingFinished and activated, and a pick may be followed by a focus change:
+// one entry of a name is one change.
+void MainWindow::RaisePortChange()
+{
+    if (handlerRunning_)
+        return;
+    const QString text = Combo(ControlId::ComboComPort)->currentText();
+    if (text == lastPortChange_)
+        return;
+    lastPortChange_ = text;
+    RaiseControlEvent(ControlId::ComboComPort, true);
 }
 
 void MainWindow::RaiseControlEvent(ControlId id, bool isChange)
@@ -132,6 +145,8 @@ void MainWindow::ClearItems(ControlId id)
     if (!combo)
         return;
     const QSignalBlocker quiet(combo);
+    if (id == ControlId::ComboComPort)
+        lastPortChange_.clear(); // in a new list, every entry may be picked again
     // The typed text of an editable combo box outlives its list (the SSID the user typed stays
     // while a scan refills the list).
     const QString typed = combo->currentText();

@@ -54,9 +54,11 @@ private:
     QComboBox *Combo(ControlId id) const;
     void ConnectControlEvents();
     void RaiseControlEvent(ControlId id, bool isChange);
+    void RaisePortChange();
 
     QWidget *controls_[ControlCount + 1] = {};
     int logLines_ = 0; // a new document holds one empty block, so count the lines written
     bool handlerRunning_ = false;
     bool closePending_ = false;
+    QString lastPortChange_; // the port name of the last change raised, until the list is rebuilt
 };

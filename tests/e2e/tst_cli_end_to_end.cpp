@@ -35,21 +35,21 @@ void CliEndToEndTest::detectChoosesTheNewBoard()
     const QString a = withFiles.Link(), b = fresh.Link();
     const QStringList expected{
         "Looking for a Pico on " + a + " ...",
-        a + ": a Pico that already has files on it. INSTALL TIMER is switched off for it: the install pack "
-            "is "
-            "only for a new, empty Pico.",
+        a + ": a Pico that already has files on it. install refuses it: the install pack is only for a new, "
+            "empty Pico.",
         "Looking for a Pico on " + b + " ...",
         b + ": a new Pico (no files except the firmware's own bootcount). The install pack can be used.",
         "",
-        "2 Picos found. Selected " + b +
-            ". Check that this is the right one (or choose another COM port in the list).",
-        "The Pico on " + b +
-            " has no Wi-Fi settings stored yet. Fill in the Wi-Fi boxes and press SEND TO PICO; "
-            "INSTALL TIMER stays greyed out until the Wi-Fi is set up.",
+        "2 Picos found. Selected " + b + ". Check that this is the right one (or name another with --port).",
+        "The Pico on " + b + " has no Wi-Fi settings stored yet.",
         "",
         "Asking the Pico to scan for Wi-Fi networks on " + b + " ...",
     };
     QCOMPARE(lines.mid(0, expected.size()), expected);
+    // A terminal has no buttons: the window's pointer to SEND TO PICO becomes the command to run.
+    for (const char *windowOnly : {"press ", "INSTALL TIMER", "SSID list", "SEND TO PICO"})
+        QVERIFY2(!(run.out + run.err).contains(windowOnly), windowOnly);
+    QVERIFY(run.err.endsWith("next: pico-wifi-setup-cli send --port " + b + " --ssid NAME\n"));
     // Identification only asks; it changes nothing on either board.
     QCOMPARE(withFiles.State().value("commands").toArray().size(), 2);
 }
@@ -77,7 +77,8 @@ void CliEndToEndTest::sendStoresTheSettingsAndNeverShowsThePassword()
     QVERIFY2(done > 0, qPrintable(run.out));
     QCOMPARE(lines.value(done + 1), "The Pico joined \"HomeNet\" and has the address 192.168.1.20. Open "
                                     "http://192.168.1.20 in a browser.");
-    QVERIFY(run.out.contains("INSTALL TIMER is now available."));
+    QVERIFY(run.out.contains("The timer can be installed now."));
+    QVERIFY(run.err.endsWith("next: pico-wifi-setup-cli install --port " + board.Link() + " --yes\n"));
     const QString options = board.State().value("optionList").toString();
     QVERIFY(options.contains("OPTION WIFI HomeNet, ***********, timer, 192.168.1.20"));
     QVERIFY(options.contains("OPTION TCP SERVER PORT 80, 20000"));
@@ -124,8 +125,7 @@ void CliEndToEndTest::scanListsNetworksStrongestFirst()
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.out.split('\n');
     QCOMPARE(lines.at(0), "Asking the Pico to scan for Wi-Fi networks on " + board.Link() + " ...");
-    QVERIFY(lines.at(1).endsWith(
-        " network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:"));
+    QVERIFY(lines.at(1).endsWith(" network(s) found (2.4 GHz only, strongest first):"));
     QVERIFY(lines.at(2).startsWith("  "));
 }
 

@@ -52,6 +52,8 @@ private slots:
     void setBusyOnRealWidgets();
     void typedPortName_data();
     void typedPortName();
+    void portBoxEvents_data();
+    void portBoxEvents();
     void listChangesKeepTheTypedText();
     void logLinesReachThePane();
     void showMessage_data();
@@ -316,6 +318,57 @@ void MainWindowTest::typedPortName()
     f.window.SelectItem(ControlId::ComboComPort, 0);
     QCOMPARE(f.window.Text(ControlId::ComboComPort), "COM3");
     QCOMPARE(f.window.SelectedIndex(ControlId::ComboComPort), 0);
+}
+
+// When the port box raises its change event, and with what text: the real widgets, driven by keys.
+// Each letter typed must not start an identification (typing COM10 probed COM1 at the fourth key).
+void MainWindowTest::portBoxEvents_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("finish");   // "enter", "focus-out", "down" (pick the next entry), "none"
+    QTest::addColumn<QStringList>("seen"); // the box's text at each change event
+    QTest::newRow("keystrokes alone raise nothing") << "COM10"
+                                                    << "none" << QStringList{};
+    QTest::newRow("Enter acts once on the whole typed name") << "COM10"
+                                                             << "enter" << QStringList{"COM10"};
+    QTest::newRow("leaving the box acts on the typed name") << "COM10"
+                                                            << "focus-out" << QStringList{"COM10"};
+    QTest::newRow("a pick from the list acts at once") << ""
+                                                       << "down" << QStringList{"COM10"};
+}
+
+void MainWindowTest::portBoxEvents()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, finish);
+    QFETCH(QStringList, seen);
+    WindowFixture f;
+    f.window.show();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.window.AddItem(ControlId::ComboComPort, "COM3");
+    f.window.AddItem(ControlId::ComboComPort, "COM10");
+    f.window.SelectItem(ControlId::ComboComPort, 0);
+    QStringList events;
+    QObject::connect(&f.window, &MainWindow::ControlEvent, [&](ControlId id, bool isChange) {
+        if (id == ControlId::ComboComPort && isChange)
+            events.append(f.window.Text(ControlId::ComboComPort));
+    });
+    QComboBox *combo = PortCombo(f.window);
+    combo->setFocus();
+    QLineEdit *edit = combo->lineEdit();
+    if (!typed.isEmpty()) {
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+    }
+    if (finish == "enter")
+        QTest::keyClick(edit, Qt::Key_Return);
+    else if (finish == "focus-out")
+        f.window.Control(ControlId::FieldPassword)->setFocus();
+    else if (finish == "down")
+        QTest::keyClick(combo, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    QCOMPARE(events, seen);
 }
 
 // Qt selects the first item added to an empty combo box and clears an editable one's text with

@@ -159,7 +159,7 @@ void WindowEventLoopTest::eventsDuringHandlerAreDropped()
     QVERIFY(f.window.isVisible());
 }
 
-// Once the handler is done, the next click and the next edit of the port name run again.
+// Once the handler is done, the next click and the next port name entered run again.
 void WindowEventLoopTest::idleEventsRunTheirHandler()
 {
     WindowFixture f;
@@ -172,7 +172,9 @@ void WindowEventLoopTest::idleEventsRunTheirHandler()
     handled.clear(); // start-up's own changes of the port list are not the user's
     Click(f.window, ControlId::ButtonScan);
     Click(f.window, ControlId::ButtonDetect);
-    QTest::keyClicks(static_cast<QComboBox *>(f.window.Control(ControlId::ComboComPort))->lineEdit(), "C");
+    QLineEdit *portEdit = static_cast<QComboBox *>(f.window.Control(ControlId::ComboComPort))->lineEdit();
+    QTest::keyClicks(portEdit, "C");
+    QTest::keyClick(portEdit, Qt::Key_Return); // a typed name counts at Enter
     QCOMPARE(handled, (QList<QPair<ControlId, bool>>{{ControlId::ButtonScan, false},
                                                      {ControlId::ButtonDetect, false},
                                                      {ControlId::ComboComPort, true}}));

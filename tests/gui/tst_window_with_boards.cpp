@@ -77,7 +77,9 @@ void WindowWithBoardsTest::startUpSendScanAndPortChange()
     QCOMPARE(QApplication::focusWidget(), t.window.Control(ControlId::ComboSsid));
 
     // Picking the board with files identifies it and switches INSTALL TIMER off.
-    t.Widget<QComboBox>(ControlId::ComboComPort)->setCurrentIndex(0);
+    QComboBox *port = t.Widget<QComboBox>(ControlId::ComboComPort);
+    port->setFocus();
+    QTest::keyClick(port, Qt::Key_Up); // from COM7 to COM3, as a pick from the list
     QCOMPARE(t.LogLines().first(), QString("Reading the settings stored on COM3 ..."));
     QVERIFY(
         t.LogLines().contains("COM3: a Pico that already has files on it. INSTALL TIMER is switched off for "

@@ -46,6 +46,12 @@ QStringList BeforeScan(const QStringList &log)
     return at < 0 ? log : log.mid(0, at - 1);
 }
 
+// Port names as Linux and macOS have them: device paths, where letter case makes another device.
+class DevicePathNames : public ComPortNames {
+public:
+    bool CaseSensitive() const override { return true; }
+};
+
 } // namespace
 
 class BoardDiscoveryTest : public QObject {
@@ -69,6 +75,9 @@ private slots:
     void portChangeIdentifiesThePickedBoard();
     void portChangeIgnoresTheSameOrNoEntry();
     void portChangeToASilentPort();
+    void portChangeMatchesLetterCaseAsDevicesDo_data();
+    void portChangeMatchesLetterCaseAsDevicesDo();
+    void portPickAfterTheListWasRebuilt();
 };
 
 void BoardDiscoveryTest::listingOpensEachPortOnceAndSendsNothing()
@@ -203,7 +212,7 @@ void BoardDiscoveryTest::searchWorkedExample()
     QCOMPARE(BeforeScan(f.window.Log()), expected);
     QVERIFY(f.window.Log().contains("Asking the Pico to scan for Wi-Fi networks on COM7 ..."));
     QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM7"));
-    QCOMPARE(f.ctx.state.lastProbedPort, 2);
+    QCOMPARE(f.ctx.state.lastProbedPort, QString("COM7"));
     QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindNew));
     QCOMPARE(f.ctx.state.wifiConfigured, qint64(0));
     QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
@@ -336,14 +345,14 @@ void BoardDiscoveryTest::searchWhereNothingAnswers()
     ToolFixture f;
     f.boards.Add("COM3").knobs.silent = true;
     ListComPorts(f.ctx);
-    f.ctx.state.lastProbedPort = 5; // from an earlier search
+    f.ctx.state.lastProbedPort = "COM5"; // from an earlier search
     f.ctx.state.wifiConfigured = 1;
     SearchPortsAndScan(f.ctx);
     QCOMPARE(f.window.Log(),
              (QStringList{"Looking for a Pico on COM3 ...",
                           "No Pico answered on any listed port. Plug it in and press Detect, or "
                           "type the settings."}));
-    QCOMPARE(f.ctx.state.lastProbedPort, 5);
+    QCOMPARE(f.ctx.state.lastProbedPort, QString("COM5"));
     QCOMPARE(f.ctx.state.wifiConfigured, qint64(0));
     QCOMPARE(f.window.SelectedIndex(ControlId::ComboComPort), 0);
     QVERIFY(BusyControlsEnabled(f.window));
@@ -354,10 +363,10 @@ void BoardDiscoveryTest::searchWithoutPortsDoesNothing()
 {
     ToolFixture f;
     f.ctx.state.boardKind = BoardKindHasFiles;
-    f.ctx.state.lastProbedPort = 1;
+    f.ctx.state.lastProbedPort = "COM4";
     SearchPortsAndScan(f.ctx);
     QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindHasFiles));
-    QCOMPARE(f.ctx.state.lastProbedPort, 1);
+    QCOMPARE(f.ctx.state.lastProbedPort, QString("COM4"));
     QCOMPARE(f.window.LogClearCount(), 0);
     QCOMPARE(f.clock.Now(), qint64(0));
 }
@@ -369,10 +378,13 @@ void BoardDiscoveryTest::closingTheWindowStopsAfterThePortInHand()
     SimulatedBoard &com4 = f.boards.Add("COM4", Preset::New);
     ListComPorts(f.ctx);
     f.window.RequestCloseAt(1000); // while COM3 is being identified
-    SearchPortsAndScan(f.ctx);
+    QCOMPARE(SearchPortsAndScan(f.ctx), Outcome::Stopped);
     QCOMPARE(f.ctx.state.quitRequested, 1);
     QCOMPARE(com4.Opens().size(), size_t(1)); // only the listing's probe
+    // The close is answered in the log at once, and no network scan follows the search.
+    QCOMPARE(f.window.Log().mid(0, 2), (QStringList{"Looking for a Pico on COM3 ...", "Stopping ..."}));
     QVERIFY(!f.window.Log().contains("Looking for a Pico on COM4 ..."));
+    QVERIFY(!f.window.Log().contains("Asking the Pico to scan for Wi-Fi networks on COM3 ..."));
     // The search still ends as usual with what it found.
     QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM3"));
     QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindHasFiles));
@@ -414,7 +426,7 @@ void BoardDiscoveryTest::portChangeIdentifiesThePickedBoard()
     QCOMPARE(log.at(2), FilesLine4);
     QCOMPARE(log.at(3), QString());
     QCOMPARE(log.at(4), QString("Asking the Pico to scan for Wi-Fi networks on COM4 ..."));
-    QCOMPARE(f.ctx.state.lastProbedPort, 1);
+    QCOMPARE(f.ctx.state.lastProbedPort, QString("COM4"));
     QCOMPARE(f.ctx.state.boardAnswered, 1);
     QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindHasFiles));
     QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
@@ -426,7 +438,7 @@ void BoardDiscoveryTest::portChangeIgnoresTheSameOrNoEntry()
     ToolFixture f;
     SimulatedBoard &board = f.boards.Add("COM3", Preset::New);
     ListComPorts(f.ctx);
-    f.ctx.state.lastProbedPort = 0;
+    f.ctx.state.lastProbedPort = "COM3";
     HandlePortChange(f.ctx);                            // entry 0 again
     f.window.SetText(ControlId::ComboComPort, "COM33"); // typed, matches no entry
     HandlePortChange(f.ctx);
@@ -456,6 +468,65 @@ void BoardDiscoveryTest::portChangeToASilentPort()
     const qint64 before = f.clock.Now();
     HandlePortChange(f.ctx);
     QCOMPARE(f.clock.Now(), before);
+}
+
+void BoardDiscoveryTest::portChangeMatchesLetterCaseAsDevicesDo_data()
+{
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("identified"); // the port identified; empty for none
+    QTest::newRow("Linux: a name in another case is another device, never the listed one")
+        << true << "/dev/ttyacm1" << QString();
+    QTest::newRow("Linux: the exact name is the listed entry") << true << "/dev/ttyACM1"
+                                                               << "/dev/ttyACM1";
+    QTest::newRow("Windows: a name in any case means the entry, opened as listed") << false << "/dev/ttyacm1"
+                                                                                   << "/dev/ttyACM1";
+}
+
+void BoardDiscoveryTest::portChangeMatchesLetterCaseAsDevicesDo()
+{
+    QFETCH(bool, caseSensitive);
+    QFETCH(QString, typed);
+    QFETCH(QString, identified);
+    ToolFixture f;
+    DevicePathNames paths;
+    ToolContext ctx(f.window, f.clock, f.boards,
+                    caseSensitive ? static_cast<PortNames &>(paths) : f.portNames);
+    SimulatedBoard &board = f.boards.Add("/dev/ttyACM1", Preset::New);
+    f.window.AddItem(ControlId::ComboComPort, "/dev/ttyACM0");
+    f.window.AddItem(ControlId::ComboComPort, "/dev/ttyACM1");
+    f.window.SelectItem(ControlId::ComboComPort, 0);
+    ctx.state.lastProbedPort = "/dev/ttyACM0";
+    f.window.SetText(ControlId::ComboComPort, typed);
+    HandlePortChange(ctx);
+    QCOMPARE(f.boards.OpenAttempts().isEmpty(), identified.isEmpty());
+    if (identified.isEmpty())
+        return;
+    QCOMPARE(f.boards.OpenAttempts().first(), identified);
+    QCOMPARE(f.window.Log().first(), "Reading the settings stored on " + identified + " ...");
+    QCOMPARE(ctx.state.lastProbedPort, identified);
+    QVERIFY(!board.Commands().isEmpty());
+}
+
+// Detect rebuilds the list, so the index of the port identified last may now be another port.
+void BoardDiscoveryTest::portPickAfterTheListWasRebuilt()
+{
+    ToolFixture f;
+    f.boards.Add("COM3", Preset::Files);
+    f.boards.Add("COM7", Preset::New);
+    DetectBoard(f.ctx); // chooses COM7, entry 1
+    QCOMPARE(f.ctx.state.lastProbedPort, QString("COM7"));
+    SimulatedBoard &com5 = f.boards.Add("COM5", Preset::New);
+    ListComPorts(f.ctx); // COM3, COM5, COM7: entry 1 is COM5 now
+    QCOMPARE(f.ctx.state.lastProbedPort, QString());
+    f.window.SelectItem(ControlId::ComboComPort, 1);
+    HandlePortChange(f.ctx);
+    QCOMPARE(f.window.Log().first(), QString("Reading the settings stored on COM5 ..."));
+    QVERIFY(com5.Commands().contains("OPTION LIST"));
+    // Picking it again does nothing: it is the port identified last, by name.
+    const int clears = f.window.LogClearCount();
+    HandlePortChange(f.ctx);
+    QCOMPARE(f.window.LogClearCount(), clears);
 }
 
 QTEST_GUILESS_MAIN(BoardDiscoveryTest)

@@ -21,6 +21,8 @@ public:
     }
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
     QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
+    QString JoinGroupCommand(const QString &) const override { return QString(); }
+    bool CaseSensitive() const override { return false; }
     UsbVendor Vendor(const QString &) const override { return UsbVendor::Unknown; }
 };
 
@@ -500,9 +502,11 @@ void ConsoleExchangeTest::sendRestartCommand_data()
         << qint64(5000) << false << qint64(-1) << 0 << qint64(35500)
         << start + QStringList{noPrompt, noPrompt, noPrompt};
     QTest::newRow("a close request ends the attempts after the current one")
-        << qint64(-1) << true << qint64(13000) << 0 << qint64(32900) << start + QStringList{notBack};
+        << qint64(-1) << true << qint64(13000) << 0 << qint64(32900)
+        << start + QStringList{"Stopping ...", notBack};
     QTest::newRow("a close request during the restart wait still allows one attempt")
-        << qint64(5000) << false << qint64(6000) << 0 << qint64(20100) << start + QStringList{noPrompt};
+        << qint64(5000) << false << qint64(6000) << 0 << qint64(20100)
+        << start + QStringList{"Stopping ...", noPrompt};
 }
 
 void ConsoleExchangeTest::sendRestartCommand()

@@ -129,7 +129,7 @@ int CommandsOfCleanSearch()
 }
 
 const QStringList SendEndings{
-    "Could not open COM3. Is another program using it?",
+    "Could not open COM3. There is no such device: is the Pico plugged in?",
     "No answer from COM3: no Pico prompt (>) came back. Nothing was changed. Check the COM number, the cable "
     "and that no program is running on the Pico (press Ctrl-C in a terminal), then try again.",
     "The Pico did not come back on COM3. Unplug it, plug it in again and check with OPTION LIST.",

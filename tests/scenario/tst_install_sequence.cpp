@@ -315,8 +315,9 @@ void InstallSequenceTest::stopReasons_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no board on the port") << "no board"
-                                          << "could not open COM3. Is another program using it?";
+    QTest::newRow("no board on the port")
+        << "no board"
+        << "could not open COM3. There is no such device: is the Pico plugged in?";
     QTest::newRow("no prompt") << "no prompt"
                                << "no Pico prompt (>) came back on COM3.";
     for (const char *command :

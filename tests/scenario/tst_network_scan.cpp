@@ -85,7 +85,8 @@ void NetworkScanTest::scan_data()
         << ListsNothing << 1 << QStringList{AskingLine, NothingLine, "WEB SCAN", "> "} << earlier
         << qint64(22500);
     QTest::newRow("no port opens within 5 s")
-        << NoBoard << 0 << QStringList{AskingLine, "Could not open COM3. Is another program using it?"}
+        << NoBoard << 0
+        << QStringList{AskingLine, "Could not open COM3. There is no such device: is the Pico plugged in?"}
         << earlier << qint64(5500);
     QTest::newRow("no prompt") << NoPrompt << 1
                                << QStringList{AskingLine,

@@ -8,7 +8,7 @@ namespace {
 
 const QString Password = " s3cret pw "; // spaces at its ends are part of it and are sent
 const QString Masked = "********";
-const QString NoPortLine = "Could not open COM3. Is another program using it?";
+const QString NoPortLine = "Could not open COM3. There is no such device: is the Pico plugged in?";
 const QString NoPromptLine =
     "No answer from COM3: no Pico prompt (>) came back. Nothing was changed. Check the COM "
     "number, the cable and that no program is running on the Pico (press Ctrl-C in a "
@@ -303,7 +303,7 @@ void SettingsSenderTest::failures_data()
         << OlderFirmware << sent + confirmed + QStringList{InstallLine} << asked << qint64(18420)
         << qint64(1);
     QTest::newRow("a close request cuts the join check short")
-        << CloseDuringJoin << sent + confirmed + QStringList{InstallLine}
+        << CloseDuringJoin << sent + confirmed + QStringList{"Stopping ...", InstallLine}
         << QStringList{command, "OPTION LIST", JoinQuery, JoinQuery, JoinQuery, JoinQuery} << qint64(26300)
         << qint64(1);
 }

@@ -349,7 +349,8 @@ void XmodemSenderTest::windowClosedDuringTransfer()
     b.window.RequestCloseWhen([&b] { return b.Wire().size() >= 4 * 132; });
     QVERIFY(!b.Send(Pattern(10 * 128)));
     QCOMPARE(b.ctx.state.quitRequested, 1);
-    QVERIFY(b.window.Log().isEmpty());
+    QCOMPARE(b.window.Log(),
+             QStringList{"Stopping ..."}); // the pump answers the close; the sender logs nothing
     // No retry of the block, no EOT: the receiver is cancelled, so the board is left at its prompt.
     QCOMPARE(b.Wire(), b.Wire().left(4 * 132) + QByteArray(3, '\x18'));
     QVERIFY(b.board.AtPrompt());

@@ -141,12 +141,14 @@ void ScriptedBoard::Closed(int id)
 
 std::unique_ptr<SerialDevice> ScriptedBoard::Open(const QString &deviceName, const SerialSettings &settings)
 {
+    lastFailure_ = OpenFailure::NoDevice;
     if (deviceName != deviceName_)
         return nullptr;
     if (Gone()) {
         ++failedOpens_;
         return nullptr;
     }
+    lastFailure_ = OpenFailure::Busy;
     if (openDevice_ != 0 && Alive(openDevice_)) {
         ++failedOpens_;
         return nullptr;
@@ -156,6 +158,7 @@ std::unique_ptr<SerialDevice> ScriptedBoard::Open(const QString &deviceName, con
         ++failedOpens_;
         return nullptr;
     }
+    lastFailure_ = OpenFailure::None;
     Promote();
     readable_.clear();
     const int id = nextId_++;

@@ -53,6 +53,7 @@ public:
     bool IsOpen() const { return openDevice_ != 0; }
 
     std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings) override;
+    OpenFailure LastOpenFailure() const override { return lastFailure_; }
 
 private:
     class Device;
@@ -85,6 +86,7 @@ private:
     QList<qint64> readSizes_;
     int failOpens_ = 0;
     int failedOpens_ = 0;
+    OpenFailure lastFailure_ = OpenFailure::None;
     qint64 goneFrom_ = -1;
     qint64 goneUntil_ = -1;
     int openDevice_ = 0; // id of the open device, 0 when none

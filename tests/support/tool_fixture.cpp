@@ -18,10 +18,13 @@ std::unique_ptr<SerialDevice> TableSerialProvider::Open(const QString &deviceNam
                                                         const SerialSettings &settings)
 {
     auto it = factories_.find(deviceName);
-    if (it == factories_.end())
+    if (it == factories_.end()) {
+        lastFailure_ = OpenFailure::NoDevice;
         return nullptr;
+    }
     auto device = it->second(settings);
     if (device)
         opened_.append(deviceName);
+    lastFailure_ = device ? OpenFailure::None : OpenFailure::Busy;
     return device;
 }

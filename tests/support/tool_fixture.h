@@ -20,10 +20,23 @@ public:
     QString DevicePath(const QString &portName) const override { return portName; }
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
     QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
+    QString JoinGroupCommand(const QString &) const override { return QString(); }
+    bool CaseSensitive() const override { return false; }
     UsbVendor Vendor(const QString &portName) const override;
 
 private:
     const SimulatedBoards *boards_;
+};
+
+// Port names of a Linux machine whose serial devices belong to "dialout", a group this user is not
+// in (the simulated boards say which opens are refused).
+class DialoutPortNames : public ComPortNames {
+public:
+    QString PermissionGroup(const QString &) const override { return QStringLiteral("dialout"); }
+    QString JoinGroupCommand(const QString &group) const override
+    {
+        return QStringLiteral("sudo usermod -aG ") + group + QStringLiteral(" $USER");
+    }
 };
 
 // A provider whose devices come from a table a test fills; a name not in it does not open.
@@ -33,9 +46,11 @@ public:
     void Add(const QString &deviceName, Factory factory) { factories_[deviceName] = std::move(factory); }
     void Remove(const QString &deviceName) { factories_.erase(deviceName); }
     std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings) override;
+    OpenFailure LastOpenFailure() const override { return lastFailure_; }
     QStringList Opened() const { return opened_; }
 
 private:
+    OpenFailure lastFailure_ = OpenFailure::None;
     std::map<QString, Factory> factories_;
     QStringList opened_;
 };

@@ -9,6 +9,9 @@ private slots:
     void parse_data();
     void parse();
     void sendOptionsAreTaken();
+    void joinedValues_data();
+    void joinedValues();
+    void demoAfterTheCommandIsExplained();
 };
 
 void CliOptionsTest::parse_data()
@@ -63,6 +66,52 @@ void CliOptionsTest::sendOptionsAreTaken()
     QCOMPARE(o.country, QString("GB"));
     QVERIFY(o.noTcpPorts);
     QVERIFY(o.passwordStdin);
+}
+
+// --opt=value, as most command-line tools take it.
+void CliOptionsTest::joinedValues_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("ports");
+    QTest::addColumn<QString>("ssid");
+    QTest::newRow("--port=NAME, once refused as an unknown option")
+        << QStringList{"scan", "--port=SIM1"} << QStringList{"SIM1"} << QString();
+    QTest::newRow("a value holding '=' is kept whole after the first")
+        << QStringList{"send", "--port=/dev/ttyACM0", "--ssid=a=b"} << QStringList{"/dev/ttyACM0"}
+        << QString("a=b");
+    QTest::newRow("an empty joined value is a value, not the next argument")
+        << QStringList{"send", "--port", "A", "--ssid=", "--no-tcp-ports"} << QStringList{"A"} << QString();
+}
+
+void CliOptionsTest::joinedValues()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, ports);
+    QFETCH(QString, ssid);
+    CliOptions o;
+    QString error, helpFor;
+    const CliParse result = ParseCliArguments(arguments, o, error, helpFor);
+    QCOMPARE(o.ports, ports);
+    QCOMPARE(o.ssid, ssid);
+    // send needs an SSID: an empty one is refused for that reason, not as a bad option.
+    if (arguments.first() == "send" && ssid.isEmpty()) {
+        QCOMPARE(result, CliParse::BadUsage);
+        QCOMPARE(error, QString("send needs --ssid SSID"));
+        QVERIFY(o.noTcpPorts);
+    } else {
+        QCOMPARE(result, CliParse::Run);
+    }
+    QCOMPARE(ParseCliArguments({"install", "--port", "A", "--yes=no"}, o, error, helpFor),
+             CliParse::BadUsage);
+    QCOMPARE(error, QString("--yes takes no value"));
+}
+
+void CliOptionsTest::demoAfterTheCommandIsExplained()
+{
+    CliOptions o;
+    QString error, helpFor;
+    QCOMPARE(ParseCliArguments({"detect", "--demo"}, o, error, helpFor), CliParse::BadUsage);
+    QCOMPARE(error, QString("--demo goes before the command: pico-wifi-setup-cli --demo detect ..."));
 }
 
 QTEST_GUILESS_MAIN(CliOptionsTest)

@@ -1,5 +1,6 @@
 #include "link/platform_port_names.h"
 #include "link/port_name_order.h"
+#include "link/system_serial_ports.h"
 
 #include <QtTest>
 
@@ -9,6 +10,8 @@ class PortNameOrderTest : public QObject {
 private slots:
     void naturalOrder_data();
     void naturalOrder();
+    void macCallUpDevices_data();
+    void macCallUpDevices();
     void platformCandidates();
 };
 
@@ -44,6 +47,33 @@ void PortNameOrderTest::naturalOrder()
     QCOMPARE(SortPortNamesNaturally(names), sorted);
     std::reverse(names.begin(), names.end());
     QCOMPARE(SortPortNamesNaturally(names), sorted);
+}
+
+// What macOS's serial port list gives, and what the port list must show of it.
+void PortNameOrderTest::macCallUpDevices_data()
+{
+    QTest::addColumn<QStringList>("reported");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("one board reported twice is probed once, as cu.")
+        << QStringList{"/dev/tty.usbmodem14201", "/dev/cu.usbmodem14201"}
+        << QStringList{"/dev/cu.usbmodem14201"};
+    QTest::newRow("two boards: two entries, in natural order")
+        << QStringList{"/dev/tty.usbmodem11", "/dev/cu.usbmodem11", "/dev/tty.usbmodem2", "/dev/cu.usbmodem2"}
+        << QStringList{"/dev/cu.usbmodem2", "/dev/cu.usbmodem11"};
+    QTest::newRow("every pair, not only USB modems (Bluetooth)")
+        << QStringList{"/dev/tty.Bluetooth-Incoming-Port", "/dev/cu.Bluetooth-Incoming-Port"}
+        << QStringList{"/dev/cu.Bluetooth-Incoming-Port"};
+    QTest::newRow("Linux-style names pass untouched (no dot after tty)")
+        << QStringList{"/dev/ttyACM0", "/dev/ttyUSB0"} << QStringList{"/dev/ttyACM0", "/dev/ttyUSB0"};
+    QTest::newRow("a name reported twice is listed once")
+        << QStringList{"/dev/cu.usbmodem1", "/dev/cu.usbmodem1"} << QStringList{"/dev/cu.usbmodem1"};
+}
+
+void PortNameOrderTest::macCallUpDevices()
+{
+    QFETCH(QStringList, reported);
+    QFETCH(QStringList, shown);
+    QCOMPARE(PortCandidatesFrom(KeepCallUpDevices(reported)), shown);
 }
 
 // Whatever ports this machine has: at most 99, in natural order, as names that open as typed.

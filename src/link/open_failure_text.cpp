@@ -1,0 +1,33 @@
+#include "link/open_failure_text.h"
+
+#include "foundation/tool_context.h"
+#include "link/serial_port_facility.h"
+
+QString OpenFailureAdvice(const ToolContext &ctx, const QString &portName, OpenFailure why)
+{
+    switch (why) {
+    case OpenFailure::NoDevice:
+        return QStringLiteral("There is no such device: is the Pico plugged in?");
+    case OpenFailure::PermissionDenied: {
+        const QString group = ctx.portNames.PermissionGroup(portName);
+        if (group.isEmpty())
+            return QStringLiteral("Permission denied: this user may not use it.");
+        const QString command = ctx.portNames.JoinGroupCommand(group);
+        return QStringLiteral("Permission denied: add your user to the group ") + group +
+               (command.isEmpty() ? QString() : QStringLiteral(" (") + command + QStringLiteral(")")) +
+               QStringLiteral(", then log out and in again.");
+    }
+    case OpenFailure::NotSerial:
+        return QStringLiteral("It is not a serial device.");
+    case OpenFailure::None:
+    case OpenFailure::Busy:
+    case OpenFailure::Other:
+        break;
+    }
+    return QStringLiteral("Is another program using it?");
+}
+
+QString BoardPortOpenAdvice(const ToolContext &ctx, const QString &portName)
+{
+    return OpenFailureAdvice(ctx, portName, SerialOpenFailure(ctx, BoardPort));
+}

@@ -1,0 +1,4 @@
+#include "link/timer_resolution.h"
+
+// macOS's sleeps are precise to well under a millisecond without asking.
+void UseFineTimerResolution() {}

@@ -1,0 +1,105 @@
+// The command-line tool as a terminal user drives it: Ctrl-C, and a serial device this user may not
+// open. Real processes, real signals, real pseudo-terminals.
+#include "support/board_sim_process.h"
+#include "support/pty_pair.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QtTest>
+
+#include <csignal>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class CliHandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ctrlCStopsEveryCommand_data();
+    void ctrlCStopsEveryCommand();
+    void deniedDeviceNamesItsGroup();
+};
+
+void CliHandsTest::ctrlCStopsEveryCommand_data()
+{
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QStringList>("arguments");  // the port is appended
+    QTest::addColumn<QString>("interruptAfter"); // a log line; Ctrl-C goes right after it
+    QTest::newRow("send: went on, sent OPTION WIFI and exited 0")
+        << "new" << QStringList{"send", "--ssid", "Garden", "--password-stdin"} << "Sending to ";
+    QTest::newRow("detect: finished, ran the scan and exited 0")
+        << "new" << QStringList{"detect"} << "Looking for a Pico on ";
+    QTest::newRow("install") << "configured" << QStringList{"install", "--yes"} << "1/6";
+}
+
+void CliHandsTest::ctrlCStopsEveryCommand()
+{
+    QFETCH(QString, preset);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, interruptAfter);
+    BoardSimProcess board({"--preset", preset});
+    QVERIFY(board.Started());
+    QProcess cli;
+    cli.start(BinPath("pico-wifi-setup-cli"), arguments + QStringList{"--port", board.Link()});
+    QVERIFY(cli.waitForStarted(5000));
+    cli.write("sup3r secret\n");
+    cli.closeWriteChannel();
+    QByteArray out;
+    QElapsedTimer waited;
+    waited.start();
+    while (!out.contains(interruptAfter.toUtf8()) && waited.elapsed() < 30000) {
+        cli.waitForReadyRead(100);
+        out += cli.readAllStandardOutput();
+    }
+    QVERIFY2(out.contains(interruptAfter.toUtf8()), out.constData());
+    const int commandsBefore = board.State().value("commands").toArray().size();
+    ::kill(pid_t(cli.processId()), SIGINT);
+    QElapsedTimer stopping;
+    stopping.start();
+    QVERIFY(cli.waitForFinished(5000));
+    QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    QVERIFY2(err.endsWith("Stopped (Ctrl-C).\n"), qPrintable(err));
+    // Nothing the board keeps was changed after the Ctrl-C: no OPTION WIFI, no file.
+    const QJsonObject state = board.State();
+    const QJsonArray commands = state.value("commands").toArray();
+    for (int i = commandsBefore; i < commands.size(); ++i)
+        QVERIFY2(!commands.at(i).toString().startsWith("OPTION"), qPrintable(commands.at(i).toString()));
+    if (arguments.first() == "send")
+        QVERIFY(!QJsonDocument(state).toJson().contains("Garden"));
+}
+
+// A device whose mode and group keep the user out: the tool names the group and the command that
+// adds the user to it, instead of "Is another program using it?". The tests run as root, which no
+// mode keeps out, so the tool runs as nobody here.
+void CliHandsTest::deniedDeviceNamesItsGroup()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to hand the device to a group and to run the tool as another user");
+    if (QStandardPaths::findExecutable("setpriv").isEmpty())
+        QSKIP("setpriv (util-linux) is not installed");
+    const group *dialout = ::getgrnam("dialout");
+    if (!dialout)
+        QSKIP("this machine has no dialout group");
+    PtyPair pty;
+    QVERIFY(pty.IsValid());
+    const QByteArray path = pty.SlavePath().toLocal8Bit();
+    QCOMPARE(::chown(path.constData(), 0, dialout->gr_gid), 0);
+    QCOMPARE(::chmod(path.constData(), 0660), 0);
+    QProcess cli;
+    cli.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                          BinPath("pico-wifi-setup-cli"), "scan", "--port", pty.SlavePath()});
+    QVERIFY(cli.waitForFinished(30000));
+    const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+    QCOMPARE(cli.exitCode(), 1);
+    QVERIFY2(out.contains("Could not open " + pty.SlavePath() +
+                          ". Permission denied: add your user to the group dialout (sudo usermod -aG dialout "
+                          "$USER), then log out and in again."),
+             qPrintable(out + cli.readAllStandardError()));
+}
+
+QTEST_GUILESS_MAIN(CliHandsTest)
+#include "tst_cli_hands.moc"

@@ -1,0 +1,144 @@
+// Why a port did not open, and what the user is told: each cause has its own fix, and "Is another
+// program using it?" for a board that is unplugged or a user outside the device's group sends the
+// user looking for the wrong thing.
+#include "foundation/tool_context.h"
+#include "link/open_failure_text.h"
+#include "link/qt_serial_device.h"
+#include "support/pty_pair.h"
+#include "support/recording_window.h"
+#include "support/tool_fixture.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(OpenFailure)
+
+class OpenFailureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void classify_data();
+    void classify();
+    void realPaths_data();
+    void realPaths();
+    void advice_data();
+    void advice();
+};
+
+void OpenFailureTest::classify_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("characterDevice");
+    QTest::addColumn<bool>("modeDenies");
+    QTest::addColumn<int>("qtError");
+    QTest::addColumn<bool>("lockRefused");
+    QTest::addColumn<OpenFailure>("kind");
+    const int notFound = QSerialPort::DeviceNotFoundError, permission = QSerialPort::PermissionError;
+    const int unsupported = QSerialPort::UnsupportedOperationError, open = QSerialPort::OpenError;
+    QTest::newRow("no such path: unplugged, not 'another program'")
+        << false << false << false << notFound << false << OpenFailure::NoDevice;
+    QTest::newRow("a node whose USB device is gone (ENODEV)")
+        << true << true << false << notFound << false << OpenFailure::NoDevice;
+    QTest::newRow("EACCES from the mode: the group, not 'another program'")
+        << true << true << true << permission << false << OpenFailure::PermissionDenied;
+    QTest::newRow("PermissionError with a mode that allows: EBUSY or Qt's lock file")
+        << true << true << false << permission << false << OpenFailure::Busy;
+    QTest::newRow("our lock on the device refused: another handle has it")
+        << true << true << false << int(QSerialPort::NoError) << true << OpenFailure::Busy;
+    QTest::newRow("a directory") << true << false << false << open << false << OpenFailure::NotSerial;
+    QTest::newRow("a plain file, even one this user may not open")
+        << true << false << true << permission << false << OpenFailure::NotSerial;
+    QTest::newRow("a character device that is no terminal")
+        << true << true << false << unsupported << false << OpenFailure::NotSerial;
+    QTest::newRow("anything else is not guessed at")
+        << true << true << false << open << false << OpenFailure::Other;
+}
+
+void OpenFailureTest::classify()
+{
+    QFETCH(bool, exists);
+    QFETCH(bool, characterDevice);
+    QFETCH(bool, modeDenies);
+    QFETCH(int, qtError);
+    QFETCH(bool, lockRefused);
+    QFETCH(OpenFailure, kind);
+    OpenFailureFacts facts;
+    facts.exists = exists;
+    facts.characterDevice = characterDevice;
+    facts.modeDenies = modeDenies;
+    facts.qtError = QSerialPort::SerialPortError(qtError);
+    facts.lockRefused = lockRefused;
+    QCOMPARE(ClassifyOpenFailure(facts), kind);
+}
+
+// The real serial device on real paths of this machine.
+void OpenFailureTest::realPaths_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<OpenFailure>("kind");
+    QTest::newRow("a path that is not there") << "missing" << OpenFailure::NoDevice;
+    QTest::newRow("a directory") << "directory" << OpenFailure::NotSerial;
+    QTest::newRow("a regular file") << "file" << OpenFailure::NotSerial;
+    QTest::newRow("/dev/null: a device, but no terminal") << "null" << OpenFailure::NotSerial;
+    QTest::newRow("a pty this process holds already") << "held" << OpenFailure::Busy;
+    QTest::newRow("a free pty opens") << "free" << OpenFailure::None;
+}
+
+void OpenFailureTest::realPaths()
+{
+    QFETCH(QString, what);
+    QFETCH(OpenFailure, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    PtyPair pty;
+    QVERIFY(pty.IsValid());
+    QtSerialDeviceProvider provider;
+    std::unique_ptr<SerialDevice> holder;
+    QString path;
+    if (what == "missing") {
+        path = dir.filePath("ttyACM9");
+    } else if (what == "directory") {
+        path = dir.path();
+    } else if (what == "file") {
+        path = dir.filePath("plain");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (what == "null") {
+        path = "/dev/null";
+    } else {
+        path = pty.SlavePath();
+        if (what == "held") {
+            holder = provider.Open(path, SerialSettings());
+            QVERIFY(holder);
+        }
+    }
+    const std::unique_ptr<SerialDevice> device = provider.Open(path, SerialSettings());
+    QCOMPARE(bool(device), kind == OpenFailure::None);
+    QCOMPARE(provider.LastOpenFailure(), kind);
+}
+
+void OpenFailureTest::advice_data()
+{
+    QTest::addColumn<OpenFailure>("why");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("unplugged") << OpenFailure::NoDevice << "There is no such device: is the Pico plugged in?";
+    QTest::newRow("permission: names the group and the command that adds the user")
+        << OpenFailure::PermissionDenied
+        << "Permission denied: add your user to the group dialout (sudo usermod -aG dialout $USER), then log "
+           "out and in again.";
+    QTest::newRow("busy") << OpenFailure::Busy << "Is another program using it?";
+    QTest::newRow("not a serial device") << OpenFailure::NotSerial << "It is not a serial device.";
+}
+
+void OpenFailureTest::advice()
+{
+    QFETCH(OpenFailure, why);
+    QFETCH(QString, advice);
+    ToolFixture f;
+    DialoutPortNames names;
+    ToolContext ctx(f.window, f.clock, f.boards, names);
+    QCOMPARE(OpenFailureAdvice(ctx, "/dev/ttyACM0", why), advice);
+}
+
+QTEST_GUILESS_MAIN(OpenFailureTest)
+#include "tst_open_failure.moc"
