@@ -31,6 +31,10 @@ public:
     QString JoinGroupCommand(const QString &) const override { return QString(); }
     bool CaseSensitive() const override { return true; }
     UsbVendor Vendor(const QString &portName) const override { return boards_[portName].knobs.usbVendor; }
+    QString UsbSerialNumber(const QString &portName) const override
+    {
+        return boards_[portName].knobs.usbSerialNumber;
+    }
 
 private:
     const SimulatedBoards &boards_;

@@ -14,6 +14,7 @@ public:
     bool CaseSensitive() const override { return true; }
     // Ptys and typed paths carry no USB descriptor.
     UsbVendor Vendor(const QString &) const override { return UsbVendor::Unknown; }
+    QString UsbSerialNumber(const QString &) const override { return QString(); }
 
 private:
     QStringList names_;

@@ -74,6 +74,10 @@ public:
         qint64 keepAliveMs = 0; // > 0: one keepAliveByte after this much idle time (30000 on real boards)
         char keepAliveByte = ' ';
         UsbVendor usbVendor = UsbVendor::RaspberryPi; // what the port's USB descriptor says (0x2E8A)
+        QString usbSerialNumber;                      // the descriptor's serial number; empty: none given
+        // Non-empty: after its first restart the port comes back under this device name and no
+        // longer under its own (Linux renumbers a device whose old name was still held open).
+        QString comesBackAs;
 
         // ---- Faults ----
         bool noPrompt = false;              // the console never prints its "> " prompt

@@ -14,6 +14,17 @@ SimulatedBoard *SimulatedBoards::Find(const QString &deviceName) const
     return it == boards_.end() ? nullptr : it->second.get();
 }
 
+SimulatedBoard *SimulatedBoards::AnsweringTo(const QString &deviceName) const
+{
+    for (const auto &entry : boards_) {
+        SimulatedBoard &board = *entry.second;
+        const bool moved = !board.knobs.comesBackAs.isEmpty() && board.RestartCount() > 0;
+        if ((moved ? board.knobs.comesBackAs : entry.first) == deviceName)
+            return &board;
+    }
+    return nullptr;
+}
+
 void SimulatedBoards::Remove(const QString &deviceName)
 {
     const auto it = boards_.find(deviceName);
@@ -52,7 +63,7 @@ std::unique_ptr<SerialDevice> SimulatedBoards::Open(const QString &deviceName, c
         lastFailure_ = refused->second;
         return nullptr;
     }
-    SimulatedBoard *board = Find(deviceName);
+    SimulatedBoard *board = AnsweringTo(deviceName);
     if (!board || !board->PortPresent()) {
         lastFailure_ = OpenFailure::NoDevice;
         return nullptr;

@@ -17,7 +17,10 @@ public:
     // A new board under this name (a board already there is replaced; it stays alive for its ports).
     SimulatedBoard &Add(const QString &deviceName,
                         SimulatedBoard::Preset preset = SimulatedBoard::Preset::New);
-    SimulatedBoard *Find(const QString &deviceName) const;
+    SimulatedBoard *Find(const QString &deviceName) const; // by the name it was added under
+    // The board whose port has this device name now: one that came back under another name after a
+    // restart (knobs.comesBackAs) answers to that name instead of its own.
+    SimulatedBoard *AnsweringTo(const QString &deviceName) const;
     SimulatedBoard &operator[](const QString &deviceName) const { return *Find(deviceName); }
     void Remove(const QString &deviceName); // gone from the machine; an open port is lost
     void Unplug(const QString &deviceName); // the name stays known, opens fail until Replug

@@ -12,4 +12,5 @@ public:
     bool CaseSensitive() const override { return false; }
     QString PermissionGroup(const QString &) const override { return QString(); }       // nobody is refused
     UsbVendor Vendor(const QString &) const override { return UsbVendor::RaspberryPi; } // all simulated Picos
+    QString UsbSerialNumber(const QString &) const override { return QString(); } // demo boards stay put
 };

@@ -117,15 +117,14 @@ bool Confirmed(ToolContext &ctx, const QString &port)
            MessageAnswer::Yes;
 }
 
-StepResult RestartCommand(ToolContext &ctx, const QString &port, const QString &command,
-                          const QString &shownAs)
+StepResult RestartCommand(ToolContext &ctx, QString &port, const QString &command, const QString &shownAs)
 {
     if (SendRestartCommand(ctx, port, command))
         return {};
     return Failed(QStringLiteral("the Pico did not come back after ") + shownAs + QStringLiteral("."));
 }
 
-StepResult Connect(ToolContext &ctx, const QString &port)
+StepResult Connect(ToolContext &ctx, QString &port)
 {
     LogLine(ctx, QStringLiteral("1/6  Connecting ..."));
     if (!OpenBoardPort(ctx, port, ConnectSeconds))
@@ -136,7 +135,7 @@ StepResult Connect(ToolContext &ctx, const QString &port)
     return {};
 }
 
-StepResult ClearOldProgram(ToolContext &ctx, const QString &port)
+StepResult ClearOldProgram(ToolContext &ctx, QString &port)
 {
     LogLine(ctx, QStringLiteral("2/6  Clearing the old program ..."));
     for (const char *command : {BoardCommand::OptionAutorunOff, BoardCommand::FlashEraseAll}) {
@@ -171,7 +170,7 @@ const char *EntryData(const ToolContext &ctx, qint64 entry)
     return ctx.state.packData + ctx.buffers->packEntries.offset[entry];
 }
 
-StepResult InstallBootLoader(ToolContext &ctx, const QString &port)
+StepResult InstallBootLoader(ToolContext &ctx, QString &port)
 {
     LogLine(ctx, QStringLiteral("3/6  Boot loader ..."));
     const PackEntries &entries = ctx.buffers->packEntries;
@@ -249,7 +248,7 @@ StepResult SendOneFile(ToolContext &ctx, qint64 entry)
     return Failed(QStringLiteral("the file ") + name + QStringLiteral(" could not be sent."));
 }
 
-StepResult SendFiles(ToolContext &ctx, const QString &)
+StepResult SendFiles(ToolContext &ctx, QString &)
 {
     LogLine(ctx, QStringLiteral("4/6  Sending files ..."));
     for (qint64 entry = 2; entry <= ctx.state.packEntryCount; ++entry) {
@@ -273,7 +272,7 @@ bool SizeMatches(const QString &reply, const QString &expected)
     return false;
 }
 
-StepResult CheckFileSizes(ToolContext &ctx, const QString &)
+StepResult CheckFileSizes(ToolContext &ctx, QString &)
 {
     LogLine(ctx, QStringLiteral("5/6  Checking the files on the Pico ..."));
     const PackEntries &entries = ctx.buffers->packEntries;
@@ -311,9 +310,10 @@ void WaitUnlessStopped(ToolContext &ctx, qint64 milliseconds)
 
 enum class TimerStart { Running, NoMessage, Stopped };
 
-TimerStart StartTimer(ToolContext &ctx, const QString &port)
+TimerStart StartTimer(ToolContext &ctx, QString &port)
 {
     LogLine(ctx, QStringLiteral("6/6  Starting the timer ..."));
+    const QString usbSerial = BoardUsbSerialNumber(ctx, port);
     SerialWriteText(ctx, BoardPort,
                     QLatin1String(BoardCommand::CpuRestart) + QLatin1Char(BoardCommand::CarriageReturn));
     CollectReply(ctx, RestartDrainMs);
@@ -322,7 +322,7 @@ TimerStart StartTimer(ToolContext &ctx, const QString &port)
 
     const QLatin1String runningAt("running at"); // the timer's start-up line
     QString startUp;
-    if (!StopAsked(ctx) && OpenBoardPort(ctx, port, StartUpOpenSeconds)) {
+    if (!StopAsked(ctx) && ReopenAfterRestart(ctx, port, usbSerial, StartUpOpenSeconds)) {
         const qint64 deadline = ctx.clock.Now() + StartUpWaitMs;
         do {
             startUp += CollectReply(ctx, StartUpSliceMs);
@@ -351,9 +351,9 @@ TimerStart StartTimer(ToolContext &ctx, const QString &port)
 }
 
 // Steps 1 to 5; `step` is left at the step that ended the run.
-StepResult RunSteps(ToolContext &ctx, const QString &port, int &step)
+StepResult RunSteps(ToolContext &ctx, QString &port, int &step)
 {
-    using Step = StepResult (*)(ToolContext &, const QString &);
+    using Step = StepResult (*)(ToolContext &, QString &);
     const Step steps[] = {Connect, ClearOldProgram, InstallBootLoader, SendFiles, CheckFileSizes};
     for (step = 1; step <= int(std::size(steps)); ++step) {
         const StepResult r = steps[step - 1](ctx, port);
@@ -396,7 +396,8 @@ void StopInstall(ToolContext &ctx, const QString &reason)
 
 Outcome InstallTimer(ToolContext &ctx)
 {
-    const QString port = SelectedPortName(ctx);
+    // A board that comes back under another name after a restart is followed there.
+    QString port = SelectedPortName(ctx);
     if (!PreconditionsHold(ctx, port) || !Confirmed(ctx, port))
         return Outcome::Refused;
 

@@ -56,20 +56,65 @@ bool PromptAfterEcho(const QString &reply, const QString &command)
     return TrimTrailingSpaces(RemoveCr(reply.mid(lineEnd + 1))).endsWith(QLatin1Char(BoardCommand::Prompt));
 }
 
+bool OpenAndRaiseLines(ToolContext &ctx, const QString &portName)
+{
+    if (!SerialOpen(ctx, BoardPort, ctx.portNames.DevicePath(portName), BoardPortSettings()))
+        return false;
+    ctx.buffers->consoleTextState = 0;
+    SerialSetLine(ctx, BoardPort, SerialLine::Dtr, true);
+    SerialSetLine(ctx, BoardPort, SerialLine::Rts, true);
+    WaitPumping(ctx, SettleMs);
+    return true;
+}
+
+// Another port whose USB device has this serial number; empty when there is none.
+QString PortWithSerialNumber(ToolContext &ctx, const QString &usbSerial, const QString &besides)
+{
+    if (usbSerial.isEmpty())
+        return QString();
+    for (const QString &name : ctx.portNames.Candidates()) {
+        if (name != besides && ctx.portNames.UsbSerialNumber(name) == usbSerial)
+            return name;
+    }
+    return QString();
+}
+
+// The port box shows where the board is now, so the next operation goes there too.
+void ShowBoardMoved(ToolContext &ctx, const QString &portName)
+{
+    LogLine(ctx, QStringLiteral("The Pico came back as ") + portName + QStringLiteral("."));
+    const int listed = int(ctx.window.Items(ControlId::ComboComPort).indexOf(portName));
+    if (listed >= 0)
+        ctx.window.SelectItem(ControlId::ComboComPort, listed);
+    else
+        ctx.window.SetText(ControlId::ComboComPort, portName);
+}
+
 } // namespace
 
 int OpenBoardPort(ToolContext &ctx, const QString &portName, int seconds)
 {
+    QString name = portName;
+    return ReopenAfterRestart(ctx, name, QString(), seconds);
+}
+
+QString BoardUsbSerialNumber(ToolContext &ctx, const QString &portName)
+{
+    return ctx.portNames.UsbSerialNumber(portName);
+}
+
+int ReopenAfterRestart(ToolContext &ctx, QString &portName, const QString &usbSerial, int seconds)
+{
     const qint64 deadline = ctx.clock.Now() + qint64(seconds) * 1000;
-    const QString device = ctx.portNames.DevicePath(portName);
     for (;;) {
         if (QuitEndsWaits(ctx))
             return 0;
-        if (SerialOpen(ctx, BoardPort, device, BoardPortSettings())) {
-            ctx.buffers->consoleTextState = 0;
-            SerialSetLine(ctx, BoardPort, SerialLine::Dtr, true);
-            SerialSetLine(ctx, BoardPort, SerialLine::Rts, true);
-            WaitPumping(ctx, SettleMs);
+        if (OpenAndRaiseLines(ctx, portName))
+            return 1;
+        const QString moved = PortWithSerialNumber(ctx, usbSerial, portName);
+        if (!moved.isEmpty() && OpenAndRaiseLines(ctx, moved)) {
+            portName = moved;
+            ShowBoardMoved(ctx, moved);
             return 1;
         }
         WaitPumping(ctx, OpenRetryPauseMs);
@@ -167,8 +212,9 @@ QString SendLoggedCommand(ToolContext &ctx, const QString &command)
     return reply;
 }
 
-int SendRestartCommand(ToolContext &ctx, const QString &portName, const QString &command)
+int SendRestartCommand(ToolContext &ctx, QString &portName, const QString &command)
 {
+    const QString usbSerial = BoardUsbSerialNumber(ctx, portName);
     LogLine(ctx, QStringLiteral("> ") + command);
     const QString reply = SendCommand(ctx, command);
     LogLine(ctx, QStringLiteral("  reply: ") + TrimSpaces(reply));
@@ -176,7 +222,7 @@ int SendRestartCommand(ToolContext &ctx, const QString &portName, const QString 
     LogLine(ctx, QStringLiteral("  waiting for the Pico to restart ..."));
     WaitPumping(ctx, RestartWaitMs);
     for (int attempt = 1; attempt <= RestartAttempts; ++attempt) {
-        if (OpenBoardPort(ctx, portName, RestartReopenSeconds) == 1) {
+        if (ReopenAfterRestart(ctx, portName, usbSerial, RestartReopenSeconds) == 1) {
             if (BreakIn(ctx) == 1) {
                 LogLine(ctx, QStringLiteral("  Pico is back."));
                 return 1;

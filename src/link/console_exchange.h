@@ -14,4 +14,12 @@ QString SendCommandUntilPrompt(ToolContext &ctx, const QString &command);
 // the prompt comes back after the echo, or limitMs after the start. Masked, as SendCommand.
 QString SendListingCommand(ToolContext &ctx, const QString &command, qint64 limitMs);
 QString SendLoggedCommand(ToolContext &ctx, const QString &command);
-int SendRestartCommand(ToolContext &ctx, const QString &portName, const QString &command);
+// Sends a command after which the board restarts, and opens its port again once it is back at its
+// prompt. A board that came back under another name is followed there: portName becomes that name.
+int SendRestartCommand(ToolContext &ctx, QString &portName, const QString &command);
+// The USB serial number of the board on this port, read while it is there (empty when unknown).
+QString BoardUsbSerialNumber(ToolContext &ctx, const QString &portName);
+// OpenBoardPort for a board coming back from a restart. When its port stays away under portName but
+// a port with the same USB serial number shows up, that one is opened, the move is logged, the port
+// box shows it, and portName becomes its name.
+int ReopenAfterRestart(ToolContext &ctx, QString &portName, const QString &usbSerial, int seconds);

@@ -19,6 +19,10 @@ public:
     }
     bool CaseSensitive() const override { return true; }
     UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
+    QString UsbSerialNumber(const QString &portName) const override
+    {
+        return SystemPortSerialNumber(portName);
+    }
 };
 
 } // namespace

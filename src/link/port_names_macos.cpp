@@ -23,6 +23,10 @@ public:
     // APFS and HFS+ ignore letter case by default, but /dev is devfs, which does not.
     bool CaseSensitive() const override { return true; }
     UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
+    QString UsbSerialNumber(const QString &portName) const override
+    {
+        return SystemPortSerialNumber(portName);
+    }
 };
 
 } // namespace

@@ -24,6 +24,10 @@ public:
     QString JoinGroupCommand(const QString &) const override { return QString(); }
     bool CaseSensitive() const override { return false; }
     UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
+    QString UsbSerialNumber(const QString &portName) const override
+    {
+        return SystemPortSerialNumber(portName);
+    }
 };
 
 } // namespace

@@ -33,8 +33,9 @@ private:
     static void SleepRest(const QElapsedTimer &timer, qint64 milliseconds);
 
     QSerialPort port_;
-    // Once the device has gone away (a USB board restarting, the far end of a pty closing) the port
-    // still reports itself open and every read fails; it stays dead until the caller closes it.
+    // Once the device has gone away (a USB board restarting, the far end of a pty closing) every read
+    // fails; it stays dead until the caller closes it. The system handle is closed at once, though:
+    // Linux gives a board that comes back while its old device is still held a new name.
     bool lost_ = false;
 };
 
@@ -98,6 +99,8 @@ void QtSerialDevice::NoteError()
     case QSerialPort::WriteError:
     case QSerialPort::ResourceError:
     case QSerialPort::NotOpenError:
+        if (!lost_ && port_.isOpen())
+            port_.close();
         lost_ = true;
         break;
     default:

@@ -42,3 +42,12 @@ UsbVendor SystemPortVendor(const QString &portName)
     }
     return UsbVendor::Unknown;
 }
+
+QString SystemPortSerialNumber(const QString &portName)
+{
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        if (info.portName() == portName || info.systemLocation() == portName)
+            return info.serialNumber();
+    }
+    return QString();
+}

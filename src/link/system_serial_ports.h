@@ -17,3 +17,5 @@ QStringList KeepCallUpDevices(const QStringList &paths);
 QStringList PortCandidatesFrom(QStringList paths);
 // The vendor of the USB device behind a port, by its name (COM3) or its path (/dev/ttyACM0).
 UsbVendor SystemPortVendor(const QString &portName);
+// The serial number of the USB device behind a port; empty when the system does not say.
+QString SystemPortSerialNumber(const QString &portName);

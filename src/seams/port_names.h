@@ -32,4 +32,8 @@ public:
     // Whether two names that differ only in letter case are two devices (Linux, macOS) or one.
     virtual bool CaseSensitive() const = 0;
     virtual UsbVendor Vendor(const QString &portName) const = 0;
+    // The serial number in the USB descriptor of the device behind the port; empty when the system
+    // does not say. A board that restarts may come back under another name (Linux renumbers a
+    // device whose old name was still held); this is how the same board is found again.
+    virtual QString UsbSerialNumber(const QString &portName) const = 0;
 };

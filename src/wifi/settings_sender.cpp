@@ -82,10 +82,10 @@ bool HoldsSentSettings(const QString &wifiLine, const SettingsForm &form)
 }
 
 // Leaves BoardPort open when the settings are confirmed, for the join check.
-bool ConfirmSettings(ToolContext &ctx, const SettingsForm &form)
+bool ConfirmSettings(ToolContext &ctx, SettingsForm &form, const QString &usbSerial)
 {
     LogLine(ctx, QStringLiteral("Checking with OPTION LIST ..."));
-    if (OpenBoardPort(ctx, form.comPort, ConfirmOpenSeconds) == 0) {
+    if (ReopenAfterRestart(ctx, form.comPort, usbSerial, ConfirmOpenSeconds) == 0) {
         LogLine(ctx, QStringLiteral("The Pico did not come back on ") + form.comPort +
                          QStringLiteral(". Unplug it, plug it in again and check with OPTION LIST."));
         return false;
@@ -169,7 +169,7 @@ void ReportJoin(ToolContext &ctx, const SettingsForm &form)
 
 Outcome SendSettings(ToolContext &ctx)
 {
-    const SettingsForm form = ReadSettingsForm(ctx);
+    SettingsForm form = ReadSettingsForm(ctx); // its port follows a board that comes back renamed
     // From here on every line that reaches the log shows the password as eight asterisks.
     ctx.state.maskedSecret = form.password;
     const QString broken = ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress,
@@ -186,10 +186,12 @@ Outcome SendSettings(ToolContext &ctx)
     ClearLog(ctx);
     LogLine(ctx, QStringLiteral("Sending to ") + form.comPort + QStringLiteral(" ..."));
     // A stop asked for meanwhile is obeyed between the commands, never inside one.
-    int ok = SendOptionCommand(ctx, form.comPort, wifiCommand);
+    const QString usbSerial = BoardUsbSerialNumber(ctx, form.comPort);
+    int ok = SendOptionCommand(ctx, form.comPort, usbSerial, wifiCommand);
     if (ok && !ctx.state.quitRequested && ctx.window.IsChecked(ControlId::CheckTcpPorts))
-        ok = SendOptionCommand(ctx, form.comPort, QLatin1String(BoardCommand::OptionTcpServerPort));
-    const bool confirmed = ok && !ctx.state.quitRequested && ConfirmSettings(ctx, form);
+        ok =
+            SendOptionCommand(ctx, form.comPort, usbSerial, QLatin1String(BoardCommand::OptionTcpServerPort));
+    const bool confirmed = ok && !ctx.state.quitRequested && ConfirmSettings(ctx, form, usbSerial);
     if (confirmed) {
         ReportJoin(ctx, form);
         SerialClose(ctx, BoardPort);
@@ -204,9 +206,9 @@ Outcome SendSettings(ToolContext &ctx)
     return ctx.state.quitRequested ? Outcome::Stopped : Outcome::Failed;
 }
 
-int SendOptionCommand(ToolContext &ctx, const QString &comPort, const QString &command)
+int SendOptionCommand(ToolContext &ctx, QString &comPort, const QString &usbSerial, const QString &command)
 {
-    if (OpenBoardPort(ctx, comPort, SendOpenSeconds) == 0) {
+    if (ReopenAfterRestart(ctx, comPort, usbSerial, SendOpenSeconds) == 0) {
         if (QuitEndsWaits(ctx))
             return 0;
         LogLine(ctx, QStringLiteral("Could not open ") + comPort + QStringLiteral(". ") +

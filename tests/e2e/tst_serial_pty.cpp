@@ -188,7 +188,7 @@ void SerialPtyTest::restartAgainstTheBoardSimulator()
     if (!QFileInfo(program).isExecutable())
         QSKIP("pico-board-sim is not built");
     QTemporaryDir dir;
-    const QString link = dir.filePath("pico");
+    QString link = dir.filePath("pico"); // a board that came back renamed would be followed
     QProcess sim;
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sim.start(program, {"--link", link, "--preset", "new", "--restart-ms", "1000"});

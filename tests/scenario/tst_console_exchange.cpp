@@ -24,6 +24,7 @@ public:
     QString JoinGroupCommand(const QString &) const override { return QString(); }
     bool CaseSensitive() const override { return false; }
     UsbVendor Vendor(const QString &) const override { return UsbVendor::Unknown; }
+    QString UsbSerialNumber(const QString &) const override { return QString(); }
 };
 
 // The tool against one scripted board on COM5, on the virtual clock.
@@ -524,7 +525,8 @@ void ConsoleExchangeTest::sendRestartCommand()
     b.board.Answer("OPTION TFTP OFF\r", "OPTION TFTP OFF\r\n", 10);
     b.board.GoneBetween(3500, backAt);
     b.window.RequestCloseAt(closeAt);
-    QCOMPARE(SendRestartCommand(b.ctx, "COM5", "OPTION TFTP OFF"), result);
+    QString port = "COM5";
+    QCOMPARE(SendRestartCommand(b.ctx, port, "OPTION TFTP OFF"), result);
     QCOMPARE(b.window.Log(), log);
     QCOMPARE(b.clock.Now(), endTime);
     QCOMPARE(SerialIsOpen(b.ctx, BoardPort), result == 1);
@@ -619,7 +621,8 @@ void ConsoleExchangeTest::simulatedBoardRestart()
     SimBench b(SimulatedBoard::Preset::New);
     b.board.knobs.staysAwayAfterRestart = staysAway;
     QCOMPARE(OpenBoardPort(b.ctx, "COM5", 2), 1);
-    QCOMPARE(SendRestartCommand(b.ctx, "COM5", "OPTION TFTP OFF"), result);
+    QString port = "COM5";
+    QCOMPARE(SendRestartCommand(b.ctx, port, "OPTION TFTP OFF"), result);
     QCOMPARE(b.window.Log(), log);
     QVERIFY(b.board.options.tftpOff);
     QCOMPARE(b.board.RestartCount(), 1);

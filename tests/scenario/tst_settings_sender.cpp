@@ -144,6 +144,8 @@ private slots:
     void sendsAndConfirms();
     void failures_data();
     void failures();
+    void followsBoardThatComesBackRenamed_data();
+    void followsBoardThatComesBackRenamed();
     void brokenRuleSendsNothing_data();
     void brokenRuleSendsNothing();
 };
@@ -401,6 +403,79 @@ void SettingsSenderTest::failures()
     CheckPasswordNeverLogged(b);
     QVERIFY(b.window.IsEnabled(ControlId::ButtonSend));
     QCOMPARE(b.window.IsEnabled(ControlId::ButtonInstall), log.last() == InstallLine);
+}
+
+// Linux renumbers a board whose port was still held when it came back: /dev/ttyACM0 becomes
+// /dev/ttyACM1. The same board is found by its USB serial number and the send goes on there.
+void SettingsSenderTest::followsBoardThatComesBackRenamed_data()
+{
+    QTest::addColumn<QString>("serialNumber");
+    QTest::addColumn<QString>("comesBackAs");
+    QTest::addColumn<bool>("staysAway");
+    QTest::addColumn<bool>("tcpPorts");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("back as COM4: confirmed there, not given up on COM3") << "E6614C311B2C3D4E"
+                                                                         << "COM4" << false << false << true;
+    QTest::newRow("back as COM4 after OPTION WIFI: the TCP command goes to COM4 too")
+        << "E6614C311B2C3D4E"
+        << "COM4" << false << true << true;
+    QTest::newRow("back as COM4 with no serial number: not taken for the board")
+        << ""
+        << "COM4" << false << false << false;
+    QTest::newRow("back under neither name: fails as before") << "E6614C311B2C3D4E"
+                                                              << "" << true << false << false;
+}
+
+void SettingsSenderTest::followsBoardThatComesBackRenamed()
+{
+    QFETCH(QString, serialNumber);
+    QFETCH(QString, comesBackAs);
+    QFETCH(bool, staysAway);
+    QFETCH(bool, tcpPorts);
+    QFETCH(bool, followed);
+    Bench b;
+    b.board.knobs.usbSerialNumber = serialNumber;
+    b.board.knobs.comesBackAs = comesBackAs;
+    b.board.knobs.staysAwayAfterRestart = staysAway;
+    // Another board with another serial number must not be taken for this one.
+    b.boards.Add("COM7").knobs.usbSerialNumber = "0000000000000007";
+    b.FillForm(false);
+    b.window.SetChecked(ControlId::CheckTcpPorts, tcpPorts);
+
+    const Outcome outcome = SendSettings(b.ctx);
+
+    const QStringList log = b.window.Log();
+    if (!followed) {
+        QCOMPARE(outcome, Outcome::Failed);
+        QVERIFY(!log.contains("The Pico came back as COM4."));
+        QVERIFY(log.contains("The Pico did not come back on COM3. Unplug it, plug it in again and check with "
+                             "OPTION LIST."));
+        QCOMPARE(b.ctx.state.wifiConfigured, qint64(0));
+        QCOMPARE(b.window.Text(ControlId::ComboComPort), QString("com3"));
+        QVERIFY(!b.boards.OpenAttempts().contains("COM7"));
+        return;
+    }
+    QCOMPARE(outcome, Outcome::Done);
+    // Logged once, when the board is found under its new name; everything after goes there.
+    QCOMPARE(log.count("The Pico came back as COM4."), 1);
+    const qsizetype moved = log.indexOf("The Pico came back as COM4.");
+    QVERIFY(moved > log.indexOf(WaitingLine));
+    if (tcpPorts)
+        QVERIFY(moved < log.indexOf("> " + TcpCommand)); // found when the second command opens
+    QVERIFY(log.contains(StoredLine));
+    QVERIFY(log.contains(JoinedLine));
+    QCOMPARE(b.ctx.state.wifiConfigured, qint64(1));
+    QStringList commands{WifiCommand(Password, false)};
+    if (tcpPorts)
+        commands << TcpCommand;
+    commands << "OPTION LIST" << JoinQuery;
+    QCOMPARE(b.board.Commands(), commands); // nothing lost, nothing sent twice
+    // COM3 is not asked for again once the board is known to be at COM4.
+    const QStringList attempts = b.boards.OpenAttempts();
+    QCOMPARE(attempts.lastIndexOf("COM3") < attempts.indexOf("COM4"), true);
+    QVERIFY(!attempts.contains("COM7"));
+    QCOMPARE(b.window.Text(ControlId::ComboComPort), QString("COM4"));
+    CheckPasswordNeverLogged(b);
 }
 
 void SettingsSenderTest::brokenRuleSendsNothing_data()

@@ -14,6 +14,12 @@ UsbVendor ComPortNames::Vendor(const QString &portName) const
     return board ? board->knobs.usbVendor : UsbVendor::Unknown;
 }
 
+QString ComPortNames::UsbSerialNumber(const QString &portName) const
+{
+    const SimulatedBoard *board = boards_ ? boards_->AnsweringTo(portName) : nullptr;
+    return board ? board->knobs.usbSerialNumber : QString();
+}
+
 std::unique_ptr<SerialDevice> TableSerialProvider::Open(const QString &deviceName,
                                                         const SerialSettings &settings)
 {

@@ -23,6 +23,7 @@ public:
     QString JoinGroupCommand(const QString &) const override { return QString(); }
     bool CaseSensitive() const override { return false; }
     UsbVendor Vendor(const QString &portName) const override;
+    QString UsbSerialNumber(const QString &portName) const override;
 
 private:
     const SimulatedBoards *boards_;
