@@ -128,6 +128,7 @@ class InstallSequenceTest : public QObject {
 
 private slots:
     void wholeInstallOnANewBoard();
+    void installFollowsABoardThatComesBackRenamed();
     void preconditionsRefuse_data();
     void preconditionsRefuse();
     void noAtTheConfirmationChangesNothing();
@@ -226,6 +227,32 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
         QCOMPARE(name, QString("COM3"));
     QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
     QVERIFY(b.window.LongestPumpGap() <= 30);
+}
+
+// The board's port comes back as COM4 after the first restart command: every later command, the
+// transfers and the timer's start-up are on COM4, and the install still finishes.
+void InstallSequenceTest::installFollowsABoardThatComesBackRenamed()
+{
+    Bench b;
+    b.board.knobs.usbSerialNumber = "E6614C311B2C3D4E";
+    b.board.knobs.comesBackAs = "COM4";
+    QCOMPARE(b.Install(), Outcome::Done);
+
+    const QStringList &log = b.window.Log();
+    VERIFY_IN_ORDER(log, (QStringList{"> OPTION AUTORUN OFF", "  waiting for the Pico to restart ...",
+                                      "The Pico came back as COM4.", "  Pico is back.", "> FLASH ERASE ALL",
+                                      "  Pico is back.", "6/6  Starting the timer ...",
+                                      "  Timer running at http://192.168.1.50", "", DoneLine}));
+    QCOMPARE(log.count("The Pico came back as COM4."), 1);
+    QVERIFY(!log.join('\n').contains("trying"));
+    QVERIFY(b.board.TimerRunning());
+    QVERIFY(b.board.options.telnetConsoleOff);
+    const QStringList attempts = b.boards.OpenAttempts();
+    QCOMPARE(attempts.first(), QString("COM3"));
+    QCOMPARE(attempts.last(), QString("COM4"));
+    QCOMPARE(attempts.lastIndexOf("COM3") < attempts.indexOf("COM4"), true);
+    QCOMPARE(b.window.Text(ControlId::ComboComPort), QString("COM4"));
+    QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
 }
 
 void InstallSequenceTest::preconditionsRefuse_data()
