@@ -190,7 +190,7 @@ void CliEndToEndTest::ctrlCStopsTheInstallAtThePrompt()
     QCOMPARE(text.count("INSTALL STOPPED"), 1);
     QVERIFY2(text.contains("\nINSTALL STOPPED: stopped by you at step 4/6.\n"
                            "The Pico is at its prompt, with only some of the files on it.\n"
-                           "Nothing is lost: press INSTALL TIMER again to start over.\n"),
+                           "Nothing is lost: run install again to start over.\n"),
              qPrintable(text));
     QVERIFY(!text.contains("zc.js"));
     QTRY_VERIFY_WITH_TIMEOUT(board.State().value("atPrompt").toBool(), 5000);
