@@ -10,9 +10,8 @@ constexpr char Backspace = 0x08; // terminals send this or DEL to rub out the la
 constexpr char Delete = 0x7F;
 constexpr int MaxLineLength = 255; // the console's input buffer, and the longest program line
 constexpr unsigned char LastPrintable = 0x7E;
-// 0x80 to 0x9F are the console's function and editing keys; F2 types RUN and Enter.
-constexpr unsigned char FirstFunctionKey = 0x80;
-constexpr unsigned char LastFunctionKey = 0x9F;
+// 0x80 to 0x9F are the console's function and editing keys; F2 (0x92) types RUN and Enter, the
+// others do nothing a line could show.
 constexpr unsigned char RunKey = 0x92;
 
 // What MMBasic sends before a fresh prompt after Ctrl-C, NEW and errors: cursor on, colours off,

@@ -42,6 +42,15 @@ void MainWindow::CentreOnScreen()
     move(where->availableGeometry().center() - rect().center());
 }
 
+MainWindow::~MainWindow()
+{
+    // The port box's line edit loses the focus while the children are destroyed, after this body;
+    // its editingFinished must not reach a window that is no longer one.
+    QComboBox *port = Combo(ControlId::ComboComPort);
+    port->lineEdit()->disconnect(this);
+    port->disconnect(this);
+}
+
 void MainWindow::ConnectControlEvents()
 {
     const ControlId buttons[] = {ControlId::ButtonDetect, ControlId::ButtonScan, ControlId::ButtonSend,

@@ -15,6 +15,7 @@ class MainWindow : public QWidget, public Window {
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     QString Text(ControlId id) const override;
     void SetText(ControlId id, const QString &text) override;
