@@ -5,7 +5,7 @@
 
 // Rows step down from y = 18; each label sits 3 pixels below its row and each side button 1 pixel
 // above it, so their texts line up with the fields'.
-const ControlSpec ControlTable[ControlCount] = {
+const ControlRow ControlTable[ControlCount] = {
     {ControlId::LabelComPort, ControlKind::Label, 20, 21, 110, 22, "COM port"},
     {ControlId::ComboComPort, ControlKind::EditableCombo, 140, 18, 210, 26, ""},
     {ControlId::ButtonDetect, ControlKind::Button, 360, 17, 100, 28, "Detect"},
@@ -40,9 +40,9 @@ const ControlSpec ControlTable[ControlCount] = {
     {ControlId::LogPane, ControlKind::Log, 20, 532, 440, 228, ""},
 };
 
-QStringList StartingItems(const ControlSpec &spec)
+QStringList StartingItems(const ControlRow &row)
 {
-    if (!spec.countryItems)
+    if (!row.countryItems)
         return {};
     QStringList items{QString::fromLatin1(NoCountryItem)};
     for (int i = 0; CountryList[i][0] != '\0'; ++i)

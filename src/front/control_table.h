@@ -19,7 +19,7 @@ enum class ControlFont { Normal, Bold, Small };
 
 // One control of the main window as it opens. The Qt window and the window without widgets are
 // both built from this table, so they start from the same form.
-struct ControlSpec {
+struct ControlRow {
     ControlId id;
     ControlKind kind;
     int x, y, width, height; // device-independent pixels inside the window
@@ -31,7 +31,7 @@ struct ControlSpec {
 };
 
 // The 24 controls in id order, which is also the keyboard's tab order.
-extern const ControlSpec ControlTable[ControlCount];
+extern const ControlRow ControlTable[ControlCount];
 
 // The items of a control as it opens: ComboCountry's countries, nothing for the others.
-QStringList StartingItems(const ControlSpec &spec);
+QStringList StartingItems(const ControlRow &row);

@@ -4,14 +4,14 @@
 
 HeadlessWindow::HeadlessWindow()
 {
-    for (const ControlSpec &spec : ControlTable) {
-        Control &c = At(spec.id);
-        c.text = QString::fromLatin1(spec.text);
-        c.enabled = spec.enabled;
-        c.checked = spec.checked;
-        c.items = StartingItems(spec);
+    for (const ControlRow &row : ControlTable) {
+        Control &c = At(row.id);
+        c.text = QString::fromLatin1(row.text);
+        c.enabled = row.enabled;
+        c.checked = row.checked;
+        c.items = StartingItems(row);
         if (!c.items.isEmpty())
-            SelectItem(spec.id, 0);
+            SelectItem(row.id, 0);
     }
 }
 

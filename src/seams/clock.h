@@ -3,7 +3,8 @@
 #include <QtGlobal>
 
 // A monotonic millisecond clock and pauses. The real clock sleeps with 1 ms resolution; the
-// virtual clock of the tests advances instantly, so every specified time can be checked exactly.
+// virtual clock of the tests advances instantly, so every pause and time-out the tool makes can be checked to
+// the millisecond.
 class Clock {
 public:
     virtual ~Clock() = default;

@@ -67,7 +67,7 @@ QWidget *CreateLog(QWidget *parent)
     return log;
 }
 
-QWidget *CreateControl(const ControlSpec &row, QWidget *parent)
+QWidget *CreateControl(const ControlRow &row, QWidget *parent)
 {
     const QString text = QString::fromLatin1(row.text);
     switch (row.kind) {
@@ -93,7 +93,7 @@ QWidget *CreateControl(const ControlSpec &row, QWidget *parent)
     return nullptr;
 }
 
-const QFont &FontOf(const ControlSpec &row, const WindowFonts &fonts)
+const QFont &FontOf(const ControlRow &row, const WindowFonts &fonts)
 {
     switch (row.font) {
     case ControlFont::Bold:
@@ -107,7 +107,7 @@ const QFont &FontOf(const ControlSpec &row, const WindowFonts &fonts)
 }
 
 // The starting state the table gives: items, check mark, enabled; the rules text gets its frame.
-void PrepareControl(const ControlSpec &row, QWidget *widget)
+void PrepareControl(const ControlRow &row, QWidget *widget)
 {
     const QStringList items = StartingItems(row);
     if (!items.isEmpty()) {
@@ -141,7 +141,7 @@ WindowFonts CreateWindowFonts()
 void CreateControls(QWidget *parent, const WindowFonts &fonts, QWidget *controls[ControlCount + 1])
 {
     controls[0] = nullptr;
-    for (const ControlSpec &row : ControlTable) {
+    for (const ControlRow &row : ControlTable) {
         QWidget *widget = CreateControl(row, parent);
         widget->setFont(FontOf(row, fonts));
         widget->setGeometry(row.x, row.y, row.width, row.height);

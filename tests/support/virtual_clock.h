@@ -3,7 +3,7 @@
 #include "seams/clock.h"
 
 // Time that moves only when the tool pauses: a whole install runs in a moment of real time, and
-// every specified wait can be asserted to the millisecond.
+// every wait the tool makes can be asserted to the millisecond.
 class VirtualClock : public Clock {
 public:
     qint64 Now() const override { return now_; }
