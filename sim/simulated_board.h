@@ -78,6 +78,10 @@ public:
         // Non-empty: after its first restart the port comes back under this device name and no
         // longer under its own (Linux renumbers a device whose old name was still held open).
         QString comesBackAs;
+        // Non-empty: this board is plugged in while the board added under this device name restarts,
+        // and the system hands it that name (Linux gives ttyACM names in plug order). It is not there
+        // before that board's first restart, and never under the name it was added with.
+        QString takesNameOf;
 
         // ---- Faults ----
         bool noPrompt = false;              // the console never prints its "> " prompt

@@ -16,8 +16,17 @@ SimulatedBoard *SimulatedBoards::Find(const QString &deviceName) const
 
 SimulatedBoard *SimulatedBoards::AnsweringTo(const QString &deviceName) const
 {
+    // A board that took the name of a restarting one holds it, whatever that board does next.
+    for (const auto &entry : boards_) {
+        const QString &taken = entry.second->knobs.takesNameOf;
+        const SimulatedBoard *restarted = taken.isEmpty() ? nullptr : Find(taken);
+        if (taken == deviceName && restarted && restarted->RestartCount() > 0)
+            return entry.second.get();
+    }
     for (const auto &entry : boards_) {
         SimulatedBoard &board = *entry.second;
+        if (!board.knobs.takesNameOf.isEmpty())
+            continue;
         const bool moved = !board.knobs.comesBackAs.isEmpty() && board.RestartCount() > 0;
         if ((moved ? board.knobs.comesBackAs : entry.first) == deviceName)
             return &board;

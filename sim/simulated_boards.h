@@ -19,7 +19,8 @@ public:
                         SimulatedBoard::Preset preset = SimulatedBoard::Preset::New);
     SimulatedBoard *Find(const QString &deviceName) const; // by the name it was added under
     // The board whose port has this device name now: one that came back under another name after a
-    // restart (knobs.comesBackAs) answers to that name instead of its own.
+    // restart (knobs.comesBackAs) answers to that name instead of its own; one that took a restarting
+    // board's name (knobs.takesNameOf) answers to that name before the board that had it.
     SimulatedBoard *AnsweringTo(const QString &deviceName) const;
     SimulatedBoard &operator[](const QString &deviceName) const { return *Find(deviceName); }
     void Remove(const QString &deviceName); // gone from the machine; an open port is lost

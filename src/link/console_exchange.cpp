@@ -67,18 +67,6 @@ bool OpenAndRaiseLines(ToolContext &ctx, const QString &portName)
     return true;
 }
 
-// Another port whose USB device has this serial number; empty when there is none.
-QString PortWithSerialNumber(ToolContext &ctx, const QString &usbSerial, const QString &besides)
-{
-    if (usbSerial.isEmpty())
-        return QString();
-    for (const QString &name : ctx.portNames.Candidates()) {
-        if (name != besides && ctx.portNames.UsbSerialNumber(name) == usbSerial)
-            return name;
-    }
-    return QString();
-}
-
 // The port box shows where the board is now, so the next operation goes there too.
 void ShowBoardMoved(ToolContext &ctx, const QString &portName)
 {
@@ -88,6 +76,63 @@ void ShowBoardMoved(ToolContext &ctx, const QString &portName)
         ctx.window.SelectItem(ControlId::ComboComPort, listed);
     else
         ctx.window.SetText(ControlId::ComboComPort, portName);
+}
+
+// The ports whose USB device has this serial number, the old name first when it is one of them. The
+// old name is asked too when the listing does not hold it (a name typed by hand).
+QStringList PortsWithSerialNumber(ToolContext &ctx, const QString &usbSerial, const QString &oldName)
+{
+    const Qt::CaseSensitivity cs = ctx.portNames.CaseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    QStringList names = ctx.portNames.Candidates();
+    names.removeIf([&](const QString &name) { return name.compare(oldName, cs) == 0; });
+    names.prepend(oldName);
+    QStringList carriers;
+    for (const QString &name : names) {
+        if (ctx.portNames.UsbSerialNumber(name) == usbSerial)
+            carriers.append(name);
+    }
+    return carriers;
+}
+
+// Two boards with one serial number (clones, or firmware that gives every board the same one): the
+// number no longer says which board restarted, and a command to the wrong one could erase it.
+void SayWhichPortsShareSerialNumber(ToolContext &ctx, const QStringList &carriers, const QString &usbSerial)
+{
+    const QString ports = carriers.mid(0, carriers.size() - 1).join(QStringLiteral(", ")) +
+                          QStringLiteral(" and ") + carriers.last();
+    LogLine(ctx, ports + QStringLiteral(" carry the same USB serial number as this Pico (") + usbSerial +
+                     QStringLiteral("), so it is not known which one it is: neither is used. Unplug the "
+                                    "other board."));
+}
+
+// The board's port is opened again only under a name whose USB serial number is the board's: the
+// old name may belong to another board by now (Linux hands out ttyACM names in plug order).
+int OpenBySerialNumber(ToolContext &ctx, QString &portName, const QString &usbSerial, qint64 deadline)
+{
+    bool toldShared = false;
+    for (;;) {
+        if (QuitEndsWaits(ctx))
+            return 0;
+        const QStringList carriers = PortsWithSerialNumber(ctx, usbSerial, portName);
+        if (carriers.size() > 1 && !toldShared) {
+            SayWhichPortsShareSerialNumber(ctx, carriers, usbSerial);
+            toldShared = true;
+        }
+        if (carriers.size() == 1 && OpenAndRaiseLines(ctx, carriers.first())) {
+            // The name was looked up before it opened: it must still be the board's.
+            if (ctx.portNames.UsbSerialNumber(carriers.first()) == usbSerial) {
+                if (carriers.first() != portName) {
+                    portName = carriers.first();
+                    ShowBoardMoved(ctx, portName);
+                }
+                return 1;
+            }
+            SerialClose(ctx, BoardPort);
+        }
+        WaitPumping(ctx, OpenRetryPauseMs);
+        if (ctx.clock.Now() > deadline)
+            return 0;
+    }
 }
 
 } // namespace
@@ -106,17 +151,13 @@ QString BoardUsbSerialNumber(ToolContext &ctx, const QString &portName)
 int ReopenAfterRestart(ToolContext &ctx, QString &portName, const QString &usbSerial, int seconds)
 {
     const qint64 deadline = ctx.clock.Now() + qint64(seconds) * 1000;
+    if (!usbSerial.isEmpty())
+        return OpenBySerialNumber(ctx, portName, usbSerial, deadline);
     for (;;) {
         if (QuitEndsWaits(ctx))
             return 0;
         if (OpenAndRaiseLines(ctx, portName))
             return 1;
-        const QString moved = PortWithSerialNumber(ctx, usbSerial, portName);
-        if (!moved.isEmpty() && OpenAndRaiseLines(ctx, moved)) {
-            portName = moved;
-            ShowBoardMoved(ctx, moved);
-            return 1;
-        }
         WaitPumping(ctx, OpenRetryPauseMs);
         if (ctx.clock.Now() > deadline)
             return 0;

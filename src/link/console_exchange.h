@@ -19,7 +19,9 @@ QString SendLoggedCommand(ToolContext &ctx, const QString &command);
 int SendRestartCommand(ToolContext &ctx, QString &portName, const QString &command);
 // The USB serial number of the board on this port, read while it is there (empty when unknown).
 QString BoardUsbSerialNumber(ToolContext &ctx, const QString &portName);
-// OpenBoardPort for a board coming back from a restart. When its port stays away under portName but
-// a port with the same USB serial number shows up, that one is opened, the move is logged, the port
-// box shows it, and portName becomes its name.
+// OpenBoardPort for a board coming back from a restart. With its USB serial number known, only the
+// one port that carries that number is opened, the old name included: a port under the old name
+// with another number is another board, and when two ports carry the number neither is opened (that
+// is logged). A board found under a new name is logged, the port box shows it, and portName becomes
+// its name. Without a serial number, only portName is tried.
 int ReopenAfterRestart(ToolContext &ctx, QString &portName, const QString &usbSerial, int seconds);

@@ -129,6 +129,8 @@ class InstallSequenceTest : public QObject {
 private slots:
     void wholeInstallOnANewBoard();
     void installFollowsABoardThatComesBackRenamed();
+    void nothingReachesTheBoardThatTookTheOldName_data();
+    void nothingReachesTheBoardThatTookTheOldName();
     void preconditionsRefuse_data();
     void preconditionsRefuse();
     void noAtTheConfirmationChangesNothing();
@@ -252,6 +254,53 @@ void InstallSequenceTest::installFollowsABoardThatComesBackRenamed()
     QCOMPARE(attempts.last(), QString("COM4"));
     QCOMPARE(attempts.lastIndexOf("COM3") < attempts.indexOf("COM4"), true);
     QCOMPARE(b.window.Text(ControlId::ComboComPort), QString("COM4"));
+    QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
+}
+
+// A board with files is plugged in while ours restarts after OPTION AUTORUN OFF and gets COM3. The
+// install must never erase it: only the port with our board's USB serial number is used.
+void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName_data()
+{
+    QTest::addColumn<QString>("ourBoardBackAs");    // empty: ours stays away
+    QTest::addColumn<QString>("otherSerialNumber"); // the board that takes COM3
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("ours back as COM4: the install goes on there")
+        << "COM4"
+        << "0000000000000007" << QStringList{"The Pico came back as COM4.", "  Pico is back.", DoneLine};
+    QTest::newRow("ours away: stops, the other board untouched")
+        << ""
+        << "0000000000000007"
+        << (QStringList{"  port not back yet, trying again ..."} +
+            StopLines("the Pico did not come back after OPTION AUTORUN OFF."));
+    QTest::newRow("both with one serial number: stops, neither used")
+        << "COM4"
+        << "E6614C311B2C3D4E"
+        << (QStringList{"COM3 and COM4 carry the same USB serial number as this Pico (E6614C311B2C3D4E), so "
+                        "it is not known which one it is: neither is used. Unplug the other board."} +
+            StopLines("the Pico did not come back after OPTION AUTORUN OFF."));
+}
+
+void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName()
+{
+    QFETCH(QString, ourBoardBackAs);
+    QFETCH(QString, otherSerialNumber);
+    QFETCH(QStringList, lines);
+    Bench b;
+    b.board.knobs.usbSerialNumber = "E6614C311B2C3D4E";
+    b.board.knobs.comesBackAs = ourBoardBackAs;
+    b.board.knobs.staysAwayAfterRestart = ourBoardBackAs.isEmpty();
+    SimulatedBoard &other = b.boards.Add("COM9", SimulatedBoard::Preset::Files);
+    other.knobs.usbSerialNumber = otherSerialNumber;
+    other.knobs.takesNameOf = "COM3";
+    const auto otherFiles = other.files;
+
+    b.Install();
+
+    QCOMPARE(other.Written(), QByteArray()); // no FLASH ERASE ALL, no NEW, no file, not even a Ctrl-C
+    QVERIFY(other.files == otherFiles);
+    VERIFY_IN_ORDER(b.window.Log(),
+                    (QStringList{"> OPTION AUTORUN OFF", "  waiting for the Pico to restart ..."} + lines));
+    QCOMPARE(b.board.Commands().first(), QString("OPTION AUTORUN OFF"));
     QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
 }
 

@@ -146,6 +146,8 @@ private slots:
     void failures();
     void followsBoardThatComesBackRenamed_data();
     void followsBoardThatComesBackRenamed();
+    void neverTheWrongBoardAfterARestart_data();
+    void neverTheWrongBoardAfterARestart();
     void brokenRuleSendsNothing_data();
     void brokenRuleSendsNothing();
 };
@@ -475,6 +477,64 @@ void SettingsSenderTest::followsBoardThatComesBackRenamed()
     QCOMPARE(attempts.lastIndexOf("COM3") < attempts.indexOf("COM4"), true);
     QVERIFY(!attempts.contains("COM7"));
     QCOMPARE(b.window.Text(ControlId::ComboComPort), QString("COM4"));
+    CheckPasswordNeverLogged(b);
+}
+
+// A board plugged in while ours restarts gets our old name. Only a port with our board's USB serial
+// number is used after the restart; when two ports carry it, neither is.
+void SettingsSenderTest::neverTheWrongBoardAfterARestart_data()
+{
+    QTest::addColumn<QString>("ourBoardBackAs");    // empty: ours stays away
+    QTest::addColumn<QString>("otherSerialNumber"); // the board that takes COM3
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<QString>("sharedLine");
+    QTest::newRow("another board under the old name, ours back as COM4: confirmed on COM4")
+        << "COM4"
+        << "0000000000000007" << true << QString();
+    QTest::newRow("another board under the old name, ours away: not confirmed against the other")
+        << ""
+        << "0000000000000007" << false << QString();
+    QTest::newRow("two boards with one serial number: neither followed")
+        << "COM4"
+        << "E6614C311B2C3D4E" << false
+        << "COM3 and COM4 carry the same USB serial number as this Pico (E6614C311B2C3D4E), so it is not "
+           "known which one it is: neither is used. Unplug the other board.";
+}
+
+void SettingsSenderTest::neverTheWrongBoardAfterARestart()
+{
+    QFETCH(QString, ourBoardBackAs);
+    QFETCH(QString, otherSerialNumber);
+    QFETCH(bool, done);
+    QFETCH(QString, sharedLine);
+    Bench b;
+    b.board.knobs.usbSerialNumber = "E6614C311B2C3D4E";
+    b.board.knobs.comesBackAs = ourBoardBackAs;
+    b.board.knobs.staysAwayAfterRestart = ourBoardBackAs.isEmpty();
+    // Set up already, with another network, so its OPTION LIST holds a Wi-Fi line of its own.
+    SimulatedBoard &other = b.boards.Add("COM9", SimulatedBoard::Preset::Configured);
+    other.knobs.usbSerialNumber = otherSerialNumber;
+    other.knobs.takesNameOf = "COM3";
+    b.FillForm(false);
+    b.window.SetChecked(ControlId::CheckTcpPorts, false);
+
+    const Outcome outcome = SendSettings(b.ctx);
+
+    QCOMPARE(other.Written(), QByteArray()); // not a byte, not even a Ctrl-C
+    QCOMPARE(other.RestartCount(), 0);
+    const QStringList log = b.window.Log();
+    QCOMPARE(b.board.Commands().first(), WifiCommand(Password, false));
+    QCOMPARE(outcome, done ? Outcome::Done : Outcome::Failed);
+    QCOMPARE(b.ctx.state.wifiConfigured, qint64(done ? 1 : 0));
+    if (done) {
+        QVERIFY(log.contains("The Pico came back as COM4."));
+        QVERIFY(log.contains(JoinedLine));
+    } else {
+        QVERIFY(log.contains(NotBackLine));
+        QVERIFY(!log.join('\n').contains("came back as"));
+    }
+    if (!sharedLine.isEmpty())
+        QCOMPARE(log.count(sharedLine), 1);
     CheckPasswordNeverLogged(b);
 }
 
