@@ -38,6 +38,11 @@ constexpr qint64 DrainQuietMs = 2000;
 constexpr qint64 DrainLimitMs = 10000;
 constexpr int CancelBytes = 3;
 constexpr qint64 BlockAnswerMs = 10000; // each wait for ACK, NAK or CAN after a packet
+// After a block that went more than once, the receiver may still answer the other copies (it
+// acknowledges a repeat of the block it has). Its answers come within a block's round trip; the
+// firmware waits 2 s a try, 16 tries, for the next block, so this quiet costs it nothing.
+constexpr qint64 RepeatAnswersQuietMs = 1000;
+constexpr qint64 RepeatAnswersLimitMs = 5000;
 constexpr qint64 EotAnswerMs = 5000;
 constexpr int BlockTries = 10;
 constexpr int EotTries = 10;
@@ -194,6 +199,36 @@ int BuildPacket(unsigned char *packet, qint64 blockIndex, const char *block, qin
     return PacketHeaderSize + XmodemBlockSize + 1;
 }
 
+// Input already waiting answers no packet still to be written: a request the receiver repeated
+// (the firmware NAKs every 2 s until block 1 comes), an answer to an earlier copy, noise. Dropped, so
+// the next answer read is the one to the packet written next. A CAN among it still ends the transfer:
+// the result is whether one was there.
+bool DropWaitingInput(ToolContext &ctx)
+{
+    char *buffer = ctx.buffers->receiveBuffer;
+    bool cancelled = false;
+    for (;;) {
+        const qint64 waiting = SerialBytesWaiting(ctx, BoardPort);
+        const qint64 got =
+            waiting > 0 ? SerialRead(ctx, BoardPort, buffer, qMin<qint64>(waiting, ReceiveBufferSize)) : 0;
+        if (got <= 0)
+            return cancelled;
+        cancelled = cancelled || std::memchr(buffer, Can, size_t(got)) != nullptr;
+    }
+}
+
+// A NAK that crossed the block on the wire (the receiver's own time-out) is no refusal of it: the
+// block went again, and the receiver may answer both copies. Its answers are dropped until it has
+// been quiet, so the ACK of the repeat is not taken for the next block.
+void DropAnswersToRepeats(ToolContext &ctx)
+{
+    const qint64 limit = ctx.clock.Now() + RepeatAnswersLimitMs;
+    while (ctx.clock.Now() < limit) {
+        if (ReadByteThroughStop(ctx, qMin(RepeatAnswersQuietMs, limit - ctx.clock.Now())) < 0)
+            return;
+    }
+}
+
 // ACK, NAK or CAN, or a negative ReadBoardByte result. Anything else after a packet (a late "C",
 // an echo, the board's keep-alive) is noise and starts a fresh wait.
 qint64 ReadBlockAnswer(ToolContext &ctx)
@@ -211,10 +246,15 @@ BlockResult SendBlock(ToolContext &ctx, int packetLength)
 {
     const char *packet = reinterpret_cast<const char *>(ctx.buffers->packetBuffer);
     for (int attempt = 0; attempt < BlockTries; ++attempt) {
+        if (DropWaitingInput(ctx))
+            return BlockResult::Cancelled;
         SerialWrite(ctx, BoardPort, packet, packetLength);
         const qint64 answer = ReadBlockAnswer(ctx);
-        if (answer == Ack)
+        if (answer == Ack) {
+            if (attempt > 0)
+                DropAnswersToRepeats(ctx);
             return BlockResult::Accepted;
+        }
         if (answer == Can)
             return BlockResult::Cancelled; // the receiver has ended already
         if (answer == -2)
@@ -231,6 +271,7 @@ int EndTransfer(ToolContext &ctx)
 {
     const char *eot = reinterpret_cast<const char *>(ctx.buffers->eotByte);
     for (int attempt = 0; attempt < EotTries; ++attempt) {
+        DropWaitingInput(ctx);
         SerialWrite(ctx, BoardPort, eot, 1);
         const qint64 answer = ReadByte(ctx, EotAnswerMs, false);
         if (answer == Ack)

@@ -53,6 +53,8 @@ private slots:
     void givingUpCancelsTheReceiver_data();
     void givingUpCancelsTheReceiver();
     void lateAskAndRefusedEot();
+    void answerTakenOnlyForTheBlockJustSent_data();
+    void answerTakenOnlyForTheBlockJustSent();
     void blockNumbersWrap();
     void shortAndEmptyData();
     void progressAfterFirstEveryEighthAndEnd();
@@ -294,6 +296,48 @@ void XmodemSenderTest::lateAskAndRefusedEot()
     QCOMPARE(uchar(writes[3][1]), 2);
     QCOMPARE(writes[4], QByteArray("\x04"));
     QCOMPARE(writes[5], QByteArray("\x04"));
+    QVERIFY(f.window.Log().isEmpty());
+}
+
+// The firmware's receiver repeats its NAK every 2 s until block 1 comes. A NAK that crosses block 1
+// on the wire is no refusal of it: the block goes again, and the receiver acknowledges both copies
+// (the second as a repeat). Taken for the next block, the second ACK would hide that block's refusal
+// and the sender would run one block ahead, ending "done" with a block never stored.
+void XmodemSenderTest::answerTakenOnlyForTheBlockJustSent_data()
+{
+    QTest::addColumn<qint64>("repeatAckMs"); // when the repeat's ACK comes, after the copy is written
+    QTest::newRow("the repeat's ACK waiting when block 2 is due") << 5LL;
+    QTest::newRow("the repeat's ACK still on its way when block 2 is due") << 300LL;
+}
+
+void XmodemSenderTest::answerTakenOnlyForTheBlockJustSent()
+{
+    QFETCH(qint64, repeatAckMs);
+    QList<QByteArray> writes;
+    TableSerialProvider provider;
+    ToolFixture f(&provider);
+    const QList<ScriptedReceiver::Answer> answers{
+        {},                         // the command line
+        {{0, "\x15"}},              // its CR: NAK asks for checksum mode
+        {{0, "\x15"}, {5, "\x06"}}, // block 1: the 2 s NAK crossing it, then its ACK
+        {{repeatAckMs, "\x06"}},    // block 1 again: a repeat, acknowledged
+        {{1500, "\x15"}},           // block 2: refused, once the receiver has been quiet for 1.5 s
+        {{5, "\x06"}},              // block 2 again: accepted
+        {{1500, "\x06"}},           // EOT
+    };
+    provider.Add("COM3", [&](const SerialSettings &) {
+        return std::make_unique<ScriptedReceiver>(f.clock, answers, writes);
+    });
+    QVERIFY(SerialOpen(f.ctx, BoardPort, "COM3", BoardPortSettings()));
+    const QByteArray data = Pattern(256);
+    QVERIFY(XmodemSend(f.ctx, QString::fromLatin1(Command), data.constData(), 256));
+    QCOMPARE(writes.size(), 7);
+    for (int i : {2, 3, 4, 5}) {
+        QCOMPARE(writes[i].size(), 132);
+        QCOMPARE(uchar(writes[i][1]), i < 4 ? 1 : 2);
+    }
+    QCOMPARE(writes[5].mid(3, 128), data.mid(128)); // block 2 went again after its refusal
+    QCOMPARE(writes[6], QByteArray("\x04"));
     QVERIFY(f.window.Log().isEmpty());
 }
 
