@@ -24,23 +24,56 @@ bool DeviceAccessDenied(unsigned ownerUid, unsigned groupGid, unsigned mode, uns
     return (mode & ReadWrite) != ReadWrite;
 }
 
+bool JoiningGroupHelps(unsigned groupGid, const QString &groupName, unsigned mode)
+{
+    constexpr unsigned ReadWrite = 06;
+    if (groupGid == 0 || groupName == QLatin1String("root"))
+        return false;
+    return ((mode >> 3) & ReadWrite) == ReadWrite;
+}
+
+#ifdef Q_OS_WIN
+bool DeviceModeDenies(const QString &devicePath)
+{
+    Q_UNUSED(devicePath);
+    return false;
+}
+
 QString DeniedDeviceGroup(const QString &devicePath)
 {
-#ifdef Q_OS_WIN
     Q_UNUSED(devicePath);
     return QString();
+}
 #else
-    struct stat info {};
+namespace {
+
+bool StatDeniesThisUser(const QString &devicePath, struct stat &info)
+{
     if (::stat(devicePath.toLocal8Bit().constData(), &info) != 0)
-        return QString();
+        return false;
     std::vector<gid_t> groups(size_t(qMax(0, ::getgroups(0, nullptr))));
     const int count = ::getgroups(int(groups.size()), groups.data());
     std::vector<unsigned> mine(groups.begin(), groups.begin() + qMax(0, count));
     mine.push_back(unsigned(::getegid()));
-    if (!DeviceAccessDenied(info.st_uid, info.st_gid, info.st_mode, ::geteuid(), mine.data(),
-                            int(mine.size())))
+    return DeviceAccessDenied(info.st_uid, info.st_gid, info.st_mode, ::geteuid(), mine.data(),
+                              int(mine.size()));
+}
+
+} // namespace
+
+bool DeviceModeDenies(const QString &devicePath)
+{
+    struct stat info {};
+    return StatDeniesThisUser(devicePath, info);
+}
+
+QString DeniedDeviceGroup(const QString &devicePath)
+{
+    struct stat info {};
+    if (!StatDeniesThisUser(devicePath, info))
         return QString();
     const group *owner = ::getgrgid(info.st_gid);
-    return owner ? QString::fromLocal8Bit(owner->gr_name) : QString::number(info.st_gid);
-#endif
+    const QString name = owner ? QString::fromLocal8Bit(owner->gr_name) : QString::number(info.st_gid);
+    return JoiningGroupHelps(info.st_gid, name, info.st_mode) ? name : QString();
 }
+#endif

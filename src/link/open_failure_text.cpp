@@ -10,8 +10,12 @@ QString OpenFailureAdvice(const ToolContext &ctx, const QString &portName, OpenF
         return QStringLiteral("There is no such device: is the Pico plugged in?");
     case OpenFailure::PermissionDenied: {
         const QString group = ctx.portNames.PermissionGroup(portName);
-        if (group.isEmpty())
-            return QStringLiteral("Permission denied: this user may not use it.");
+        if (group.isEmpty()) {
+            // No group may open it (mode 0600 root:root): joining one would change nothing.
+            const QString advice = ctx.portNames.RootOnlyDeviceAdvice();
+            return QStringLiteral("Permission denied: only root can open it.") +
+                   (advice.isEmpty() ? QString() : QLatin1Char(' ') + advice);
+        }
         const QString command = ctx.portNames.JoinGroupCommand(group);
         return QStringLiteral("Permission denied: add your user to the group ") + group +
                (command.isEmpty() ? QString() : QStringLiteral(" (") + command + QStringLiteral(")")) +

@@ -17,6 +17,15 @@ public:
     {
         return QStringLiteral("sudo usermod -aG ") + group + QStringLiteral(" $USER");
     }
+    // udev sets a device's owner, group and mode each time it appears, so a chmod does not last.
+    QString RootOnlyDeviceAdvice() const override
+    {
+        return QStringLiteral(
+            "A udev rule gives it to the group dialout: put the line SUBSYSTEM==\"tty\", "
+            "ATTRS{idVendor}==\"2e8a\", MODE=\"0660\", GROUP=\"dialout\" in a file in /etc/udev/rules.d "
+            "(such as 99-pico.rules), unplug the Pico and plug it in again, add your user to dialout "
+            "(sudo usermod -aG dialout $USER), then log out and in again.");
+    }
     bool CaseSensitive() const override { return true; }
     UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
     QString UsbSerialNumber(const QString &portName) const override

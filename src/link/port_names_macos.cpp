@@ -20,6 +20,7 @@ public:
     {
         return QStringLiteral("sudo dseditgroup -o edit -a $USER -t user ") + group;
     }
+    QString RootOnlyDeviceAdvice() const override { return QString(); }
     // APFS and HFS+ ignore letter case by default, but /dev is devfs, which does not.
     bool CaseSensitive() const override { return true; }
     UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }

@@ -46,7 +46,7 @@ OpenFailureFacts FactsAbout(const QString &deviceName)
     struct stat info {};
     facts.exists = ::stat(deviceName.toLocal8Bit().constData(), &info) == 0;
     facts.characterDevice = facts.exists && S_ISCHR(info.st_mode);
-    facts.modeDenies = facts.exists && !DeniedDeviceGroup(deviceName).isEmpty();
+    facts.modeDenies = facts.exists && DeviceModeDenies(deviceName);
 #else
     Q_UNUSED(deviceName);
 #endif

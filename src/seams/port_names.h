@@ -24,11 +24,15 @@ public:
     virtual QString DevicePath(const QString &portName) const = 0;
     // A name as the user typed it, made ready for use (spaces at both ends removed already).
     virtual QString Normalise(const QString &portName) const = 0;
-    // The group that owns the device when it exists but this user may not open it (Linux's
-    // "dialout", for example); empty when that is not why it failed to open.
+    // The group to join when the device exists but this user may not open it (Linux's "dialout", for
+    // example): only a group that may read and write the device, and never root's. Empty when that is
+    // not why it failed to open, and when no group but root's may open it (mode 0600 root:root).
     virtual QString PermissionGroup(const QString &portName) const = 0;
     // The command that adds the user to that group (empty where there is none to give).
     virtual QString JoinGroupCommand(const QString &group) const = 0;
+    // For a device that only root may open: how to give it to a group (Linux: a udev rule). Empty
+    // where the system keeps no such rule.
+    virtual QString RootOnlyDeviceAdvice() const = 0;
     // Whether two names that differ only in letter case are two devices (Linux, macOS) or one.
     virtual bool CaseSensitive() const = 0;
     virtual UsbVendor Vendor(const QString &portName) const = 0;

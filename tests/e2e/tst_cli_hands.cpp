@@ -18,6 +18,7 @@ class CliHandsTest : public QObject {
 private slots:
     void ctrlCStopsEveryCommand_data();
     void ctrlCStopsEveryCommand();
+    void deniedDeviceNamesItsGroup_data();
     void deniedDeviceNamesItsGroup();
 };
 
@@ -72,11 +73,34 @@ void CliHandsTest::ctrlCStopsEveryCommand()
         QVERIFY(!QJsonDocument(state).toJson().contains("Garden"));
 }
 
+void CliHandsTest::deniedDeviceNamesItsGroup_data()
+{
+    QTest::addColumn<bool>("dialoutGroup");
+    QTest::addColumn<unsigned>("mode");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("0660 root:dialout: join dialout")
+        << true << 0660u
+        << "Permission denied: add your user to the group dialout (sudo usermod -aG dialout $USER), then log "
+           "out and in again.";
+    QTest::newRow("0600 root:root: never join root, a udev rule instead")
+        << false << 0600u
+        << "Permission denied: only root can open it. A udev rule gives it to the group dialout: put the "
+           "line "
+           "SUBSYSTEM==\"tty\", ATTRS{idVendor}==\"2e8a\", MODE=\"0660\", GROUP=\"dialout\" in a file in "
+           "/etc/udev/rules.d (such as 99-pico.rules), unplug the Pico and plug it in again, add your user "
+           "to "
+           "dialout (sudo usermod -aG dialout $USER), then log out and in again.";
+}
+
 // A device whose mode and group keep the user out: the tool names the group and the command that
-// adds the user to it, instead of "Is another program using it?". The tests run as root, which no
-// mode keeps out, so the tool runs as nobody here.
+// adds the user to it, or, when no group but root's may open it, points at a udev rule, instead of
+// "Is another program using it?". The tests run as root, which no mode keeps out, so the tool runs
+// as nobody here.
 void CliHandsTest::deniedDeviceNamesItsGroup()
 {
+    QFETCH(bool, dialoutGroup);
+    QFETCH(unsigned, mode);
+    QFETCH(QString, advice);
     if (::geteuid() != 0)
         QSKIP("needs root to hand the device to a group and to run the tool as another user");
     if (QStandardPaths::findExecutable("setpriv").isEmpty())
@@ -87,17 +111,15 @@ void CliHandsTest::deniedDeviceNamesItsGroup()
     PtyPair pty;
     QVERIFY(pty.IsValid());
     const QByteArray path = pty.SlavePath().toLocal8Bit();
-    QCOMPARE(::chown(path.constData(), 0, dialout->gr_gid), 0);
-    QCOMPARE(::chmod(path.constData(), 0660), 0);
+    QCOMPARE(::chown(path.constData(), 0, dialoutGroup ? dialout->gr_gid : 0), 0);
+    QCOMPARE(::chmod(path.constData(), mode), 0);
     QProcess cli;
     cli.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
                           BinPath("pico-wifi-setup-cli"), "scan", "--port", pty.SlavePath()});
     QVERIFY(cli.waitForFinished(30000));
     const QString out = QString::fromUtf8(cli.readAllStandardOutput());
     QCOMPARE(cli.exitCode(), 1);
-    QVERIFY2(out.contains("Could not open " + pty.SlavePath() +
-                          ". Permission denied: add your user to the group dialout (sudo usermod -aG dialout "
-                          "$USER), then log out and in again."),
+    QVERIFY2(out.contains("Could not open " + pty.SlavePath() + ". " + advice),
              qPrintable(out + cli.readAllStandardError()));
 }
 

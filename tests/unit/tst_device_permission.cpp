@@ -9,6 +9,8 @@ private slots:
     void denied_data();
     void denied();
     void missingDeviceIsNotAPermissionProblem();
+    void groupNamedOnlyWhenJoiningHelps_data();
+    void groupNamedOnlyWhenJoiningHelps();
 };
 
 void DevicePermissionTest::denied_data()
@@ -40,6 +42,31 @@ void DevicePermissionTest::denied()
 void DevicePermissionTest::missingDeviceIsNotAPermissionProblem()
 {
     QCOMPARE(DeniedDeviceGroup("/dev/no-such-serial-device"), QString());
+}
+
+void DevicePermissionTest::groupNamedOnlyWhenJoiningHelps_data()
+{
+    QTest::addColumn<unsigned>("gid");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<unsigned>("mode");
+    QTest::addColumn<bool>("helps");
+    QTest::newRow("0660 root:dialout: joining dialout helps") << 20u << "dialout" << 0660u << true;
+    QTest::newRow("0600 root:root: no group may open it, root is never offered")
+        << 0u << "root" << 0600u << false;
+    QTest::newRow("0660 root:root: root's group is never offered") << 0u << "root" << 0660u << false;
+    QTest::newRow("a group named root under another number") << 7u << "root" << 0660u << false;
+    QTest::newRow("0600 root:dialout: the group has no rights, joining changes nothing")
+        << 20u << "dialout" << 0600u << false;
+    QTest::newRow("0640 root:dialout: read only for the group") << 20u << "dialout" << 0640u << false;
+}
+
+void DevicePermissionTest::groupNamedOnlyWhenJoiningHelps()
+{
+    QFETCH(unsigned, gid);
+    QFETCH(QString, name);
+    QFETCH(unsigned, mode);
+    QFETCH(bool, helps);
+    QCOMPARE(JoiningGroupHelps(gid, name, mode), helps);
 }
 
 QTEST_GUILESS_MAIN(DevicePermissionTest)

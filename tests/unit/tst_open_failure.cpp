@@ -117,25 +117,54 @@ void OpenFailureTest::realPaths()
     QCOMPARE(provider.LastOpenFailure(), kind);
 }
 
+namespace {
+
+// A device that only root may open (mode 0600 root:root): no group to name. `advice` is what the
+// platform says about its device rules.
+class RootOnlyPortNames : public DialoutPortNames {
+public:
+    explicit RootOnlyPortNames(QString advice) : advice_(std::move(advice)) {}
+    QString PermissionGroup(const QString &) const override { return QString(); }
+    QString RootOnlyDeviceAdvice() const override { return advice_; }
+
+private:
+    QString advice_;
+};
+
+} // namespace
+
 void OpenFailureTest::advice_data()
 {
     QTest::addColumn<OpenFailure>("why");
+    QTest::addColumn<QString>("rootOnlyAdvice"); // "-": the device's group may open it (dialout)
     QTest::addColumn<QString>("advice");
-    QTest::newRow("unplugged") << OpenFailure::NoDevice << "There is no such device: is the Pico plugged in?";
+    QTest::newRow("unplugged") << OpenFailure::NoDevice << "-"
+                               << "There is no such device: is the Pico plugged in?";
     QTest::newRow("permission: names the group and the command that adds the user")
-        << OpenFailure::PermissionDenied
+        << OpenFailure::PermissionDenied << "-"
         << "Permission denied: add your user to the group dialout (sudo usermod -aG dialout $USER), then log "
            "out and in again.";
-    QTest::newRow("busy") << OpenFailure::Busy << "Is another program using it?";
-    QTest::newRow("not a serial device") << OpenFailure::NotSerial << "It is not a serial device.";
+    QTest::newRow("root only: no group named, the device rule pointed at")
+        << OpenFailure::PermissionDenied << "A udev rule gives it to a group."
+        << "Permission denied: only root can open it. A udev rule gives it to a group.";
+    QTest::newRow("root only, on a system without device rules")
+        << OpenFailure::PermissionDenied << ""
+        << "Permission denied: only root can open it.";
+    QTest::newRow("busy") << OpenFailure::Busy << "-"
+                          << "Is another program using it?";
+    QTest::newRow("not a serial device") << OpenFailure::NotSerial << "-"
+                                         << "It is not a serial device.";
 }
 
 void OpenFailureTest::advice()
 {
     QFETCH(OpenFailure, why);
+    QFETCH(QString, rootOnlyAdvice);
     QFETCH(QString, advice);
     ToolFixture f;
-    DialoutPortNames names;
+    DialoutPortNames dialout;
+    RootOnlyPortNames rootOnly(rootOnlyAdvice);
+    PortNames &names = rootOnlyAdvice == "-" ? static_cast<PortNames &>(dialout) : rootOnly;
     ToolContext ctx(f.window, f.clock, f.boards, names);
     QCOMPARE(OpenFailureAdvice(ctx, "/dev/ttyACM0", why), advice);
 }
