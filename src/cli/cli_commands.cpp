@@ -122,6 +122,7 @@ int RunInstall(ToolContext &ctx, const CliOptions &options)
 {
     const QString port = options.ports.value(0);
     UsePort(ctx, port);
+    ctx.answeredAhead = options.yes;
     // What a pick of the port in the window does, without the network scan.
     const Outcome identified = IdentifyPort(ctx, port);
     if (identified != Outcome::Done)

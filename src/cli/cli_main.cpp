@@ -90,7 +90,8 @@ int main(int argc, char **argv)
     else if (options.command == "install")
         status = RunInstall(ctx, options);
     ShutDown(ctx);
-    if (ctx.state.quitRequested) {
+    // Ctrl-C at the install's question ends it before anything starts, with no pumping to see it.
+    if (ctx.state.quitRequested || PromptWasInterrupted()) {
         std::fputs("Stopped (Ctrl-C).\n", stderr);
         return CliStopped;
     }

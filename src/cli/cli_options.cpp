@@ -133,7 +133,8 @@ QString CliUsage(const QString &command)
     if (command == "install")
         return "usage: pico-wifi-setup-cli [--demo] install --port NAME [--yes]\n"
                "  Identifies the Pico on the port, then installs the timer program in six steps.\n"
-               "  Asks for confirmation unless --yes.\n";
+               "  Asks for confirmation unless --yes. A Pico whose files could not be read is\n"
+               "  installed only when you answer the question yourself, never with --yes.\n";
     return "usage: pico-wifi-setup-cli [--demo] COMMAND [OPTIONS]\n"
            "       pico-wifi-setup-cli --version\n"
            "Commands: detect, scan, send, install. COMMAND --help tells more.\n"

@@ -75,7 +75,10 @@ MessageAnswer ConsoleWindow::ShowMessage(const QString &title, const QString &te
     Q_UNUSED(title);
     Q_UNUSED(icon);
     EraseBar();
-    std::fputs(text.toUtf8().constData(), stderr);
+    const TerminalLine terminal = InTerminalTerms(text);
+    if (terminal.next != NextStep::None)
+        next_ = terminal.next;
+    std::fputs(terminal.text.toUtf8().constData(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
     if (buttons == MessageButtons::Ok)

@@ -152,9 +152,15 @@ bool AskYesNo(const QString &question)
 {
     std::fputs(question.toUtf8().constData(), stderr);
     std::fflush(stderr);
+    InterruptEndsRead interruptible;
     QString answer;
-    if (!ReadLine(answer))
+    if (!ReadLine(answer)) {
+        std::cin.clear();
+        std::clearerr(stdin);
+        if (promptInterrupted)
+            std::fputc('\n', stderr); // the "Stopped" line goes below the question, not after it
         return false;
+    }
     answer = answer.trimmed().toLower();
     return answer == "y" || answer == "yes";
 }

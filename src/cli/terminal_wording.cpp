@@ -23,6 +23,8 @@ const Rewording Rewordings[] = {
     {"INSTALL TIMER is now available.", "The timer can be installed now.", NextStep::Install},
     {"Set up the Wi-Fi first: fill in the SSID and password and press SEND TO PICO.",
      "Set up the Wi-Fi first.", NextStep::Send},
+    {"The install goes on only when you answer its question yourself.",
+     "Run install without --yes to answer its question yourself.", NextStep::None},
     {"Nothing is lost: press INSTALL TIMER again to start over.",
      "Nothing is lost: run install again to start over.", NextStep::Install},
 };

@@ -10,9 +10,12 @@
 
 namespace {
 constexpr int IdentifyOpenSeconds = 2;
-// A board with many files lists them for longer than a command's usual reply time; a listing cut
-// short has no "bytes free" line and would leave the board's contents unknown.
-constexpr qint64 FilesListingLimitMs = 15000;
+// A board with many files lists them for longer than a command's usual reply time, so the listing
+// is read until the prompt comes back after it, however long that takes, as long as lines keep
+// coming. A listing cut short has no "bytes free" line and leaves the board unrecognised, which the
+// install does not take for new without a person's answer.
+constexpr qint64 FilesQuietMs = 5000;        // no byte for this long: the board has stopped listing
+constexpr qint64 FilesSafetyLimitMs = 60000; // a board that never stops printing is left after this
 } // namespace
 
 bool IdentifyBoard(ToolContext &ctx, const QString &portName)
@@ -47,7 +50,8 @@ bool IdentifyBoard(ToolContext &ctx, const QString &portName)
         SerialClose(ctx, BoardPort);
         return false;
     }
-    s.filesReply = SendListingCommand(ctx, QString::fromLatin1(BoardCommand::Files), FilesListingLimitMs);
+    s.filesReply =
+        SendListingCommand(ctx, QString::fromLatin1(BoardCommand::Files), FilesQuietMs, FilesSafetyLimitMs);
     SerialClose(ctx, BoardPort);
     return true;
 }

@@ -38,4 +38,7 @@ struct ToolContext {
     // Set by the command line, where Ctrl-C means "stop now": once quitRequested is set, collections
     // and pauses end at once and no port is opened again. The window lets them run their time.
     bool quitEndsWaits = false;
+    // Set by the command line's --yes: the install's question is answered Yes before it is asked, so
+    // no person weighs what it says.
+    bool answeredAhead = false;
 };

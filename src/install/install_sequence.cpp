@@ -100,6 +100,12 @@ bool PreconditionsHold(ToolContext &ctx, const QString &port)
             ctx, MessageIcon::Warning,
             QStringLiteral("This Pico already has files on it, so the install pack cannot be used on it. "
                            "The install is only for a new, empty Pico."));
+    // The install erases the board's program and replaces files of the timer's names; on a board
+    // whose listing could not be read that may be someone's work, which only a person may decide.
+    if (ctx.state.boardKind == BoardKindUnrecognised && ctx.answeredAhead)
+        return Refuse(ctx, MessageIcon::Warning,
+                      QStringLiteral("The files on this Pico could not be read, so it may not be new. "
+                                     "The install goes on only when you answer its question yourself."));
     if (!ReadInstallPack(ctx))
         return Refuse(ctx, MessageIcon::Error,
                       QStringLiteral("The install pack inside this program is damaged. "
@@ -109,10 +115,17 @@ bool PreconditionsHold(ToolContext &ctx, const QString &port)
 
 bool Confirmed(ToolContext &ctx, const QString &port)
 {
-    const QString text =
-        QStringLiteral("This puts the timer program and its web pages on the Pico at ") + port +
-        QStringLiteral(", replacing any older timer program on it. It takes a few minutes: "
-                       "do not unplug the Pico.\n\nSaved settings and users are kept. Continue?");
+    // A board whose listing was not understood is installed only when the user takes the risk.
+    const QString risk = ctx.state.boardKind == BoardKindUnrecognised
+                             ? QStringLiteral("\n\nThis Pico may not be new: its files could not be read. "
+                                              "The install erases its program and replaces any files "
+                                              "with the timer's names.")
+                             : QString();
+    const QString text = QStringLiteral("This puts the timer program and its web pages on the Pico at ") +
+                         port +
+                         QStringLiteral(", replacing any older timer program on it. It takes a few minutes: "
+                                        "do not unplug the Pico.") +
+                         risk + QStringLiteral("\n\nSaved settings and users are kept. Continue?");
     return ctx.window.ShowMessage(ConfirmTitle, text, MessageIcon::Information, MessageButtons::YesNo) ==
            MessageAnswer::Yes;
 }

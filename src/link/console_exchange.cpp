@@ -233,15 +233,33 @@ QString SendCommandUntilPrompt(ToolContext &ctx, const QString &command)
     return reply;
 }
 
-QString SendListingCommand(ToolContext &ctx, const QString &command, qint64 limitMs)
+QString SendListingCommand(ToolContext &ctx, const QString &command, qint64 quietMs, qint64 limitMs)
 {
     const qint64 start = ctx.clock.Now();
     SendText(ctx, QString(QLatin1Char(BoardCommand::CarriageReturn)));
     CollectReply(ctx, BreakCollectMs);
     SendLine(ctx, command);
-    QString reply = CollectReply(ctx, CommandCollectMs);
-    while (!PromptAfterEcho(reply, command) && ctx.clock.Now() < start + limitMs && !QuitEndsWaits(ctx))
-        reply += CollectReply(ctx, UntilPromptSliceMs);
+    const qint64 sentAt = ctx.clock.Now();
+    qint64 lastOutputAt = sentAt;
+    QString reply;
+    for (;;) {
+        const QString piece = CollectReply(ctx, UntilPromptSliceMs);
+        reply += piece;
+        const qint64 now = ctx.clock.Now();
+        if (!piece.isEmpty())
+            lastOutputAt = now;
+        if (QuitEndsWaits(ctx))
+            break;
+        // Never shorter than any other command's reply: the prompt is looked for only after that.
+        if (now - sentAt < CommandCollectMs)
+            continue;
+        if (PromptAfterEcho(reply, command))
+            break;
+        // A board still listing keeps printing; one that has gone quiet this long has stopped
+        // without its prompt, and the limit holds against one that never stops.
+        if (now - lastOutputAt >= quietMs || now - start >= limitMs)
+            break;
+    }
     return MaskSecret(ctx, reply);
 }
 

@@ -11,8 +11,9 @@ int BreakIn(ToolContext &ctx);
 QString SendCommand(ToolContext &ctx, const QString &command);
 QString SendCommandUntilPrompt(ToolContext &ctx, const QString &command);
 // SendCommand for a listing of unknown length: collected for SendCommand's time and then on until
-// the prompt comes back after the echo, or limitMs after the start. Masked, as SendCommand.
-QString SendListingCommand(ToolContext &ctx, const QString &command, qint64 limitMs);
+// the prompt comes back after the echo, until nothing has come for quietMs, or limitMs after the
+// start, whichever is first. Masked, as SendCommand.
+QString SendListingCommand(ToolContext &ctx, const QString &command, qint64 quietMs, qint64 limitMs);
 QString SendLoggedCommand(ToolContext &ctx, const QString &command);
 // Sends a command after which the board restarts, and opens its port again once it is back at its
 // prompt. A board that came back under another name is followed there: portName becomes that name.

@@ -18,6 +18,8 @@ class CliHandsTest : public QObject {
 private slots:
     void ctrlCStopsEveryCommand_data();
     void ctrlCStopsEveryCommand();
+    void ctrlCEndsAQuestionAtOnce_data();
+    void ctrlCEndsAQuestionAtOnce();
     void deniedDeviceNamesItsGroup_data();
     void deniedDeviceNamesItsGroup();
 };
@@ -71,6 +73,56 @@ void CliHandsTest::ctrlCStopsEveryCommand()
         QVERIFY2(!commands.at(i).toString().startsWith("OPTION"), qPrintable(commands.at(i).toString()));
     if (arguments.first() == "send")
         QVERIFY(!QJsonDocument(state).toJson().contains("Garden"));
+}
+
+void CliHandsTest::ctrlCEndsAQuestionAtOnce_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // the port is appended
+    QTest::addColumn<QString>("question");      // on standard error, where the tool waits for an answer
+    // A read restarted after the signal went on waiting for Enter, then exited 1.
+    QTest::newRow("install's [y/N]: waited for Enter, then exited 1") << QStringList{"install"} << "[y/N] ";
+    QTest::newRow("password prompt") << QStringList{"send", "--ssid", "Garden"} << "Wi-Fi password: ";
+}
+
+// The tool asks on a terminal and the user presses Ctrl-C instead of answering: it ends at once with
+// status 130, and the board is not changed.
+void CliHandsTest::ctrlCEndsAQuestionAtOnce()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, question);
+    BoardSimProcess board({"--preset", "configured"});
+    QVERIFY(board.Started());
+    PtyPair terminal; // the user's terminal: the tool reads its answer from the slave side
+    QVERIFY(terminal.IsValid());
+    QProcess cli;
+    cli.setStandardInputFile(terminal.SlavePath());
+    cli.start(BinPath("pico-wifi-setup-cli"), arguments + QStringList{"--port", board.Link()});
+    QVERIFY(cli.waitForStarted(5000));
+    QByteArray err;
+    QElapsedTimer waited;
+    waited.start();
+    while (!err.endsWith(question.toUtf8()) && waited.elapsed() < 60000 && cli.state() == QProcess::Running) {
+        cli.waitForReadyRead(100);
+        err += cli.readAllStandardError();
+    }
+    QVERIFY2(err.endsWith(question.toUtf8()), err.constData());
+    QTest::qWait(200); // the tool is in its read
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(pid_t(cli.processId()), SIGINT);
+    QVERIFY2(cli.waitForFinished(10000), "still waiting for an answer");
+    const qint64 tookMs = stopping.elapsed();
+    qInfo("Ctrl-C to exit: %lld ms", tookMs);
+    // At once means well inside a second; the bound leaves room for a loaded machine.
+    QVERIFY2(tookMs < 2000, qPrintable(QString::number(tookMs)));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 130);
+    err += cli.readAllStandardError();
+    QVERIFY2(err.endsWith(question.toUtf8() + "\nStopped (Ctrl-C).\n"), err.constData());
+    const QJsonArray commands = board.State().value("commands").toArray();
+    for (const QJsonValue &command : commands)
+        QVERIFY2(!command.toString().startsWith("OPTION WIFI") && !command.toString().startsWith("FLASH"),
+                 qPrintable(command.toString()));
 }
 
 void CliHandsTest::deniedDeviceNamesItsGroup_data()

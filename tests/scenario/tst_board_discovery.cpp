@@ -142,6 +142,14 @@ void BoardDiscoveryTest::identify_data()
     QTest::newRow("a slow FILES listing is read to its end, not left unrecognised")
         << "slowfiles" << true << qint64(500 + 1500 + 3400 + 400 + 5400 + 120) << 0 << both
         << qint64(BoardKindHasFiles);
+    // The same nine lines 2 s apart: 18 s in all, which a fixed 15 s would have cut short.
+    QTest::newRow("a FILES listing longer than 15 s in all is read to its end while lines come")
+        << "files2s" << true << qint64(500 + 1500 + 3400 + 400 + 18000 + 120) << 0 << both
+        << qint64(BoardKindHasFiles);
+    // Nothing for 6 s after the echo: the board is left after 5 s of quiet, unread, not waited for.
+    QTest::newRow("a listing that goes quiet before its end leaves the board unrecognised")
+        << "files6s" << true << qint64(500 + 1500 + 3400 + 400 + 120 + 5040) << 0 << both
+        << qint64(BoardKindUnrecognised);
 }
 
 void BoardDiscoveryTest::identify()
@@ -154,16 +162,20 @@ void BoardDiscoveryTest::identify()
     QFETCH(qint64, kind);
     ToolFixture f;
     SimulatedBoard *board = nullptr;
-    const Preset preset = setup == "running"     ? Preset::Running
-                          : setup == "ansi"      ? Preset::Ansi
-                          : setup == "slowfiles" ? Preset::Files
-                                                 : Preset::New;
+    const Preset preset = setup == "running"        ? Preset::Running
+                          : setup == "ansi"         ? Preset::Ansi
+                          : setup.contains("files") ? Preset::Files
+                                                    : Preset::New;
     if (setup != "absent")
         board = &f.boards.Add("COM5", preset);
     if (setup == "zero")
         board->knobs.replyNoise = QByteArray(1, '\0');
     if (setup == "slowfiles")
         board->knobs.filesLineDelayMs = 600;
+    if (setup == "files2s")
+        board->knobs.filesLineDelayMs = 2000;
+    if (setup == "files6s")
+        board->knobs.filesLineDelayMs = 6000;
     if (setup == "silent")
         board->knobs.silent = true;
     if (setup == "micropython")

@@ -92,11 +92,11 @@ void FaultNoisyBoardTest::identifyEndsOnTime()
     const bool answered = IdentifyBoard(f.ctx, Port);
     QVERIFY(!SerialIsOpen(f.ctx, BoardPort));
     // 500 ms settle, 1.5 s to 3 s of prompt check (plus a break-in), OPTION LIST in 3.4 s, and the FILES
-    // listing read until the prompt comes back, 15 s at most.
-    QVERIFY2(f.clock.Now() <= 500 + 3000 + 3 * 400 + 3000 + 3400 + 15000 + 120,
+    // listing read until the prompt comes back, 60 s at most for a board that never goes quiet.
+    QVERIFY2(f.clock.Now() <= 500 + 3000 + 3 * 400 + 3000 + 3400 + 60000 + 120,
              qPrintable(QString::number(f.clock.Now())));
     QVERIFY(f.ctx.state.optionListReply.size() <= qint64(MaxBytesPerMs * 3400));
-    QVERIFY(f.ctx.state.filesReply.size() <= qint64(MaxBytesPerMs * 15120));
+    QVERIFY(f.ctx.state.filesReply.size() <= qint64(MaxBytesPerMs * 60120));
     if (Readable(noise)) {
         QVERIFY(answered);
         QCOMPARE(f.clock.Now(), qint64(500 + 1500 + 2 * 3400));
@@ -117,7 +117,8 @@ void FaultNoisyBoardTest::search()
     f.window.ResetPumpGap();
     SearchPortsAndScan(f.ctx);
     CheckCleanEnd(f);
-    QVERIFY(f.clock.Now() < 60000);
+    // Identification with a FILES listing cut at its 60 s limit, then a scan cut at its 20 s.
+    QVERIFY2(f.clock.Now() < 100000, qPrintable(QString::number(f.clock.Now())));
     const QStringList log = f.window.Log();
     if (Readable(noise)) {
         QVERIFY2(
@@ -140,7 +141,8 @@ void FaultNoisyBoardTest::sendSettings()
     f.window.ResetPumpGap();
     SendSettings(f.ctx);
     CheckCleanEnd(f);
-    QVERIFY(f.clock.Now() < 60000);
+    // Identification with a FILES listing cut at its 60 s limit, then a scan cut at its 20 s.
+    QVERIFY2(f.clock.Now() < 100000, qPrintable(QString::number(f.clock.Now())));
     const QStringList log = f.window.Log();
     const bool done = log.contains("Done. Look for the Wi-Fi line above. The Pico's address is shown in its "
                                    "start-up messages.");

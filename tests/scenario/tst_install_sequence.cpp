@@ -383,6 +383,12 @@ void InstallSequenceTest::unrecognisedBoardCanBeInstalled()
     b.ctx.state.boardKind = BoardKindUnrecognised;
     b.UsePack(SmallPack("B"));
     b.Install();
+    // The question names the risk, for a person to weigh: the board may not be new.
+    QCOMPARE(b.window.Messages().first().text,
+             QString("This puts the timer program and its web pages on the Pico at COM3, replacing any older "
+                     "timer program on it. It takes a few minutes: do not unplug the Pico.\n\nThis Pico may "
+                     "not be new: its files could not be read. The install erases its program and replaces "
+                     "any files with the timer's names.\n\nSaved settings and users are kept. Continue?"));
     QCOMPARE(b.window.Log().first(), QString("Install on COM3 (2 files, 0 KB)."));
     QCOMPARE(b.window.Log().last(), DoneLine);
 }

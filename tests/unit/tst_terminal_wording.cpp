@@ -55,6 +55,12 @@ void TerminalWordingTest::reworded_data()
     QTest::newRow("install refused: 'press SEND TO PICO'")
         << "Set up the Wi-Fi first: fill in the SSID and password and press SEND TO PICO."
         << "Set up the Wi-Fi first." << NextStep::Send;
+    QTest::newRow("unread board refused to --yes: 'answer its question yourself' needs the way to")
+        << "The files on this Pico could not be read, so it may not be new. The install goes on only when "
+           "you answer its question yourself."
+        << "The files on this Pico could not be read, so it may not be new. Run install without --yes to "
+           "answer its question yourself."
+        << NextStep::None;
     QTest::newRow("install failed: 'press INSTALL TIMER again'")
         << "Nothing is lost: press INSTALL TIMER again to start over."
         << "Nothing is lost: run install again to start over." << NextStep::Install;
