@@ -29,8 +29,8 @@ const ControlRow ControlTable[ControlCount] = {
      ControlFont::Normal, true, true},
     {ControlId::LabelRules, ControlKind::Label, 20, 340, 440, 62,
      "Rules: SSID and password are required (WPA password 8 to 63 characters). The server name is "
-     "optional. IP address, mask and gateway go together (all three or none) and need a server name. "
-     "A country (optional, must match where the Pico is used) is sent last, after them.",
+     "optional (up to 27 characters). IP address, mask and gateway go together (all three or none) and need "
+     "a server name. A country (optional, must match where the Pico is used) is sent last, after them.",
      ControlFont::Small},
     {ControlId::ButtonSend, ControlKind::Button, 140, 414, 210, 38, "SEND TO PICO", ControlFont::Bold},
     // Only a board known to hold Wi-Fi settings and no files may get the timer.

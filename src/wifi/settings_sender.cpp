@@ -12,6 +12,7 @@
 #include "link/serial_port_facility.h"
 #include "wifi/settings_form.h"
 #include "wifi/settings_validation.h"
+#include "wifi/stored_wifi_line.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr qint64 OptionRestartWaitMs = 9000;
 // held up by the password or the band, not by time.
 constexpr qint64 JoinPollMs = 2000;
 constexpr qint64 JoinLimitMs = 20000;
-const QLatin1String WifiLinePrefix("OPTION WIFI ");
 
 // OPTION WIFI "ssid", "password"[, "name"][, "ip", "mask", "gateway"][, "country"]: the board reads
 // the items by position, so an item can only be given with every item before it. Addresses go
@@ -56,39 +56,34 @@ QString ErrorLine(const QString &reply, const QString &echo)
     return QString();
 }
 
-// The first OPTION WIFI line of an OPTION LIST reply, trimmed; empty when there is none.
-QString StoredWifiLine(const QString &optionList)
+// What OPTION LIST showed before the send: the Wi-Fi line (empty for none), or nothing known when
+// the board gave no readable list.
+using LineBefore = std::optional<QString>;
+
+LineBefore ReadWifiLineBefore(ToolContext &ctx)
 {
-    for (const QString &line : SplitAtLf(RemoveCr(optionList))) {
-        const QString trimmed = TrimSpaces(line);
-        if (trimmed.startsWith(WifiLinePrefix))
-            return trimmed;
-    }
-    return QString();
+    const QString reply = SendCommandUntilPrompt(ctx, QLatin1String(BoardCommand::OptionList));
+    // Every OPTION LIST starts with the firmware's banner, which names MMBasic.
+    if (!reply.contains(QLatin1String("MMBasic")))
+        return std::nullopt;
+    return StoredWifiLine(reply);
 }
 
-// OPTION LIST shows "OPTION WIFI ssid, ****, name[, ip, mask, gateway[, country]]", the SSID
-// unquoted, so the line is matched against the SSID sent rather than split at its commas.
-bool HoldsSentSettings(const QString &wifiLine, const SettingsForm &form)
-{
-    const QString ssidPart = WifiLinePrefix + form.ssid + QLatin1Char(',');
-    if (!wifiLine.startsWith(ssidPart))
-        return false;
-    if (form.ipAddress.isEmpty())
-        return true;
-    // After the SSID: the stars, the name, then the address.
-    const QStringList items = wifiLine.mid(ssidPart.size()).split(QLatin1Char(','));
-    return items.size() > 2 && CanonicalAddress(TrimSpaces(items.at(2))) == CanonicalAddress(form.ipAddress);
-}
+enum class Confirmation {
+    NotConfirmed, // said why; BoardPort closed
+    Shown,        // the line shows the settings sent and differs from the one before
+    Unchanged,    // the line shows them but was the same before: the password may still be the old one
+};
 
-// Leaves BoardPort open when the settings are confirmed, for the join check.
-bool ConfirmSettings(ToolContext &ctx, SettingsForm &form, const QString &usbSerial)
+// Leaves BoardPort open when the line shows the settings sent, for the join check.
+Confirmation ConfirmSettings(ToolContext &ctx, SettingsForm &form, const QString &usbSerial,
+                             const LineBefore &lineBefore)
 {
     LogLine(ctx, QStringLiteral("Checking with OPTION LIST ..."));
     if (ReopenAfterRestart(ctx, form.comPort, usbSerial, ConfirmOpenSeconds) == 0) {
         LogLine(ctx, QStringLiteral("The Pico did not come back on ") + form.comPort +
                          QStringLiteral(". Unplug it, plug it in again and check with OPTION LIST."));
-        return false;
+        return Confirmation::NotConfirmed;
     }
     // SendCommand's own CR first takes whatever the board printed while it started.
     const QString reply = SendCommand(ctx, QLatin1String(BoardCommand::OptionList));
@@ -101,7 +96,7 @@ bool ConfirmSettings(ToolContext &ctx, SettingsForm &form, const QString &usbSer
         LogLine(ctx, QStringLiteral(
                          "WARNING: OPTION LIST did not show an OPTION WIFI line, so the setting was NOT "
                          "confirmed. Check it by hand in a terminal."));
-        return false;
+        return Confirmation::NotConfirmed;
     }
     // A board that refused the command quietly, or older firmware, still shows its earlier line.
     if (!HoldsSentSettings(wifiLine, form)) {
@@ -109,8 +104,16 @@ bool ConfirmSettings(ToolContext &ctx, SettingsForm &form, const QString &usbSer
         LogLine(ctx, QStringLiteral("WARNING: the Pico holds \"") + wifiLine +
                          QStringLiteral("\", not the settings just sent, so the setting was NOT confirmed. "
                                         "Check it by hand in a terminal."));
-        return false;
+        return Confirmation::NotConfirmed;
     }
+    // OPTION LIST shows the password as stars only: a line that did not change (or a change that
+    // cannot be told, the line before being unknown) cannot tell a new password of the same length
+    // from the old one.
+    return !lineBefore || *lineBefore == wifiLine ? Confirmation::Unchanged : Confirmation::Shown;
+}
+
+void ReportDone(ToolContext &ctx, const SettingsForm &form)
+{
     ctx.state.wifiConfigured = 1;
     if (form.ipAddress.isEmpty())
         LogLine(ctx, QStringLiteral("Done. Look for the Wi-Fi line above. The Pico's address is shown in its "
@@ -118,7 +121,14 @@ bool ConfirmSettings(ToolContext &ctx, SettingsForm &form, const QString &usbSer
     else
         LogLine(ctx, QStringLiteral("Done. Look for the Wi-Fi line above, then browse to http://") +
                          CanonicalAddress(form.ipAddress));
-    return true;
+}
+
+// A board that has joined has an address of its own: 0.0.0.0 means none yet, and 224.0.0.0 to
+// 255.255.255.255 (multicast, reserved, broadcast) is never a host's address.
+bool IsUnicastAddress(qint64 address)
+{
+    constexpr qint64 FirstMulticast = qint64(224) << 24;
+    return address > 0 && address < FirstMulticast;
 }
 
 // The address in the board's answer to PRINT MM.INFO(IP ADDRESS): the first line after the echo
@@ -133,36 +143,70 @@ QString AnsweredAddress(const QString &reply, const QString &query)
     return QString();
 }
 
+struct JoinCheck {
+    enum Result { Joined, NotJoined, CannotTell, Stopped } result;
+    QString address; // when Joined
+};
+
 // Asks the board every JoinPollMs whether it has an address yet, with BoardPort open. Firmware that
-// does not know the question answers with an error: then nothing is said.
-void ReportJoin(ToolContext &ctx, const SettingsForm &form)
+// does not know the question answers with an error: then it cannot tell.
+JoinCheck CheckJoin(ToolContext &ctx)
 {
     const QString query = QLatin1String(BoardCommand::PrintIpAddress);
     const qint64 start = ctx.clock.Now();
     for (;;) {
         // A close request ends the check; the window is going away, so nothing more is said.
         if (ctx.state.quitRequested)
-            return;
+            return {JoinCheck::Stopped, QString()};
         const qint64 askedAt = ctx.clock.Now();
         const QString reply = SendCommandUntilPrompt(ctx, query);
         if (!ErrorLine(reply, query).isEmpty())
-            return;
+            return {JoinCheck::CannotTell, QString()};
         const QString address = AnsweredAddress(reply, query);
-        if (!address.isEmpty() && ParseDottedQuad(address) != 0) {
-            LogLine(ctx, QStringLiteral("The Pico joined \"") + form.ssid +
-                             QStringLiteral("\" and has the address ") + address +
-                             QStringLiteral(". Open http://") + address + QStringLiteral(" in a browser."));
-            return;
-        }
-        if (ctx.clock.Now() >= start + JoinLimitMs) {
-            LogLine(ctx,
-                    QStringLiteral("The Pico stored the settings but has not joined \"") + form.ssid +
-                        QStringLiteral("\" within 20 s. Check the password and that the network is 2.4 GHz "
-                                       "(the Pico W has no 5 GHz radio)."));
-            return;
-        }
+        if (!address.isEmpty() && IsUnicastAddress(ParseDottedQuad(address)))
+            return {JoinCheck::Joined, address};
+        if (ctx.clock.Now() >= start + JoinLimitMs)
+            return {JoinCheck::NotJoined, QString()};
         WaitPumping(ctx, askedAt + JoinPollMs - ctx.clock.Now());
     }
+}
+
+void ReportJoin(ToolContext &ctx, const SettingsForm &form, const JoinCheck &join)
+{
+    if (join.result == JoinCheck::Joined)
+        LogLine(ctx, QStringLiteral("The Pico joined \"") + form.ssid +
+                         QStringLiteral("\" and has the address ") + join.address +
+                         QStringLiteral(". Open http://") + join.address + QStringLiteral(" in a browser."));
+    if (join.result == JoinCheck::NotJoined)
+        LogLine(ctx, QStringLiteral("The Pico stored the settings but has not joined \"") + form.ssid +
+                         QStringLiteral("\" within 20 s. Check the password and that the network is 2.4 GHz "
+                                        "(the Pico W has no 5 GHz radio)."));
+}
+
+// With BoardPort open after the line was found to show the settings sent.
+Outcome FinishConfirmation(ToolContext &ctx, const SettingsForm &form, Confirmation confirmation)
+{
+    if (confirmation == Confirmation::Shown) {
+        ReportDone(ctx, form);
+        ReportJoin(ctx, form, CheckJoin(ctx));
+        return Outcome::Done;
+    }
+    // Only joining the network shows that the board holds the password just sent.
+    const JoinCheck join = CheckJoin(ctx);
+    if (join.result == JoinCheck::Joined) {
+        ReportDone(ctx, form);
+        ReportJoin(ctx, form, join);
+        return Outcome::Done;
+    }
+    if (join.result == JoinCheck::Stopped)
+        return Outcome::Stopped;
+    LogLine(ctx,
+            QStringLiteral("WARNING: OPTION LIST shows the same Wi-Fi line as before the send and the "
+                           "Pico did not show that it joined \"") +
+                form.ssid +
+                QStringLiteral("\", so the board's settings could not be confirmed (a new password of the "
+                               "same length looks the same there). Check them by hand in a terminal."));
+    return Outcome::Failed;
 }
 
 } // namespace
@@ -187,26 +231,31 @@ Outcome SendSettings(ToolContext &ctx)
     LogLine(ctx, QStringLiteral("Sending to ") + form.comPort + QStringLiteral(" ..."));
     // A stop asked for meanwhile is obeyed between the commands, never inside one.
     const QString usbSerial = BoardUsbSerialNumber(ctx, form.comPort);
-    int ok = SendOptionCommand(ctx, form.comPort, usbSerial, wifiCommand);
+    LineBefore lineBefore;
+    int ok = SendOptionCommand(ctx, form.comPort, usbSerial, wifiCommand, &lineBefore);
     if (ok && !ctx.state.quitRequested && ctx.window.IsChecked(ControlId::CheckTcpPorts))
         ok =
             SendOptionCommand(ctx, form.comPort, usbSerial, QLatin1String(BoardCommand::OptionTcpServerPort));
-    const bool confirmed = ok && !ctx.state.quitRequested && ConfirmSettings(ctx, form, usbSerial);
-    if (confirmed) {
-        ReportJoin(ctx, form);
-        SerialClose(ctx, BoardPort);
+    Outcome outcome = Outcome::Failed;
+    if (ok && !ctx.state.quitRequested) {
+        const Confirmation confirmation = ConfirmSettings(ctx, form, usbSerial, lineBefore);
+        if (confirmation != Confirmation::NotConfirmed) {
+            outcome = FinishConfirmation(ctx, form, confirmation);
+            SerialClose(ctx, BoardPort);
+        }
     }
 
     ctx.state.maskedSecret.clear();
     SetBusy(ctx, 0);
     if (ctx.state.wifiConfigured != 0 && ctx.state.boardKind != BoardKindHasFiles)
         LogLine(ctx, QStringLiteral("INSTALL TIMER is now available."));
-    if (confirmed)
-        return Outcome::Done;
-    return ctx.state.quitRequested ? Outcome::Stopped : Outcome::Failed;
+    if (outcome == Outcome::Failed && ctx.state.quitRequested)
+        return Outcome::Stopped;
+    return outcome;
 }
 
-int SendOptionCommand(ToolContext &ctx, QString &comPort, const QString &usbSerial, const QString &command)
+int SendOptionCommand(ToolContext &ctx, QString &comPort, const QString &usbSerial, const QString &command,
+                      std::optional<QString> *wifiLineBefore)
 {
     if (ReopenAfterRestart(ctx, comPort, usbSerial, SendOpenSeconds) == 0) {
         if (QuitEndsWaits(ctx))
@@ -229,6 +278,8 @@ int SendOptionCommand(ToolContext &ctx, QString &comPort, const QString &usbSeri
                              "terminal), then try again."));
         return 0;
     }
+    if (wifiLineBefore)
+        *wifiLineBefore = ReadWifiLineBefore(ctx);
     LogLine(ctx, QStringLiteral("> ") + MaskSecret(ctx, command));
     // The reply comes back masked: the board echoes the command, password and all.
     const QString reply = SendCommand(ctx, command);

@@ -8,8 +8,14 @@ namespace {
 constexpr int MaxSsidLength = 32;    // the Wi-Fi standard's limit for a network name
 constexpr int MinPasswordLength = 8; // WPA passphrases are 8 to 63 characters
 constexpr int MaxPasswordLength = 63;
-constexpr int MaxServerNameLength = 31;
-constexpr int DefaultServerNameLength = 16; // "PICO" and 12 hexadecimal digits
+// The firmware takes names up to 31 characters but keeps 28 bytes for the name, its closing zero
+// included: the copy of a longer name runs into the static IP address stored after it.
+constexpr int MaxServerNameLength = 27;
+// The board names itself "PICO" and hexadecimal digits of its unique id: 11 on the firmware in use
+// (PICOE6614104032), 12 on some older builds.
+const QLatin1String DefaultServerNamePrefix("PICO");
+constexpr int MinDefaultNameDigits = 11;
+constexpr int MaxDefaultNameDigits = 12;
 
 bool IsAsciiLetter(QChar c)
 {
@@ -140,7 +146,7 @@ QString ValidateSettings(const QString &ssid, const QString &password, const QSt
     if (!serverName.isEmpty() && !IsValidServerName(serverName))
         return QStringLiteral(
             "The server name can use letters, digits and hyphens only, start with a letter, "
-            "and be up to 31 characters.");
+            "and be up to 27 characters (the Pico keeps 28 bytes for it).");
     // The command's items are positional: the country can only follow the three address items.
     if (ipAddress.isEmpty() && mask.isEmpty() && gateway.isEmpty()) {
         if (!countryCode.isEmpty())
@@ -198,9 +204,11 @@ bool IsValidServerName(const QString &text)
 
 bool IsDefaultServerName(const QString &text)
 {
-    if (text.size() != DefaultServerNameLength || !text.startsWith(QLatin1String("PICO")))
+    const qsizetype digits = text.size() - DefaultServerNamePrefix.size();
+    if (digits < MinDefaultNameDigits || digits > MaxDefaultNameDigits ||
+        !text.startsWith(DefaultServerNamePrefix))
         return false;
-    for (qsizetype i = 4; i < text.size(); ++i) {
+    for (qsizetype i = DefaultServerNamePrefix.size(); i < text.size(); ++i) {
         if (!IsUpperHexDigit(text.at(i)))
             return false;
     }

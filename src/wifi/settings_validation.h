@@ -12,5 +12,5 @@ qint64 ParseDottedQuad(const QString &text);
 // and some network stacks read a part with a leading zero as octal. Other text comes back unchanged.
 QString CanonicalAddress(const QString &text);
 bool IsValidServerName(const QString &text);
-// "PICO" and 12 upper-case hexadecimal digits: the name the board gives itself.
+// "PICO" and 11 or 12 upper-case hexadecimal digits: the name the board gives itself.
 bool IsDefaultServerName(const QString &text);

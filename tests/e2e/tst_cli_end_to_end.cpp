@@ -15,6 +15,7 @@ private slots:
     void sendStoresTheSettingsAndNeverShowsThePassword();
     void sendFailsWhenTheBoardRefusesOrKeepsItsSettings_data();
     void sendFailsWhenTheBoardRefusesOrKeepsItsSettings();
+    void sendFailsWhenTheLineLooksAsBefore();
     void scanListsNetworksStrongestFirst();
     void installPutsEveryFileOnTheBoard();
     void ctrlCStopsTheInstallAtThePrompt();
@@ -114,6 +115,30 @@ void CliEndToEndTest::sendFailsWhenTheBoardRefusesOrKeepsItsSettings()
     QVERIFY2(run.out.split('\n').contains(verdict), qPrintable(run.out));
     QVERIFY(!run.out.contains("Done."));
     QVERIFY(!run.out.contains("sup3r"));
+}
+
+// The board holds HomeNet with an 11-character password and keeps it; the new password has 11
+// characters too, so OPTION LIST reads as before, and this firmware cannot say whether it joined.
+void CliEndToEndTest::sendFailsWhenTheLineLooksAsBefore()
+{
+    BoardSimProcess board(
+        {"--preset", "configured", "--keep-old-wifi", "--no-ip-info", "--restart-ms", "1500"});
+    QVERIFY(board.Started());
+    const ProgramRun run = RunProgram(
+        "pico-wifi-setup-cli",
+        {"send", "--port", board.Link(), "--ssid", "HomeNet", "--no-tcp-ports", "--password-stdin"},
+        QByteArray("garden-2025\n"));
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    const QStringList lines = run.out.split('\n');
+    QVERIFY2(lines.contains(
+                 "WARNING: OPTION LIST shows the same Wi-Fi line as before the send and the Pico did not "
+                 "show that it joined \"HomeNet\", so the board's settings could not be confirmed (a "
+                 "new password of the same length looks the same there). Check them by hand in a "
+                 "terminal."),
+             qPrintable(run.out));
+    QVERIFY(!run.out.contains("Done."));
+    QVERIFY(!run.out.contains("garden-2025"));
 }
 
 void CliEndToEndTest::scanListsNetworksStrongestFirst()

@@ -112,7 +112,7 @@ void MainWindowTest::control_data()
     QTest::newRow("LabelRules")
         << ControlId::LabelRules << label << QRect(20, 340, 440, 62)
         << "Rules: SSID and password are required (WPA password 8 to 63 characters). The server name is "
-           "optional. "
+           "optional (up to 27 characters). "
            "IP address, mask and gateway go together (all three or none) and need a server name. A country "
            "(optional, must match where the Pico is used) is sent last, after them."
         << 8 << false << true;
@@ -195,6 +195,9 @@ void MainWindowTest::controlBehaviour()
     QVERIFY(!static_cast<QComboBox *>(f.window.Control(ControlId::ComboCountry))->isEditable());
     auto *rules = static_cast<QLabel *>(f.window.Control(ControlId::LabelRules));
     QVERIFY(rules->wordWrap());
+    // Every rule must show: a line that wraps past the label's height is cut off.
+    QVERIFY2(rules->heightForWidth(rules->width()) <= rules->height(),
+             qPrintable(QString::number(rules->heightForWidth(rules->width()))));
     QCOMPARE(rules->frameShadow(), QFrame::Sunken);
     QVERIFY(rules->frameShape() != QFrame::NoFrame);
     auto *bar = static_cast<QProgressBar *>(f.window.Control(ControlId::ProgressInstall));

@@ -217,7 +217,9 @@ void FaultPortVanishesTest::sendSettings()
     QVERIFY(total >= 3);
     for (int n = 0; n <= total; ++n) {
         ToolFixture f;
-        f.boards.Add(Port, Preset::New);
+        // A send that finds the Wi-Fi line as it was (the second one, or one whose first look at the
+        // line was cut) is confirmed by the board joining the network.
+        f.boards.Add(Port, Preset::New).knobs.joinable = {{"MyHome", Password}};
         FillForm(f, true);
         FaultPlan plan{Fault(fault), n, backAfterMs};
         ArmFault(f, plan);
@@ -229,7 +231,7 @@ void FaultPortVanishesTest::sendSettings()
         QString ending = log.last();
         if (ending == "INSTALL TIMER is now available.")
             ending = log.at(log.size() - 2);
-        // After Done, the answer to "did it join?" (the password here is no network's).
+        // After Done, the answer to "did it join?".
         if (ending.startsWith("The Pico stored the settings but has not joined") ||
             ending.startsWith("The Pico joined"))
             ending = log.at(log.lastIndexOf(ending) - 1);

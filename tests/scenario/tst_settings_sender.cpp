@@ -30,6 +30,10 @@ const QString NotJoinedLine =
     "The Pico stored the settings but has not joined \"Home\" within 20 s. Check the "
     "password and that the network is 2.4 GHz (the Pico W has no 5 GHz radio).";
 const QString StoredLine = "OPTION WIFI Home, ***********, PICO28CDC10A1B2C"; // one star per character
+const QString Unconfirmed =
+    "WARNING: OPTION LIST shows the same Wi-Fi line as before the send and the Pico did not show that it "
+    "joined \"Home\", so the board's settings could not be confirmed (a new password of the same length "
+    "looks the same there). Check them by hand in a terminal.";
 
 // The tool on a simulated board at COM3. Each log line is stamped with
 // the clock time of the first pump that saw it, or the end time for lines logged after the last pump.
@@ -144,6 +148,12 @@ private slots:
     void sendsAndConfirms();
     void failures_data();
     void failures();
+    void confirmsOnlyTheSettingsSent_data();
+    void confirmsOnlyTheSettingsSent();
+    void unchangedLineNeedsTheBoardToJoin_data();
+    void unchangedLineNeedsTheBoardToJoin();
+    void joinNeedsAHostAddress_data();
+    void joinNeedsAHostAddress();
     void followsBoardThatComesBackRenamed_data();
     void followsBoardThatComesBackRenamed();
     void neverTheWrongBoardAfterARestart_data();
@@ -191,22 +201,24 @@ void SettingsSenderTest::sendsAndConfirms()
         << InstallLine;
     QCOMPARE(b.window.Log(), log);
 
-    // The password goes to the board exactly as typed.
-    QStringList commands{WifiCommand(Password, full)};
+    // The line before the send is read first, to tell a stored change from the old line; the password
+    // goes to the board exactly as typed.
+    QStringList commands{"OPTION LIST", WifiCommand(Password, full)};
     if (tcpPorts)
         commands << TcpCommand;
     commands << "OPTION LIST" << JoinQuery;
     QCOMPARE(b.board.Commands(), commands);
     QCOMPARE(b.board.RestartCount(), tcpPorts ? 2 : 1);
 
-    // Open and settle 500 ms, prompt 1500 ms, then CR 400 ms and 3000 ms for the reply; each restart
-    // is waited out for 9000 ms before the next step opens the port again.
-    QCOMPARE(b.TimeOf("> " + maskedCommand), qint64(2000));
-    QCOMPARE(b.TimeOf(WaitingLine), qint64(5400));
-    const qint64 afterRestarts = tcpPorts ? 28800 : 14400;
+    // Open and settle 500 ms, prompt 1500 ms, the line before read within one 120 ms slice, then CR
+    // 400 ms and 3000 ms for the reply; each restart is waited out for 9000 ms before the next step
+    // opens the port again.
+    QCOMPARE(b.TimeOf("> " + maskedCommand), qint64(2120));
+    QCOMPARE(b.TimeOf(WaitingLine), qint64(5520));
+    const qint64 afterRestarts = tcpPorts ? 28920 : 14520;
     if (tcpPorts) {
-        QCOMPARE(b.TimeOf("> " + TcpCommand), qint64(16400));
-        QCOMPARE(b.TimeOf(WaitingLine, 2), qint64(19800));
+        QCOMPARE(b.TimeOf("> " + TcpCommand), qint64(16520));
+        QCOMPARE(b.TimeOf(WaitingLine, 2), qint64(19920));
     }
     QCOMPARE(b.TimeOf(CheckingLine), afterRestarts);
     // The board joined long before: one question, answered within the first slice.
@@ -232,7 +244,8 @@ void SettingsSenderTest::failures_data()
     const QString command = WifiCommand(Password, false);
     const QStringList sent{"Sending to COM3 ...", "> " + masked, masked, WaitingLine};
     const QStringList confirmed = OptionListLines(StoredLine, false) + QStringList{DoneDhcpLine};
-    const QStringList asked{command, "OPTION LIST", JoinQuery};
+    const QStringList asked{"OPTION LIST", command, "OPTION LIST", JoinQuery};
+    const QStringList wifiSent{"OPTION LIST", command};
 
     QTest::newRow("no port: nothing sent, open tried for 15 s")
         << NoBoard << QStringList{"Sending to COM3 ...", NoPortLine} << QStringList{} << qint64(15500)
@@ -244,16 +257,14 @@ void SettingsSenderTest::failures_data()
         << QStringList{"Sending to COM3 ...", "> " + masked,
                        "  (no reply seen - the Pico may already be restarting)", WaitingLine} +
                confirmed + QStringList{JoinedLine, InstallLine}
-        << asked << qint64(18420) << qint64(1);
+        << asked << qint64(18540) << qint64(1);
     QTest::newRow("port gone for the TCP command: no confirmation")
-        << TcpPortGone << sent + QStringList{NoPortLine} << QStringList{command} << qint64(14400 + 15500)
-        << qint64(0);
+        << TcpPortGone << sent + QStringList{NoPortLine} << wifiSent << qint64(14520 + 15500) << qint64(0);
     QTest::newRow("no prompt for the TCP command: no confirmation")
-        << TcpNoPrompt << sent + QStringList{NoPromptLine} << QStringList{command} << qint64(14400 + 3500)
-        << qint64(0);
+        << TcpNoPrompt << sent + QStringList{NoPromptLine} << wifiSent << qint64(14520 + 3500) << qint64(0);
     QTest::newRow("board not back for OPTION LIST within 20 s")
-        << NotBackForConfirmation << sent + QStringList{CheckingLine, NotBackLine} << QStringList{command}
-        << qint64(14400 + 20500) << qint64(0);
+        << NotBackForConfirmation << sent + QStringList{CheckingLine, NotBackLine} << wifiSent
+        << qint64(14520 + 20500) << qint64(0);
     QTest::newRow("an error reply to OPTION WIFI is a failure, not a restart to wait for")
         << CommandRefused
         << QStringList{"Sending to COM3 ...",
@@ -263,7 +274,7 @@ void SettingsSenderTest::failures_data()
                        "> ",
                        "The Pico refused the command (Error : Unknown command), so nothing was confirmed. "
                        "Check the settings and try again."}
-        << QStringList{command} << qint64(5400) << qint64(0);
+        << wifiSent << qint64(5520) << qint64(0);
     QTest::newRow("a board that refuses OPTION WIFI keeps wifiConfigured as it was")
         << WifiRefused
         << QStringList{"Sending to COM3 ...",
@@ -273,7 +284,7 @@ void SettingsSenderTest::failures_data()
                        "> ",
                        "The Pico refused the command (Error: Invalid argument), so nothing was confirmed. "
                        "Check the settings and try again."}
-        << QStringList{command} << qint64(5400) << qint64(0);
+        << wifiSent << qint64(5520) << qint64(0);
     QTest::newRow("the old OPTION WIFI line is no confirmation of the new settings")
         << StaleWifi
         << sent + OptionListLines("OPTION WIFI HomeNet, ***********, PICO28CDC10A1B2C", false) +
@@ -281,35 +292,36 @@ void SettingsSenderTest::failures_data()
                    "WARNING: the Pico holds \"OPTION WIFI HomeNet, ***********, PICO28CDC10A1B2C\", not "
                    "the settings just sent, so the setting was NOT confirmed. Check it by hand in a "
                    "terminal."}
-        << QStringList{command, "OPTION LIST"} << qint64(18300) << qint64(0);
+        << QStringList{"OPTION LIST", command, "OPTION LIST"} << qint64(18420) << qint64(0);
     QTest::newRow("ANSI and window-title sequences before every prompt never reach the log")
         << EscapeSequences << sent + confirmed + QStringList{JoinedLine, InstallLine} << asked
-        << qint64(18420) << qint64(1);
+        << qint64(18540) << qint64(1);
     QTest::newRow("settings read earlier keep INSTALL TIMER available after a failure")
         << ConfiguredBoardFails << QStringList{"Sending to COM3 ...", NoPortLine, InstallLine}
         << QStringList{} << qint64(15500) << qint64(1);
     QTest::newRow("a board with files gets no INSTALL TIMER line")
-        << BoardWithFiles << sent + confirmed + QStringList{JoinedLine} << asked << qint64(18420)
+        << BoardWithFiles << sent + confirmed + QStringList{JoinedLine} << asked << qint64(18540)
         << qint64(1);
 
-    // The join check asks every 2 s from the confirmation on (18300) for 20 s.
-    QStringList elevenAsks{command, "OPTION LIST"};
+    // The join check asks every 2 s from the confirmation on (18420) for 20 s.
+    QStringList elevenAsks{"OPTION LIST", command, "OPTION LIST"};
     for (int i = 0; i < 11; ++i)
         elevenAsks << JoinQuery;
     QTest::newRow("a wrong password: stored but not joined, said after 20 s")
         << NotJoined << sent + confirmed + QStringList{NotJoinedLine, InstallLine} << elevenAsks
-        << qint64(18300 + 20120) << qint64(1);
-    // Back from the restart at 5500, joined 16 s later: the asks at 18300 and 20300 see 0.0.0.0.
+        << qint64(18420 + 20120) << qint64(1);
+    // Back from the restart at 5620, joined 16 s later: the asks at 18420 and 20420 see 0.0.0.0.
     QTest::newRow("an address that comes after a few asks ends the check at once")
         << JoinsLater << sent + confirmed + QStringList{JoinedLine, InstallLine}
-        << QStringList{command, "OPTION LIST", JoinQuery, JoinQuery, JoinQuery} << qint64(22420) << qint64(1);
+        << QStringList{"OPTION LIST", command, "OPTION LIST", JoinQuery, JoinQuery, JoinQuery}
+        << qint64(22540) << qint64(1);
     QTest::newRow("older firmware without the address in MM.INFO: no join line, no wait")
-        << OlderFirmware << sent + confirmed + QStringList{InstallLine} << asked << qint64(18420)
+        << OlderFirmware << sent + confirmed + QStringList{InstallLine} << asked << qint64(18540)
         << qint64(1);
     QTest::newRow("a close request cuts the join check short")
         << CloseDuringJoin << sent + confirmed + QStringList{"Stopping ...", InstallLine}
-        << QStringList{command, "OPTION LIST", JoinQuery, JoinQuery, JoinQuery, JoinQuery} << qint64(26300)
-        << qint64(1);
+        << QStringList{"OPTION LIST", command, "OPTION LIST", JoinQuery, JoinQuery, JoinQuery, JoinQuery}
+        << qint64(26420) << qint64(1);
 }
 
 void SettingsSenderTest::failures()
@@ -407,6 +419,211 @@ void SettingsSenderTest::failures()
     QCOMPARE(b.window.IsEnabled(ControlId::ButtonInstall), log.last() == InstallLine);
 }
 
+// The form sent is every field and GB (or SSID and password alone); the board keeps the settings it
+// held before (or holds nothing before, for the rows that must be confirmed). Each row gets one item
+// of the OPTION LIST line wrong.
+void SettingsSenderTest::confirmsOnlyTheSettingsSent_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<bool>("country");
+    QTest::addColumn<QStringList>("stored"); // ssid, password, name, ip, mask, gateway, country; empty: none
+    QTest::addColumn<QString>("boardId");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("done");
+
+    const QString pw = Password;
+    const QStringList sent{"My Home Net", pw,  "kitchen", "192.168.1.20", "255.255.255.0",
+                           "192.168.1.1", "GB"};
+    const QString id = "28CDC10A1B2C";
+    auto with = [&sent](int item, const QString &value) {
+        QStringList stored = sent;
+        stored[item] = value;
+        return stored;
+    };
+    QTest::newRow("an old SSID") << true << true << with(0, "Old Net") << id
+                                 << "OPTION WIFI Old Net, ***********, kitchen, 192.168.1.20, 255.255.255.0, "
+                                    "192.168.1.1, GB"
+                                 << false;
+    QTest::newRow("an old SSID that the one sent continues after a comma")
+        << true << true << with(0, "My Home Net, 2") << id
+        << "OPTION WIFI My Home Net, 2, ***********, kitchen, 192.168.1.20, 255.255.255.0, 192.168.1.1, GB"
+        << false;
+    QTest::newRow("an old password of another length")
+        << true << true << with(1, "ten chars!") << id
+        << "OPTION WIFI My Home Net, **********, kitchen, 192.168.1.20, 255.255.255.0, 192.168.1.1, GB"
+        << false;
+    QTest::newRow("an old server name")
+        << true << true << with(2, "garage") << id
+        << "OPTION WIFI My Home Net, ***********, garage, 192.168.1.20, 255.255.255.0, 192.168.1.1, GB"
+        << false;
+    QTest::newRow("an old IP address")
+        << true << true << with(3, "192.168.1.21") << id
+        << "OPTION WIFI My Home Net, ***********, kitchen, 192.168.1.21, 255.255.255.0, 192.168.1.1, GB"
+        << false;
+    QTest::newRow("an old mask")
+        << true << true << with(4, "255.255.0.0") << id
+        << "OPTION WIFI My Home Net, ***********, kitchen, 192.168.1.20, 255.255.0.0, "
+           "192.168.1.1, GB"
+        << false;
+    QTest::newRow("an old gateway")
+        << true << true << with(5, "192.168.1.254") << id
+        << "OPTION WIFI My Home Net, ***********, kitchen, 192.168.1.20, 255.255.255.0, 192.168.1.254, GB"
+        << false;
+    QTest::newRow("an old country")
+        << true << true << with(6, "DE") << id
+        << "OPTION WIFI My Home Net, ***********, kitchen, 192.168.1.20, 255.255.255.0, 192.168.1.1, DE"
+        << false;
+    QTest::newRow("a country shown when none was sent")
+        << true << false << sent << id
+        << "OPTION WIFI My Home Net, ***********, kitchen, 192.168.1.20, 255.255.255.0, 192.168.1.1, GB"
+        << false;
+    QTest::newRow("a static address shown when none was sent")
+        << false << false << QStringList{"Home", pw, "", "192.168.1.20", "255.255.255.0", "192.168.1.1", ""}
+        << id << "OPTION WIFI Home, ***********, PICO28CDC10A1B2C, 192.168.1.20, 255.255.255.0, 192.168.1.1"
+        << false;
+    QTest::newRow("a name of its own shown when none was sent")
+        << false << false << QStringList{"Home", pw, "kitchen", "", "", "", ""} << id
+        << "OPTION WIFI Home, ***********, kitchen" << false;
+    QTest::newRow("every item as sent: confirmed")
+        << true << true << QStringList{} << id
+        << "OPTION WIFI My Home Net, ***********, kitchen, 192.168.1.20, 255.255.255.0, 192.168.1.1, GB"
+        << true;
+    QTest::newRow("the firmware's own name of PICO and 11 hex digits when none was sent: confirmed")
+        << false << false << QStringList{} << "E6614104032"
+        << "OPTION WIFI Home, ***********, PICOE6614104032" << true;
+}
+
+void SettingsSenderTest::confirmsOnlyTheSettingsSent()
+{
+    QFETCH(bool, full);
+    QFETCH(bool, country);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, boardId);
+    QFETCH(QString, line);
+    QFETCH(bool, done);
+    Bench b;
+    b.board.knobs.boardId = boardId;
+    if (!stored.isEmpty()) {
+        const int items = !stored.at(6).isEmpty()   ? 7
+                          : !stored.at(3).isEmpty() ? 6
+                          : !stored.at(2).isEmpty() ? 3
+                                                    : 2;
+        b.board.options.wifi =
+            SimulatedBoard::WifiSettings{stored.at(0), stored.at(1), stored.at(2), stored.at(3),
+                                         stored.at(4), stored.at(5), stored.at(6), items};
+        b.board.knobs.keepsOldWifi = true;
+    }
+    b.FillForm(full);
+    if (!country)
+        b.window.SelectItem(ControlId::ComboCountry, 0);
+    b.window.SetChecked(ControlId::CheckTcpPorts, false);
+
+    const Outcome outcome = SendSettings(b.ctx);
+
+    const QStringList log = b.window.Log();
+    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+    QCOMPARE(outcome, done ? Outcome::Done : Outcome::Failed);
+    QCOMPARE(b.ctx.state.wifiConfigured, qint64(done ? 1 : 0));
+    if (!done)
+        QCOMPARE(log.last(),
+                 "WARNING: the Pico holds \"" + line +
+                     "\", not the settings just sent, so the setting was NOT confirmed. Check it by "
+                     "hand in a terminal.");
+    CheckPasswordNeverLogged(b);
+}
+
+// OPTION LIST shows stars for the password, so a resend that changes only the password (to one of the
+// same length) leaves the line as it was, whether or not the board stored it.
+void SettingsSenderTest::unchangedLineNeedsTheBoardToJoin_data()
+{
+    QTest::addColumn<bool>("keepsOldWifi");
+    QTest::addColumn<bool>("noIpAddressInfo");
+    QTest::addColumn<bool>("listBeforeUnreadable");
+    QTest::addColumn<QStringList>("ending");
+    QTest::addColumn<int>("joinQueries");
+
+    QTest::newRow("same-SSID resend to a board that keeps its old line and old password")
+        << true << false << false << QStringList{StoredLine, "> ", "", Unconfirmed} << 11;
+    QTest::newRow("same-SSID resend stored: the board joins with the new password")
+        << false << false << false << QStringList{StoredLine, "> ", "", DoneDhcpLine, JoinedLine, InstallLine}
+        << 1;
+    QTest::newRow("older firmware that cannot tell whether it joined")
+        << true << true << false << QStringList{StoredLine, "> ", "", Unconfirmed} << 1;
+    QTest::newRow("an unreadable list before the send cannot show a change")
+        << true << false << true << QStringList{StoredLine, "> ", "", Unconfirmed} << 11;
+}
+
+void SettingsSenderTest::unchangedLineNeedsTheBoardToJoin()
+{
+    QFETCH(bool, keepsOldWifi);
+    QFETCH(bool, noIpAddressInfo);
+    QFETCH(bool, listBeforeUnreadable);
+    QFETCH(QStringList, ending);
+    QFETCH(int, joinQueries);
+    Bench b;
+    // The old password has as many characters as the new one.
+    b.board.options.wifi = SimulatedBoard::WifiSettings{"Home", "old-secret!", "", "", "", "", "", 2};
+    b.board.knobs.keepsOldWifi = keepsOldWifi;
+    b.board.knobs.noIpAddressInfo = noIpAddressInfo;
+    if (listBeforeUnreadable) {
+        b.board.options.wifi.reset(); // the line changes, but the tool cannot know it did
+        b.board.knobs.keepsOldWifi = false;
+        b.board.knobs.joinable = {{"Home", "another password"}};
+        b.board.knobs.customReply = [&b](const QString &line) -> std::optional<QByteArray> {
+            if (line == "OPTION LIST" && b.board.Commands().size() == 1)
+                return QByteArray("\x7f\x7f");
+            return std::nullopt;
+        };
+    }
+    b.FillForm(false);
+    b.window.SetChecked(ControlId::CheckTcpPorts, false);
+
+    const Outcome outcome = SendSettings(b.ctx);
+
+    const QStringList log = b.window.Log();
+    QCOMPARE(log.mid(log.size() - ending.size()), ending);
+    QCOMPARE(outcome, ending.contains(DoneDhcpLine) ? Outcome::Done : Outcome::Failed);
+    QCOMPARE(b.ctx.state.wifiConfigured, qint64(ending.contains(DoneDhcpLine) ? 1 : 0));
+    QCOMPARE(b.board.Commands().count(JoinQuery), joinQueries);
+    CheckPasswordNeverLogged(b);
+}
+
+// Only an address of a host of its own shows that the board joined.
+void SettingsSenderTest::joinNeedsAHostAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("joined");
+    QTest::newRow("0.0.0.0: no address yet") << "0.0.0.0" << false;
+    QTest::newRow("a multicast address") << "224.0.0.251" << false;
+    QTest::newRow("the last multicast address") << "239.255.255.255" << false;
+    QTest::newRow("a reserved address") << "240.0.0.1" << false;
+    QTest::newRow("the broadcast address") << "255.255.255.255" << false;
+    QTest::newRow("the last unicast address") << "223.255.255.254" << true;
+    QTest::newRow("a private address") << "10.0.0.7" << true;
+}
+
+void SettingsSenderTest::joinNeedsAHostAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, joined);
+    Bench b;
+    b.board.knobs.customReply = [address](const QString &line) -> std::optional<QByteArray> {
+        if (line == "PRINT MM.INFO(IP ADDRESS)")
+            return (address + "\r\n").toLatin1();
+        return std::nullopt;
+    };
+    b.FillForm(false);
+    b.window.SetChecked(ControlId::CheckTcpPorts, false);
+
+    QCOMPARE(SendSettings(b.ctx), Outcome::Done);
+
+    const QString joinedLine = "The Pico joined \"Home\" and has the address " + address + ". Open http://" +
+                               address + " in a browser.";
+    QCOMPARE(b.window.Log().mid(b.window.Log().size() - 3),
+             (QStringList{DoneDhcpLine, joined ? joinedLine : NotJoinedLine, InstallLine}));
+    QCOMPARE(b.board.Commands().count(JoinQuery), joined ? 1 : 11);
+}
+
 // Linux renumbers a board whose port was still held when it came back: /dev/ttyACM0 becomes
 // /dev/ttyACM1. The same board is found by its USB serial number and the send goes on there.
 void SettingsSenderTest::followsBoardThatComesBackRenamed_data()
@@ -467,7 +684,7 @@ void SettingsSenderTest::followsBoardThatComesBackRenamed()
     QVERIFY(log.contains(StoredLine));
     QVERIFY(log.contains(JoinedLine));
     QCOMPARE(b.ctx.state.wifiConfigured, qint64(1));
-    QStringList commands{WifiCommand(Password, false)};
+    QStringList commands{"OPTION LIST", WifiCommand(Password, false)};
     if (tcpPorts)
         commands << TcpCommand;
     commands << "OPTION LIST" << JoinQuery;

@@ -42,7 +42,7 @@ QString Unsendable(const char *field, const QString &character)
 const char *const NoPassword = "The password is required.";
 const char *const PasswordLength = "A WPA password has 8 to 63 characters.";
 const char *const BadName = "The server name can use letters, digits and hyphens only, start with a letter, "
-                            "and be up to 31 characters.";
+                            "and be up to 27 characters (the Pico keeps 28 bytes for it).";
 const char *const LoneCountry =
     "A country can only be sent together with the name, IP address, mask and gateway "
     "(it is the last item in the command).";
@@ -204,10 +204,13 @@ void SettingsValidationTest::validateSettings_data()
     row("server name starting with a hyphen", f, BadName);
     f.serverName = "my_pico";
     row("server name with an underscore", f, BadName);
+    f.serverName = QString(27, 'n');
+    row("27-character server name, the longest the firmware stores whole", f, "");
+    // The firmware takes up to 31 characters, but a name of 28 or more runs into the stored address.
+    f.serverName = QString(28, 'n');
+    row("28-character server name would overwrite the stored IP address", f, BadName);
     f.serverName = QString(31, 'n');
-    row("31-character server name", f, "");
-    f.serverName = QString(32, 'n');
-    row("32-character server name", f, BadName);
+    row("31-character server name the firmware accepts but stores badly", f, BadName);
     f.serverName = QString::fromUtf8("p\u00e9co");
     row("a Latin-1 letter in the server name", f, Unsendable("The server name", "\"\u00e9\""));
 
@@ -335,7 +338,8 @@ void SettingsValidationTest::isDefaultServerName_data()
     QTest::newRow("PICO and 12 upper-case hex digits") << "PICO0123456789AB" << true;
     QTest::newRow("lower-case hex letters") << "PICO0123456789ab" << false;
     QTest::newRow("lower-case pico") << "pico0123456789AB" << false;
-    QTest::newRow("11 digits") << "PICO0123456789A" << false;
+    QTest::newRow("PICO and 11 hex digits, as the firmware in use names itself") << "PICOE6614104032" << true;
+    QTest::newRow("10 digits") << "PICO0123456789" << false;
     QTest::newRow("13 digits") << "PICO0123456789ABC" << false;
     QTest::newRow("a letter beyond F") << "PICO0123456789AG" << false;
     QTest::newRow("a name the user chose") << "kitchen-timer" << false;

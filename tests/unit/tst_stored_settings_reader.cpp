@@ -72,6 +72,9 @@ void StoredSettingsReaderTest::readStoredSettings_data()
     QTest::newRow("the board's default server name is not copied")
         << Banner + "OPTION WIFI Home, ****, PICO0123456789AB\r\n"
         << 1 << QStringList{"Home", "", "", "255.255.255.0", "", none};
+    QTest::newRow("the firmware's own name of PICO and 11 hex digits is not copied")
+        << Banner + "OPTION WIFI a, *, PICOE6614104032\r\n"
+        << 1 << QStringList{"a", "", "", "255.255.255.0", "", none};
     QTest::newRow("a default-like name with lower-case hex is copied")
         << Banner + "OPTION WIFI Home, ****, PICO0123456789ab\r\n"
         << 1 << QStringList{"Home", "PICO0123456789ab", "", "255.255.255.0", "", none};
