@@ -1,5 +1,6 @@
 #include "window/main_window.h"
 
+#include "front/control_table.h"
 #include "window/window_controls.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -19,6 +21,28 @@
 namespace {
 constexpr int ClientWidth = 480;
 constexpr int ClientHeight = 780;
+// Below the lowest screen the window shrinks to, the form keeps at least this much room.
+constexpr int MinimumFormHeight = 120;
+// A title bar is about this high; its real height is known only once the window is shown.
+constexpr int AssumedFrameHeight = 40;
+
+// A hidden scroll area lays out its viewport only when it is shown; setting the margins lays it
+// out at once, so the controls sit at their places before the window first shows.
+class FormScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    void LayOutNow() { setViewportMargins(0, 0, 0, 0); }
+};
+
+// The form is everything above the progress bar; the foot is the progress bar and the log pane.
+int FormHeight()
+{
+    for (const ControlRow &row : ControlTable) {
+        if (IsFootControl(row.id))
+            return row.y;
+    }
+    return ClientHeight;
+}
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
@@ -28,18 +52,59 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     const WindowFonts fonts = CreateWindowFonts();
     setFont(fonts.normal);
-    CreateControls(this, fonts, controls_);
-    setFixedSize(ClientWidth, ClientHeight);
+    // The form goes into its scroll area before its controls are made, so that the keyboard's tab
+    // order follows the order in which they are made.
+    formArea_ = new FormScrollArea(this);
+    formArea_->setFrameShape(QFrame::NoFrame);
+    formArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *form = new QWidget;
+    form->setFixedSize(ClientWidth, FormHeight());
+    formArea_->setWidget(form);
+    CreateControls(form, this, fonts, controls_);
     ConnectControlEvents();
-    CentreOnScreen();
+    PlaceOnScreen();
 }
 
-void MainWindow::CentreOnScreen()
+int MainWindow::RoomOnScreen() const
 {
     const QScreen *where = screen();
     if (!where)
+        return ClientHeight;
+    const int frame =
+        frameGeometry().height() > height() ? frameGeometry().height() - height() : AssumedFrameHeight;
+    return where->availableGeometry().height() - frame;
+}
+
+// On a screen too low for the whole window (150 % scaling on a screen of 1080 lines leaves about
+// 720 logical pixels, the taskbar included; a 1366 x 768 laptop), the form scrolls and the
+// progress bar and the log pane stay on the screen at the window's foot. Where the window fits,
+// nothing moves.
+void MainWindow::FitToScreen()
+{
+    const int formHeight = FormHeight();
+    const int minimum = MinimumFormHeight + ClientHeight - formHeight;
+    const int cut = ClientHeight - qBound(minimum, RoomOnScreen(), ClientHeight);
+    formArea_->setGeometry(0, 0, ClientWidth, formHeight - cut);
+    static_cast<FormScrollArea *>(formArea_)->LayOutNow();
+    for (const ControlRow &row : ControlTable) {
+        if (IsFootControl(row.id))
+            Control(row.id)->move(row.x, row.y - cut);
+    }
+    setFixedSize(ClientWidth, ClientHeight - cut);
+}
+
+void MainWindow::PlaceOnScreen()
+{
+    FitToScreen();
+    const QScreen *where = screen();
+    if (!where)
         return;
-    move(where->availableGeometry().center() - rect().center());
+    const QRect room = where->availableGeometry();
+    QPoint place = room.center() - rect().center();
+    // A window cut to the screen's height starts at its top, so that its foot stays on it.
+    const int outerHeight = height() + room.height() - RoomOnScreen();
+    place.setY(qMax(room.top(), qMin(place.y(), room.bottom() + 1 - outerHeight)));
+    move(place);
 }
 
 MainWindow::~MainWindow()

@@ -6,6 +6,7 @@
 
 class QCloseEvent;
 class QComboBox;
+class QScrollArea;
 
 // The tool's one window: the 24 controls, and the window seam over them. Control events are
 // raised only while no handler runs; while one runs they are dropped, and a close request is
@@ -41,8 +42,10 @@ public:
     QWidget *Control(ControlId id) const { return controls_[int(id)]; }
     bool HandlerRunning() const { return handlerRunning_; }
     void SetHandlerRunning(bool running) { handlerRunning_ = running; }
-    // Moves the window to the middle of its screen.
-    void CentreOnScreen();
+    // Fits the window to its screen's height and moves it to the middle of the screen.
+    void PlaceOnScreen();
+    // The part of the window above the progress bar, which scrolls on a low screen.
+    QScrollArea *FormArea() const { return formArea_; }
 
 signals:
     // A click of a button or a change of ComboComPort, raised only while no handler runs.
@@ -56,8 +59,11 @@ private:
     void ConnectControlEvents();
     void RaiseControlEvent(ControlId id, bool isChange);
     void RaisePortChange();
+    int RoomOnScreen() const;
+    void FitToScreen();
 
     QWidget *controls_[ControlCount + 1] = {};
+    QScrollArea *formArea_ = nullptr;
     int logLines_ = 0; // a new document holds one empty block, so count the lines written
     bool handlerRunning_ = false;
     bool closePending_ = false;

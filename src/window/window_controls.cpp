@@ -138,11 +138,17 @@ WindowFonts CreateWindowFonts()
     return fonts;
 }
 
-void CreateControls(QWidget *parent, const WindowFonts &fonts, QWidget *controls[ControlCount + 1])
+bool IsFootControl(ControlId id)
+{
+    return id == ControlId::ProgressInstall || id == ControlId::LogPane;
+}
+
+void CreateControls(QWidget *form, QWidget *foot, const WindowFonts &fonts,
+                    QWidget *controls[ControlCount + 1])
 {
     controls[0] = nullptr;
     for (const ControlRow &row : ControlTable) {
-        QWidget *widget = CreateControl(row, parent);
+        QWidget *widget = CreateControl(row, IsFootControl(row.id) ? foot : form);
         widget->setFont(FontOf(row, fonts));
         widget->setGeometry(row.x, row.y, row.width, row.height);
         controls[int(row.id)] = widget;

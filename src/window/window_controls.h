@@ -15,7 +15,12 @@ struct WindowFonts {
 };
 WindowFonts CreateWindowFonts();
 
-// Creates the 24 controls as children of `parent`, in id order (which gives the keyboard tab
-// order), at their places and with their texts, fonts and initial states. controls[id] receives
-// the widget of each id; controls[0] stays empty.
-void CreateControls(QWidget *parent, const WindowFonts &fonts, QWidget *controls[ControlCount + 1]);
+// Whether a control belongs to the window's foot (the progress bar and the log pane), which stays
+// in view when the form above it has to scroll.
+bool IsFootControl(ControlId id);
+
+// Creates the 24 controls in id order (which gives the keyboard tab order), at their places and
+// with their texts, fonts and initial states: the foot's controls as children of `foot`, the others
+// of `form`. controls[id] receives the widget of each id; controls[0] stays empty.
+void CreateControls(QWidget *form, QWidget *foot, const WindowFonts &fonts,
+                    QWidget *controls[ControlCount + 1]);

@@ -22,7 +22,7 @@ WindowEventLoop::WindowEventLoop(MainWindow &window, ToolContext &ctx)
 
 void WindowEventLoop::StartUp()
 {
-    window_.CentreOnScreen();
+    window_.PlaceOnScreen();
     window_.show();
     // The start-up search runs handlers, so it runs under the same rules as a button's.
     RunHandler([this] { RunStartUp(ctx_); });

@@ -139,9 +139,9 @@ void MainWindowTest::control()
     WindowFixture f;
     QWidget *widget = f.window.Control(id);
     QVERIFY(widget);
-    QCOMPARE(widget->parentWidget(), &f.window);
+    QCOMPARE(widget->window(), &f.window);
     QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
-    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(QRect(widget->mapTo(&f.window, QPoint(0, 0)), widget->size()), geometry);
     QCOMPARE(f.window.Text(id), text);
     QCOMPARE(widget->font().pointSize(), pointSize);
     QCOMPARE(widget->font().weight(), bold ? QFont::Bold : QFont::Normal);

@@ -1,0 +1,101 @@
+// The window on the screen it runs on. CTest starts this program once per screen (an offscreen
+// screen of a given size, or a scale factor), and PICO_SCREEN names the logical size expected, so a
+// screen that was not set up as meant fails instead of passing on the default one.
+#include "window_test_fixture.h"
+
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+QSize ExpectedScreen()
+{
+    const QStringList parts = qEnvironmentVariable("PICO_SCREEN").split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return QSize();
+    return QSize(parts.at(0).toInt(), parts.at(1).toInt());
+}
+
+// The control's rectangle in the window's coordinates, cut to what its scroll area shows.
+QRect VisibleRect(MainWindow &window, QWidget *control)
+{
+    const QRect rect(control->mapTo(&window, QPoint(0, 0)), control->size());
+    QScrollArea *area = window.FormArea();
+    if (!area->isAncestorOf(control))
+        return rect;
+    const QWidget *viewport = area->viewport();
+    return rect.intersected(QRect(viewport->mapTo(&window, QPoint(0, 0)), viewport->size()));
+}
+
+} // namespace
+
+class WindowFitsScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void screenIsTheOneMeant();
+    void footStaysOnScreen();
+    void everyControlReachable();
+    void largeScreenChangesNothing();
+};
+
+void WindowFitsScreenTest::screenIsTheOneMeant()
+{
+    const QSize expected = ExpectedScreen();
+    QVERIFY2(expected.isValid(), "PICO_SCREEN must name the logical screen size, such as 1280x720");
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), expected);
+}
+
+// The log pane and the progress bar are what an install is watched through: the whole window
+// frame, the foot included, lies inside the screen's available area.
+void WindowFitsScreenTest::footStaysOnScreen()
+{
+    WindowFixture f;
+    f.window.PlaceOnScreen();
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QRect room = f.window.screen()->availableGeometry();
+    QVERIFY2(room.contains(f.window.frameGeometry()), qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                                                                     .arg(f.window.frameGeometry().x())
+                                                                     .arg(f.window.frameGeometry().y())
+                                                                     .arg(f.window.frameGeometry().width())
+                                                                     .arg(f.window.frameGeometry().height())
+                                                                     .arg(room.width())
+                                                                     .arg(room.height())));
+    for (ControlId id : {ControlId::ProgressInstall, ControlId::LogPane}) {
+        QWidget *control = f.window.Control(id);
+        QCOMPARE(VisibleRect(f.window, control).size(), control->size());
+        QVERIFY(f.window.rect().contains(VisibleRect(f.window, control)));
+    }
+}
+
+// A control the screen has no room for is brought into view by scrolling the form, as the tab key
+// does, and then shows whole.
+void WindowFitsScreenTest::everyControlReachable()
+{
+    WindowFixture f;
+    f.window.PlaceOnScreen();
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    for (int id = 1; id <= ControlCount; ++id) {
+        QWidget *control = f.window.Control(ControlId(id));
+        f.window.FormArea()->ensureWidgetVisible(control, 0, 0);
+        QCOMPARE(VisibleRect(f.window, control).size(), control->size());
+    }
+}
+
+void WindowFitsScreenTest::largeScreenChangesNothing()
+{
+    WindowFixture f;
+    f.window.PlaceOnScreen();
+    if (f.window.screen()->availableGeometry().height() < 900)
+        QSKIP("a low screen: the form scrolls there");
+    QCOMPARE(f.window.size(), QSize(480, 780));
+    QVERIFY(!f.window.FormArea()->verticalScrollBar()->isVisible());
+    QCOMPARE(f.window.Control(ControlId::LogPane)->geometry(), QRect(20, 532, 440, 228));
+}
+
+QTEST_MAIN(WindowFitsScreenTest)
+#include "tst_window_fits_screen.moc"
