@@ -18,7 +18,7 @@ quint16 XmodemReceiver::Crc16(const char *data, int count)
 
 QByteArray XmodemReceiver::Start(qint64 now)
 {
-    nextAsk_ = now + QuietMs;
+    nextAsk_ = now + faults_.quietMs;
     return {};
 }
 
@@ -40,15 +40,15 @@ QByteArray XmodemReceiver::Take(char byte, qint64 now)
         return {};
     // While the firmware flushes its input, every byte is dropped and starts the quiet time anew.
     if (eotAckAt_ >= 0) {
-        eotAckAt_ = now + QuietMs;
+        eotAckAt_ = now + faults_.quietMs;
         return {};
     }
     if (cancelAckAt_ >= 0) {
-        cancelAckAt_ = now + QuietMs;
+        cancelAckAt_ = now + faults_.quietMs;
         return {};
     }
     if (asks_ == 0 && !started_) {
-        nextAsk_ = now + QuietMs;
+        nextAsk_ = now + faults_.quietMs;
         return {};
     }
     if (block_.isEmpty())
@@ -72,10 +72,10 @@ QByteArray XmodemReceiver::TakeBetweenBlocks(char byte, qint64 now)
         blockDeadline_ = now + BlockTimeoutMs;
     } else if (byte == Eot) {
         nextAsk_ = -1;
-        eotAckAt_ = now + QuietMs;
+        eotAckAt_ = now + faults_.quietMs;
     } else if (secondCan) {
         nextAsk_ = -1;
-        cancelAckAt_ = now + QuietMs;
+        cancelAckAt_ = now + faults_.quietMs;
     }
     return {}; // anything else between blocks is line noise
 }

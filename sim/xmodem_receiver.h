@@ -26,6 +26,9 @@ public:
         int cancelAfterBlock = 0;        // > 0: CAN instead of the ACK of this block
         // Asked for each good block (sequence number) before it is stored: true NAKs it.
         std::function<bool(int sequence)> refuseBlock;
+        // The quiet the receiver waits for (see QuietMs); the firmware in an emulator, at about a
+        // quarter of a real board's speed, waits about 6 s.
+        qint64 quietMs = 1500;
     };
 
     // Protocol bytes on the wire.

@@ -43,7 +43,12 @@ constexpr qint64 BlockAnswerMs = 10000; // each wait for ACK, NAK or CAN after a
 // firmware waits 2 s a try, 16 tries, for the next block, so this quiet costs it nothing.
 constexpr qint64 RepeatAnswersQuietMs = 1000;
 constexpr qint64 RepeatAnswersLimitMs = 5000;
+// The firmware acknowledges an EOT only once its input has been quiet for 1.5 s, and each EOT
+// starts that quiet anew, so an EOT repeated sooner than a slow board's quiet is never answered
+// (the firmware in an emulator, at a quarter of a board's speed, waits 6 s). Each silent wait is
+// twice the one before, up to the limit.
 constexpr qint64 EotAnswerMs = 5000;
+constexpr qint64 EotAnswerLimitMs = 20000;
 constexpr int BlockTries = 10;
 constexpr int EotTries = 10;
 constexpr int ProgressEveryBlocks = 8; // the bar moves every 1,024 bytes
@@ -270,14 +275,17 @@ BlockResult SendBlock(ToolContext &ctx, int packetLength)
 int EndTransfer(ToolContext &ctx)
 {
     const char *eot = reinterpret_cast<const char *>(ctx.buffers->eotByte);
+    qint64 answerMs = EotAnswerMs;
     for (int attempt = 0; attempt < EotTries; ++attempt) {
         DropWaitingInput(ctx);
         SerialWrite(ctx, BoardPort, eot, 1);
-        const qint64 answer = ReadByte(ctx, EotAnswerMs, false);
+        const qint64 answer = ReadByte(ctx, answerMs, false);
         if (answer == Ack)
             return 1;
         if (ctx.state.quitRequested)
             return -2;
+        if (answer < 0)
+            answerMs = qMin(2 * answerMs, EotAnswerLimitMs);
     }
     return 0;
 }
@@ -332,6 +340,9 @@ bool XmodemSend(ToolContext &ctx, const QString &commandLine, const char *data, 
     }
 
     const int ended = EndTransfer(ctx);
+    if (ended == 0)
+        LogLine(ctx, QStringLiteral(
+                         "  The Pico did not acknowledge the end of the transfer (EOT) after 10 tries."));
     if (ended != 1)
         CancelReceiver(ctx);
     if (ended == -2)

@@ -53,6 +53,9 @@ private slots:
     void givingUpCancelsTheReceiver_data();
     void givingUpCancelsTheReceiver();
     void lateAskAndRefusedEot();
+    void slowBoardAcknowledgesTheEot_data();
+    void slowBoardAcknowledgesTheEot();
+    void unansweredEotIsLogged();
     void answerTakenOnlyForTheBlockJustSent_data();
     void answerTakenOnlyForTheBlockJustSent();
     void blockNumbersWrap();
@@ -275,6 +278,46 @@ void XmodemSenderTest::givingUpCancelsTheReceiver()
     // The console takes a command at once.
     SerialWriteText(b.ctx, BoardPort, "FILES\r");
     QVERIFY(b.board.Commands().contains("FILES"));
+}
+
+void XmodemSenderTest::slowBoardAcknowledgesTheEot_data()
+{
+    QTest::addColumn<qint64>("quietMs");
+    QTest::newRow("a board at full speed: 1.5 s of quiet") << qint64(1500);
+    // An EOT every 5 s restarted the board's 6 s wait, so the ACK never came.
+    QTest::newRow("the firmware in an emulator: 6 s of quiet, longer than the first wait") << qint64(6000);
+    QTest::newRow("slower still: 15 s of quiet") << qint64(15000);
+}
+
+void XmodemSenderTest::slowBoardAcknowledgesTheEot()
+{
+    QFETCH(qint64, quietMs);
+    Bench b;
+    b.board.knobs.xmodem.quietMs = quietMs;
+    const QByteArray data = Pattern(256);
+    QVERIFY(b.Send(data));
+    QCOMPARE(b.board.files["a.txt"], data);
+    QVERIFY(b.window.Log().isEmpty());
+}
+
+void XmodemSenderTest::unansweredEotIsLogged()
+{
+    QList<QByteArray> writes;
+    TableSerialProvider provider;
+    ToolFixture f(&provider);
+    // command, CR -> NAK; block 1 -> ACK; then silence for every EOT.
+    const QList<QByteArray> answers{"", "\x15", "\x06"};
+    provider.Add("COM3", [&](const SerialSettings &) {
+        return std::make_unique<ScriptedReceiver>(f.clock, answers, writes);
+    });
+    QVERIFY(SerialOpen(f.ctx, BoardPort, "COM3", BoardPortSettings()));
+    const qint64 start = f.clock.Now();
+    QVERIFY(!XmodemSend(f.ctx, QString::fromLatin1(Command), Pattern(128).constData(), 128));
+    QCOMPARE(writes.mid(3, 10), QList<QByteArray>(10, QByteArray("\x04")));
+    // 5 s, 10 s, then 20 s for each of the other eight EOTs.
+    QVERIFY(f.clock.Now() - start >= 5000 + 10000 + 8 * 20000);
+    QVERIFY(f.window.Log().contains(
+        "  The Pico did not acknowledge the end of the transfer (EOT) after 10 tries."));
 }
 
 void XmodemSenderTest::lateAskAndRefusedEot()
