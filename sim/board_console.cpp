@@ -6,41 +6,30 @@
 
 namespace {
 constexpr char CtrlC = 0x03;     // stops a running program
-constexpr char Backspace = 0x08; // terminals send this or DEL to rub out the last character
-constexpr char Delete = 0x7F;
-constexpr int MaxLineLength = 255; // the console's input buffer, and the longest program line
+constexpr char Backspace = 0x08; // rubs out the character before the cursor
+constexpr char Delete = 0x7F;    // the firmware's DEL takes the character under the cursor
+constexpr int MaxInputLineLength =
+    254; // the line editor takes no more; further characters are dropped unseen
+constexpr int MaxProgramLineLength = 255; // the program loader's longest line
 constexpr unsigned char LastPrintable = 0x7E;
 // 0x80 to 0x9F are the console's function and editing keys; F2 (0x92) types RUN and Enter, the
 // others do nothing a line could show.
 constexpr unsigned char RunKey = 0x92;
+constexpr qint64 ScanStartFailedWaitMs = 500;
 
-// What MMBasic sends before a fresh prompt after Ctrl-C, NEW and errors: cursor on, colours off,
-// and the terminal's window title (OSC 0 ... BEL).
-const QByteArray AnsiReset("\x1b[?25h\x1b[0m\x1b]0;PicoMite\x07");
+// What MMBasic prints after an error and after Ctrl-C, before the prompt: cursor on (ESC[?25h),
+// white on black (ESC[97;40m).
+const QByteArray CursorAndColours("\x1b[?25h\x1b[97;40m");
+// The ansi preset's console also sets the terminal's window title (OSC 0 ... BEL).
+const QByteArray WindowTitle("\x1b]0;PicoMite\x07");
+// The line editor switches the terminal's autowrap on as it starts each input line.
+const QByteArray AutowrapOn("\x1b[?7h");
+// The line editor's redraw after a backspace clears from the cursor to the end of the screen.
+const QByteArray EraseToEnd("\x1b[0J");
 
 QRegularExpression Pattern(const char *text)
 {
     return QRegularExpression(QString::fromLatin1(text), QRegularExpression::CaseInsensitiveOption);
-}
-
-// Items of a command separated by commas outside double quotes, quotes dropped. Spaces around an
-// item go, but inside quotes every character is kept, as the firmware stores a quoted string.
-QStringList SplitItems(const QString &text)
-{
-    QStringList items;
-    QString item;
-    bool quoted = false;
-    for (QChar c : text) {
-        if (c == '"')
-            quoted = !quoted;
-        else if (c == ',' && !quoted) {
-            items << item;
-            item.clear();
-        } else if (quoted || c != ' ')
-            item += c;
-    }
-    items << item;
-    return items;
 }
 } // namespace
 
@@ -48,14 +37,37 @@ void SimulatedBoard::EmitPrompt(bool withAnsi)
 {
     if (knobs.noPrompt)
         return;
-    const bool ansi = (withAnsi && knobs.ansiBeforePrompt) || knobs.ansiBeforeEveryPrompt;
-    Emit((ansi ? AnsiReset : QByteArray()) + "> ");
+    QByteArray bytes;
+    if (knobs.ansiBeforeEveryPrompt)
+        bytes = CursorAndColours + WindowTitle;
+    else if (withAnsi && knobs.ansiBeforePrompt)
+        bytes = CursorAndColours;
+    bytes += "> ";
+    if (knobs.autowrapAtEachLine)
+        bytes += AutowrapOn;
+    Emit(bytes);
 }
 
+// An error starts a line of its own: after the echo's line end there is nothing to add, after other
+// output (an XMODEM receiver's last byte) a line end comes first.
 void SimulatedBoard::EmitError(const QString &message)
 {
+    if (!atLineStart_)
+        Emit("\r\n");
     Emit((knobs.errorPrefix + message + "\r\n").toLatin1());
     EmitPrompt(true);
+}
+
+// Ctrl-C: the colours go back first, then a new line unless the cursor already stands at the start of
+// one (a stopped program that ended its last line gets none), then the prompt.
+void SimulatedBoard::EmitBreak()
+{
+    const bool newLine = !atLineStart_; // the sequence does not move the cursor
+    if (knobs.ansiBeforePrompt && !knobs.ansiBeforeEveryPrompt)
+        Emit(CursorAndColours);
+    if (newLine)
+        Emit("\r\n");
+    EmitPrompt(false);
 }
 
 void SimulatedBoard::TakeByte(char byte)
@@ -77,8 +89,7 @@ void SimulatedBoard::TakeByte(char byte)
         timerProgram_ = false;
         due_[TimerLine] = -1;
         ++stateVersion_;
-        Emit("\r\n");
-        EmitPrompt(true);
+        EmitBreak();
         return;
     case State::Busy:
         if (byte != CtrlC) {
@@ -87,8 +98,7 @@ void SimulatedBoard::TakeByte(char byte)
         }
         due_[ScanDone] = -1;
         state_ = State::Prompt;
-        Emit("\r\n");
-        EmitPrompt(true);
+        EmitBreak();
         return;
     case State::Prompt:
         TakeConsoleByte(byte);
@@ -116,17 +126,20 @@ void SimulatedBoard::TakeConsoleByte(char byte)
     }
     if (byte == CtrlC) {
         line_.clear();
-        Emit("\r\n");
-        EmitPrompt(true);
+        EmitBreak();
         return;
     }
-    if (byte == Backspace || byte == Delete) {
-        if (!line_.isEmpty()) {
-            line_.chop(1);
-            Emit("\b \b");
-        }
+    if (byte == Backspace) {
+        if (line_.isEmpty())
+            return;
+        // The editor redraws the line: back to its start, erase to the end of the screen, the line again.
+        const QByteArray back(line_.size(), '\b');
+        line_.chop(1);
+        Emit(back + EraseToEnd + line_);
         return;
     }
+    if (byte == Delete)
+        return; // the cursor stands at the end of the line (no cursor keys here): nothing under it
     const unsigned char code = static_cast<unsigned char>(byte);
     if (code == RunKey) {
         for (char key : QByteArray("RUN\r"))
@@ -135,10 +148,15 @@ void SimulatedBoard::TakeConsoleByte(char byte)
     }
     // Control characters (LF after CR, a terminal's escape sequences), the other function keys and
     // everything above them are not part of a line: only printable ASCII is kept.
-    if (code < 32 || code > LastPrintable || line_.size() >= MaxLineLength)
+    if (code < 32 || code > LastPrintable || line_.size() >= MaxInputLineLength)
         return;
     line_.append(byte);
-    Emit(QByteArray(1, byte));
+    QByteArray echo(1, byte);
+    // After the character that fills a screen row the editor writes a space and a backspace, so that
+    // the terminal wraps there: with 80 columns and "> ", after the 78th, 158th and 238th character.
+    if (knobs.screenWidth > 0 && (knobs.promptLength + line_.size()) % knobs.screenWidth == 0)
+        echo += " \b";
+    Emit(echo);
 }
 
 void SimulatedBoard::ExecuteLine(const QString &rawLine)
@@ -170,13 +188,12 @@ void SimulatedBoard::ExecuteLine(const QString &rawLine)
         return;
     }
     if (upper == "WEB SCAN") {
-        state_ = State::Busy;
-        due_[ScanDone] = at_ + knobs.scanDelayMs;
+        StartScan();
         return;
     }
     if (upper == "NEW") {
         programMemory.clear();
-        EmitPrompt(true);
+        EmitPrompt(false);
         return;
     }
     if (upper == "CPU RESTART") {
@@ -197,6 +214,21 @@ void SimulatedBoard::ExecuteLine(const QString &rawLine)
     EmitError("Unknown command");
 }
 
+// WEB SCAN: the firmware says that the scan has started (or why it could not start), prints each
+// network as it is found, and gives the prompt once none has come for a while (500 ms after a failed
+// start).
+void SimulatedBoard::StartScan()
+{
+    state_ = State::Busy;
+    if (knobs.scanFails) {
+        Emit("Failed to start scan: -4\r\n"); // the Wi-Fi driver's error number when the chip does not answer
+        due_[ScanDone] = at_ + ScanStartFailedWaitMs;
+        return;
+    }
+    Emit("\nPerforming wifi scan\r\n");
+    due_[ScanDone] = at_ + knobs.scanDelayMs;
+}
+
 bool SimulatedBoard::ExecuteOption(const QString &line, const QString &upper)
 {
     static const QRegularExpression wifi = Pattern(R"re(^\s*OPTION\s+WIFI\s+(.*)$)re");
@@ -204,27 +236,7 @@ bool SimulatedBoard::ExecuteOption(const QString &line, const QString &upper)
     static const QRegularExpression autorun = Pattern(R"re(^OPTION AUTORUN\s+(.+)$)re");
 
     if (const auto match = wifi.match(line); match.hasMatch()) {
-        if (knobs.refusesOptionWifi) {
-            EmitError("Invalid argument");
-            return true;
-        }
-        const QStringList items = SplitItems(match.captured(1));
-        if (items.size() != 2 && items.size() != 3 && items.size() != 6 && items.size() != 7) {
-            EmitError("Syntax");
-            return true;
-        }
-        WifiSettings settings;
-        settings.itemCount = items.size();
-        settings.ssid = items.value(0);
-        settings.password = items.value(1);
-        settings.serverName = items.value(2);
-        settings.ipAddress = items.value(3);
-        settings.mask = items.value(4);
-        settings.gateway = items.value(5);
-        settings.country = items.value(6);
-        if (!knobs.keepsOldWifi)
-            options.wifi = settings;
-        BeginRestart();
+        ExecuteOptionWifi(match.captured(1));
         return true;
     }
     if (const auto match = tcp.match(upper); match.hasMatch()) {
@@ -282,7 +294,7 @@ bool SimulatedBoard::ExecuteFileCommand(const QString &line, const QString &uppe
     }
     if (ipAddress.match(line.trimmed()).hasMatch()) {
         if (knobs.noIpAddressInfo) {
-            EmitError("Syntax");
+            EmitError("Invalid syntax");
             return true;
         }
         Emit((IpAddressText() + "\r\n").toLatin1());
@@ -350,20 +362,20 @@ void SimulatedBoard::FinishXmodem()
     xmodem_.reset();
     state_ = State::Prompt;
     ++stateVersion_;
-    Emit("\r\n");
     if (!done) {
         EmitError(failure);
         ProcessPendingInput();
         return;
     }
     ++transfers_;
+    // After the ACK of the EOT: the cursor and colour sequence and the prompt, on the same line.
     if (xmodemToFile_) {
         RemoveFile(xmodemFile_);
         files[xmodemFile_] = data;
-        EmitPrompt(false);
+        EmitPrompt(true);
     } else if (ProgramLoads(data)) {
         programMemory = data;
-        EmitPrompt(false);
+        EmitPrompt(true);
     } else {
         programMemory.clear(); // the firmware takes the program whole or not at all
     }
@@ -390,7 +402,9 @@ bool SimulatedBoard::ProgramLoads(const QByteArray &program)
     for (int i = 0; i < lines.size(); ++i) {
         const QByteArray &line = lines[i];
         const int length = line.size() - (line.endsWith('\r') ? 1 : 0);
-        if (length > MaxLineLength) {
+        if (length > MaxProgramLineLength) {
+            if (!atLineStart_)
+                Emit("\r\n");
             Emit("Error in line " + QByteArray::number(i + 1) + ": Line too long\r\n");
             EmitPrompt(true);
             return false;

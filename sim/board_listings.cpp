@@ -5,8 +5,8 @@
 #include <algorithm>
 
 namespace {
-constexpr qint64 FlashDriveBytes = 1548288; // A: on a 2 MB Pico W with the Web firmware
-constexpr qint64 ClusterBytes = 4096;       // space is taken in whole clusters
+constexpr qint64 FlashDriveBytes = 548864; // A: on a 2 MB Pico W with the Web firmware (544768 free when new)
+constexpr qint64 ClusterBytes = 4096;      // space is taken in whole clusters
 constexpr int ProgramSlots = 3;
 
 QString FirstLine(const QByteArray &program)
@@ -17,21 +17,22 @@ QString FirstLine(const QByteArray &program)
 }
 } // namespace
 
+// The firmware starts the list with a carriage return, then its banner. The Wi-Fi line shows the
+// addresses only when some are stored, and the country once one has been set.
 QString SimulatedBoard::OptionListText() const
 {
-    QString text = knobs.banner + "\r\n";
-    text += "OPTION FLASH SIZE 2097152\r\n";
+    QString text = "\r" + knobs.banner + "\r\n";
     text += "OPTION COLOURCODE ON\r\n";
+    text += "OPTION CPUSPEED (KHz) 200000\r\n";
     if (!options.autorun.isEmpty())
         text += "OPTION AUTORUN " + options.autorun + "\r\n";
     if (options.wifi) {
         const WifiSettings &wifi = *options.wifi;
         // The board never shows the password, only one star for each of its characters.
-        QStringList items{wifi.ssid, QString(wifi.password.size(), '*'),
-                          wifi.serverName.isEmpty() ? DefaultServerName() : wifi.serverName};
-        if (wifi.itemCount >= 6)
+        QStringList items{wifi.ssid, QString(wifi.password.size(), '*'), StoredServerName(wifi)};
+        if (!wifi.ipAddress.isEmpty())
             items << wifi.ipAddress << wifi.mask << wifi.gateway;
-        if (wifi.itemCount == 7)
+        if (!wifi.country.isEmpty())
             items << wifi.country;
         text += "OPTION WIFI " + items.join(", ") + "\r\n";
     }
@@ -60,9 +61,9 @@ QString SimulatedBoard::FilesText() const
     for (const QString &name : names) {
         const qint64 size = files.at(name).size();
         used += (size + ClusterBytes - 1) / ClusterBytes * ClusterBytes;
-        text += QString("12:00 01-01-2024 %1  %2\r\n").arg(size, 10).arg(name);
+        text += QString("00:00 01-01-2024 %1  %2\r\n").arg(size, 10).arg(name);
     }
-    const int dirCount = int(directories.size());
+    const int dirCount = 2 + int(directories.size()); // "." and ".." count as directories
     const int fileCount = int(names.size());
     text += QString("%1 director%2, %3 file%4, %5 bytes free\r\n")
                 .arg(dirCount)
@@ -78,19 +79,26 @@ QString SimulatedBoard::FlashListText() const
     QString text;
     for (int slot = 1; slot <= ProgramSlots; ++slot) {
         if (slot == 1 && !flashSlot1.isEmpty())
-            text += "Slot 1 in use: " + FirstLine(flashSlot1) + "\r\n";
+            text += " Slot 1 in use: " + FirstLine(flashSlot1) + "\r\n";
         else
-            text += QString("Slot %1 available\r\n").arg(slot);
+            text += QString(" Slot %1 available\r\n").arg(slot);
     }
     return text;
 }
 
+// The firmware prints each SSID once, as it first finds it: "ssid: %-32s rssi: %4d chan: %3d mac: ...
+// sec: %u".
 QString SimulatedBoard::ScanText() const
 {
     QString text;
+    QStringList seen;
     for (const Network &network : knobs.networks) {
-        text += "ssid: " + network.ssid.leftJustified(32) + " rssi: " + QString::number(network.rssi) +
-                " chan: " + QString::number(network.channel).rightJustified(2) + " mac: " + network.mac +
+        if (seen.contains(network.ssid))
+            continue;
+        seen << network.ssid;
+        text += "ssid: " + network.ssid.leftJustified(32) +
+                " rssi: " + QString::number(network.rssi).rightJustified(4) +
+                " chan: " + QString::number(network.channel).rightJustified(3) + " mac: " + network.mac +
                 " sec: " + QString::number(network.security) + "\r\n";
     }
     return text;

@@ -34,10 +34,15 @@ QByteArray BoardStateJson(const SimulatedBoard &board)
     QJsonObject savedOptions;
     if (options.wifi) {
         const SimulatedBoard::WifiSettings &wifi = *options.wifi;
-        savedOptions["wifi"] = QJsonObject{
-            {"ssid", wifi.ssid},           {"password", wifi.password},  {"serverName", wifi.serverName},
-            {"ipAddress", wifi.ipAddress}, {"mask", wifi.mask},          {"gateway", wifi.gateway},
-            {"country", wifi.country},     {"itemCount", wifi.itemCount}};
+        savedOptions["wifi"] = QJsonObject{{"ssid", wifi.ssid},
+                                           {"password", wifi.password},
+                                           {"serverName", wifi.serverName},
+                                           {"ipAddress", wifi.ipAddress},
+                                           {"mask", wifi.mask},
+                                           {"gateway", wifi.gateway},
+                                           {"country", wifi.country},
+                                           {"itemCount", wifi.itemCount},
+                                           {"emptyServerName", wifi.emptyServerName}};
     }
     savedOptions["tcpServerPorts"] = options.tcpServerPorts;
     savedOptions["autorun"] = options.autorun;
@@ -102,9 +107,10 @@ bool LoadBoardState(SimulatedBoard &board, const QByteArray &json, QString &erro
         settings.gateway = wifi.value("gateway").toString();
         settings.country = wifi.value("country").toString();
         settings.itemCount = wifi.value("itemCount").toInt();
+        settings.emptyServerName = wifi.value("emptyServerName").toBool();
         const int n = settings.itemCount;
-        if (settings.ssid.isEmpty() || (n != 2 && n != 3 && n != 6 && n != 7)) {
-            error = "the Wi-Fi settings need an SSID and 2, 3, 6 or 7 items";
+        if (settings.ssid.isEmpty() || (n != 2 && n != 3 && n != 4 && n != 6 && n != 7)) {
+            error = "the Wi-Fi settings need an SSID and 2, 3, 4, 6 or 7 items";
             return false;
         }
         options.wifi = settings;

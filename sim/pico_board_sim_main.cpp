@@ -65,6 +65,8 @@ struct Arguments {
     std::vector<SimulatedBoard::Knobs::RefusedBlock> refusedBlocks;
     bool refusesOptionWifi = false;
     bool keepsOldWifi = false;
+    bool scanFails = false;
+    qint64 screenWidth = 80;
     bool noIpAddressInfo = false;
     qint64 filesLineDelayMs = 0;
     qint64 joinAfterMs = 4000;
@@ -95,6 +97,10 @@ const char *const HelpText =
     "  --restart-ms N       the USB port is away this long after a restart (default 3000)\n"
     "  --refuse-wifi        OPTION WIFI answers with an error and stores nothing\n"
     "  --keep-old-wifi      OPTION WIFI restarts the board but the earlier settings stay\n"
+    "  --scan-fails         WEB SCAN answers \"Failed to start scan: -4\", as a board whose Wi-Fi\n"
+    "                       chip does not answer\n"
+    "  --screen-width N     the console's width: its echo writes \" \\b\" after each full row\n"
+    "                       (default 80; 0: never)\n"
     "  --files-line-ms N    each line of the FILES listing comes N ms after the one before\n"
     "  --join-ms N          after a restart, the board joins a network it knows after N ms\n"
     "                       (default 4000); it knows HomeNet (password garden-2024) and\n"
@@ -150,6 +156,10 @@ bool ParseArguments(int argc, char **argv, Arguments &args)
             args.keepsOldWifi = true;
             continue;
         }
+        if (option == "--scan-fails") {
+            args.scanFails = true;
+            continue;
+        }
         if (option == "--no-ip-info") {
             args.noIpAddressInfo = true;
             continue;
@@ -182,6 +192,8 @@ bool ParseArguments(int argc, char **argv, Arguments &args)
             ok = ParseCount(value, args.filesLineDelayMs);
         else if (option == "--join-ms")
             ok = ParseCount(value, args.joinAfterMs);
+        else if (option == "--screen-width")
+            ok = ParseCount(value, args.screenWidth) && args.screenWidth <= 1000;
         else
             ok = false;
         if (!ok)
@@ -347,6 +359,8 @@ int main(int argc, char **argv)
     board.knobs.refusedBlocks = args.refusedBlocks;
     board.knobs.refusesOptionWifi = args.refusesOptionWifi;
     board.knobs.keepsOldWifi = args.keepsOldWifi;
+    board.knobs.scanFails = args.scanFails;
+    board.knobs.screenWidth = int(args.screenWidth);
     board.knobs.noIpAddressInfo = args.noIpAddressInfo;
     board.knobs.filesLineDelayMs = args.filesLineDelayMs;
     board.knobs.joinAfterMs = args.joinAfterMs;

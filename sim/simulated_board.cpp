@@ -22,12 +22,12 @@ SimulatedBoard::~SimulatedBoard() = default;
 
 std::vector<SimulatedBoard::Network> SimulatedBoard::DefaultNetworks()
 {
-    // Unsorted, with one name seen twice (two access points), as a real scan shows them.
+    // Unsorted, with one name heard from two access points (the firmware prints only the first).
     return {
-        {"HomeNet", -67, 6, "a4:91:b1:20:0c:31", 5},
+        {"HomeNet", -58, 6, "a4:91:b1:20:0c:32", 5},
         {"Neighbour WiFi", -82, 1, "38:10:d5:7e:aa:02", 4},
         {"PicoLab", -45, 11, "dc:a6:32:01:02:03", 5},
-        {"HomeNet", -58, 6, "a4:91:b1:20:0c:32", 5},
+        {"HomeNet", -67, 6, "a4:91:b1:20:0c:31", 5},
     };
 }
 
@@ -63,6 +63,8 @@ void SimulatedBoard::ApplyPreset(Preset preset)
 
 void SimulatedBoard::Emit(const QByteArray &bytes)
 {
+    if (!bytes.isEmpty())
+        atLineStart_ = bytes.endsWith('\n');
     // USB CDC: what the firmware prints while no host holds the port is thrown away.
     if (knobs.silent || connection_ == 0 || !present_ || bytes.isEmpty())
         return;
@@ -150,9 +152,7 @@ void SimulatedBoard::OnTimer(int timer)
         Boot();
         break;
     case ScanDone:
-        if (knobs.scanFails)
-            Emit((knobs.errorPrefix + "WiFi scan failed\r\n").toLatin1());
-        else
+        if (!knobs.scanFails)
             Emit(ScanText().toLatin1());
         state_ = State::Prompt;
         EmitPrompt(false);
@@ -211,8 +211,16 @@ void SimulatedBoard::Boot()
     line_.clear();
     timerProgram_ = false;
     ++stateVersion_;
-    Emit((knobs.banner + "\r\nCopyright 2011-2024 Geoff Graham\r\nCopyright 2016-2024 Peter Mather\r\n\r\n")
+    Emit(("\r" + knobs.banner +
+          "\r\nCopyright 2011-2026 Geoff Graham\r\nCopyright 2016-2026 Peter Mather\r\n\r\n")
              .toLatin1());
+    // With Wi-Fi settings stored the firmware tries to join before it gives the prompt.
+    if (options.wifi) {
+        Emit((StoredServerName(*options.wifi) + " connecting to WiFi...\r\n").toLatin1());
+        const auto known = knobs.joinable.find(options.wifi->ssid);
+        if (known == knobs.joinable.end() || known->second != options.wifi->password)
+            Emit("failed to connect.\r\n");
+    }
     if (options.autorun.isEmpty() || flashSlot1.isEmpty()) {
         EmitPrompt(false);
         return;

@@ -43,10 +43,13 @@ public:
         int security = 0; // the CYW43 auth mode number the firmware prints
     };
 
-    // The settings stored by OPTION WIFI, as typed (the board prints them back, password starred).
+    // The settings stored by OPTION WIFI (the board prints them back, password starred). The server
+    // name is the one given, or empty for the board's own name (PICO and its id); the addresses are
+    // empty unless the command had them; the country stays from an earlier command that gave one.
     struct WifiSettings {
         QString ssid, password, serverName, ipAddress, mask, gateway, country;
-        int itemCount = 0; // 2, 3, 6 or 7, as the command had them
+        int itemCount = 0;            // 2, 3, 4, 6 or 7, as the command that stored them had them
+        bool emptyServerName = false; // the name was given as "": the firmware stores an empty name
     };
 
     struct Options {
@@ -59,16 +62,22 @@ public:
 
     // ---- Knobs: plain public fields, read when the board acts on them. ----
     struct Knobs {
-        QString banner = "PicoMiteWeb MMBasic Version 5.08.00"; // first line of OPTION LIST
-        QString errorPrefix = "Error: ";                        // some firmware versions print "Error : "
-        bool ansiBeforePrompt = true; // cursor, colour and window-title sequences after Ctrl-C, NEW, errors
-        qint64 restartMs = 3000;      // the USB port is away this long after a restart
+        QString banner = "WebMite MMBasic RP2040 Edition V6.03.00RC25"; // first line of OPTION LIST
+        QString errorPrefix = "Error : ";                               // older firmware: "Error: "
+        bool ansiBeforePrompt = true; // the cursor and colour sequence after errors and Ctrl-C
+        // The line editor: it switches the terminal's autowrap on (ESC[?7h) as it starts each input
+        // line, and after the character that fills a screen row it echoes " \b" so that the terminal
+        // wraps there. 0: no " \b".
+        bool autowrapAtEachLine = true;
+        int screenWidth = 80;
+        int promptLength = 2;                 // "> "
+        qint64 restartMs = 3000;              // the USB port is away this long after a restart
         qint64 restartGoneAfterMs = 100;      // the command's echo gets out before the port drops
         qint64 timerStartupMs = 8000;         // after boot, the timer's "running at" line
         QString dhcpAddress = "192.168.1.50"; // the timer's address when no static IP is stored
-        QString boardId = "28CDC10A1B2C";     // 12 hex digits; the default server name is PICO + this
+        QString boardId = "E6614104032";      // 11 hex digits; the default server name is PICO + this
         qint64 scanDelayMs = 2500;            // WEB SCAN prints its list after this
-        bool scanFails = false;               // WEB SCAN prints an error text instead of networks
+        bool scanFails = false;               // WEB SCAN prints "Failed to start scan: -4" (no Wi-Fi chip)
         std::vector<Network> networks;        // WEB SCAN's list, printed in this (unsorted) order
         XmodemReceiver::Mode xmodemMode = XmodemReceiver::Mode::Checksum; // NAK (checksum) or "C" (CRC-16)
         qint64 keepAliveMs = 0; // > 0: one keepAliveByte after this much idle time (30000 on real boards)
@@ -189,11 +198,15 @@ private:
     void Emit(const QByteArray &bytes);
     void EmitPrompt(bool withAnsi);
     void EmitError(const QString &message);
+    void EmitBreak();
     void TakeByte(char byte);
     void TakeConsoleByte(char byte);
     void EmitListing(const QString &text);
     void ExecuteLine(const QString &line);
     bool ExecuteOption(const QString &line, const QString &upper);
+    void ExecuteOptionWifi(const QString &arguments);
+    QString StoredServerName(const WifiSettings &wifi) const;
+    void StartScan();
     bool ExecuteFileCommand(const QString &line, const QString &upper);
     void StartXmodem(const QString &fileName);
     void FinishXmodem();
@@ -221,6 +234,7 @@ private:
     std::deque<std::pair<qint64, char>> output_;
     qint64 lastOutputDue_ = 0;
     QByteArray line_;
+    bool atLineStart_ = true; // the firmware's cursor stands at column 1 (it counts what it prints)
     QByteArray pendingInput_;
     bool timerProgram_ = false;
     qint64 bootAt_ = std::numeric_limits<qint64>::min() / 2; // on long before the test began

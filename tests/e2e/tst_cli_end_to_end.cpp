@@ -92,11 +92,11 @@ void CliEndToEndTest::sendFailsWhenTheBoardRefusesOrKeepsItsSettings_data()
     QTest::addColumn<QString>("verdict");
     QTest::newRow("OPTION WIFI answered with an error")
         << QStringList{"--refuse-wifi"}
-        << "The Pico refused the command (Error: Invalid argument), so nothing "
+        << "The Pico refused the command (Error : Invalid argument), so nothing "
            "was confirmed. Check the settings and try again.";
     QTest::newRow("older firmware keeps the earlier settings")
         << QStringList{"--preset", "configured", "--keep-old-wifi"}
-        << "WARNING: the Pico holds \"OPTION WIFI HomeNet, ***********, PICO28CDC10A1B2C\", not the settings "
+        << "WARNING: the Pico holds \"OPTION WIFI HomeNet, ***********, PICOE6614104032\", not the settings "
            "just sent, so the setting was NOT confirmed. Check it by hand in a terminal.";
 }
 

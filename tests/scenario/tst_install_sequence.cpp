@@ -458,7 +458,7 @@ void InstallSequenceTest::stopReasons()
     if (fault == "option list")
         QVERIFY(log.contains("OPTION AUTORUN 1"));
     if (fault == "xmodem error") // the board's whole error line, not only its first word
-        QVERIFY2(log.contains("  The Pico did not start the transfer. Error: Cannot open"),
+        QVERIFY2(log.contains("  The Pico did not start the transfer. Error : Cannot open"),
                  qPrintable(log.join('\n')));
 }
 

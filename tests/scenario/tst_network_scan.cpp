@@ -74,16 +74,17 @@ void NetworkScanTest::scan_data()
     QTest::newRow("networks listed strongest first, log cleared")
         << Lists << 0 << listed << found << qint64(5000);
     QTest::newRow("networks listed after the earlier lines") << Lists << 1 << listed << found << qint64(5000);
+    // A board that fails the scan with an error line answers at once: the first 500 ms slice ends it.
     QTest::newRow("an error text ends the collection and is shown")
-        << Fails << 0 << QStringList{AskingLine, NothingLine, "WEB SCAN", "Error: WiFi scan failed", "> "}
-        << earlier << qint64(5000);
+        << Fails << 0 << QStringList{AskingLine, NothingLine, "WEB SCAN", "Error : WiFi scan failed", "> "}
+        << earlier << qint64(2500);
     QTest::newRow("an error reply with ANSI sequences before the prompt shows no escape bytes")
         << FailsWithAnsi << 0
-        << QStringList{AskingLine, NothingLine, "WEB SCAN", "Error: WiFi scan failed", "> "} << earlier
-        << qint64(5000);
+        << QStringList{AskingLine, NothingLine, "WEB SCAN", "Error : WiFi scan failed", "> "} << earlier
+        << qint64(2500);
     QTest::newRow("a board that lists nothing is read for 20 s and one more slice")
-        << ListsNothing << 1 << QStringList{AskingLine, NothingLine, "WEB SCAN", "> "} << earlier
-        << qint64(22500);
+        << ListsNothing << 1 << QStringList{AskingLine, NothingLine, "WEB SCAN", "Performing wifi scan", "> "}
+        << earlier << qint64(22500);
     QTest::newRow("no port opens within 5 s")
         << NoBoard << 0
         << QStringList{AskingLine, "Could not open COM3. There is no such device: is the Pico plugged in?"}
@@ -103,7 +104,11 @@ void NetworkScanTest::scan()
     QFETCH(qint64, endTime);
     Bench b;
     if (outcome == Fails || outcome == FailsWithAnsi)
-        b.board.knobs.scanFails = true;
+        b.board.knobs.customReply = [](const QString &line) -> std::optional<QByteArray> {
+            if (line == "WEB SCAN")
+                return QByteArray("Error : WiFi scan failed\r\n");
+            return std::nullopt;
+        };
     b.board.knobs.ansiBeforeEveryPrompt = outcome == FailsWithAnsi;
     if (outcome == ListsNothing)
         b.board.knobs.networks.clear();

@@ -99,7 +99,7 @@ QString WifiCommand(const QString &password, bool full)
 QStringList OptionListLines(const QString &wifiLine, bool tcpPorts)
 {
     QStringList lines{CheckingLine, "OPTION LIST", "PicoMiteWeb MMBasic Version 5.08.00",
-                      "OPTION FLASH SIZE 2097152", "OPTION COLOURCODE ON"};
+                      "OPTION COLOURCODE ON", "OPTION CPUSPEED (KHz) 200000"};
     if (!wifiLine.isEmpty())
         lines << wifiLine;
     if (tcpPorts)
@@ -177,6 +177,9 @@ void SettingsSenderTest::sendsAndConfirms()
     QFETCH(bool, full);
     QFETCH(bool, tcpPorts);
     Bench b;
+    // The full command crosses the 78th column, where the board's echo puts its " \b"; what the log
+    // makes of that is the console link's own test.
+    b.board.knobs.screenWidth = 0;
     b.FillForm(full);
     b.window.SetChecked(ControlId::CheckTcpPorts, tcpPorts);
     b.window.AppendLogLine("an earlier line");
@@ -280,9 +283,9 @@ void SettingsSenderTest::failures_data()
         << QStringList{"Sending to COM3 ...",
                        "> " + masked,
                        masked,
-                       "Error: Invalid argument",
+                       "Error : Invalid argument",
                        "> ",
-                       "The Pico refused the command (Error: Invalid argument), so nothing was confirmed. "
+                       "The Pico refused the command (Error : Invalid argument), so nothing was confirmed. "
                        "Check the settings and try again."}
         << wifiSent << qint64(5520) << qint64(0);
     QTest::newRow("the old OPTION WIFI line is no confirmation of the new settings")

@@ -198,6 +198,7 @@ void XmodemSenderTest::receiverDoesNotStart()
     QFETCH(qint64, maxMs);
     Bench b;
     b.board.knobs.ansiBeforePrompt = false;
+    b.board.knobs.autowrapAtEachLine = false; // the failure line shows the prompt's bytes as they came
     b.board.knobs.errorPrefix = errorPrefix;
     b.board.knobs.xmodemStartError = startError;
     if (silent)

@@ -9,7 +9,10 @@
 
 namespace {
 constexpr char CtrlC = 0x03;
-const QByteArray Ansi("\x1b[?25h\x1b[0m\x1b]0;PicoMite\x07");
+// The firmware's prompt: "> ", then autowrap on (ESC[?7h) as its line editor starts the line.
+const QByteArray Prompt("> \x1b[?7h");
+// After an error and after Ctrl-C, before the prompt: cursor on, white on black.
+const QByteArray Colours("\x1b[?25h\x1b[97;40m");
 
 // A person at a terminal: types bytes and reads what came back within a time.
 struct Terminal {
@@ -60,6 +63,10 @@ private slots:
     void ctrlCStopsRunningProgram();
     void optionList_data();
     void optionList();
+    void optionWifiRefused_data();
+    void optionWifiRefused();
+    void lineEditor_data();
+    void lineEditor();
     void files();
     void restartTakesThePortAway();
     void portIsExclusiveAndNamed();
@@ -91,22 +98,30 @@ void TestSimulatedBoard::console_data()
     QTest::addColumn<QString>("errorPrefix");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("lone CR gives CR LF and the prompt")
-        << QByteArray("\r") << "Error: " << QByteArray("\r\n> ");
+        << QByteArray("\r") << "Error : " << QByteArray("\r\n" + Prompt);
     QTest::newRow("echo char by char, unknown command is an error")
-        << QByteArray("FOO\r") << "Error: " << QByteArray("FOO\r\nError: Unknown command\r\n" + Ansi + "> ");
-    QTest::newRow("older firmware spells it Error :")
         << QByteArray("FOO\r")
-        << "Error : " << QByteArray("FOO\r\nError : Unknown command\r\n" + Ansi + "> ");
-    QTest::newRow("backspace rubs out, command still runs")
-        << QByteArray("NEWX\bX\b\r") << "Error: " << QByteArray("NEWX\b \bX\b \b\r\n" + Ansi + "> ");
+        << "Error : " << QByteArray("FOO\r\nError : Unknown command\r\n" + Colours + Prompt);
+    QTest::newRow("older firmware spells it Error:")
+        << QByteArray("FOO\r")
+        << "Error: " << QByteArray("FOO\r\nError: Unknown command\r\n" + Colours + Prompt);
+    QTest::newRow("backspace redraws the line from its start, command still runs")
+        << QByteArray("NEWX\bX\b\r")
+        << "Error : " << QByteArray("NEWX\b\b\b\b\x1b[0JNEWX\b\b\b\b\x1b[0JNEW\r\n" + Prompt);
+    QTest::newRow("backspace on an empty line writes nothing")
+        << QByteArray("\b\r") << "Error : " << QByteArray("\r\n" + Prompt);
     QTest::newRow("a Latin-1 letter is dropped from the line, as the real editor does")
-        << QByteArray("NE\xe9W\xa0\r") << "Error: " << QByteArray("NEW\r\n" + Ansi + "> ");
-    QTest::newRow("DEL rubs out the character before it")
-        << QByteArray("NEWX\x7f\r") << "Error: " << QByteArray("NEWX\b \b\r\n" + Ansi + "> ");
+        << QByteArray("NE\xe9W\xa0\r") << "Error : " << QByteArray("NEW\r\n" + Prompt);
+    QTest::newRow("DEL takes the character under the cursor: none at the line's end")
+        << QByteArray("NEWX\x7f\r")
+        << "Error : " << QByteArray("NEWX\r\nError : Unknown command\r\n" + Colours + Prompt);
     QTest::newRow("0x92 is the function key that types RUN and Enter")
-        << QByteArray("\x92") << "Error: " << QByteArray("RUN\r\nError: Unknown command\r\n" + Ansi + "> ");
+        << QByteArray("\x92")
+        << "Error : " << QByteArray("RUN\r\nError : Unknown command\r\n" + Colours + Prompt);
     QTest::newRow("other function keys are not part of the line")
-        << QByteArray("NE\x81\x9fW\r") << "Error: " << QByteArray("NEW\r\n" + Ansi + "> ");
+        << QByteArray("NE\x81\x9fW\r") << "Error : " << QByteArray("NEW\r\n" + Prompt);
+    QTest::newRow("Ctrl-C drops the line: colours, then a new line and the prompt")
+        << QByteArray("NE\x03") << "Error : " << QByteArray("NE" + Colours + "\r\n" + Prompt);
 }
 
 void TestSimulatedBoard::console()
@@ -132,56 +147,181 @@ void TestSimulatedBoard::ctrlCStopsRunningProgram()
     terminal.Type("\r");
     QCOMPARE(terminal.Collect(1500), QByteArray());
     terminal.Type(QByteArray(1, CtrlC));
-    QCOMPARE(terminal.Collect(400), "\r\n" + Ansi + "> ");
+    // The program's cursor stood at the start of a line: no new line before the prompt.
+    QCOMPARE(terminal.Collect(400), Colours + Prompt);
     QVERIFY(!board.ProgramRunning());
     terminal.Type("\r");
-    QCOMPARE(terminal.Collect(400), QByteArray("\r\n> "));
+    QCOMPARE(terminal.Collect(400), "\r\n" + Prompt);
 }
 
 void TestSimulatedBoard::optionList_data()
 {
     QTest::addColumn<int>("preset");
-    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArrayList>("commands");
     QTest::addColumn<QString>("wifiLine");
+    const QByteArray ssid63(63, 's'), password63(63, 'p'), name31(31, 'n');
     QTest::newRow("new board has no Wi-Fi line")
-        << int(SimulatedBoard::Preset::New) << QByteArray() << QString();
-    QTest::newRow("stored with two items: default server name")
-        << int(SimulatedBoard::Preset::Configured) << QByteArray()
-        << "OPTION WIFI HomeNet, ***********, PICO28CDC10A1B2C";
+        << int(SimulatedBoard::Preset::New) << QByteArrayList() << QString();
+    QTest::newRow("stored with two items: the board's own name, PICO and 11 hex digits")
+        << int(SimulatedBoard::Preset::Configured) << QByteArrayList()
+        << "OPTION WIFI HomeNet, ***********, PICOE6614104032";
     QTest::newRow("seven items, comma in the password, spaces in the SSID")
         << int(SimulatedBoard::Preset::New)
-        << QByteArray(
-               R"(OPTION WIFI "My Net", "p,w", "timer", "192.168.1.9", "255.255.255.0", "192.168.1.1", "GB")")
+        << QByteArrayList{R"(OPTION WIFI "My Net", "p,w", "timer", "192.168.1.9", "255.255.255.0", "192.168.1.1", "GB")"}
         << "OPTION WIFI My Net, ***, timer, 192.168.1.9, 255.255.255.0, 192.168.1.1, GB";
-    QTest::newRow("six items") << int(SimulatedBoard::Preset::New)
-                               << QByteArray(
-                                      R"(option wifi "a", "b", "", "10.0.0.2", "255.0.0.0", "10.0.0.1")")
-                               << "OPTION WIFI a, *, PICO28CDC10A1B2C, 10.0.0.2, 255.0.0.0, 10.0.0.1";
+    QTest::newRow("a server name sent as \"\" is stored empty, not as the board's own")
+        << int(SimulatedBoard::Preset::New)
+        << QByteArrayList{R"(option wifi "a", "b", "", "10.0.0.2", "255.0.0.0", "10.0.0.1")"}
+        << "OPTION WIFI a, *, , 10.0.0.2, 255.0.0.0, 10.0.0.1";
+    QTest::newRow("a server name left out is the board's own")
+        << int(SimulatedBoard::Preset::New) << QByteArrayList{R"(OPTION WIFI "a", "b", , "US")"}
+        << "OPTION WIFI a, *, PICOE6614104032, US";
+    QTest::newRow("four items: the fourth is the country, shown in upper case")
+        << int(SimulatedBoard::Preset::New) << QByteArrayList{R"(OPTION WIFI "a", "b", "h", "gb")"}
+        << "OPTION WIFI a, *, h, GB";
+    QTest::newRow("the country stays when a later command gives none")
+        << int(SimulatedBoard::Preset::New)
+        << QByteArrayList{R"(OPTION WIFI "a", "b", "h", "GB")", R"(OPTION WIFI "c", "d")"}
+        << "OPTION WIFI c, *, PICOE6614104032, GB";
+    QTest::newRow("63 characters of SSID and password and 31 of name are taken")
+        << int(SimulatedBoard::Preset::New)
+        << QByteArrayList{"OPTION WIFI \"" + ssid63 + "\", \"" + password63 + "\", \"" + name31 + "\""}
+        << "OPTION WIFI " + QString(ssid63) + ", " + QString(63, '*') + ", " + QString(name31);
+    QTest::newRow("an address of three parts is taken as lwIP reads it, and shown as typed")
+        << int(SimulatedBoard::Preset::New)
+        << QByteArrayList{R"(OPTION WIFI "a", "b", "h", "1.2.3", "255.255.255.0", "0x01.2.3.1")"}
+        << "OPTION WIFI a, *, h, 1.2.3, 255.255.255.0, 0x01.2.3.1";
 }
 
 void TestSimulatedBoard::optionList()
 {
     QFETCH(int, preset);
-    QFETCH(QByteArray, command);
+    QFETCH(QByteArrayList, commands);
     QFETCH(QString, wifiLine);
     VirtualClock clock;
     SimulatedBoard board(clock, SimulatedBoard::Preset(preset));
-    if (!command.isEmpty()) {
+    for (const QByteArray &command : commands) {
         auto port = board.OpenPort();
+        QVERIFY(port);
         Terminal(port.get(), clock).Type(command + "\r");
-        clock.Advance(board.knobs.restartMs + 500);
+        clock.Advance(board.knobs.restartGoneAfterMs + board.knobs.restartMs + 10);
     }
+    QCOMPARE(board.RestartCount(), int(commands.size()));
     auto port = board.OpenPort();
     QVERIFY(port);
     Terminal terminal(port.get(), clock);
     terminal.Type("OPTION LIST\r");
     const QString reply = QString::fromLatin1(terminal.Collect(3000));
-    QVERIFY(reply.startsWith("OPTION LIST\r\nPicoMiteWeb MMBasic Version 5.08.00\r\n"));
-    QVERIFY(reply.endsWith("\r\n> "));
+    QVERIFY(reply.startsWith("OPTION LIST\r\n\rWebMite MMBasic RP2040 Edition V6.03.00RC25\r\n"
+                             "OPTION COLOURCODE ON\r\nOPTION CPUSPEED (KHz) 200000\r\n"));
+    QVERIFY(reply.endsWith("\r\n" + Prompt));
     const QStringList lines = reply.split("\r\n");
     const QStringList wifi = lines.filter("WIFI");
     QCOMPARE(wifi.isEmpty() ? QString() : wifi.first(), wifiLine);
-    QVERIFY(!reply.contains("p,w") && !reply.contains("garden"));
+    QVERIFY(!reply.contains("p,w") && !reply.contains("garden") && !reply.contains("ppp"));
+}
+
+void TestSimulatedBoard::optionWifiRefused_data()
+{
+    QTest::addColumn<QByteArray>("items");
+    QTest::addColumn<QByteArray>("error");
+    const QByteArray key64(64, 'k');
+    QTest::newRow("SSID of 64 characters")
+        << "\"" + key64 + "\", \"b\"" << QByteArray("SSID too long, max 63 chars");
+    QTest::newRow("password of 64 characters")
+        << "\"a\", \"" + key64 + "\"" << QByteArray("Password too long, max 63 chars");
+    QTest::newRow("server name of 32 characters")
+        << "\"a\", \"b\", \"" + QByteArray(32, 'n') + "\"" << QByteArray("Hostname too long, max 31 chars");
+    QTest::newRow("a letter in the IP address")
+        << QByteArray(R"("a", "b", "h", "1.2.3.x", "255.255.255.0", "1.2.3.1")")
+        << QByteArray("Invalid IP address");
+    QTest::newRow("an address part over 255")
+        << QByteArray(R"("a", "b", "h", "300.2.3.4", "255.255.255.0", "1.2.3.1")")
+        << QByteArray("Invalid IP address");
+    QTest::newRow("five parts") << QByteArray(R"("a", "b", "h", "1.2.3.4.5", "255.255.255.0", "1.2.3.1")")
+                                << QByteArray("Invalid IP address");
+    QTest::newRow("a bad mask") << QByteArray(R"("a", "b", "h", "1.2.3.4", "255.255.x.0", "1.2.3.1")")
+                                << QByteArray("Invalid mask address");
+    QTest::newRow("an empty gateway") << QByteArray(R"("a", "b", "h", "1.2.3.4", "255.255.255.0", "")")
+                                      << QByteArray("Invalid gateway address");
+    QTest::newRow("a country the Wi-Fi chip does not know")
+        << QByteArray(R"("a", "b", "h", "ZZ")") << QByteArray("Invalid WiFi country code");
+    QTest::newRow("a three-letter country")
+        << QByteArray(R"("a", "b", "h", "1.2.3.4", "255.255.255.0", "1.2.3.1", "GBR")")
+        << QByteArray("Invalid WiFi country code");
+    QTest::newRow("an address where four items want the country")
+        << QByteArray(R"("a", "b", "h", "1.2.3.4")") << QByteArray("Invalid WiFi country code");
+    QTest::newRow("five items") << QByteArray(R"("a", "b", "h", "1.2.3.4", "255.255.255.0")")
+                                << QByteArray("Invalid syntax");
+    QTest::newRow("one item") << QByteArray(R"("a")") << QByteArray("Invalid syntax");
+}
+
+// A refused OPTION WIFI prints the firmware's error, stores nothing and does not restart.
+void TestSimulatedBoard::optionWifiRefused()
+{
+    QFETCH(QByteArray, items);
+    QFETCH(QByteArray, error);
+    VirtualClock clock;
+    SimulatedBoard board(clock, SimulatedBoard::Preset::Configured);
+    board.knobs.screenWidth = 0;
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    const QByteArray command = "OPTION WIFI " + items;
+    terminal.Type(command + "\r");
+    QCOMPARE(terminal.Collect(board.knobs.restartMs + 500),
+             command + "\r\nError : " + error + "\r\n" + Colours + Prompt);
+    QCOMPARE(board.RestartCount(), 0);
+    QCOMPARE(board.options.wifi->ssid, QString("HomeNet"));
+    QCOMPARE(board.options.wifi->password, QString("garden-2024"));
+}
+
+void TestSimulatedBoard::lineEditor_data()
+{
+    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<int>("promptLength");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<QByteArray>("echo");
+    const QByteArray wrap(" \b");
+    auto x = [](int n) { return QByteArray(n, 'x'); };
+    QTest::newRow("77 characters: no wrap yet") << 80 << 2 << 77 << x(77);
+    QTest::newRow("the 78th character fills the first row of 80 after \"> \"")
+        << 80 << 2 << 80 << x(78) + wrap + x(2);
+    QTest::newRow("after the 158th and 238th too")
+        << 80 << 2 << 240 << x(78) + wrap + x(80) + wrap + x(80) + wrap + x(2);
+    QTest::newRow("254 characters at most, the rest dropped unseen")
+        << 80 << 2 << 300 << x(78) + wrap + x(80) + wrap + x(80) + wrap + x(16);
+    QTest::newRow("a console of 40 columns") << 40 << 2 << 80 << x(38) + wrap + x(40) + wrap + x(2);
+    QTest::newRow("a longer prompt moves the wrap") << 80 << 4 << 80 << x(76) + wrap + x(4);
+    QTest::newRow("width 0: never") << 0 << 2 << 100 << x(100);
+}
+
+// The firmware's line editor: ESC[?7h after the prompt, " \b" after each full screen row, 254 characters.
+void TestSimulatedBoard::lineEditor()
+{
+    QFETCH(int, screenWidth);
+    QFETCH(int, promptLength);
+    QFETCH(int, typed);
+    QFETCH(QByteArray, echo);
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    board.knobs.screenWidth = screenWidth;
+    board.knobs.promptLength = promptLength;
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    terminal.Type(QByteArray(typed, 'x'));
+    QCOMPARE(terminal.Collect(100), echo);
+    terminal.Type("\r");
+    terminal.Collect(100);
+    QCOMPARE(board.Commands().last(), QString(std::min(typed, 254), 'x'));
+
+    // A password that crosses the first wrap point shows in the echo cut by the " \b".
+    const QByteArray password = "Abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZab"; // 63
+    const QByteArray command = "OPTION WIFI \"HomeNet\", \"" + password + "\"";
+    terminal.Type(command + "\r");
+    const QByteArray echoed = terminal.Collect(50);
+    QCOMPARE(echoed.contains(password), screenWidth == 0);
+    if (screenWidth == 80 && promptLength == 2)
+        QVERIFY(echoed.startsWith(command.left(78) + " \b" + command.mid(78) + "\r\n"));
 }
 
 void TestSimulatedBoard::files()
@@ -193,11 +333,16 @@ void TestSimulatedBoard::files()
         Terminal terminal(port.get(), clock);
         terminal.Type("FILES\r");
         const QString reply = QString::fromLatin1(terminal.Collect(3000));
-        QVERIFY(reply.startsWith("FILES\r\nA:/\r\n   <DIR>  .\r\n   <DIR>  ..\r\n"));
-        QVERIFY(reply.contains(QRegularExpression("\r\n\\S+ \\S+ +4  bootcount\r\n")));
-        QVERIFY(reply.contains(QRegularExpression("\r\n[^\r\n]* bytes free\r\n> $")));
-        QCOMPARE(reply.contains("blink.bas"), preset == SimulatedBoard::Preset::Files);
-        QCOMPARE(reply.contains("<DIR>  web"), preset == SimulatedBoard::Preset::Files);
+        if (preset == SimulatedBoard::Preset::New) {
+            QCOMPARE(reply, "FILES\r\nA:/\r\n   <DIR>  .\r\n   <DIR>  ..\r\n"
+                            "00:00 01-01-2024          4  bootcount\r\n"
+                            "2 directories, 1 file, 544768 bytes free\r\n" +
+                                QString::fromLatin1(Prompt));
+            continue;
+        }
+        QVERIFY(reply.startsWith("FILES\r\nA:/\r\n   <DIR>  .\r\n   <DIR>  ..\r\n   <DIR>  web\r\n"));
+        QVERIFY(reply.contains("\r\n00:00 01-01-2024         69  blink.bas\r\n"));
+        QVERIFY(reply.contains("\r\n3 directories, 4 files, 532480 bytes free\r\n"));
     }
 }
 
@@ -265,17 +410,18 @@ void TestSimulatedBoard::installCommands()
         terminal.Type(line + "\r");
         return QString::fromLatin1(terminal.Collect(500)).mid(line.size() + 2);
     };
-    QCOMPARE(ask(R"(? MM.Info(FILESIZE "timer.bas"))"), QString(" 384\r\n> "));
-    QCOMPARE(ask(R"(? MM.Info(FILESIZE "none.bas"))"), QString("-1\r\n> "));
+    const QString prompt = QString::fromLatin1(Prompt);
+    QCOMPARE(ask(R"(? MM.Info(FILESIZE "timer.bas"))"), " 384\r\n" + prompt);
+    QCOMPARE(ask(R"(? MM.Info(FILESIZE "none.bas"))"), "-1\r\n" + prompt);
     board.knobs.reportedSizes["timer.bas"] = 383;
-    QCOMPARE(ask(R"(? MM.Info(FILESIZE "timer.bas"))"), QString(" 383\r\n> "));
-    QCOMPARE(ask(R"(If Dir$("gone.bas", FILE) <> "" Then Kill "gone.bas")"), QString("> "));
-    QCOMPARE(ask("FLASH LIST"), QString("Slot 1 available\r\nSlot 2 available\r\nSlot 3 available\r\n> "));
-    QCOMPARE(ask("FLASH OVERWRITE 1"), QString("> "));
-    QCOMPARE(
-        ask("FLASH LIST"),
-        QString("Slot 1 in use: ' MMBasic boot loader v1\r\nSlot 2 available\r\nSlot 3 available\r\n> "));
-    QCOMPARE(ask("NEW"), QString(Ansi + "> "));
+    QCOMPARE(ask(R"(? MM.Info(FILESIZE "timer.bas"))"), " 383\r\n" + prompt);
+    QCOMPARE(ask(R"(If Dir$("gone.bas", FILE) <> "" Then Kill "gone.bas")"), prompt);
+    QCOMPARE(ask("FLASH LIST"), " Slot 1 available\r\n Slot 2 available\r\n Slot 3 available\r\n" + prompt);
+    QCOMPARE(ask("FLASH OVERWRITE 1"), prompt);
+    QCOMPARE(ask("FLASH LIST"),
+             " Slot 1 in use: ' MMBasic boot loader v1\r\n Slot 2 available\r\n Slot 3 available\r\n" +
+                 prompt);
+    QCOMPARE(ask("NEW"), prompt);
     QVERIFY(board.programMemory.isEmpty());
     terminal.Type("OPTION AUTORUN 1, NORESET\r");
     clock.Advance(board.knobs.restartMs + 200);
@@ -309,14 +455,18 @@ void TestSimulatedBoard::webScan()
     auto port = board.OpenPort();
     Terminal terminal(port.get(), clock);
     terminal.Type("WEB SCAN\r");
-    QCOMPARE(terminal.Collect(board.knobs.scanDelayMs - 1), QByteArray("WEB SCAN\r\n"));
+    QCOMPARE(terminal.Collect(board.knobs.scanDelayMs - 1),
+             QByteArray("WEB SCAN\r\n\nPerforming wifi scan\r\n"));
     const QString reply = QString::fromLatin1(terminal.Collect(100));
-    QVERIFY(reply.startsWith("ssid: HomeNet                          rssi: -67 chan:  6 mac: "));
-    QCOMPARE(reply.count("ssid: "), 4);
-    QVERIFY(reply.endsWith("\r\n> "));
+    QCOMPARE(reply,
+             "ssid: HomeNet                          rssi:  -58 chan:   6 mac: a4:91:b1:20:0c:32 sec: 5\r\n"
+             "ssid: Neighbour WiFi                   rssi:  -82 chan:   1 mac: 38:10:d5:7e:aa:02 sec: 4\r\n"
+             "ssid: PicoLab                          rssi:  -45 chan:  11 mac: dc:a6:32:01:02:03 sec: 5\r\n" +
+                 QString::fromLatin1(Prompt)); // the second HomeNet is not printed
     board.knobs.scanFails = true;
     terminal.Type("WEB SCAN\r");
-    QVERIFY(terminal.Collect(board.knobs.scanDelayMs + 100).contains("rror"));
+    QCOMPARE(terminal.Collect(499), QByteArray("WEB SCAN\r\nFailed to start scan: -4\r\n"));
+    QCOMPARE(terminal.Collect(1), Prompt);
 }
 
 void TestSimulatedBoard::xmodemReceive_data()
@@ -361,7 +511,7 @@ void TestSimulatedBoard::xmodemReceive()
     terminal.Type(Block(2, second, crc));
     QCOMPARE(terminal.Collect(10), QByteArray(1, XmodemReceiver::Ack));
     terminal.Type(QByteArray(1, XmodemReceiver::Eot));
-    QCOMPARE(terminal.Collect(1500), QByteArray(1, XmodemReceiver::Ack) + "\r\n> ");
+    QCOMPARE(terminal.Collect(1500), QByteArray(1, XmodemReceiver::Ack) + Colours + Prompt);
     const QByteArray stored = fileName.isEmpty() ? board.programMemory : board.files[fileName];
     QCOMPARE(stored, first + second);
     QCOMPARE(board.TransferCount(), 1);
@@ -381,7 +531,7 @@ void TestSimulatedBoard::xmodemEotWaitsForQuietLine()
     QCOMPARE(terminal.Collect(1000), QByteArray());
     terminal.Type(QByteArray(1, XmodemReceiver::Eot)); // a second EOT 1 s later starts the 1.5 s again
     QCOMPARE(terminal.Collect(1499), QByteArray());
-    QCOMPARE(terminal.Collect(1), QByteArray(1, XmodemReceiver::Ack) + "\r\n> ");
+    QCOMPARE(terminal.Collect(1), QByteArray(1, XmodemReceiver::Ack) + Colours + Prompt);
     QCOMPARE(board.files["a"], QByteArray(128, 'a'));
 }
 
@@ -411,7 +561,7 @@ void TestSimulatedBoard::xmodemFaults()
 
     board.knobs.xmodemStartError = "Cannot open file";
     terminal.Type("XMODEM RECEIVE \"b\"\r");
-    QVERIFY(terminal.Collect(100).contains("Error: Cannot open file\r\n"));
+    QVERIFY(terminal.Collect(100).contains("Error : Cannot open file\r\n"));
 }
 
 // Starts a receive into "a" and reads up to its first ask.
@@ -436,7 +586,7 @@ void TestSimulatedBoard::xmodemAsksAfterQuietAndGivesUp()
     const QByteArray asks = terminal.Collect(31 * 2000);
     QCOMPARE(asks, QByteArray(31, '\x15')); // 32 asks in all
     QVERIFY(!board.AtPrompt());
-    QVERIFY(terminal.Collect(2000).startsWith(QByteArray(3, '\x18') + "\r\nError: "));
+    QVERIFY(terminal.Collect(2000).startsWith(QByteArray(3, '\x18') + "\r\nError : "));
     QVERIFY(board.AtPrompt());
 }
 
@@ -493,7 +643,7 @@ void TestSimulatedBoard::xmodemCancelAndRepeats()
     QCOMPARE(answer.contains("Error"), ends);
     QCOMPARE(board.files.count("a"), size_t(0));
     if (sent.startsWith('\x18') && ends)
-        QVERIFY(answer.startsWith("\x06\r\nError: "));
+        QVERIFY(answer.startsWith("\x06\r\nError : "));
 }
 
 void TestSimulatedBoard::refusedBlockCountsOverTransfers()
@@ -602,18 +752,18 @@ void TestSimulatedBoard::faults_data()
         << int(Silent) << QByteArray("FILES\r") << qint64(3000) << QByteArray();
     QTest::newRow("zero and high bytes before the reply")
         << int(ReplyNoise) << QByteArray("NEW\r") << qint64(100)
-        << QByteArray("NEW\r\n" + QByteArray("\0\xff\x80", 3) + Ansi + "> ");
+        << QByteArray("NEW\r\n" + QByteArray("\0\xff\x80", 3) + Prompt);
     QTest::newRow("slow replies: 10 ms a byte, half of it after 21 ms")
         << int(SlowReply) << QByteArray("\r") << qint64(21) << QByteArray("\r\n");
     QTest::newRow("keep-alive byte after 30 s of quiet")
-        << int(KeepAlive) << QByteArray("\r") << qint64(30000) << QByteArray("\r\n>  ");
-    QTest::newRow("chatter whatever the console does")
-        << int(Chatter) << QByteArray("\r") << qint64(2000) << QByteArray("\r\n> tick\r\ntick\r\n");
+        << int(KeepAlive) << QByteArray("\r") << qint64(30000) << QByteArray("\r\n" + Prompt + " ");
+    QTest::newRow("chatter whatever the console does") << int(Chatter) << QByteArray("\r") << qint64(2000)
+                                                       << QByteArray("\r\n" + Prompt + "tick\r\ntick\r\n");
     QTest::newRow("program that Ctrl-C does not stop")
         << int(IgnoresCtrlC) << QByteArray("\x03\x03\x03\r") << qint64(3000) << QByteArray();
     QTest::newRow("custom reply for one command")
         << int(CustomReply) << QByteArray("OPTION LIST\r") << qint64(100)
-        << QByteArray("OPTION LIST\r\nmmbasic\r\n> ");
+        << QByteArray("OPTION LIST\r\nmmbasic\r\n" + Prompt);
 }
 
 void TestSimulatedBoard::faults()
@@ -660,7 +810,7 @@ void TestSimulatedBoard::outputWhileClosedIsDropped()
     Terminal terminal(port.get(), clock);
     QCOMPARE(terminal.Collect(1000), QByteArray());
     terminal.Type("\r");
-    QCOMPARE(terminal.Collect(1000), QByteArray("\r\n> "));
+    QCOMPARE(terminal.Collect(1000), "\r\n" + Prompt);
     QCOMPARE(board.Opens().size(), size_t(2));
     QCOMPARE(board.Written(), QByteArray("FILES\r\r"));
 }
@@ -672,7 +822,7 @@ void TestSimulatedBoard::ansiPresetPutsSequencesBeforeEveryPrompt()
     auto port = board.OpenPort();
     Terminal terminal(port.get(), clock);
     terminal.Type("\r");
-    QCOMPARE(terminal.Collect(100), "\r\n" + Ansi + "> ");
+    QCOMPARE(terminal.Collect(100), "\r\n" + Colours + "\x1b]0;PicoMite\x07" + Prompt);
 }
 
 void TestSimulatedBoard::ipAddressAfterJoining_data()
@@ -713,10 +863,10 @@ void TestSimulatedBoard::ipAddressAfterJoining()
     QVERIFY(port);
     Terminal terminal(port.get(), clock);
     terminal.Type("PRINT MM.INFO(IP ADDRESS)\r");
-    QCOMPARE(terminal.Collect(100), "PRINT MM.INFO(IP ADDRESS)\r\n" + before + "\r\n> ");
+    QCOMPARE(terminal.Collect(100), "PRINT MM.INFO(IP ADDRESS)\r\n" + before + "\r\n" + Prompt);
     clock.Advance(board.knobs.joinAfterMs);
     terminal.Type("? MM.Info(IP ADDRESS)\r");
-    QCOMPARE(terminal.Collect(100), "? MM.Info(IP ADDRESS)\r\n" + after + "\r\n> ");
+    QCOMPARE(terminal.Collect(100), "? MM.Info(IP ADDRESS)\r\n" + after + "\r\n" + Prompt);
 }
 
 void TestSimulatedBoard::savedStateComesBack()
@@ -724,6 +874,8 @@ void TestSimulatedBoard::savedStateComesBack()
     VirtualClock clock;
     SimulatedBoard saved(clock, SimulatedBoard::Preset::Files);
     saved.options.wifi = SimulatedBoard::WifiSettings{"My, Net", "pass word", "", "", "", "", "", 2};
+    saved.options.wifi->country = "GB";
+    saved.options.wifi->emptyServerName = true;
     saved.options.autorun = "1,NORESET";
     saved.flashSlot1 = "' boot loader\r\n";
     const QByteArray json = BoardStateJson(saved);

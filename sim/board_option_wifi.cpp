@@ -1,0 +1,172 @@
+// OPTION WIFI as the firmware checks and stores it: the items' count, the lengths, the addresses, the
+// country, then the settings and a restart.
+#include "sim/simulated_board.h"
+
+#include <QSet>
+
+namespace {
+constexpr int MaxKeyLength = 63;        // SSID and password (WPA keys)
+constexpr int MaxHostnameLength = 31;   // the longest server name the firmware takes
+constexpr qsizetype CountryItemOf4 = 3; // SSID, password, server name, country
+constexpr qsizetype CountryItemOf7 = 6; // ... IP address, mask, gateway, country
+
+// One item of the command: its text with the quotes dropped, and whether anything stood there at all
+// (the firmware takes `""` as a server name given empty, an item left out as none given).
+struct Item {
+    QString value;
+    bool given = false;
+};
+
+// Items separated by commas outside double quotes. Spaces around an item go, but inside quotes every
+// character is kept, as the firmware stores a quoted string.
+std::vector<Item> SplitItems(const QString &text)
+{
+    std::vector<Item> items(1);
+    bool quoted = false;
+    for (QChar c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            items.back().given = true;
+        } else if (c == ',' && !quoted) {
+            items.emplace_back();
+        } else if (quoted || c != ' ') {
+            items.back().value += c;
+            items.back().given = true;
+        }
+    }
+    return items;
+}
+
+// One number of an address as lwIP's ip4addr_aton reads it: 0x... hexadecimal, 0... octal, else decimal.
+bool ReadAddressPart(const QString &text, qsizetype &at, quint64 &value)
+{
+    if (at >= text.size() || !text[at].isDigit())
+        return false;
+    int base = 10;
+    if (text[at] == '0') {
+        base = 8;
+        ++at;
+        if (at < text.size() && (text[at] == 'x' || text[at] == 'X')) {
+            base = 16;
+            ++at;
+        }
+    }
+    value = 0;
+    for (; at < text.size(); ++at) {
+        const int digit = QString("0123456789abcdef").indexOf(text[at].toLower());
+        if (digit < 0 || digit >= base)
+            break;
+        value = std::min<quint64>(value * base + digit, 0x100000000ULL);
+    }
+    return true;
+}
+
+// lwIP's ip4addr_aton: "a.b.c.d", or fewer parts whose last fills the remaining bytes ("1.2.3" is
+// 1.2.0.3); only white space may follow.
+bool IsIpv4Address(const QString &text)
+{
+    std::vector<quint64> parts;
+    qsizetype at = 0;
+    for (;;) {
+        quint64 value = 0;
+        if (!ReadAddressPart(text, at, value))
+            return false;
+        parts.push_back(value);
+        if (at < text.size() && text[at] == '.' && parts.size() < 4) {
+            ++at;
+            continue;
+        }
+        break;
+    }
+    for (; at < text.size(); ++at) {
+        if (!text[at].isSpace())
+            return false;
+    }
+    const quint64 lastLimit = parts.size() == 1 ? 0xFFFFFFFFULL : (1ULL << (8 * (5 - parts.size()))) - 1;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (parts[i] > 0xFF)
+            return false;
+    }
+    return parts.back() <= lastLimit;
+}
+
+// The Wi-Fi chip's country table (XX is worldwide); the firmware takes a code in either case.
+bool IsWifiCountry(const QString &code)
+{
+    static const QSet<QString> codes{"XX", "AU", "AT", "BE", "BR", "CA", "CL", "CN", "CO", "CZ", "DK",
+                                     "EE", "FI", "FR", "DE", "GR", "HK", "HU", "IS", "IN", "IL", "IT",
+                                     "JP", "KE", "LV", "LI", "LT", "LU", "MY", "MT", "MX", "NL", "NZ",
+                                     "NG", "NO", "PE", "PH", "PL", "PT", "SG", "SK", "SI", "ZA", "KR",
+                                     "ES", "SE", "CH", "TW", "TH", "TR", "GB", "US"};
+    return codes.contains(code.toUpper());
+}
+} // namespace
+
+QString SimulatedBoard::StoredServerName(const WifiSettings &wifi) const
+{
+    if (wifi.emptyServerName)
+        return QString();
+    return wifi.serverName.isEmpty() ? DefaultServerName() : wifi.serverName;
+}
+
+void SimulatedBoard::ExecuteOptionWifi(const QString &arguments)
+{
+    if (knobs.refusesOptionWifi) {
+        EmitError("Invalid argument");
+        return;
+    }
+    const std::vector<Item> items = SplitItems(arguments);
+    const qsizetype count = qsizetype(items.size());
+    if (count != 2 && count != 3 && count != 4 && count != 6 && count != 7) {
+        EmitError("Invalid syntax");
+        return;
+    }
+    WifiSettings settings;
+    settings.itemCount = int(count);
+    settings.ssid = items[0].value;
+    settings.password = items[1].value;
+    if (settings.ssid.size() > MaxKeyLength) {
+        EmitError("SSID too long, max 63 chars");
+        return;
+    }
+    if (settings.password.size() > MaxKeyLength) {
+        EmitError("Password too long, max 63 chars");
+        return;
+    }
+    if (count >= 6) {
+        settings.ipAddress = items[3].value;
+        settings.mask = items[4].value;
+        settings.gateway = items[5].value;
+        const std::pair<const QString &, const char *> addresses[] = {
+            {settings.ipAddress, "Invalid IP address"},
+            {settings.mask, "Invalid mask address"},
+            {settings.gateway, "Invalid gateway address"}};
+        for (const auto &[address, error] : addresses) {
+            if (!IsIpv4Address(address)) {
+                EmitError(error);
+                return;
+            }
+        }
+    }
+    if (count >= 3 && items[2].given) {
+        settings.serverName = items[2].value;
+        settings.emptyServerName = settings.serverName.isEmpty();
+        if (settings.serverName.size() > MaxHostnameLength) {
+            EmitError("Hostname too long, max 31 chars");
+            return;
+        }
+    }
+    // The country is kept apart from the other settings: a command without one leaves it as it was.
+    settings.country = options.wifi ? options.wifi->country : QString();
+    if (count == 4 || count == 7) {
+        const QString country = items[count == 4 ? CountryItemOf4 : CountryItemOf7].value;
+        if (!IsWifiCountry(country)) {
+            EmitError("Invalid WiFi country code");
+            return;
+        }
+        settings.country = country.toUpper();
+    }
+    if (!knobs.keepsOldWifi)
+        options.wifi = settings;
+    BeginRestart();
+}
