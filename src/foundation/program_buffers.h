@@ -19,7 +19,8 @@ struct PackEntries {
 // Buffers allocated once at start-up and kept until the process ends.
 struct ProgramBuffers {
     char receiveBuffer[ReceiveBufferSize] = {};
-    int consoleTextState = 0; // the console link's place in an escape sequence cut by a read (0: none)
+    int consoleTextState = 0;   // the console link's place in an escape sequence cut by a read (0: none)
+    int consoleTitleLength = 0; // bytes of a window title (OSC) cut by a read, taken so far
     unsigned char packetBuffer[PacketBufferSize] = {};
     unsigned char byteBuffer[ByteBufferSize] = {};
     unsigned char eotByte[1] = {0x04}; // end of transmission

@@ -6,6 +6,7 @@
 #include "foundation/tool_context.h"
 #include "link/board_commands.h"
 #include "link/console_text.h"
+#include "link/masked_reply.h"
 #include "link/serial_port_facility.h"
 
 namespace {
@@ -33,27 +34,33 @@ void SendLine(ToolContext &ctx, const QString &command)
     SendText(ctx, command + QLatin1Char(BoardCommand::CarriageReturn));
 }
 
-// Text read from the board, without zero bytes and terminal sequences; a sequence cut by one read
-// goes on in the next.
-QString PieceToText(ToolContext &ctx, const char *bytes, qint64 count)
+// Text read from the board appended to the reply, without zero bytes and terminal sequences and
+// with backspaces taken back; a sequence cut by one read goes on in the next.
+void AppendPiece(ToolContext &ctx, QString &reply, const char *bytes, qint64 count)
 {
-    auto state = static_cast<ConsoleTextState>(ctx.buffers->consoleTextState);
-    const QString text = ConsoleBytesToText(bytes, count, state);
-    ctx.buffers->consoleTextState = static_cast<int>(state);
-    return text;
+    ConsoleTextState state;
+    state.part = static_cast<ConsoleTextPart>(ctx.buffers->consoleTextState);
+    state.titleLength = ctx.buffers->consoleTitleLength;
+    AppendConsoleBytes(reply, bytes, count, state);
+    ctx.buffers->consoleTextState = static_cast<int>(state.part);
+    ctx.buffers->consoleTitleLength = state.titleLength;
 }
 
-// The console echoes each command line before it answers, so the prompt counts only after the
-// line end that follows the echo: a ">" in the command itself ("<>") is not the console waiting.
+// The console echoes each command line before it answers, and shows its prompt, "> ", on a line of
+// its own once it is ready for the next line. So the board waits only when, after the whole echo
+// and the line end that closes it, the last line is exactly the prompt (its trailing spaces and
+// carriage returns aside): a ">" in the command ("<>"), in the output ("   <DIR>  ") or in a line the
+// board is still printing is not the console waiting.
 bool PromptAfterEcho(const QString &reply, const QString &command)
 {
-    const qsizetype echo = reply.indexOf(command);
-    const qsizetype lineEnd = reply.indexOf(QLatin1Char('\n'), qMax<qsizetype>(echo, 0));
-    if (lineEnd < 0)
+    const QString text = RemoveCr(reply);
+    const qsizetype echo = text.indexOf(command);
+    if (echo < 0)
         return false;
-    // The prompt must be the last thing the board printed: a ">" followed by a line feed is
-    // part of the output, not the console waiting for input.
-    return TrimTrailingSpaces(RemoveCr(reply.mid(lineEnd + 1))).endsWith(QLatin1Char(BoardCommand::Prompt));
+    const qsizetype lastLineStart = text.lastIndexOf(QLatin1Char('\n')) + 1;
+    if (lastLineStart <= echo + command.size())
+        return false; // no line end after the echo yet
+    return TrimTrailingSpaces(text.mid(lastLineStart)) == QString(QLatin1Char(BoardCommand::Prompt));
 }
 
 bool OpenAndRaiseLines(ToolContext &ctx, const QString &portName)
@@ -182,7 +189,7 @@ QString CollectReply(ToolContext &ctx, qint64 milliseconds)
         }
         const qint64 got = SerialRead(ctx, BoardPort, buffer, qMin<qint64>(waiting, ReceiveBufferSize));
         if (got > 0)
-            reply += PieceToText(ctx, buffer, got);
+            AppendPiece(ctx, reply, buffer, got);
         else
             ctx.clock.Sleep(pause); // a device that announced bytes and gave none must not make us spin
     }
@@ -215,7 +222,7 @@ QString SendCommand(ToolContext &ctx, const QString &command)
     SendText(ctx, QString(QLatin1Char(BoardCommand::CarriageReturn)));
     CollectReply(ctx, BreakCollectMs);
     SendLine(ctx, command);
-    return MaskSecret(ctx, CollectReply(ctx, CommandCollectMs));
+    return MaskedReply(ctx, command, CollectReply(ctx, CommandCollectMs));
 }
 
 QString SendCommandUntilPrompt(ToolContext &ctx, const QString &command)
@@ -224,7 +231,7 @@ QString SendCommandUntilPrompt(ToolContext &ctx, const QString &command)
     QString reply;
     SendLine(ctx, command);
     for (;;) {
-        reply += CollectReply(ctx, UntilPromptSliceMs);
+        AppendConsoleText(reply, CollectReply(ctx, UntilPromptSliceMs));
         if (PromptAfterEcho(reply, command))
             break;
         if (ctx.clock.Now() > start + UntilPromptLimitMs || QuitEndsWaits(ctx))
@@ -244,7 +251,7 @@ QString SendListingCommand(ToolContext &ctx, const QString &command, qint64 quie
     QString reply;
     for (;;) {
         const QString piece = CollectReply(ctx, UntilPromptSliceMs);
-        reply += piece;
+        AppendConsoleText(reply, piece);
         const qint64 now = ctx.clock.Now();
         if (!piece.isEmpty())
             lastOutputAt = now;
@@ -260,7 +267,7 @@ QString SendListingCommand(ToolContext &ctx, const QString &command, qint64 quie
         if (now - lastOutputAt >= quietMs || now - start >= limitMs)
             break;
     }
-    return MaskSecret(ctx, reply);
+    return MaskedReply(ctx, command, reply);
 }
 
 QString SendLoggedCommand(ToolContext &ctx, const QString &command)

@@ -4,6 +4,7 @@ namespace {
 
 constexpr char Escape = 0x1B;
 constexpr char Bell = 0x07;             // ends a window title (OSC)
+constexpr char Backspace = 0x08;        // the cursor goes back one character
 constexpr char Csi = '[';               // after ESC: cursor, colours, erasing
 constexpr char Osc = ']';               // after ESC: an operating system command, such as the window title
 constexpr char StringTerminator = '\\'; // after ESC: the other way to end an OSC
@@ -13,75 +14,103 @@ bool InRange(unsigned char byte, unsigned char low, unsigned char high)
     return byte >= low && byte <= high;
 }
 
+bool IsLineEnd(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
 // One byte in a sequence; false when the byte ended the sequence without belonging to it, so that
 // it is taken as text (a stray ESC, or a title cut off by a line end, must not swallow the reply).
 bool TakeSequenceByte(unsigned char byte, ConsoleTextState &state)
 {
-    switch (state) {
-    case ConsoleTextState::Escape:
-        if (byte == Csi)
-            state = ConsoleTextState::Csi;
-        else if (byte == Osc)
-            state = ConsoleTextState::Osc;
-        else if (InRange(byte, 0x20, 0x2F))
-            state = ConsoleTextState::EscapeIntermediate;
-        else if (InRange(byte, 0x30, 0x7E))
-            state = ConsoleTextState::Text;
-        else
-            return state = ConsoleTextState::Text, false;
+    switch (state.part) {
+    case ConsoleTextPart::Escape:
+        if (byte == Csi) {
+            state.part = ConsoleTextPart::Csi;
+        } else if (byte == Osc) {
+            state.part = ConsoleTextPart::Osc;
+            state.titleLength = 0;
+        } else if (InRange(byte, 0x20, 0x2F)) {
+            state.part = ConsoleTextPart::EscapeIntermediate;
+        } else if (InRange(byte, 0x30, 0x7E)) {
+            state.part = ConsoleTextPart::Text;
+        } else {
+            state.part = ConsoleTextPart::Text;
+            return false;
+        }
         return true;
-    case ConsoleTextState::EscapeIntermediate:
+    case ConsoleTextPart::EscapeIntermediate:
         if (InRange(byte, 0x30, 0x7E))
-            state = ConsoleTextState::Text;
+            state.part = ConsoleTextPart::Text;
         else if (!InRange(byte, 0x20, 0x2F))
-            return state = ConsoleTextState::Text, false;
+            return state.part = ConsoleTextPart::Text, false;
         return true;
-    case ConsoleTextState::Csi:
+    case ConsoleTextPart::Csi:
         // Parameters and intermediates 0x20 to 0x3F, then one final byte 0x40 to 0x7E.
         if (InRange(byte, 0x40, 0x7E))
-            state = ConsoleTextState::Text;
+            state.part = ConsoleTextPart::Text;
         else if (!InRange(byte, 0x20, 0x3F))
-            return state = ConsoleTextState::Text, false;
+            return state.part = ConsoleTextPart::Text, false;
         return true;
-    case ConsoleTextState::Osc:
+    case ConsoleTextPart::Osc:
+        if (byte == '\r' || byte == '\n' || state.titleLength >= LongestTitle)
+            return state.part = ConsoleTextPart::Text, false; // a title never spans lines, nor runs on
+        ++state.titleLength;
         if (byte == Bell)
-            state = ConsoleTextState::Text;
+            state.part = ConsoleTextPart::Text;
         else if (byte == Escape)
-            state = ConsoleTextState::OscEscape;
-        else if (byte == '\r' || byte == '\n')
-            return state = ConsoleTextState::Text, false; // a title never spans lines
+            state.part = ConsoleTextPart::OscEscape;
         return true;
-    case ConsoleTextState::OscEscape:
+    case ConsoleTextPart::OscEscape:
         if (byte == StringTerminator) {
-            state = ConsoleTextState::Text;
+            state.part = ConsoleTextPart::Text;
             return true;
         }
-        state = ConsoleTextState::Escape; // the ESC began a new sequence
+        state.part = ConsoleTextPart::Escape; // the ESC began a new sequence
         return TakeSequenceByte(byte, state);
-    case ConsoleTextState::Text:
+    case ConsoleTextPart::Text:
         break;
     }
     return false;
 }
 
+// A backspace at the end of `text`: it takes back the character before it unless that is a line
+// end (the cursor stays at the line start); with nothing to take back it stays in the text.
+void TakeBackspace(QString &text)
+{
+    if (text.isEmpty() || text.back() == QLatin1Char(Backspace))
+        text += QLatin1Char(Backspace);
+    else if (!IsLineEnd(text.back()))
+        text.chop(1);
+}
+
 } // namespace
 
-QString ConsoleBytesToText(const char *bytes, qint64 count, ConsoleTextState &state)
+void AppendConsoleBytes(QString &text, const char *bytes, qint64 count, ConsoleTextState &state)
 {
-    QString text;
-    text.reserve(count);
+    text.reserve(text.size() + count);
     for (qint64 i = 0; i < count; ++i) {
         const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-        if (state != ConsoleTextState::Text && TakeSequenceByte(byte, state))
+        if (state.part != ConsoleTextPart::Text && TakeSequenceByte(byte, state))
             continue;
         if (byte == Escape) {
-            state = ConsoleTextState::Escape;
+            state.part = ConsoleTextPart::Escape;
             continue;
         }
         // A zero byte (the idle keep-alive of some boards, line noise) is no character.
         if (byte == 0)
             continue;
-        text += QChar(byte);
+        if (byte == Backspace)
+            TakeBackspace(text);
+        else
+            text += QChar(byte);
     }
-    return text;
+}
+
+void AppendConsoleText(QString &text, const QString &later)
+{
+    qsizetype from = 0;
+    for (; from < later.size() && later.at(from) == QLatin1Char(Backspace); ++from)
+        TakeBackspace(text);
+    text += QStringView(later).mid(from);
 }

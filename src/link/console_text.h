@@ -2,12 +2,32 @@
 
 #include <QString>
 
-// Where the console's text stood when a read ended: an escape sequence may be cut by the read and
-// go on in the next one.
-enum class ConsoleTextState { Text, Escape, EscapeIntermediate, Csi, Osc, OscEscape };
+// Which part of an escape sequence the console's text stood in when a read ended: a sequence may be
+// cut by the read and go on in the next one.
+enum class ConsoleTextPart { Text, Escape, EscapeIntermediate, Csi, Osc, OscEscape };
 
-// The text of bytes from the MMBasic console, one character per byte (ISO-8859-1), without what a
-// terminal would act on instead of showing: zero bytes and the ANSI sequences that MMBasic prints
-// before its prompt after Ctrl-C, NEW and errors (CSI "ESC [ ... final byte" for the cursor and
-// colours, OSC "ESC ] ... BEL" or "ESC ] ... ESC \" for the window title).
-QString ConsoleBytesToText(const char *bytes, qint64 count, ConsoleTextState &state);
+// Where the console's text stood when a read ended.
+struct ConsoleTextState {
+    ConsoleTextPart part = ConsoleTextPart::Text;
+    int titleLength = 0; // bytes of the OSC taken so far (while part is Osc or OscEscape)
+};
+
+// The longest OSC (window title) taken out of the text: MMBasic's titles are short, and an OSC whose
+// end never comes must not swallow the prompt and everything after it.
+constexpr int LongestTitle = 256;
+
+// Appends the text of bytes from the MMBasic console to `text`, one character per byte
+// (ISO-8859-1), as a terminal shows them:
+// - without zero bytes and the ANSI sequences that MMBasic prints before its prompt after Ctrl-C,
+//   NEW and errors, and as its line editor starts each input line (CSI "ESC [ ... final byte" for
+//   the cursor, colours and ESC[?7h; OSC "ESC ] ... BEL" or "ESC ] ... ESC \" for the window title,
+//   which also ends at a line end or after LongestTitle bytes);
+// - with each backspace taking back the character before it on the same line. The line editor
+//   writes " \b" after the character that fills a screen row, so that the terminal wraps; the echo
+//   of a command is the command only once that space is taken back. A backspace at a line start
+//   takes back nothing; one with nothing before it in `text` stays, for AppendConsoleText.
+void AppendConsoleBytes(QString &text, const char *bytes, qint64 count, ConsoleTextState &state);
+
+// Appends `later`, console text collected after `text`, to it: backspaces at its start that had
+// nothing to take back in their own collection take back the end of `text`.
+void AppendConsoleText(QString &text, const QString &later);

@@ -97,6 +97,7 @@ private slots:
     void sendCommand();
     void sendCommandUntilPrompt_data();
     void sendCommandUntilPrompt();
+    void sendCommandUntilPromptLooksForThePromptAfterTheEcho_data();
     void sendCommandUntilPromptLooksForThePromptAfterTheEcho();
     void sendCommandUntilPromptEndsForABoardThatKeepsSending();
     void sendLoggedCommandLogsCommandAndReply();
@@ -209,6 +210,20 @@ void ConsoleExchangeTest::collectReplyTurnsPiecesIntoText_data()
         << QByteArray("a\x1b[?2") << QByteArray("5hb\x1b]0;ti") << "ab";
     QTest::newRow("a title cut off by a line end does not swallow the reply")
         << QByteArray("\x1b]0;PicoMite\r\n") << QByteArray("> ") << "\r\n> ";
+    QTest::newRow("a title without its end swallows no more than 256 bytes")
+        << QByteArray("\x1b]0;PicoMite> ") << QByteArray(244, 'x') + "ok > "
+        << "ok > ";
+    QTest::newRow("a title's 256th byte may be its end")
+        << QByteArray("\x1b]0;") << QByteArray(253, 'x') + "\x07> "
+        << "> ";
+    QTest::newRow("the line editor's wrap space is taken back by its backspace")
+        << QByteArray("OPTION WIFI \"ab \bcd\"") << QByteArray("\r\n") << "OPTION WIFI \"abcd\"\r\n";
+    QTest::newRow("a read between the wrap space and its backspace")
+        << QByteArray("pass ") << QByteArray("\bword") << "password";
+    QTest::newRow("a backspace never takes back a line end")
+        << QByteArray("ab\r\n") << QByteArray("\b\bc") << "ab\r\nc";
+    QTest::newRow("backspace, space, backspace erase a character")
+        << QByteArray("abx\b \b") << QByteArray("c") << "abc";
     QTest::newRow("bytes above 127 are one character each, not UTF-8")
         << QByteArray("\xc3\xa9") << QByteArray("\xff") << QString::fromUtf8("\u00c3\u00a9\u00ff");
     QTest::newRow("carriage returns and line feeds are kept, nothing trimmed")
@@ -402,19 +417,25 @@ void ConsoleExchangeTest::sendCommandUntilPrompt_data()
     QTest::newRow("a prompt and a space ends it after one slice")
         << qint64(5) << QByteArray("FLASH LIST\r\n> ") << qint64(120);
     QTest::newRow("a prompt followed by spaces and carriage returns ends it")
-        << qint64(5) << QByteArray("x\r\n> \r \r") << qint64(120);
+        << qint64(5) << QByteArray("FLASH LIST\r\nx\r\n> \r \r") << qint64(120);
     QTest::newRow("one slice is collected even for an answer at once")
         << qint64(0) << QByteArray("FLASH LIST\r\n>") << qint64(120);
     QTest::newRow("a prompt with no line end after the echo is not yet the board waiting")
         << qint64(0) << QByteArray(">") << qint64(3120);
+    QTest::newRow("a prompt before the echo came is an earlier line's, not this one's")
+        << qint64(0) << QByteArray("\r\n> ") << qint64(3120);
     QTest::newRow("a prompt arriving later ends the slice it arrives in")
-        << qint64(500) << QByteArray("done\r\n> ") << qint64(600);
+        << qint64(500) << QByteArray("FLASH LIST\r\ndone\r\n> ") << qint64(600);
     QTest::newRow("a '>' followed by a line feed is output, not the prompt")
-        << qint64(5) << QByteArray("a >\n") << qint64(3120);
+        << qint64(5) << QByteArray("FLASH LIST\r\na >\n") << qint64(3120);
     QTest::newRow("a '>' followed by a tab is not the prompt (only spaces are trimmed)")
-        << qint64(5) << QByteArray("a >\t") << qint64(3120);
+        << qint64(5) << QByteArray("FLASH LIST\r\n>\t") << qint64(3120);
     QTest::newRow("a '>' inside the text is not the prompt")
-        << qint64(5) << QByteArray("1 > 0\r\n") << qint64(3120);
+        << qint64(5) << QByteArray("FLASH LIST\r\n1 > 0\r\n") << qint64(3120);
+    QTest::newRow("a line of output ending in '>' is not the prompt")
+        << qint64(5) << QByteArray("FLASH LIST\r\n   <DIR>  ") << qint64(3120);
+    QTest::newRow("a '>' after other text on the last line is not the prompt")
+        << qint64(5) << QByteArray("FLASH LIST\r\nSlot 1 > ") << qint64(3120);
     QTest::newRow("no answer: slices until past 3000 ms") << qint64(-1) << QByteArray() << qint64(3120);
 }
 
@@ -435,16 +456,43 @@ void ConsoleExchangeTest::sendCommandUntilPrompt()
     QCOMPARE(b.Writes(), (Writes{{0, "FLASH LIST\r"}}));
 }
 
+void ConsoleExchangeTest::sendCommandUntilPromptLooksForThePromptAfterTheEcho_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("first");  // at 5 ms
+    QTest::addColumn<QByteArray>("second"); // at 200 ms, in a later slice
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<qint64>("endTime");
+    QTest::newRow("an echo cut by a read after its own '<>'")
+        << "If a<>b Then Print 1" << QByteArray("If a<>") << QByteArray("b Then Print 1\r\n 1\r\n\x1b[0m> ")
+        << "If a<>b Then Print 1\r\n 1\r\n> " << qint64(240);
+    QTest::newRow("a line end left from before, then an echo cut after its '<>'")
+        << "If a<>b Then Print 1" << QByteArray("\r\nIf a<>") << QByteArray("b Then Print 1\r\n 1\r\n> ")
+        << "\r\nIf a<>b Then Print 1\r\n 1\r\n> " << qint64(240);
+    QTest::newRow("a listing cut by a read after a '<DIR>'")
+        << "FILES" << QByteArray("FILES\r\nA:/\r\n   <DIR>  ") << QByteArray(".\r\n> ")
+        << "FILES\r\nA:/\r\n   <DIR>  .\r\n> " << qint64(240);
+    QTest::newRow("the wrap's space and its backspace in different slices")
+        << "PRINT 1234567" << QByteArray("PRINT 123 ") << QByteArray("\b4567\r\n 1234567\r\n> ")
+        << "PRINT 1234567\r\n 1234567\r\n> " << qint64(240);
+    QTest::newRow("the line editor's sequences around the prompt, cut by a read")
+        << "FLASH LIST" << QByteArray("FLASH LIST\r\n\x1b[?25h\x1b[97") << QByteArray(";40m> \x1b[?7h")
+        << "FLASH LIST\r\n> " << qint64(240);
+}
+
 void ConsoleExchangeTest::sendCommandUntilPromptLooksForThePromptAfterTheEcho()
 {
+    QFETCH(QString, command);
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    QFETCH(QString, reply);
+    QFETCH(qint64, endTime);
     Bench b;
     b.OpenNow();
-    // The echo comes in two pieces; the first ends in the command's own "<>".
-    b.board.ReplyAt(5, "If a<>");
-    b.board.ReplyAt(200, "b Then Print 1\r\n 1\r\n\x1b[0m> ");
-    const QString reply = SendCommandUntilPrompt(b.ctx, "If a<>b Then Print 1");
-    QCOMPARE(b.clock.Now(), 240);
-    QCOMPARE(reply, "If a<>b Then Print 1\r\n 1\r\n> ");
+    b.board.ReplyAt(5, first);
+    b.board.ReplyAt(200, second);
+    QCOMPARE(SendCommandUntilPrompt(b.ctx, command), reply);
+    QCOMPARE(b.clock.Now(), endTime);
 }
 
 void ConsoleExchangeTest::sendCommandUntilPromptEndsForABoardThatKeepsSending()

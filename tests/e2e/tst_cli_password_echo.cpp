@@ -1,0 +1,83 @@
+// The command-line tool against a board whose line editor wraps the echo of a long command, in
+// real time over a real pseudo-terminal: the test is the board on the master side and echoes
+// OPTION WIFI as the firmware does, with " \b" after the 78th character, the space and the
+// backspace in reads of their own.
+#include "support/board_sim_process.h"
+#include "support/pty_pair.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+const QByteArray Prompt = "\r\n> \x1b[?7h";
+// 63 characters, no four of them repeated in a row elsewhere.
+const QString Password = "AbcdEfghIjklMnopQrstUvwxYz0123456789aBCDeFGHiJKLmNOPqRSTuVWXyZ#";
+
+} // namespace
+
+class CliPasswordEchoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void wrappedEchoShowsNoPartOfThePassword();
+};
+
+void CliPasswordEchoTest::wrappedEchoShowsNoPartOfThePassword()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("pseudo-terminals are a Unix facility");
+#endif
+    PtyPair pty;
+    QVERIFY(pty.IsValid());
+    QProcess cli;
+    cli.start(BinPath("pico-wifi-setup-cli"),
+              {"send", "--ssid", "HomeNet", "--password-stdin", "--no-tcp-ports", "--port", pty.SlavePath()});
+    QVERIFY(cli.waitForStarted(5000));
+    cli.write(Password.toLatin1() + "\n");
+    QVERIFY(cli.waitForBytesWritten(5000));
+    cli.closeWriteChannel();
+
+    // The prompt check's CR, then SendCommand's own CR: each gets the prompt.
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(pty.Receive(10000, "\r").endsWith("\r"));
+        pty.Send(Prompt);
+    }
+    const QByteArray command = "OPTION WIFI \"HomeNet\", \"" + Password.toLatin1() + "\"";
+    QCOMPARE(pty.Receive(10000, "\"\r"), command + "\r");
+    // Typed characters 1 to 78 fill the first row after the prompt "> ".
+    const qsizetype rowEnd = 78;
+    QVERIFY(command.indexOf(Password.toLatin1()) < rowEnd);
+    pty.Send(command.left(rowEnd));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pty.Send(" ");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pty.Send("\b" + command.mid(rowEnd) + "\r\n");
+
+    QByteArray out;
+    QElapsedTimer waited;
+    waited.start();
+    while (!out.contains("Waiting for the Pico to restart") && waited.elapsed() < 15000) {
+        cli.waitForReadyRead(100);
+        out += cli.readAllStandardOutput();
+    }
+    QVERIFY2(out.contains("Waiting for the Pico to restart"), out.constData());
+    ::kill(pid_t(cli.processId()), SIGINT); // no need to sit out the restart wait
+    QVERIFY(cli.waitForFinished(5000));
+    out += cli.readAllStandardOutput();
+    const QByteArray err = cli.readAllStandardError();
+
+    for (qsizetype i = 0; i + 4 <= Password.size(); ++i) {
+        const QByteArray piece = Password.mid(i, 4).toLatin1();
+        QVERIFY2(!out.contains(piece) && !err.contains(piece), (piece + " in:\n" + out + err).constData());
+    }
+    // The command and its echo are both shown, masked.
+    QCOMPARE(out.count("OPTION WIFI \"HomeNet\", \"********\""), 2);
+}
+
+QTEST_GUILESS_MAIN(CliPasswordEchoTest)
+#include "tst_cli_password_echo.moc"

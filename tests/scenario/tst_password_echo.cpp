@@ -1,0 +1,115 @@
+// The Wi-Fi password against the board's echo of the command that carries it, as the firmware's
+// line editor prints it: after the character that fills a screen row (80 columns, prompt "> ") it
+// writes " \b" so that the terminal wraps, and the echo may come in any pieces.
+#include "foundation/tool_context.h"
+#include "support/tool_fixture.h"
+#include "wifi/settings_sender.h"
+
+#include <QtTest>
+
+namespace {
+
+const QByteArray Prompt = "\r\n> \x1b[?7h"; // the line editor turns auto-wrap on as it starts a line
+
+// The firmware's echo of a typed line: each character, and " \b" after the 78th, 158th and 238th
+// (the prompt "> " takes the first two columns of the first row).
+QByteArray LineEditorEcho(const QByteArray &typed)
+{
+    QByteArray echo;
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        echo += typed.at(i);
+        if ((i + 1 + 2) % 80 == 0)
+            echo += " \b";
+    }
+    return echo;
+}
+
+// A password of `length` characters that repeats no four of them, so that any four in a row found
+// in the log came from it.
+QString PasswordOf(int length)
+{
+    const QString letters = "AbcdEfghIjklMnopQrstUvwxYz0123456789aBCDeFGHiJKLmNOPqRSTuVWXyZ#%";
+    return letters.left(length);
+}
+
+QString FirstPasswordPiece(const QString &text, const QString &password)
+{
+    for (qsizetype i = 0; i + 4 <= password.size(); ++i) {
+        if (text.contains(password.mid(i, 4)))
+            return password.mid(i, 4);
+    }
+    return QString();
+}
+
+} // namespace
+
+class PasswordEchoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noPartOfThePasswordReachesTheLog_data();
+    void noPartOfThePasswordReachesTheLog();
+};
+
+void PasswordEchoTest::noPartOfThePasswordReachesTheLog_data()
+{
+    QTest::addColumn<int>("ssidLength"); // the SSID puts the password where the row ends
+    QTest::addColumn<int>("passwordLength");
+    QTest::addColumn<int>("pieceSize");       // bytes a read; 0: the echo in one read
+    QTest::addColumn<QByteArray>("garbling"); // "lose" or "change" one password character in the echo
+    // OPTION WIFI "<ssid>", "<password>": the password starts after 17 + ssidLength characters.
+    QTest::newRow("the first row ends inside the password (character 78)") << 7 << 63 << 0 << QByteArray();
+    QTest::newRow("the first row ends inside the password, every byte its own read")
+        << 7 << 63 << 1 << QByteArray();
+    QTest::newRow("the first row ends inside the password, reads of five bytes")
+        << 7 << 63 << 5 << QByteArray();
+    QTest::newRow("the row ends after the password's first character") << 60 << 63 << 1 << QByteArray();
+    QTest::newRow("the row ends before the password's last character") << 54 << 8 << 1 << QByteArray();
+    QTest::newRow("the second row ends inside the password (character 158)")
+        << 113 << 63 << 1 << QByteArray();
+    QTest::newRow("the third row ends inside the password (character 238)") << 183 << 40 << 3 << QByteArray();
+    QTest::newRow("an echo that lost a password character") << 7 << 63 << 0 << QByteArray("lose");
+    QTest::newRow("an echo with a password character changed on the way")
+        << 7 << 63 << 2 << QByteArray("change");
+}
+
+void PasswordEchoTest::noPartOfThePasswordReachesTheLog()
+{
+    QFETCH(int, ssidLength);
+    QFETCH(int, passwordLength);
+    QFETCH(int, pieceSize);
+    QFETCH(QByteArray, garbling);
+    const QString ssid(ssidLength, QLatin1Char('n'));
+    const QString password = PasswordOf(passwordLength);
+    const QString command = "OPTION WIFI \"" + ssid + "\", \"" + password + "\"";
+    const QString masked = "OPTION WIFI \"" + ssid + "\", \"********\"";
+
+    QByteArray typed = command.toLatin1();
+    const qsizetype inPassword = typed.indexOf(password.toLatin1()) + passwordLength / 2;
+    if (garbling == "lose")
+        typed.remove(inPassword, 1);
+    else if (garbling == "change")
+        typed[inPassword] = '?';
+    const QByteArray echo = LineEditorEcho(typed) + "\r\n";
+    QVERIFY(echo.contains(" \b"));
+
+    ScriptedToolFixture b;
+    b.board.Answer("\r", Prompt);
+    const QByteArray sent = command.toLatin1() + "\r";
+    const qsizetype step = pieceSize > 0 ? pieceSize : echo.size();
+    for (qsizetype at = 0; at < echo.size(); at += step)
+        b.board.Answer(sent, echo.mid(at, step), 10 + at);
+    b.ctx.state.maskedSecret = password;
+    QString port = "COM5";
+    QCOMPARE(SendOptionCommand(b.ctx, port, QString(), command), 1);
+    QCOMPARE(b.board.Written().count(sent), 1);
+    if (pieceSize == 1)
+        QVERIFY(b.board.ReadSizes().count(1) >= echo.size()); // ' ' and '\b' came in reads of their own
+
+    const QString log = b.window.Log().join('\n');
+    QVERIFY2(FirstPasswordPiece(log, password).isEmpty(), qPrintable(log));
+    QCOMPARE(b.window.Log(), (QStringList{"> " + masked, masked, "Waiting for the Pico to restart ..."}));
+}
+
+QTEST_GUILESS_MAIN(PasswordEchoTest)
+#include "tst_password_echo.moc"
