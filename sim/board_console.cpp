@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr char CtrlC = 0x03;     // stops a running program
@@ -103,6 +104,16 @@ void SimulatedBoard::TakeByte(char byte)
     case State::Prompt:
         TakeConsoleByte(byte);
         return;
+    case State::Paging:
+        state_ = State::Prompt;
+        if (byte == CtrlC) {
+            listingLeft_.clear();
+            EmitBreak();
+            return;
+        }
+        Emit("\r                 \r"); // rubs out "PRESS ANY KEY ..."
+        EmitListing(std::exchange(listingLeft_, QByteArray()));
+        return;
     }
 }
 
@@ -183,8 +194,7 @@ void SimulatedBoard::ExecuteLine(const QString &rawLine)
         return;
     }
     if (upper == "FILES") {
-        EmitListing(FilesText());
-        EmitPrompt(false);
+        EmitListing(FilesText().toLatin1());
         return;
     }
     if (upper == "WEB SCAN") {
@@ -324,18 +334,24 @@ bool SimulatedBoard::ExecuteFileCommand(const QString &line, const QString &uppe
 }
 
 // A listing of many files takes the board a while: with filesLineDelayMs each line comes that much
-// after the one before it.
-void SimulatedBoard::EmitListing(const QString &text)
+// after the one before it. After each screenful it waits for a key; the prompt ends the listing.
+void SimulatedBoard::EmitListing(const QByteArray &bytes)
 {
-    const QByteArray bytes = text.toLatin1();
     qsizetype start = 0;
-    while (start < bytes.size()) {
+    for (int lines = 0; start < bytes.size(); ++lines) {
+        if (knobs.filesPageLines > 0 && lines == knobs.filesPageLines) {
+            Emit("PRESS ANY KEY ...");
+            listingLeft_ = bytes.mid(start);
+            state_ = State::Paging;
+            return;
+        }
         const qsizetype lineEnd = bytes.indexOf('\n', start);
         const qsizetype end = lineEnd < 0 ? bytes.size() : lineEnd + 1;
         lastOutputDue_ = std::max(at_, lastOutputDue_) + knobs.filesLineDelayMs;
         Emit(bytes.mid(start, end - start));
         start = end;
     }
+    EmitPrompt(false);
 }
 
 void SimulatedBoard::StartXmodem(const QString &fileName)

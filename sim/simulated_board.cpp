@@ -209,6 +209,7 @@ void SimulatedBoard::Boot()
     bootAt_ = at_;
     state_ = State::Prompt;
     line_.clear();
+    listingLeft_.clear();
     timerProgram_ = false;
     ++stateVersion_;
     Emit(("\r" + knobs.banner +

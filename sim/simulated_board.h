@@ -122,7 +122,10 @@ public:
         bool refusesOptionWifi = false;     // OPTION WIFI answers with an error; nothing stored, no restart
         bool keepsOldWifi = false;          // OPTION WIFI restarts the board, but the earlier line stays
         qint64 filesLineDelayMs = 0;        // each FILES line this much after the one before (many files)
-        qint64 joinAfterMs = 4000;          // after boot, the board has joined a network it knows
+        // FILES stops after this many lines (a screenful) with "PRESS ANY KEY ..." until a key comes,
+        // as the firmware does on its 24-row screen; 0: it never stops.
+        int filesPageLines = 21;
+        qint64 joinAfterMs = 4000; // after boot, the board has joined a network it knows
         // The networks in reach, name -> password: the board joins one when OPTION WIFI holds both.
         std::map<QString, QString> joinable{{"HomeNet", "garden-2024"}, {"PicoLab", "lab-pass-77"}};
         bool noIpAddressInfo = false; // older firmware: MM.INFO(IP ADDRESS) is an error
@@ -191,7 +194,7 @@ public:
     quint64 Connect(const SerialSettings &settings = SerialSettings());
 
 private:
-    enum class State { Prompt, Busy, Running, Xmodem, Away };
+    enum class State { Prompt, Busy, Running, Xmodem, Away, Paging };
     enum Timer { PortGone, PortBack, ScanDone, TimerLine, KeepAlive, Chatter, TimerCount };
 
     void ApplyPreset(Preset preset);
@@ -201,7 +204,7 @@ private:
     void EmitBreak();
     void TakeByte(char byte);
     void TakeConsoleByte(char byte);
-    void EmitListing(const QString &text);
+    void EmitListing(const QByteArray &bytes);
     void ExecuteLine(const QString &line);
     bool ExecuteOption(const QString &line, const QString &upper);
     void ExecuteOptionWifi(const QString &arguments);
@@ -225,6 +228,7 @@ private:
     Clock &clock_;
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     State state_ = State::Prompt;
+    QByteArray listingLeft_; // the lines of a FILES listing after the screenful waiting for a key
     bool present_ = true;
     bool unplugged_ = false;
     quint64 connection_ = 0;

@@ -8,8 +8,12 @@ using ::CarriageReturn;      // ends every command line
 constexpr char CtrlC = 0x03; // stops a running program; the prompt comes back
 constexpr char Prompt = '>'; // shown when the console is ready for the next line
 
-constexpr const char *OptionList = "OPTION LIST";  // contains "MMBasic"; the OPTION WIFI line
-constexpr const char *Files = "FILES";             // one line per entry, then "bytes free"
+constexpr const char *OptionList = "OPTION LIST"; // contains "MMBasic"; the OPTION WIFI line
+constexpr const char *Files = "FILES";            // one line per entry, then "bytes free"
+// FILES stops after each screenful (about 21 entries) with this line and goes on at any key; the
+// key is not echoed, and the firmware rubs the line out with CR, spaces and CR.
+constexpr const char *PressAnyKey = "PRESS ANY KEY ...";
+constexpr char NextPageKey = ' ';
 constexpr const char *OptionWifi = "OPTION WIFI "; // the quoted items follow; the board restarts
 constexpr const char *OptionTcpServerPort = "OPTION TCP SERVER PORT 80, 20000"; // the board restarts
 // The address the board got from its network, "0.0.0.0" until it has joined; an error on firmware

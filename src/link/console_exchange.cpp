@@ -249,6 +249,7 @@ QString SendListingCommand(ToolContext &ctx, const QString &command, qint64 quie
     const qint64 sentAt = ctx.clock.Now();
     qint64 lastOutputAt = sentAt;
     QString reply;
+    qsizetype pagesAnswered = 0;
     for (;;) {
         const QString piece = CollectReply(ctx, UntilPromptSliceMs);
         AppendConsoleText(reply, piece);
@@ -257,6 +258,14 @@ QString SendListingCommand(ToolContext &ctx, const QString &command, qint64 quie
             lastOutputAt = now;
         if (QuitEndsWaits(ctx))
             break;
+        // A listing longer than the board's screen waits for a key after each screenful; it would
+        // otherwise go quiet halfway and read as cut short.
+        const QLatin1String pressAnyKey(BoardCommand::PressAnyKey);
+        if (TrimTrailingSpaces(reply).endsWith(pressAnyKey) && reply.count(pressAnyKey) > pagesAnswered) {
+            ++pagesAnswered;
+            SendText(ctx, QString(QLatin1Char(BoardCommand::NextPageKey)));
+            continue;
+        }
         // Never shorter than any other command's reply: the prompt is looked for only after that.
         if (now - sentAt < CommandCollectMs)
             continue;

@@ -146,6 +146,10 @@ void BoardDiscoveryTest::identify_data()
     QTest::newRow("a FILES listing longer than 15 s in all is read to its end while lines come")
         << "files2s" << true << qint64(500 + 1500 + 3400 + 400 + 18000 + 120) << 0 << both
         << qint64(BoardKindHasFiles);
+    // Thirty more files: the firmware stops after 21 lines with "PRESS ANY KEY ..." and waits; left
+    // waiting, the listing went quiet and the board that holds the timer counted as unread.
+    QTest::newRow("a listing longer than the board's screen is paged through to its end")
+        << "files-paged" << true << qint64(8800) << 0 << both << qint64(BoardKindHasFiles);
     // Nothing for 6 s after the echo: the board is left after 5 s of quiet, unread, not waited for.
     QTest::newRow("a listing that goes quiet before its end leaves the board unrecognised")
         << "files6s" << true << qint64(500 + 1500 + 3400 + 400 + 120 + 5040) << 0 << both
@@ -176,6 +180,10 @@ void BoardDiscoveryTest::identify()
         board->knobs.filesLineDelayMs = 2000;
     if (setup == "files6s")
         board->knobs.filesLineDelayMs = 6000;
+    if (setup == "files-paged") {
+        for (int i = 1; i <= 30; ++i)
+            board->files[QStringLiteral("page%1.htm").arg(i)] = QByteArray(128, 'x');
+    }
     if (setup == "silent")
         board->knobs.silent = true;
     if (setup == "micropython")

@@ -68,6 +68,7 @@ private slots:
     void lineEditor_data();
     void lineEditor();
     void files();
+    void filesPageByPage();
     void restartTakesThePortAway();
     void portIsExclusiveAndNamed();
     void installCommands();
@@ -343,6 +344,34 @@ void TestSimulatedBoard::files()
         QVERIFY(reply.startsWith("FILES\r\nA:/\r\n   <DIR>  .\r\n   <DIR>  ..\r\n   <DIR>  web\r\n"));
         QVERIFY(reply.contains("\r\n00:00 01-01-2024         69  blink.bas\r\n"));
         QVERIFY(reply.contains("\r\n3 directories, 4 files, 532480 bytes free\r\n"));
+    }
+}
+
+// The firmware's FILES stops after 21 lines of a screenful with "PRESS ANY KEY ..." and waits;
+// a key rubs the line out and the listing goes on; Ctrl-C ends it at the prompt.
+void TestSimulatedBoard::filesPageByPage()
+{
+    VirtualClock clock;
+    for (const char key : {' ', char(3)}) {
+        SimulatedBoard board(clock, SimulatedBoard::Preset::New);
+        for (int i = 10; i < 40; ++i)
+            board.files[QStringLiteral("f%1.txt").arg(i)] = QByteArray();
+        auto port = board.OpenPort();
+        Terminal terminal(port.get(), clock);
+        terminal.Type("FILES\r");
+        const QByteArray page = terminal.Collect(3000);
+        QCOMPARE(page.count("\r\n"), 1 + 21); // the echo, then the screenful
+        QVERIFY(page.endsWith("  f26.txt\r\nPRESS ANY KEY ..."));
+        terminal.Type(QByteArray(1, key));
+        const QByteArray rest = terminal.Collect(3000);
+        if (key == ' ') {
+            QVERIFY(rest.startsWith("\r                 \r00:00 01-01-2024          0  f27.txt\r\n"));
+            QVERIFY(rest.contains("f39.txt\r\n2 directories, 31 files, 544768 bytes free\r\n"));
+        } else {
+            QVERIFY(!rest.contains("f27.txt"));
+        }
+        QVERIFY(rest.endsWith(Prompt));
+        QVERIFY(board.AtPrompt());
     }
 }
 
