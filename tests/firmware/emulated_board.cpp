@@ -54,8 +54,7 @@ QString EmulatedBoard::MissingReason()
     if (QStandardPaths::findExecutable("node").isEmpty())
         return QStringLiteral("node is not installed: the emulated board needs it");
     if (QStandardPaths::findExecutable("python3").isEmpty())
-        return QStringLiteral(
-            "python3 is not installed: the emulated board needs it");
+        return QStringLiteral("python3 is not installed: the emulated board needs it");
     return QString();
 }
 

@@ -58,7 +58,7 @@ QString PlainConsoleText(const QByteArray &bytes);
     do {                                                                                                     \
         const QString missing = EmulatedBoard::MissingReason();                                              \
         if (!missing.isEmpty() && EmulatedBoard::Required())                                                 \
-            QFAIL(qPrintable(missing + ", and PICO_FIRMWARE_TESTS=required"));                                  \
+            QFAIL(qPrintable(missing + ", and PICO_FIRMWARE_TESTS=required"));                               \
         if (!missing.isEmpty())                                                                              \
-            QSKIP(qPrintable(missing + ": firmware tests skipped"));                                                                      \
+            QSKIP(qPrintable(missing + ": firmware tests skipped"));                                         \
     } while (false)

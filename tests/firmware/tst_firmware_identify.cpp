@@ -40,12 +40,13 @@ void FirmwareIdentifyTest::newBoard()
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     const QString port = board.Link();
     QCOMPARE(
-        run.out.split('\n').mid(0, 6),
+        run.out.split('\n').mid(0, 7),
         (QStringList{"Looking for a Pico on " + port + " ...",
                      port + ": a new Pico (no files except the firmware's own bootcount). The install pack "
                             "can be used.",
-                     "", "Selected " + port + ".",
-                     "The Pico on " + port + " has no Wi-Fi settings stored yet.", ""}));
+                     "", "The Pico on " + port + " has no Wi-Fi settings stored yet.", "",
+                     "Asking the Pico to scan for Wi-Fi networks on " + port + " ...",
+                     "The Pico could not scan for Wi-Fi networks: Failed to start scan: -4"}));
     // Identification only asks: the A: drive and the options are as the firmware made them.
     QCOMPARE(board.Ask("FILES"), NewBoardFiles);
     QCOMPARE(board.Ask("OPTION LIST"), "WebMite MMBasic RP2040 Edition V6.03.00RC25\n"
