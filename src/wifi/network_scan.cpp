@@ -30,17 +30,6 @@ bool EndsWithPrompt(const QString &reply)
     return squeezed.endsWith(QLatin1Char(BoardCommand::Prompt));
 }
 
-// The board's error texts all hold "Error" or "error"; a network's name may too ("MirrorNet"), so
-// the lines that list networks do not count.
-bool HasErrorText(const QString &reply)
-{
-    for (const QString &line : SplitAtLf(RemoveCr(reply))) {
-        if (!TrimSpaces(line).startsWith(QLatin1String("ssid:")) && line.contains(QLatin1String("rror")))
-            return true;
-    }
-    return false;
-}
-
 QString CollectScanReply(ToolContext &ctx)
 {
     // No CR before the command and nothing dropped: the whole list belongs to the reply.
@@ -52,7 +41,8 @@ QString CollectScanReply(ToolContext &ctx)
         reply += CollectReply(ctx, ScanSliceMs);
         if (reply.contains(QLatin1String("ssid:")) && EndsWithPrompt(reply))
             break;
-        if (HasErrorText(reply))
+        // A failed scan prints its line at once; the prompt can take seconds more to follow it.
+        if (!ScanFailureLine(reply).isEmpty())
             break;
         if (ctx.clock.Now() > deadline || QuitEndsWaits(ctx))
             break;
@@ -129,6 +119,12 @@ Outcome ScanNetworks(ToolContext &ctx, int appendToLog)
     }
 
     QVector<FoundNetwork> networks = ParseScanReply(reply);
+    const QString failure = ScanFailureLine(reply);
+    if (networks.isEmpty() && !failure.isEmpty()) {
+        LogLine(ctx, QStringLiteral("The Pico could not scan for Wi-Fi networks: ") + failure);
+        SetBusy(ctx, 0);
+        return Outcome::Failed;
+    }
     if (networks.isEmpty()) {
         LogLine(ctx, QStringLiteral("No networks found. Reply from the Pico:"));
         LogLine(ctx, reply);

@@ -46,7 +46,25 @@ bool ParseNetworkLine(const QString &line, FoundNetwork &network)
     return true;
 }
 
+bool TellsFailure(const QString &line)
+{
+    return line.contains(QLatin1String("rror")) ||
+           line.contains(QLatin1String("failed"), Qt::CaseInsensitive);
+}
+
 } // namespace
+
+QString ScanFailureLine(const QString &reply)
+{
+    QStringList lines = SplitAtLf(RemoveCr(reply));
+    lines.removeLast(); // not ended yet: more of it may come
+    for (const QString &line : lines) {
+        const QString trimmed = TrimSpaces(line);
+        if (!trimmed.startsWith(SsidMarker) && TellsFailure(trimmed))
+            return trimmed;
+    }
+    return QString();
+}
 
 QVector<FoundNetwork> ParseScanReply(const QString &reply)
 {

@@ -13,6 +13,12 @@ constexpr int MaxFoundNetworks = 60;
 // SSID with its greatest strength, empty SSIDs left out, at most MaxFoundNetworks rows.
 QVector<FoundNetwork> ParseScanReply(const QString &reply);
 
+// The line of a WEB SCAN reply that says the scan failed, trimmed; empty when there is none. The
+// interpreter's errors hold "Error" ("Error : ..."); the Wi-Fi driver's own failure holds neither:
+// "Failed to start scan: -4" when the chip does not start a scan. Only lines ended by a line feed
+// count, so the line quoted to the user is whole; network lines never count, whatever their names.
+QString ScanFailureLine(const QString &reply);
+
 // Strongest first. An exchange sort, so rows of equal strength end in the order it leaves them,
 // which the log and the SSID list show as such.
 void SortNetworks(QVector<FoundNetwork> &networks);

@@ -54,6 +54,7 @@ private slots:
     void scan();
     void noPortChosenAsksForOne();
     void networkNamesFromRealAccessPoints();
+    void driverFailureWithoutErrorIsToldAtOnce();
 };
 
 void NetworkScanTest::scan_data()
@@ -75,13 +76,12 @@ void NetworkScanTest::scan_data()
         << Lists << 0 << listed << found << qint64(5000);
     QTest::newRow("networks listed after the earlier lines") << Lists << 1 << listed << found << qint64(5000);
     // A board that fails the scan with an error line answers at once: the first 500 ms slice ends it.
-    QTest::newRow("an error text ends the collection and is shown")
-        << Fails << 0 << QStringList{AskingLine, NothingLine, "WEB SCAN", "Error : WiFi scan failed", "> "}
-        << earlier << qint64(2500);
+    const QStringList failed{AskingLine,
+                             "The Pico could not scan for Wi-Fi networks: Error : WiFi scan failed"};
+    QTest::newRow("an error text ends the collection and is told as a failure")
+        << Fails << 0 << failed << earlier << qint64(2500);
     QTest::newRow("an error reply with ANSI sequences before the prompt shows no escape bytes")
-        << FailsWithAnsi << 0
-        << QStringList{AskingLine, NothingLine, "WEB SCAN", "Error : WiFi scan failed", "> "} << earlier
-        << qint64(2500);
+        << FailsWithAnsi << 0 << failed << earlier << qint64(2500);
     QTest::newRow("a board that lists nothing is read for 20 s and one more slice")
         << ListsNothing << 1 << QStringList{AskingLine, NothingLine, "WEB SCAN", "Performing wifi scan", "> "}
         << earlier << qint64(22500);
@@ -172,6 +172,26 @@ void NetworkScanTest::networkNamesFromRealAccessPoints()
     QCOMPARE(log.value(3), QString::fromUtf8("  Bad\u00e9UTF8   (-65 dBm)"));
     QCOMPARE(log.value(4), "  MirrorNet   (-70 dBm)");
     QCOMPARE(b.window.Items(ControlId::ComboSsid).value(0), QString::fromUtf8("Caf\u00e9"));
+}
+
+// The Pico W firmware without a working Wi-Fi chip: its driver's failure holds no "rror", and the
+// prompt comes seconds after it. Read as a list that never comes, it took the whole 20 s and was
+// shown as "No networks found".
+void NetworkScanTest::driverFailureWithoutErrorIsToldAtOnce()
+{
+    ScriptedToolFixture b;
+    b.window.SetText(ControlId::ComboComPort, "COM5");
+    b.board.Answer("\r", "\r\n> \x1b[?7h");
+    b.board.Answer("WEB SCAN\r", "WEB SCAN\r\nFailed to start scan: -4\r\n", 300);
+    b.board.Answer("WEB SCAN\r", "> \x1b[?7h", 6000);
+
+    QCOMPARE(ScanNetworks(b.ctx, 0), Outcome::Failed);
+
+    QCOMPARE(b.window.Log(),
+             (QStringList{"Asking the Pico to scan for Wi-Fi networks on COM5 ...",
+                          "The Pico could not scan for Wi-Fi networks: Failed to start scan: -4"}));
+    QVERIFY2(b.clock.Now() < 4000, qPrintable(QString::number(b.clock.Now())));
+    QVERIFY(!b.board.IsOpen());
 }
 
 QTEST_GUILESS_MAIN(NetworkScanTest)

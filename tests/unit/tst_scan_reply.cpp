@@ -28,6 +28,8 @@ private slots:
     void parseAndSort_data();
     void parseAndSort();
     void tableIsCappedAtSixty();
+    void failureLine_data();
+    void failureLine();
 };
 
 void ScanReplyTest::parseAndSort_data()
@@ -106,6 +108,32 @@ void ScanReplyTest::tableIsCappedAtSixty()
     QCOMPARE(networks.first().ssid, QString("Net1"));
     for (int i = 1; i < networks.size(); ++i)
         QVERIFY(networks.at(i - 1).value >= networks.at(i).value);
+}
+
+void ScanReplyTest::failureLine_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("failure");
+
+    QTest::newRow("the Wi-Fi driver's failure, which holds no \"rror\"")
+        << "WEB SCAN\r\nFailed to start scan: -4\r\n"
+        << "Failed to start scan: -4";
+    QTest::newRow("the interpreter's error line") << "WEB SCAN\r\nError : WiFi not enabled\r\n> "
+                                                  << "Error : WiFi not enabled";
+    QTest::newRow("a failure line not ended yet is not quoted cut short") << "WEB SCAN\r\nFailed to sta"
+                                                                          << "";
+    QTest::newRow("network names holding \"rror\" or \"failed\" are networks")
+        << ScanLine("MirrorNet", -70) + "\n" + ScanLine("failed-ap", -60) + "\n> "
+        << "";
+    QTest::newRow("a list without failure") << ScanLine("Net", -50) + "\n> "
+                                            << "";
+}
+
+void ScanReplyTest::failureLine()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, failure);
+    QCOMPARE(ScanFailureLine(reply), failure);
 }
 
 QTEST_GUILESS_MAIN(ScanReplyTest)

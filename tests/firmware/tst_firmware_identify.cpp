@@ -1,0 +1,100 @@
+// Identification against the board's own firmware: a new board, a board with a file on its A: drive
+// and a board running a program. What the tool says is checked, and that the board is left as it
+// was (read back over its console by the test).
+#include "emulated_board.h"
+#include "support/board_sim_process.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString NewBoardFiles = "A:/\n"
+                              "   <DIR>  .\n"
+                              "   <DIR>  ..\n"
+                              "00:00 01-01-2024          4  bootcount\n"
+                              "2 directories, 1 file, 544768 bytes free\n";
+
+ProgramRun Detect(const EmulatedBoard &board)
+{
+    return RunProgram("pico-wifi-setup-cli", {"detect", "--port", board.Link()});
+}
+
+} // namespace
+
+class FirmwareIdentifyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { REQUIRE_EMULATED_BOARD(); }
+    void newBoard();
+    void boardWithAFile();
+    void boardRunningAProgram();
+};
+
+void FirmwareIdentifyTest::newBoard()
+{
+    EmulatedBoard board;
+    QVERIFY(board.Started());
+    const ProgramRun run = Detect(board);
+    QVERIFY(run.finished);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    const QString port = board.Link();
+    QCOMPARE(
+        run.out.split('\n').mid(0, 7),
+        (QStringList{"Looking for a Pico on " + port + " ...",
+                     port + ": a new Pico (no files except the firmware's own bootcount). The install pack "
+                            "can be used.",
+                     "", "The Pico on " + port + " has no Wi-Fi settings stored yet.", "",
+                     "Asking the Pico to scan for Wi-Fi networks on " + port + " ...",
+                     "The Pico could not scan for Wi-Fi networks: Failed to start scan: -4"}));
+    // Identification only asks: the A: drive and the options are as the firmware made them.
+    QCOMPARE(board.Ask("FILES"), NewBoardFiles);
+    QCOMPARE(board.Ask("OPTION LIST"), "WebMite MMBasic RP2040 Edition V6.03.00RC25\n"
+                                       "OPTION COLOURCODE ON\n"
+                                       "OPTION CPUSPEED (KHz) 200000\n");
+}
+
+// The file goes on by XMODEM, as any file reaches a Pico's drive: the receiver pads it to whole
+// 128-byte blocks.
+void FirmwareIdentifyTest::boardWithAFile()
+{
+    EmulatedBoard board;
+    QVERIFY(board.Started());
+    QVERIFY(board.ReceiveFile("garden.bas", "PRINT \"watering\"\n"));
+    QCOMPARE(board.Ask("? MM.INFO(FILESIZE \"garden.bas\")"), " 128\n");
+
+    const ProgramRun run = Detect(board);
+    QVERIFY(run.finished);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    const QString port = board.Link();
+    QVERIFY2(run.out.split('\n').contains(port + ": a Pico that already has files on it. install refuses it: "
+                                                 "the install pack is only for a new, empty Pico."),
+             qPrintable(run.out));
+    const QString files = board.Ask("FILES");
+    QVERIFY2(files.contains("garden.bas"), qPrintable(files));
+}
+
+// A program in a loop gives no prompt: the tool breaks in with Ctrl-C, says so, and identifies.
+void FirmwareIdentifyTest::boardRunningAProgram()
+{
+    EmulatedBoard board;
+    QVERIFY(board.Started());
+    board.Type("DO : LOOP\r");
+
+    const ProgramRun run = Detect(board);
+    QVERIFY(run.finished);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    const QString port = board.Link();
+    const QStringList lines = run.out.split('\n');
+    const qsizetype stopped = lines.indexOf(
+        port + ": this Pico was running a program, which has been stopped (Ctrl-C). Its outputs "
+               "may have stayed in their last state. Unplug and replug it to restart it.");
+    QVERIFY2(stopped > 0, qPrintable(run.out));
+    QCOMPARE(lines.value(stopped + 1), port + ": a new Pico (no files except the firmware's own bootcount). "
+                                              "The install pack can be used.");
+    // The loop stays stopped: the board answers at its prompt.
+    QCOMPARE(board.Ask("FILES"), NewBoardFiles);
+}
+
+QTEST_GUILESS_MAIN(FirmwareIdentifyTest)
+#include "tst_firmware_identify.moc"
