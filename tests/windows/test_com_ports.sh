@@ -36,7 +36,7 @@ run_cli --version
 expect_line "pico-wifi-setup-cli 1.0.0" "--version"
 
 run_cli detect
-expect_line "No free COM port found. Plug the Pico in, close other terminal programs, then press Detect." \
+expect_line "No free COM port found. Plug the Pico in, close other terminal programs, then run detect again." \
     "a prefix without ports"
 
 # A pseudo-terminal held open by a helper for as long as the test runs; its name on the first line.
@@ -57,7 +57,7 @@ run_cli detect
 expect_line "Looking for a Pico on COM7 ..." "COM7 mapped"
 listed=$(grep -c '^Looking for a Pico on ' <<<"$out" || true)
 [ "$listed" = 1 ] || fail "COM7 mapped: $listed ports probed, not 1:"$'\n'"$out"
-expect_line "No Pico answered on any listed port. Plug it in and press Detect, or type the settings." \
+expect_line "No Pico answered on any listed port. Plug it in and run detect again, or name the port with --port." \
     "a silent pseudo-terminal"
 
 run_cli scan --port COM8
