@@ -60,8 +60,12 @@ listed=$(grep -c '^Looking for a Pico on ' <<<"$out" || true)
 expect_line "No Pico answered on any listed port. Plug it in and run detect again, or name the port with --port." \
     "a silent pseudo-terminal"
 
-run_cli scan --port COM8
-expect_line "Could not open COM8. There is no such device: is the Pico plugged in?" "COM8 not mapped"
+# A port Wine knows nothing of: CreateFile fails with ERROR_FILE_NOT_FOUND, as on Windows for a board
+# that is not plugged in. COM1 to COM99 cannot serve here: the prefix reserves them, and Wine opens a
+# reserved name as a serial device with no Unix side, which then refuses the line settings (Windows
+# has no such half-there port).
+run_cli scan --port COM250
+expect_line "Could not open COM250. There is no such device: is the Pico plugged in?" "COM250 not mapped"
 
 run_cli --demo scan --port SIM1
 grep -q '^  reply: ' <<<"$out" || grep -q 'HomeNet' <<<"$out" || fail "--demo scan: no networks in:"$'\n'"$out"
