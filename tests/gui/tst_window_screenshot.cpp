@@ -6,6 +6,7 @@
 #include "window/window_event_loop.h"
 
 #include <QImage>
+#include <QScreen>
 #include <QSet>
 #include <QtTest>
 
@@ -32,7 +33,11 @@ void WindowScreenshotTest::windowIsDrawn()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     const QImage shot = window.grab().toImage();
-    QCOMPARE((shot.size() / shot.devicePixelRatio()), QSize(480, 780));
+    // On a screen lower than the window (640 x 480 under Wine's minimal platform) the form scrolls
+    // and the window is as high as the screen allows.
+    QCOMPARE((shot.size() / shot.devicePixelRatio()), window.size());
+    if (window.screen()->availableGeometry().height() >= 900)
+        QCOMPARE(window.size(), QSize(480, 780));
     // Controls, texts and frames give many colours; a window that drew nothing gives one or two.
     QSet<QRgb> colours;
     for (int y = 0; y < shot.height(); y += 3) {

@@ -267,7 +267,11 @@ void InstallPackTest::buildToolPadsAndRefuses()
     QFETCH(QByteArray, padding);
     QFETCH(QString, refusal);
     const bool builds = refusal.isEmpty();
+#ifdef Q_OS_WIN
+    const QString tool = qEnvironmentVariable("PICO_BIN_DIR") + QStringLiteral("/pico_build_pack.exe");
+#else
     const QString tool = qEnvironmentVariable("PICO_BIN_DIR") + QStringLiteral("/pico_build_pack");
+#endif
     if (!QFileInfo::exists(tool))
         QSKIP("pico_build_pack is not built");
     QTemporaryDir dir;

@@ -86,6 +86,10 @@ void OpenFailureTest::realPaths_data()
 
 void OpenFailureTest::realPaths()
 {
+#ifdef Q_OS_WIN
+    QSKIP("POSIX paths only: pseudo-terminals, device nodes and directories as ports; a missing COM "
+          "port is checked under Wine by tests/windows/test_com_ports.sh");
+#endif
     QFETCH(QString, what);
     QFETCH(OpenFailure, kind);
     QTemporaryDir dir;
