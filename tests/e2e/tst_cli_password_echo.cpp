@@ -42,11 +42,14 @@ void CliPasswordEchoTest::wrappedEchoShowsNoPartOfThePassword()
     QVERIFY(cli.waitForBytesWritten(5000));
     cli.closeWriteChannel();
 
-    // The prompt check's CR, then SendCommand's own CR: each gets the prompt.
-    for (int i = 0; i < 2; ++i) {
-        QVERIFY(pty.Receive(10000, "\r").endsWith("\r"));
-        pty.Send(Prompt);
-    }
+    // The prompt check's CR gets the prompt; OPTION LIST, read to compare with the line after the
+    // send, shows no Wi-Fi line; SendCommand's own CR gets the prompt.
+    QVERIFY(pty.Receive(10000, "\r").endsWith("\r"));
+    pty.Send(Prompt);
+    QCOMPARE(pty.Receive(10000, "\r"), QByteArray("OPTION LIST\r"));
+    pty.Send(QByteArray("OPTION LIST\r\n\rWebMite MMBasic RP2040 Edition V6.03.00RC25\r\n") + Prompt);
+    QVERIFY(pty.Receive(10000, "\r").endsWith("\r"));
+    pty.Send(Prompt);
     const QByteArray command = "OPTION WIFI \"HomeNet\", \"" + Password.toLatin1() + "\"";
     QCOMPARE(pty.Receive(10000, "\"\r"), command + "\r");
     // Typed characters 1 to 78 fill the first row after the prompt "> ".

@@ -51,7 +51,8 @@ void FirmwareInstallTest::wholeInstall()
     const QString flash = board.Ask("FLASH LIST");
     QVERIFY2(flash.contains(QRegularExpression("Slot 1 in use: .*boot loader")), qPrintable(flash));
     const QString options = board.Ask("OPTION LIST");
-    QVERIFY2(options.contains("OPTION AUTORUN 1,NORESET\n"), qPrintable(options));
+    // The firmware pads the value with a second space: "OPTION AUTORUN  1,NORESET".
+    QVERIFY2(options.contains(QRegularExpression("OPTION AUTORUN +1,NORESET\n")), qPrintable(options));
     QVERIFY2(options.contains("OPTION WIFI HomeNet, ***********"), qPrintable(options));
 }
 

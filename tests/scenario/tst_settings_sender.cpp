@@ -743,7 +743,8 @@ void SettingsSenderTest::neverTheWrongBoardAfterARestart()
     QCOMPARE(other.Written(), QByteArray()); // not a byte, not even a Ctrl-C
     QCOMPARE(other.RestartCount(), 0);
     const QStringList log = b.window.Log();
-    QCOMPARE(b.board.Commands().first(), WifiCommand(Password, false));
+    // The Wi-Fi line before the send is read first, to be compared with the one after it.
+    QCOMPARE(b.board.Commands().mid(0, 2), (QStringList{"OPTION LIST", WifiCommand(Password, false)}));
     QCOMPARE(outcome, done ? Outcome::Done : Outcome::Failed);
     QCOMPARE(b.ctx.state.wifiConfigured, qint64(done ? 1 : 0));
     if (done) {
