@@ -25,6 +25,7 @@ const Rewording Rewordings[] = {
      "Set up the Wi-Fi first.", NextStep::Send},
     {"Nothing is lost: press INSTALL TIMER again to start over.",
      "Nothing is lost: run install again to start over.", NextStep::Install},
+    {"Press INSTALL TIMER again to finish:", "Run install again to finish:", NextStep::Install},
 };
 
 } // namespace
