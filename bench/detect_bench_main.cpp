@@ -13,6 +13,7 @@
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
 #include "front/headless_window.h"
+#include "install/install_pack.h"
 #include "link/real_clock.h"
 #include "sim/simulated_boards.h"
 
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
     HeadlessWindow window;
     ToolContext ctx(window, clock, boards, names);
     ListComPorts(ctx);
-    const BoardSearchResult found = SearchForBoard(ctx);
+    const BoardSearchResult found = SearchForBoard(ctx, InstallFileNames(ctx));
     std::printf("search done %lld\n%s\n", static_cast<long long>(MonotonicNs()),
                 found.found ? qPrintable(found.portName) : "none");
     return found.found ? 0 : 1;

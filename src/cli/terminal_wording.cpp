@@ -27,6 +27,7 @@ const Rewording Rewordings[] = {
      "Run install without --yes to answer its question yourself.", NextStep::None},
     {"Nothing is lost: press INSTALL TIMER again to start over.",
      "Nothing is lost: run install again to start over.", NextStep::Install},
+    {"Press INSTALL TIMER again to finish:", "Run install again to finish:", NextStep::Install},
 };
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "link/console_exchange.h"
 #include "link/serial_port_facility.h"
 
+#include <QStringList>
+#include <algorithm>
+
 namespace {
 constexpr int IdentifyOpenSeconds = 2;
 // A board with many files lists them for longer than a command's usual reply time, so the listing
@@ -62,10 +65,23 @@ static bool IsSkippedFilesLine(const QString &line)
            line.endsWith(QLatin1Char('/')) || line.contains(QLatin1String("<DIR>"));
 }
 
-qint64 ClassifyFilesReply(const QString &reply)
+// A file line ends in the file's size and its name ("12:00 01-01-2024      45824  timer.bas"), so a
+// name with a space in it ("my timer.bas") is never taken for the pack's file of its last word.
+static bool IsInstallFileLine(const QString &line, const QStringList &installFileNames)
+{
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() < 2 || !installFileNames.contains(words.last()))
+        return false;
+    const QString &size = words.at(words.size() - 2);
+    return std::all_of(size.begin(), size.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+qint64 ClassifyFilesReply(const QString &reply, const QStringList &installFileNames)
 {
     bool bytesFreeSeen = false;
     int files = 0;
+    int foreignFiles = 0; // files that the install did not put there
     for (const QString &rawLine : SplitAtLf(RemoveCr(reply))) {
         const QString line = TrimSpaces(rawLine);
         // The summary line is how a complete listing is recognised; it never names a file.
@@ -77,12 +93,17 @@ qint64 ClassifyFilesReply(const QString &reply)
             continue;
         const QString lastWord = line.mid(line.lastIndexOf(QLatin1Char(' ')) + 1);
         // The firmware keeps its own restart counter in "bootcount"; a board with only that is new.
-        if (lastWord.toLower() != QLatin1String("bootcount"))
-            ++files;
+        if (lastWord.toLower() == QLatin1String("bootcount"))
+            continue;
+        ++files;
+        if (!IsInstallFileLine(line, installFileNames))
+            ++foreignFiles;
     }
     if (!bytesFreeSeen)
         return BoardKindUnrecognised;
-    return files == 0 ? BoardKindNew : BoardKindHasFiles;
+    if (files == 0)
+        return BoardKindNew;
+    return foreignFiles == 0 ? BoardKindUnfinishedInstall : BoardKindHasFiles;
 }
 
 void ReportBoardKind(ToolContext &ctx, const QString &portName, qint64 kind)
@@ -94,6 +115,11 @@ void ReportBoardKind(ToolContext &ctx, const QString &portName, qint64 kind)
     if (kind == BoardKindNew)
         LogLine(ctx, portName + QStringLiteral(": a new Pico (no files except the firmware's own bootcount). "
                                                "The install pack can be used."));
+    else if (kind == BoardKindUnfinishedInstall)
+        LogLine(ctx,
+                portName + QStringLiteral(": a Pico from an earlier install that did not finish (it holds "
+                                          "only files of the install pack). The install can finish it: "
+                                          "it asks you to confirm first."));
     else if (kind == BoardKindHasFiles)
         LogLine(ctx, portName + QStringLiteral(": a Pico that already has files on it. INSTALL TIMER is "
                                                "switched off for it: the install pack is only for a new, "

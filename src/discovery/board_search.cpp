@@ -46,7 +46,8 @@ bool NamesAFix(OpenFailure why)
 
 // Identifies the board on each of these rows of the list, in the order given; stops early when the
 // window is closing.
-void ProbePorts(ToolContext &ctx, const QStringList &entries, const QVector<int> &rows, SearchTable &table)
+void ProbePorts(ToolContext &ctx, const QStringList &entries, const QVector<int> &rows,
+                const QStringList &installFileNames, SearchTable &table)
 {
     for (const int i : rows) {
         const QString name = entries.at(i);
@@ -55,7 +56,7 @@ void ProbePorts(ToolContext &ctx, const QStringList &entries, const QVector<int>
         if (IdentifyBoard(ctx, name)) {
             ++table.answeredCount;
             table.storedOptions[i] = ctx.state.optionListReply;
-            table.portKind[i] = ClassifyFilesReply(ctx.state.filesReply);
+            table.portKind[i] = ClassifyFilesReply(ctx.state.filesReply, installFileNames);
             ReportBoardKind(ctx, name, table.portKind[i]);
             if (table.portKind[i] == BoardKindNew)
                 ++table.newBoardCount;
@@ -70,7 +71,7 @@ void ProbePorts(ToolContext &ctx, const QStringList &entries, const QVector<int>
 
 } // namespace
 
-BoardSearchResult SearchForBoard(ToolContext &ctx)
+BoardSearchResult SearchForBoard(ToolContext &ctx, const QStringList &installFileNames)
 {
     const QStringList entries = ctx.window.Items(ControlId::ComboComPort);
     if (entries.isEmpty())
@@ -90,7 +91,7 @@ BoardSearchResult SearchForBoard(ToolContext &ctx)
         (ctx.portNames.Vendor(entries.at(i)) == UsbVendor::RaspberryPi ? piRows : otherRows).append(i);
 
     SearchTable table;
-    ProbePorts(ctx, entries, piRows, table);
+    ProbePorts(ctx, entries, piRows, installFileNames, table);
     if (table.answeredCount > 0 && !otherRows.isEmpty()) {
         QStringList skipped;
         for (const int i : otherRows)
@@ -98,7 +99,7 @@ BoardSearchResult SearchForBoard(ToolContext &ctx)
         LogLine(ctx, QStringLiteral("Not probed: ") + skipped.join(QStringLiteral(", ")) +
                          QStringLiteral(" (not Raspberry Pi USB devices)."));
     } else if (!ctx.state.quitRequested) {
-        ProbePorts(ctx, entries, otherRows, table);
+        ProbePorts(ctx, entries, otherRows, installFileNames, table);
     }
 
     if (table.answeredCount == 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct ToolContext;
 
@@ -12,5 +13,6 @@ struct BoardSearchResult {
 };
 
 // Identifies the board on every entry of ComboComPort and selects the one to use: a new board
-// before one with files, among equals the first listed. The caller holds the busy state.
-BoardSearchResult SearchForBoard(ToolContext &ctx);
+// before one with files, among equals the first listed. installFileNames: the names the install pack
+// puts on a board (see ClassifyFilesReply). The caller holds the busy state.
+BoardSearchResult SearchForBoard(ToolContext &ctx, const QStringList &installFileNames);

@@ -8,6 +8,9 @@ enum BoardKind : qint64 {
     BoardKindNew = 1,          // no file but the firmware's own bootcount
     BoardKindHasFiles = 2,     // INSTALL TIMER is refused
     BoardKindUnrecognised = 3, // the FILES answer was not understood; treated as new
+    // Every file but bootcount is one the install pack puts there: an earlier install stopped or
+    // failed before it was done. The install goes ahead over it after a question that says so.
+    BoardKindUnfinishedInstall = 4,
 };
 
 // The program-wide state: one instance for the whole run.

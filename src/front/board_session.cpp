@@ -7,6 +7,7 @@
 #include "foundation/event_pump.h"
 #include "foundation/log_pane.h"
 #include "foundation/tool_context.h"
+#include "install/install_pack.h"
 #include "link/open_failure_text.h"
 #include "link/serial_port_facility.h"
 #include "wifi/network_scan.h"
@@ -23,7 +24,7 @@ Outcome SearchPortsAndScan(ToolContext &ctx)
     if (ctx.window.Items(ControlId::ComboComPort).isEmpty())
         return Outcome::Failed;
     SetBusy(ctx, 1);
-    const BoardSearchResult found = SearchForBoard(ctx);
+    const BoardSearchResult found = SearchForBoard(ctx, InstallFileNames(ctx));
     // The form is filled before the busy state ends: INSTALL TIMER depends on what it finds.
     if (found.found)
         ReadStoredSettings(ctx, found.portName, found.optionListReply);
@@ -52,7 +53,7 @@ Outcome IdentifyPort(ToolContext &ctx, const QString &portName)
         return Outcome::Failed;
     }
     ReadStoredSettings(ctx, portName, ctx.state.optionListReply);
-    ctx.state.boardKind = ClassifyFilesReply(ctx.state.filesReply);
+    ctx.state.boardKind = ClassifyFilesReply(ctx.state.filesReply, InstallFileNames(ctx));
     ReportBoardKind(ctx, portName, ctx.state.boardKind);
     return Outcome::Done;
 }

@@ -87,3 +87,13 @@ bool ReadInstallPack(ToolContext &ctx)
     }
     return offset == s.packLength && s.packEntryCount > 0;
 }
+
+QStringList InstallFileNames(ToolContext &ctx)
+{
+    QStringList names;
+    if (!ReadInstallPack(ctx))
+        return names;
+    for (qint64 i = 2; i <= ctx.state.packEntryCount; ++i)
+        names.append(ctx.buffers->packEntries.name[i]);
+    return names;
+}

@@ -115,17 +115,22 @@ bool PreconditionsHold(ToolContext &ctx, const QString &port)
 
 bool Confirmed(ToolContext &ctx, const QString &port)
 {
+    QString text;
+    // Only the pack's own files are on it, so going over them loses nothing of the user's.
+    if (ctx.state.boardKind == BoardKindUnfinishedInstall)
+        text =
+            QStringLiteral("This Pico holds files from an earlier install that did not finish. This install "
+                           "starts over and replaces them.\n\n");
     // A board whose listing was not understood is installed only when the user takes the risk.
     const QString risk = ctx.state.boardKind == BoardKindUnrecognised
                              ? QStringLiteral("\n\nThis Pico may not be new: its files could not be read. "
                                               "The install erases its program and replaces any files "
                                               "with the timer's names.")
                              : QString();
-    const QString text = QStringLiteral("This puts the timer program and its web pages on the Pico at ") +
-                         port +
-                         QStringLiteral(", replacing any older timer program on it. It takes a few minutes: "
-                                        "do not unplug the Pico.") +
-                         risk + QStringLiteral("\n\nSaved settings and users are kept. Continue?");
+    text += QStringLiteral("This puts the timer program and its web pages on the Pico at ") + port +
+            QStringLiteral(", replacing any older timer program on it. It takes a few minutes: "
+                           "do not unplug the Pico.") +
+            risk + QStringLiteral("\n\nSaved settings and users are kept. Continue?");
     return ctx.window.ShowMessage(ConfirmTitle, text, MessageIcon::Information, MessageButtons::YesNo) ==
            MessageAnswer::Yes;
 }
@@ -379,7 +384,18 @@ StepResult RunSteps(ToolContext &ctx, QString &port, int &step)
     return {};
 }
 
-void LogStopLines(ToolContext &ctx, const QString &reason, const char *boardState)
+// What the next install does after a stop at `step`. From step 2 on the board may hold some of the
+// pack's files; identification then takes it for an unfinished install, which the install goes over.
+QString NextInstallLine(int step)
+{
+    if (step <= 1)
+        return QStringLiteral("Nothing is lost: press INSTALL TIMER again to start over.");
+    return QStringLiteral(
+        "Press INSTALL TIMER again to finish: the install starts over and replaces what this "
+        "one put on the Pico.");
+}
+
+void LogStopLines(ToolContext &ctx, const QString &reason, const char *boardState, int step)
 {
     if (SerialIsOpen(ctx, BoardPort))
         SerialClose(ctx, BoardPort);
@@ -387,7 +403,7 @@ void LogStopLines(ToolContext &ctx, const QString &reason, const char *boardStat
     LogLine(ctx, QStringLiteral("INSTALL STOPPED: ") + reason);
     if (boardState)
         LogLine(ctx, QLatin1String(boardState));
-    LogLine(ctx, QStringLiteral("Nothing is lost: press INSTALL TIMER again to start over."));
+    LogLine(ctx, NextInstallLine(step));
 }
 
 // A stop asked for by the user; whatever failed after the request (a transfer cut short, a restart
@@ -395,16 +411,16 @@ void LogStopLines(ToolContext &ctx, const QString &reason, const char *boardStat
 Outcome StoppedByUser(ToolContext &ctx, int step)
 {
     LogStopLines(ctx, QStringLiteral("stopped by you at step %1/%2.").arg(step).arg(StepCount),
-                 BoardAfterStop[qBound(1, step, StepCount) - 1]);
+                 BoardAfterStop[qBound(1, step, StepCount) - 1], step);
     SetBusy(ctx, 0);
     return Outcome::Stopped;
 }
 
 } // namespace
 
-void StopInstall(ToolContext &ctx, const QString &reason)
+void StopInstall(ToolContext &ctx, const QString &reason, int step)
 {
-    LogStopLines(ctx, reason, nullptr);
+    LogStopLines(ctx, reason, nullptr, step);
 }
 
 Outcome InstallTimer(ToolContext &ctx)
@@ -427,7 +443,7 @@ Outcome InstallTimer(ToolContext &ctx)
     if (!result.GoesOn() && StopAsked(ctx))
         return StoppedByUser(ctx, step);
     if (!result.GoesOn()) {
-        StopInstall(ctx, result.reason);
+        StopInstall(ctx, result.reason, step);
         SetBusy(ctx, 0);
         return Outcome::Failed;
     }

@@ -18,7 +18,7 @@ private slots:
     void sendFailsWhenTheLineLooksAsBefore();
     void scanListsNetworksStrongestFirst();
     void installPutsEveryFileOnTheBoard();
-    void ctrlCStopsTheInstallAtThePrompt();
+    void ctrlCStopsTheInstallAndTheNextOneFinishesIt();
     void badUsageIsStatusTwo();
     void boardSimulatorKeepsTheFilesItIsGiven();
 };
@@ -186,7 +186,9 @@ void CliEndToEndTest::installPutsEveryFileOnTheBoard()
 
 // Ctrl-C during the file transfers: the install stops at once with one stop line and status 130,
 // and the board is at its prompt, not inside a receiver that would take the next commands as data.
-void CliEndToEndTest::ctrlCStopsTheInstallAtThePrompt()
+// Then what the stop line says works: install again goes over the files the first one left and
+// finishes.
+void CliEndToEndTest::ctrlCStopsTheInstallAndTheNextOneFinishesIt()
 {
     BoardSimProcess board({"--preset", "configured", "--restart-ms", "1500"});
     QVERIFY(board.Started());
@@ -215,10 +217,29 @@ void CliEndToEndTest::ctrlCStopsTheInstallAtThePrompt()
     QCOMPARE(text.count("INSTALL STOPPED"), 1);
     QVERIFY2(text.contains("\nINSTALL STOPPED: stopped by you at step 4/6.\n"
                            "The Pico is at its prompt, with only some of the files on it.\n"
-                           "Nothing is lost: run install again to start over.\n"),
+                           "Run install again to finish: the install starts over and replaces what this one "
+                           "put on the Pico.\n"),
              qPrintable(text));
     QVERIFY(!text.contains("zc.js"));
     QTRY_VERIFY_WITH_TIMEOUT(board.State().value("atPrompt").toBool(), 5000);
+    QCOMPARE(board.State().value("files").toObject().value("updater.bas").toInt(), 45824);
+
+    const ProgramRun again = RunProgram("pico-wifi-setup-cli", {"install", "--port", board.Link(), "--yes"});
+    QVERIFY2(again.finished, qPrintable(again.out));
+    QVERIFY2(again.exitCode == 0, qPrintable(again.out + again.err));
+    QVERIFY2(again.out.contains(board.Link() +
+                                ": a Pico from an earlier install that did not finish (it holds "
+                                "only files of the install pack). The install can finish it: it "
+                                "asks you to confirm first.\n"),
+             qPrintable(again.out));
+    QVERIFY(
+        again.err.contains("This Pico holds files from an earlier install that did not finish. This install "
+                           "starts over and replaces them."));
+    QVERIFY(again.out.contains("DONE. The timer is running. Open the address shown above in a web browser."));
+    const QJsonObject files = board.State().value("files").toObject();
+    QCOMPARE(files.value("upload.html").toInt(), 19072);
+    QCOMPARE(files.value("timer.bas").toInt(), 131456);
+    QVERIFY(board.State().value("timerRunning").toBool());
 }
 
 void CliEndToEndTest::badUsageIsStatusTwo()

@@ -1,4 +1,4 @@
-// FILES replies of any shape: the classification is always one of the three kinds.
+// FILES replies of any shape: the classification is always one of the four kinds.
 #include "discovery/board_identification.h"
 
 #include <QString>
@@ -8,8 +8,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString reply = QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(size));
-    const qint64 kind = ClassifyFilesReply(reply);
-    if (kind < 1 || kind > 3)
+    const qint64 kind =
+        ClassifyFilesReply(reply, {QStringLiteral("timer.bas"), QStringLiteral("index.html")});
+    if (kind < 1 || kind > 4)
         std::abort();
     return 0;
 }

@@ -201,7 +201,7 @@ void BoardDiscoveryTest::identify()
     }
     if (answered) {
         QVERIFY(f.ctx.state.optionListReply.contains("MMBasic"));
-        QCOMPARE(ClassifyFilesReply(f.ctx.state.filesReply), kind);
+        QCOMPARE(ClassifyFilesReply(f.ctx.state.filesReply, {}), kind);
         QVERIFY(!f.ctx.state.filesReply.contains(QChar(0x1B)));
     }
     if (setup == "micropython")
@@ -283,7 +283,7 @@ void BoardDiscoveryTest::searchAsksRaspberryPiPortsFirst()
     }
     ListComPorts(f.ctx);
     const qint64 start = f.clock.Now();
-    const BoardSearchResult found = SearchForBoard(f.ctx);
+    const BoardSearchResult found = SearchForBoard(f.ctx, {});
     QCOMPARE(f.clock.Now() - start, searchMs);
 
     QStringList askedInLog;

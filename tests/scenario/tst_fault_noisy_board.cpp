@@ -100,7 +100,7 @@ void FaultNoisyBoardTest::identifyEndsOnTime()
     if (Readable(noise)) {
         QVERIFY(answered);
         QCOMPARE(f.clock.Now(), qint64(500 + 1500 + 2 * 3400));
-        QCOMPARE(ClassifyFilesReply(f.ctx.state.filesReply), qint64(BoardKindNew));
+        QCOMPARE(ClassifyFilesReply(f.ctx.state.filesReply, {}), qint64(BoardKindNew));
     }
     if (noise == "chatter") {
         QVERIFY(answered);

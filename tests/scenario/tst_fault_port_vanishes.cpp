@@ -176,7 +176,9 @@ const QString InstallDone = "DONE. The timer is running. Open the address shown 
 const QString InstallFallback =
     "The files are all on the Pico, but the start-up message did not show. Unplug the "
     "Pico, plug it in again, wait 30 seconds, then open its address in a browser.";
-const QString InstallStopped = "Nothing is lost: press INSTALL TIMER again to start over.";
+const QStringList InstallStopped{"Nothing is lost: press INSTALL TIMER again to start over.",
+                                 "Press INSTALL TIMER again to finish: the install starts over and replaces "
+                                 "what this one put on the Pico."};
 
 void AddFaultRows()
 {
@@ -317,7 +319,7 @@ void FaultPortVanishesTest::install()
         const QStringList log = run.f.window.Log();
         const int stops = int(log.filter("INSTALL STOPPED: ").size());
         // One way to end: a single stop reason, the start-up fallback, or DONE.
-        QVERIFY2(stops == 1 ? log.last() == InstallStopped
+        QVERIFY2(stops == 1 ? InstallStopped.contains(log.last())
                             : stops == 0 && (log.last() == InstallDone || log.last() == InstallFallback),
                  qPrintable(where + ": " + log.join('\n').right(400)));
         // DONE only for a board that really runs the timer now.

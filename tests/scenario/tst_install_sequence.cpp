@@ -1,4 +1,5 @@
 #include "foundation/tool_context.h"
+#include "front/board_session.h"
 #include "install/install_pack.h"
 #include "install/install_sequence.h"
 #include "link/serial_port_facility.h"
@@ -13,6 +14,9 @@ const QString FallbackLine =
     "The files are all on the Pico, but the start-up message did not show. Unplug the Pico, "
     "plug it in again, wait 30 seconds, then open its address in a browser.";
 const QString NothingLostLine = "Nothing is lost: press INSTALL TIMER again to start over.";
+const QString FinishLine =
+    "Press INSTALL TIMER again to finish: the install starts over and replaces what this "
+    "one put on the Pico.";
 const QString ConfirmText =
     "This puts the timer program and its web pages on the Pico at COM3, replacing any older "
     "timer program on it. It takes a few minutes: do not unplug the Pico.\n\nSaved settings "
@@ -104,15 +108,21 @@ bool InOrder(const QStringList &log, const QStringList &lines, QString *missing)
         QVERIFY2(InOrder(log, lines, &missing), qPrintable("missing or out of order: " + missing));          \
     } while (0)
 
-QStringList StopLines(const QString &reason)
+// Before step 2 the board is as it was; from step 2 on it may hold some of the pack's files.
+QString NextInstallLine(int step)
 {
-    return {"", "INSTALL STOPPED: " + reason, NothingLostLine};
+    return step == 1 ? NothingLostLine : FinishLine;
+}
+
+QStringList StopLines(const QString &reason, int step)
+{
+    return {"", "INSTALL STOPPED: " + reason, NextInstallLine(step)};
 }
 
 QStringList StoppedLines(int step, const QString &boardState)
 {
     return {"", QString("INSTALL STOPPED: stopped by you at step %1/6.").arg(step), boardState,
-            NothingLostLine};
+            NextInstallLine(step)};
 }
 
 QByteArray SmallPack(const QByteArray &firstKind)
@@ -145,6 +155,9 @@ private slots:
     void windowClosedDuringAFileGivesNoSecondAttempt();
     void stopAtEachStep_data();
     void stopAtEachStep();
+    void stoppedInstallIsFinishedByTheNext_data();
+    void stoppedInstallIsFinishedByTheNext();
+    void stoppedInstallBesideAFileOfTheUsersIsRefused();
     void twoSizeMismatches();
     void sizeReplyForms_data();
     void sizeReplyForms();
@@ -397,31 +410,34 @@ void InstallSequenceTest::stopReasons_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("step");
     QTest::newRow("no board on the port")
         << "no board"
-        << "could not open COM3. There is no such device: is the Pico plugged in?";
+        << "could not open COM3. There is no such device: is the Pico plugged in?" << 1;
     QTest::newRow("no prompt") << "no prompt"
-                               << "no Pico prompt (>) came back on COM3.";
+                               << "no Pico prompt (>) came back on COM3." << 1;
     for (const char *command :
          {"OPTION AUTORUN OFF", "FLASH ERASE ALL", "OPTION TFTP OFF", "OPTION TELNET CONSOLE OFF"})
         QTest::newRow(qPrintable(QString("gone after ") + command))
-            << command << QString("the Pico did not come back after %1.").arg(command);
+            << command << QString("the Pico did not come back after %1.").arg(command) << 2;
     QTest::newRow("gone after OPTION AUTORUN 1,NORESET")
         << "OPTION AUTORUN 1,NORESET"
-        << "the Pico did not come back after OPTION AUTORUN.";
+        << "the Pico did not come back after OPTION AUTORUN." << 3;
     QTest::newRow("boot loader transfer refused") << "xmodem error"
-                                                  << "the boot loader transfer failed.";
+                                                  << "the boot loader transfer failed." << 3;
     QTest::newRow("FLASH LIST names the boot loader only in capitals")
         << "flash list"
-        << "the boot loader did not reach flash slot 1 (FLASH LIST shows no boot loader).";
-    QTest::newRow("OPTION LIST without NORESET") << "option list"
-                                                 << "OPTION LIST does not show OPTION AUTORUN 1,NORESET.";
+        << "the boot loader did not reach flash slot 1 (FLASH LIST shows no boot loader)." << 3;
+    QTest::newRow("OPTION LIST without NORESET")
+        << "option list"
+        << "OPTION LIST does not show OPTION AUTORUN 1,NORESET." << 3;
 }
 
 void InstallSequenceTest::stopReasons()
 {
     QFETCH(QString, fault);
     QFETCH(QString, reason);
+    QFETCH(int, step);
     Bench b;
     if (fault == "no board")
         b.boards.Remove("COM3");
@@ -447,7 +463,7 @@ void InstallSequenceTest::stopReasons()
     b.Install();
 
     const QStringList &log = b.window.Log();
-    QCOMPARE(log.mid(log.size() - 3), StopLines(reason));
+    QCOMPARE(log.mid(log.size() - 3), StopLines(reason, step));
     QCOMPARE(log.count("INSTALL STOPPED: " + reason), 1);
     QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall)); // the next press starts over
@@ -477,7 +493,7 @@ void InstallSequenceTest::boardIsClearedBeforeTheBootLoaderCheck()
     b.board.files["settings.dat"] = "kept";
     b.UsePack(SmallPack(kind));
     b.Install();
-    QCOMPARE(b.window.Log().mid(b.window.Log().size() - 3), StopLines("the pack has no boot loader."));
+    QCOMPARE(b.window.Log().mid(b.window.Log().size() - 3), StopLines("the pack has no boot loader.", 3));
     QVERIFY(b.board.Commands().contains("FLASH ERASE ALL"));
     QCOMPARE(b.board.files.count("timer.bas"), size_t(0));
     QCOMPARE(b.board.files.count("settings.dat"), size_t(1)); // only the seven leftover names go
@@ -506,7 +522,7 @@ void InstallSequenceTest::fileFailsTwice()
     const QStringList &log = b.window.Log();
     QCOMPARE(log.count("  updater.bas  (45824 bytes)"), 2);
     QCOMPARE(log.count("  trying updater.bas again ..."), 1);
-    QCOMPARE(log.mid(log.size() - 3), StopLines("the file updater.bas could not be sent."));
+    QCOMPARE(log.mid(log.size() - 3), StopLines("the file updater.bas could not be sent.", 4));
     QVERIFY(!log.contains("  upload.html  (19072 bytes)"));
 }
 
@@ -632,7 +648,7 @@ void InstallSequenceTest::twoSizeMismatches()
     const int tm3 = log.indexOf(QRegularExpression("^  tm3\\.js: expected 7424 bytes, the Pico says: .*"));
     QVERIFY2(zc > 0 && tm3 > zc, qPrintable(log.join('\n')));
     QVERIFY(log.mid(zc, tm3 - zc).contains(" 6272") || log.mid(zc, tm3 - zc).contains("6272"));
-    QCOMPARE(log.mid(log.size() - 3), StopLines("some files are not the right size (see above)."));
+    QCOMPARE(log.mid(log.size() - 3), StopLines("some files are not the right size (see above).", 5));
     QCOMPARE(log.filter("INSTALL STOPPED").size(), 1);
     QVERIFY(!log.contains("  all 29 files are the right size."));
 }
@@ -679,6 +695,96 @@ void InstallSequenceTest::startUpMessageMissing()
     QCOMPARE(b.ctx.state.boardKind, BoardKindNew);
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
     QVERIFY(b.clock.Now() - start > 36000); // 6 s pause and 30 s for the port
+}
+
+// The next start of the tool after a stopped install: a fresh state, the board identified on its port.
+static void IdentifyAgain(Bench &b)
+{
+    b.ctx.state = AppState();
+    b.window.OnPump(nullptr);
+    QCOMPARE(IdentifyPort(b.ctx, "COM3"), Outcome::Done);
+}
+
+void InstallSequenceTest::stoppedInstallIsFinishedByTheNext_data()
+{
+    QTest::addColumn<QString>("afterCommand");  // the stop comes once the board has this line
+    QTest::addColumn<bool>("refuseUploadHtml"); // a failure instead of a stop by the user
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<qint64>("kindFound"); // what identification then finds
+    QTest::newRow("closed at step 2: still a new board")
+        << "FLASH ERASE ALL" << false << "stopped by you at step 2/6." << qint64(BoardKindNew);
+    QTest::newRow("closed at step 3: still a new board")
+        << "XMODEM RECEIVE" << false << "stopped by you at step 3/6." << qint64(BoardKindNew);
+    QTest::newRow("closed at step 4: the pack's first files on it")
+        << "XMODEM RECEIVE \"upload.html\"" << false << "stopped by you at step 4/6."
+        << qint64(BoardKindUnfinishedInstall);
+    QTest::newRow("a file refused twice at step 4")
+        << QString() << true << "the file upload.html could not be sent."
+        << qint64(BoardKindUnfinishedInstall);
+}
+
+// What a stopped or failed install tells the user to do works: the next install goes over what the
+// first one left, after a question that says so, and ends DONE.
+void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
+{
+    QFETCH(QString, afterCommand);
+    QFETCH(bool, refuseUploadHtml);
+    QFETCH(QString, reason);
+    QFETCH(qint64, kindFound);
+    Bench b;
+    if (refuseUploadHtml)
+        b.board.knobs.refusedBlocks = {{"upload.html", 1, 100}};
+    else
+        b.When([&] { return b.LastCommandIs(afterCommand); },
+               [&] { b.window.RequestCloseAt(b.clock.Now()); });
+    QVERIFY(b.Install() != Outcome::Done);
+    QCOMPARE(b.window.Log().last(), FinishLine);
+    QVERIFY(b.window.Log().contains("INSTALL STOPPED: " + reason));
+
+    b.board.knobs.refusedBlocks.clear();
+    IdentifyAgain(b);
+    QCOMPARE(b.ctx.state.boardKind, kindFound);
+    const QString unfinishedLine = "COM3: a Pico from an earlier install that did not finish (it holds only "
+                                   "files of the install pack). The install can finish it: it asks you to "
+                                   "confirm first.";
+    QCOMPARE(b.window.Log().contains(unfinishedLine), kindFound == BoardKindUnfinishedInstall);
+
+    QCOMPARE(b.Install(), Outcome::Done);
+    const QString question = b.window.Messages().last().text;
+    const QString unfinishedQuestion =
+        "This Pico holds files from an earlier install that did not finish. This "
+        "install starts over and replaces them.\n\n" +
+        ConfirmText;
+    QCOMPARE(question, kindFound == BoardKindUnfinishedInstall ? unfinishedQuestion : ConfirmText);
+    QCOMPARE(b.window.Log().last(), DoneLine);
+    QVERIFY(b.board.TimerRunning());
+    QCOMPARE(qint64(b.board.files["upload.html"].size()), 19072);
+    QCOMPARE(qint64(b.board.files["timer.bas"].size()), 131456);
+    QCOMPARE(b.ctx.state.boardKind, BoardKindHasFiles); // a DONE install switches INSTALL TIMER off
+    QVERIFY(!b.window.IsEnabled(ControlId::ButtonInstall));
+}
+
+// Only the pack's own files make a board an unfinished install: one file of the user's beside them
+// keeps the install refused, before anything is sent.
+void InstallSequenceTest::stoppedInstallBesideAFileOfTheUsersIsRefused()
+{
+    Bench b;
+    b.When([&] { return b.LastCommandIs("XMODEM RECEIVE \"upload.html\""); },
+           [&] { b.window.RequestCloseAt(b.clock.Now()); });
+    QCOMPARE(b.Install(), Outcome::Stopped);
+    b.board.files["notes.txt"] = "garden lights: on at dusk\r\n";
+
+    IdentifyAgain(b);
+    QCOMPARE(b.ctx.state.boardKind, BoardKindHasFiles);
+    const int commandsBefore = int(b.board.Commands().size());
+    QCOMPARE(b.Install(), Outcome::Refused);
+    QCOMPARE(b.window.Messages().last().title, QString("Pico install"));
+    QCOMPARE(
+        b.window.Messages().last().text,
+        QString("This Pico already has files on it, so the install pack cannot be used on it. The install "
+                "is only for a new, empty Pico."));
+    QCOMPARE(int(b.board.Commands().size()), commandsBefore);
+    QCOMPARE(b.board.files.count("zc.js"), size_t(0));
 }
 
 QTEST_GUILESS_MAIN(InstallSequenceTest)

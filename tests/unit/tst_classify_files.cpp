@@ -23,6 +23,9 @@ static QString Listing(const QStringList &fileLines)
     return lines.join("\r\n");
 }
 
+// Names the install pack stores on a board, as the pack gives them.
+static const QStringList InstallNames{"updater.bas", "index.html", "timer.bas"};
+
 void ClassifyFilesTest::classify_data()
 {
     QTest::addColumn<QString>("reply");
@@ -31,8 +34,23 @@ void ClassifyFilesTest::classify_data()
     QTest::newRow("only bootcount is a new board")
         << Listing({"12:00 01-01-2024          4  bootcount"}) << qint64(1);
     QTest::newRow("one more file is a board with files")
-        << Listing({"12:00 01-01-2024          4  bootcount", "12:01 01-01-2024      45824  timer.bas"})
+        << Listing({"12:00 01-01-2024          4  bootcount", "12:01 01-01-2024      45824  notes.txt"})
         << qint64(2);
+    QTest::newRow("only the pack's files: an install that did not finish")
+        << Listing({"12:00 01-01-2024          4  bootcount", "12:01 01-01-2024      45824  updater.bas",
+                    "12:02 01-01-2024       4864  index.html"})
+        << qint64(4);
+    QTest::newRow("a pack file cut short is still the pack's")
+        << Listing({"12:01 01-01-2024       1024  timer.bas"}) << qint64(4);
+    QTest::newRow("one file of the user's beside the pack's keeps the board refused")
+        << Listing({"12:01 01-01-2024      45824  updater.bas", "12:02 01-01-2024        300  settings.dat"})
+        << qint64(2);
+    QTest::newRow("a pack name in other letters is not the pack's")
+        << Listing({"12:01 01-01-2024      45824  Updater.bas"}) << qint64(2);
+    QTest::newRow("a name with a space whose last word is a pack name is not the pack's")
+        << Listing({"12:01 01-01-2024        100  my timer.bas"}) << qint64(2);
+    QTest::newRow("the pack's files in a directory listing without a summary are not understood")
+        << "FILES\r\n12:01 01-01-2024      45824  updater.bas\r\n> " << qint64(3);
     QTest::newRow("bootcount compared in lower case")
         << Listing({"12:00 01-01-2024          4  BootCount"}) << qint64(1);
     QTest::newRow("files without a summary line are not understood")
@@ -49,7 +67,7 @@ void ClassifyFilesTest::classify()
 {
     QFETCH(QString, reply);
     QFETCH(qint64, kind);
-    QCOMPARE(ClassifyFilesReply(reply), kind);
+    QCOMPARE(ClassifyFilesReply(reply, InstallNames), kind);
 }
 
 void ClassifyFilesTest::reportLines_data()
@@ -66,7 +84,11 @@ void ClassifyFilesTest::reportLines_data()
                           "the install pack is only for a new, empty Pico.";
     const QString unknown = "COM7: a Pico. The FILES answer was not understood, so it is treated as new. The "
                             "install asks you to confirm.";
+    const QString unfinished =
+        "COM7: a Pico from an earlier install that did not finish (it holds only files "
+        "of the install pack). The install can finish it: it asks you to confirm first.";
     QTest::newRow("new") << 0 << qint64(1) << QStringList{fresh};
+    QTest::newRow("unfinished install") << 0 << qint64(4) << QStringList{unfinished};
     QTest::newRow("files") << 0 << qint64(2) << QStringList{files};
     QTest::newRow("unrecognised") << 0 << qint64(3) << QStringList{unknown};
     QTest::newRow("stopped program comes first") << 1 << qint64(2) << QStringList{stopped, files};

@@ -37,6 +37,7 @@ private slots:
     void fieldsAreTakenAsTheyStand();
     void carriedPack();
     void carriedPackIsReadWhenNoneIsGiven();
+    void installFileNamesLeaveOutTheBootLoader();
     void carriedProgramsLoadInMMBasic();
     void buildToolPadsAndRefuses_data();
     void buildToolPadsAndRefuses();
@@ -174,6 +175,21 @@ void InstallPackTest::carriedPackIsReadWhenNoneIsGiven()
     ToolFixture f;
     QVERIFY(ReadInstallPack(f.ctx));
     QVERIFY(f.ctx.state.packData == CarriedPack().data); // read in place, not copied
+}
+
+// The boot loader goes to flash, never to a file, so a file of its name on a board is not the pack's.
+void InstallPackTest::installFileNamesLeaveOutTheBootLoader()
+{
+    ToolFixture f;
+    const QStringList names = InstallFileNames(f.ctx);
+    QCOMPARE(names.size(), 29);
+    QCOMPARE(names.first(), QString("updater.bas"));
+    QCOMPARE(names.last(), QString("timer.bas"));
+    QVERIFY(!names.contains("boot_Ver1.bas"));
+
+    const QByteArray damaged = MakePack(Entries(2), 100);
+    f.ctx.pack = {damaged.constData(), damaged.size()};
+    QCOMPARE(InstallFileNames(f.ctx), QStringList());
 }
 
 // MMBasic takes a program only if no line is over 255 characters (CR not counted), and only

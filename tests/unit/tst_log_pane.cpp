@@ -113,6 +113,7 @@ void LogPaneTest::setBusy_data()
     QTest::newRow("idle without wifi keeps install off") << 0 << qint64(1) << qint64(0) << true << false;
     QTest::newRow("unrecognised board counts as new") << 0 << qint64(3) << qint64(1) << true << true;
     QTest::newRow("nothing classified yet") << 0 << qint64(0) << qint64(1) << true << true;
+    QTest::newRow("an unfinished install can be finished") << 0 << qint64(4) << qint64(1) << true << true;
 }
 
 void LogPaneTest::setBusy()

@@ -64,6 +64,11 @@ void TerminalWordingTest::reworded_data()
     QTest::newRow("install failed: 'press INSTALL TIMER again'")
         << "Nothing is lost: press INSTALL TIMER again to start over."
         << "Nothing is lost: run install again to start over." << NextStep::Install;
+    QTest::newRow("install stopped part-way: 'press INSTALL TIMER again to finish'")
+        << "Press INSTALL TIMER again to finish: the install starts over and replaces what this one put on "
+           "the Pico."
+        << "Run install again to finish: the install starts over and replaces what this one put on the Pico."
+        << NextStep::Install;
     QTest::newRow("a line without a control passes unchanged")
         << "Looking for a Pico on /dev/ttyACM0 ..."
         << "Looking for a Pico on /dev/ttyACM0 ..." << NextStep::None;
