@@ -58,16 +58,26 @@ void FirmwareStoppedInstallTest::stoppedAtStepFourThenInstalledAgain()
     QVERIFY(board->Started());
     QVERIFY(board->Ask("FILES").contains("updater.bas"));
 
-    // Today the second install refuses the board: it holds files, and the tool cannot yet tell an
-    // earlier install of its own that did not finish from anyone else's files.
-    const ProgramRun again = RunProgram("pico-wifi-setup-cli", {"install", "--port", board->Link(), "--yes"});
-    QVERIFY(again.finished);
-    QCOMPARE(again.exitCode, 1);
-    QVERIFY2(
-        again.err.contains("This Pico already has files on it, so the install pack cannot be used on it. "
-                           "The install is only for a new, empty Pico."),
-        qPrintable(again.out + again.err));
-    QVERIFY(board->Ask("FILES").contains("updater.bas"));
+    // The second install takes the board for an unfinished install of its own and goes over it. A
+    // whole install takes about ten minutes on the emulated board; the one above already showed every
+    // step, so this one is followed through its clearing and the boot loader into the file transfers.
+    QProcess second;
+    second.start(BinPath("pico-wifi-setup-cli"), {"install", "--port", board->Link(), "--yes"});
+    QVERIFY(second.waitForStarted(5000));
+    second.closeWriteChannel();
+    QByteArray secondOut;
+    QDeadlineTimer secondDeadline(600000);
+    while (!secondOut.contains("4/6") && !secondDeadline.hasExpired() &&
+           second.state() == QProcess::Running) {
+        second.waitForReadyRead(200);
+        secondOut += second.readAllStandardOutput();
+    }
+    QVERIFY2(secondOut.contains("an earlier install that did not finish"), secondOut.constData());
+    QVERIFY2(secondOut.contains("3/6") && secondOut.contains("4/6"), secondOut.constData());
+    QVERIFY(!secondOut.contains("INSTALL STOPPED"));
+    ::kill(pid_t(second.processId()), SIGINT);
+    QVERIFY(second.waitForFinished(60000));
+    QCOMPARE(second.exitCode(), 130);
 }
 
 QTEST_GUILESS_MAIN(FirmwareStoppedInstallTest)
