@@ -1,6 +1,7 @@
 // The command-line tool in real time, through Qt SerialPort, over real pseudo-terminals served by
 // pico-board-sim: what a user with a board on a USB port gets, short of the board itself.
 #include "support/board_sim_process.h"
+#include "support/install_pack_sizes.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -169,18 +170,8 @@ void CliEndToEndTest::installPutsEveryFileOnTheBoard()
     QVERIFY(run.out.contains("DONE. The timer is running. Open the address shown above in a web browser."));
     QVERIFY(run.err.contains("Saved settings and users are kept. Continue?"));
     const QJsonObject files = board.State().value("files").toObject();
-    const QJsonObject expected{
-        {"updater.bas", 45824},     {"upload.html", 19072}, {"zc.js", 6400},       {"zippw.txt", 128},
-        {"busy.html", 384},         {"denied.html", 384},   {"dev.html", 4864},    {"forbidden.html", 384},
-        {"globallocked.html", 512}, {"index.html", 4864},   {"ix.js", 13312},      {"lock.js", 384},
-        {"locked.html", 512},       {"loggedon.html", 640}, {"login.html", 1152},  {"logout.html", 384},
-        {"recipes.html", 2688},     {"recipes.js", 12928},  {"recipes2.js", 3072}, {"setup.html", 2688},
-        {"status.html", 8960},      {"styles.css", 10112},  {"tapo.html", 2816},   {"tapo.js", 10240},
-        {"tm1.js", 12160},          {"tm2.js", 11776},      {"tm3.js", 7424},      {"users.html", 3072},
-        {"timer.bas", 131456},
-    };
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        QCOMPARE(files.value(it.key()).toInt(), it.value().toInt());
+    for (const auto &[name, size] : PackFileSizes())
+        QCOMPARE(files.value(name).toInt(), size);
     QVERIFY(board.State().value("timerRunning").toBool());
 }
 

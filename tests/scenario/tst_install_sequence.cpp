@@ -284,13 +284,13 @@ void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName_data()
         << ""
         << "0000000000000007"
         << (QStringList{"  port not back yet, trying again ..."} +
-            StopLines("the Pico did not come back after OPTION AUTORUN OFF."));
+            StopLines("the Pico did not come back after OPTION AUTORUN OFF.", 2));
     QTest::newRow("both with one serial number: stops, neither used")
         << "COM4"
         << "E6614C311B2C3D4E"
         << (QStringList{"COM3 and COM4 carry the same USB serial number as this Pico (E6614C311B2C3D4E), so "
                         "it is not known which one it is: neither is used. Unplug the other board."} +
-            StopLines("the Pico did not come back after OPTION AUTORUN OFF."));
+            StopLines("the Pico did not come back after OPTION AUTORUN OFF.", 2));
 }
 
 void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName()
