@@ -2,8 +2,8 @@
 // its A: drive, the boot loader in flash slot 1, the autorun option. The emulated Pico W has no Wi-Fi
 // chip, so the timer never says it is running: the install ends with what the tool says then.
 #include "emulated_board.h"
-#include "support/install_pack_sizes.h"
 #include "support/board_sim_process.h"
+#include "support/install_pack_sizes.h"
 
 #include <QElapsedTimer>
 #include <QtTest>
