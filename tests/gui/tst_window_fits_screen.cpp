@@ -35,11 +35,21 @@ class WindowFitsScreenTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void screenIsTheOneMeant();
     void footStaysOnScreen();
     void everyControlReachable();
     void largeScreenChangesNothing();
 };
+
+// No window fits a screen smaller than the log pane and a strip of the form; Wine's minimal platform
+// has one of 240 x 320.
+void WindowFitsScreenTest::init()
+{
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    if (room.width() < 480 || room.height() < 480)
+        QSKIP("a screen smaller than the smallest window (240 x 320 under Wine's minimal platform)");
+}
 
 void WindowFitsScreenTest::screenIsTheOneMeant()
 {
