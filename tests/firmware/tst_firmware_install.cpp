@@ -25,7 +25,10 @@ void FirmwareInstallTest::wholeInstall()
 
     QElapsedTimer took;
     took.start();
-    const ProgramRun run = RunProgram("pico-wifi-setup-cli", {"install", "--port", board.Link(), "--yes"});
+    // About ten minutes at the emulator's quarter speed: 311 KB at 1.2 KB/s, four restarts, and an
+    // EOT per file that the firmware acknowledges only after 6 s of quiet there.
+    const ProgramRun run =
+        RunProgram("pico-wifi-setup-cli", {"install", "--port", board.Link(), "--yes"}, {}, 1200000);
     qInfo("the install took %lld s", took.elapsed() / 1000);
     QVERIFY(run.finished);
     const QStringList lines = run.out.split('\n');
