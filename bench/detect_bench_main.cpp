@@ -12,8 +12,9 @@
 #include "discovery/board_search.h"
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
-#include "front/headless_window.h"
+#include "bench/quiet_reporter.h"
 #include "install/install_pack.h"
+#include "link/board_console.h"
 #include "link/real_clock.h"
 #include "sim/simulated_boards.h"
 
@@ -64,10 +65,11 @@ int main(int argc, char **argv)
     com2.knobs.usbVendor = layout == "pi" ? UsbVendor::RaspberryPi : UsbVendor::Other;
 
     BenchPortNames names(boards);
-    HeadlessWindow window;
-    ToolContext ctx(window, clock, boards, names);
-    ListComPorts(ctx);
-    const BoardSearchResult found = SearchForBoard(ctx, InstallFileNames(ctx));
+    QuietReporter reporter;
+    ToolContext ctx(reporter, clock, boards, names);
+    BoardConsole console(ctx);
+    const BoardSearchResult found =
+        SearchForBoard(console, ListFreePorts(ctx), InstallFileNames(CarriedPack()));
     std::printf("search done %lld\n%s\n", static_cast<long long>(MonotonicNs()),
                 found.found ? qPrintable(found.portName) : "none");
     return found.found ? 0 : 1;

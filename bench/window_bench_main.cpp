@@ -10,7 +10,7 @@
 #include "bench/bench_clock.h"
 #include "bench/fixed_port_names.h"
 
-#include "foundation/tool_context.h"
+#include "front/window_session.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
 #include "window/main_window.h"
@@ -72,7 +72,7 @@ int RunStartUpTiming(qint64 mainNs)
     MainWindow window;
     FirstPaint firstPaint;
     qApp->installEventFilter(&firstPaint);
-    ToolContext ctx(window, clock, serial, portNames);
+    WindowSession ctx(window, clock, serial, portNames);
     WindowEventLoop loop(window, ctx);
     const qint64 constructedNs = MonotonicNs();
     loop.StartUp();
@@ -95,7 +95,7 @@ int RunPress(const QString &what, const QString &port)
     MainWindow window;
     MessageAnswerer answerer;
     qApp->installEventFilter(&answerer);
-    ToolContext ctx(window, clock, serial, portNames);
+    WindowSession ctx(window, clock, serial, portNames);
     WindowEventLoop loop(window, ctx);
 
     const qint64 t0 = MonotonicNs();

@@ -10,7 +10,7 @@
 #include "bench/bench_clock.h"
 #include "bench/fixed_port_names.h"
 
-#include "cli/console_window.h"
+#include "bench/quiet_reporter.h"
 #include "foundation/log_pane.h"
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
@@ -18,7 +18,7 @@
 #include "install/xmodem_sender.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -45,16 +45,14 @@ const std::pair<const char *, int> CarriedSizes[] = {
     {"users.html", 3072},    {"timer.bas", 131456},
 };
 
-std::vector<Entry> PackEntriesOf(ToolContext &ctx, bool &carried)
+std::vector<Entry> PackEntriesOf(bool &carried)
 {
     std::vector<Entry> entries;
-    ctx.pack = CarriedPack();
-    carried = ctx.pack.data && ReadInstallPack(ctx);
+    InstallPack pack;
+    carried = CarriedPack().data && ReadInstallPack(CarriedPack(), pack);
     if (carried) {
-        const PackEntries &table = ctx.buffers->packEntries;
-        for (qint64 n = 1; n <= ctx.state.packEntryCount; ++n)
-            entries.push_back(
-                {table.name[n], QByteArray(ctx.state.packData + table.offset[n], int(table.size[n]))});
+        for (const PackEntry &entry : pack.entries)
+            entries.push_back({entry.name, QByteArray(pack.Data(entry), int(entry.size))});
         return entries;
     }
     QRandomGenerator random(20240601);
@@ -112,12 +110,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     RealClock clock;
-    ConsoleWindow window;
+    QuietReporter reporter;
     TimedProvider serial;
     FixedPortNames portNames({});
-    ToolContext ctx(window, clock, serial, portNames);
+    ToolContext ctx(reporter, clock, serial, portNames);
+    BoardConsole console(ctx);
     bool carried = false;
-    const std::vector<Entry> entries = PackEntriesOf(ctx, carried);
+    const std::vector<Entry> entries = PackEntriesOf(carried);
     std::printf("@ pack %s %zu\n", carried ? "carried" : "synthetic", entries.size());
     std::fflush(stdout);
 
@@ -145,11 +144,11 @@ int main(int argc, char **argv)
             const QString commandLine = n == 1 ? QStringLiteral("XMODEM RECEIVE")
                                                : QStringLiteral("XMODEM RECEIVE ") + QuoteText(entry.name);
             serial.firstBlockNs = 0;
-            bool ok = SerialOpen(ctx, BoardPort, words[2], BoardPortSettings());
+            bool ok = console.Open(words[2], 0);
             const qint64 t1 = MonotonicNs();
-            ok = ok && XmodemSend(ctx, commandLine, entry.bytes.constData(), entry.bytes.size());
+            ok = ok && XmodemSend(console, commandLine, entry.bytes.constData(), entry.bytes.size());
             const qint64 t2 = MonotonicNs();
-            SerialClose(ctx, BoardPort);
+            console.Close();
             std::printf("@ sent %zu %s %.1f %.1f\n", n, ok ? "ok" : "fail", (t2 - t1) / 1e6,
                         serial.firstBlockNs ? (t2 - serial.firstBlockNs) / 1e6 : -1.0);
         } else {

@@ -1,11 +1,12 @@
 #include "cli_commands.h"
 
 #include "cli/cli_options.h"
-#include "cli/console_window.h"
+#include "discovery/board_search.h"
 #include "discovery/port_listing.h"
 #include "foundation/form_facts.h"
-#include "foundation/tool_context.h"
-#include "front/board_session.h"
+#include "foundation/log_pane.h"
+#include "front/country_list.h"
+#include "front/port_identity.h"
 #include "install/install_sequence.h"
 #include "wifi/network_scan.h"
 #include "wifi/settings_sender.h"
@@ -15,42 +16,54 @@
 
 namespace {
 
-void UsePort(ToolContext &ctx, const QString &port)
+QString NamedPort(const CliSession &cli, const CliOptions &options)
 {
-    ctx.window.ClearItems(ControlId::ComboComPort);
-    ctx.window.SetText(ControlId::ComboComPort, port);
+    return cli.tool.portNames.Normalise(options.ports.value(0).trimmed());
 }
 
-// The window shows the settings it read in its form; a terminal has no form, so they are printed
-// after the log. The password is never among them (the board shows it as stars anyway).
-void PrintStoredSettings(const ToolContext &ctx)
+// A terminal has no form to fill, so the settings read from the board are printed after the log.
+// The password is never among them (the board shows it as stars anyway).
+void PrintStoredSettings(const QString &port, const StoredSettings &stored)
 {
-    if (ctx.state.wifiConfigured == 0)
+    if (!stored.present)
         return;
-    const Window &w = ctx.window;
-    QString text =
-        QStringLiteral("Settings stored on ") + w.Text(ControlId::ComboComPort) + QStringLiteral(":\n");
-    const QPair<const char *, ControlId> fields[] = {
-        {"SSID", ControlId::ComboSsid},
-        {"server name", ControlId::FieldServerName},
-        {"IP address", ControlId::FieldIpAddress},
-        {"mask", ControlId::FieldMask},
-        {"gateway", ControlId::FieldGateway},
+    QString text = QStringLiteral("Settings stored on ") + port + QStringLiteral(":\n");
+    const QPair<const char *, QString> fields[] = {
+        {"SSID", stored.ssid},       {"server name", stored.serverName}, {"IP address", stored.ipAddress},
+        {"mask", stored.mask},       {"gateway", stored.gateway},
     };
-    const bool addressed = !w.Text(ControlId::FieldIpAddress).isEmpty();
     for (const auto &field : fields) {
-        // The mask field starts filled in; it belongs to the settings only with an address.
-        if (field.second == ControlId::FieldMask && !addressed)
-            continue;
-        const QString value = w.Text(field.second);
-        if (!value.isEmpty())
-            text += QStringLiteral("  ") + QLatin1String(field.first) + QStringLiteral(": ") + value +
+        if (!field.second.isEmpty())
+            text += QStringLiteral("  ") + QLatin1String(field.first) + QStringLiteral(": ") + field.second +
                     QLatin1Char('\n');
     }
-    if (w.SelectedIndex(ControlId::ComboCountry) > 0)
-        text += QStringLiteral("  country: ") + w.Text(ControlId::ComboCountry) + QLatin1Char('\n');
+    const QStringList countries = CountryItems();
+    const int country = CountryItemIndex(countries, stored.countryCode);
+    if (country > 0)
+        text += QStringLiteral("  country: ") + countries.at(country) + QLatin1Char('\n');
     std::fputs(text.toUtf8().constData(), stdout);
     std::fflush(stdout);
+}
+
+// The search, the settings stored on the board it chose, then the networks it sees: what the
+// window's Detect does, without the form.
+Outcome SearchAndScan(CliSession &cli, const QStringList &candidates)
+{
+    const BoardSearchResult found = SearchForBoard(cli.console, candidates, InstallFileNames(cli.pack));
+    StoredSettings stored;
+    if (found.found) {
+        cli.boardPort = found.portName;
+        stored = ReadStoredSettings(cli.tool, found.portName, found.optionListReply);
+    }
+    Outcome outcome = Outcome::Failed;
+    if (cli.tool.stop.Requested())
+        outcome = Outcome::Stopped;
+    else if (found.found)
+        outcome = ScanNetworks(cli.console, found.portName, true).outcome == Outcome::Stopped ? Outcome::Stopped
+                                                                                            : Outcome::Done;
+    if (outcome != Outcome::Stopped && found.found)
+        PrintStoredSettings(found.portName, stored);
+    return outcome;
 }
 
 } // namespace
@@ -69,63 +82,63 @@ int ExitStatus(Outcome outcome)
     return CliFailure;
 }
 
-int RunDetect(ToolContext &ctx, const CliOptions &options)
+int RunDetect(CliSession &cli, const CliOptions &options)
 {
-    Outcome outcome;
-    if (options.ports.isEmpty()) {
-        outcome = DetectBoard(ctx);
-    } else {
-        ctx.window.ClearItems(ControlId::ComboComPort);
-        for (const QString &port : options.ports)
-            ctx.window.AddItem(ControlId::ComboComPort, port);
-        ctx.window.SelectItem(ControlId::ComboComPort, 0);
-        outcome = SearchPortsAndScan(ctx);
-    }
-    if (outcome != Outcome::Stopped)
-        PrintStoredSettings(ctx);
-    return ExitStatus(outcome);
+    const QStringList candidates = options.ports.isEmpty() ? ListFreePorts(cli.tool) : options.ports;
+    if (candidates.isEmpty())
+        return ExitStatus(Outcome::Failed);
+    return ExitStatus(SearchAndScan(cli, candidates));
 }
 
-int RunScan(ToolContext &ctx, const CliOptions &options)
+int RunScan(CliSession &cli, const CliOptions &options)
 {
-    UsePort(ctx, options.ports.value(0));
-    return ExitStatus(ScanNetworks(ctx, 0));
+    cli.boardPort = NamedPort(cli, options);
+    return ExitStatus(ScanNetworks(cli.console, cli.boardPort, false).outcome);
 }
 
-int RunSend(ToolContext &ctx, ConsoleWindow &window, const CliOptions &options, const QString &password)
+int RunSend(CliSession &cli, const CliOptions &options, const QString &password)
 {
-    const int country = CountryItemIndex(ctx.window.Items(ControlId::ComboCountry), options.country);
+    const QStringList countries = CountryItems();
+    const int country = CountryItemIndex(countries, options.country);
     if (country < 0) {
-        window.ShowMessage(QLatin1String(SetupMessageTitle),
-                           QStringLiteral("Unknown country code: ") + options.country, MessageIcon::Warning,
-                           MessageButtons::Ok);
+        cli.reporter.Refuse(QLatin1String(SetupMessageTitle), QStringLiteral("Unknown country code: ") + options.country,
+                            false);
         return CliBadUsage;
     }
-    UsePort(ctx, options.ports.value(0));
-    ctx.window.SetText(ControlId::ComboSsid, options.ssid);
-    ctx.window.SetText(ControlId::FieldPassword, password);
-    ctx.window.SetText(ControlId::FieldServerName, options.serverName);
-    ctx.window.SetText(ControlId::FieldIpAddress, options.ipAddress);
-    // The window's mask field starts filled in; without an address it has nothing to go with.
-    const bool addressGiven = !options.ipAddress.isEmpty() || !options.gateway.isEmpty();
-    if (options.maskGiven || !addressGiven)
-        ctx.window.SetText(ControlId::FieldMask, options.mask);
-    ctx.window.SetText(ControlId::FieldGateway, options.gateway);
-    ctx.window.SelectItem(ControlId::ComboCountry, country);
-    ctx.window.SetChecked(ControlId::CheckTcpPorts, !options.noTcpPorts);
-    const Outcome outcome = SendSettings(ctx);
-    ctx.window.SetText(ControlId::FieldPassword, QString());
-    return ExitStatus(outcome);
+    SettingsForm form;
+    form.comPort = NamedPort(cli, options);
+    form.ssid = options.ssid.trimmed();
+    form.password = password;
+    form.serverName = options.serverName.trimmed();
+    form.ipAddress = options.ipAddress.trimmed();
+    form.gateway = options.gateway.trimmed();
+    // As in the window, the mask is the usual one unless given, and goes only with an address.
+    form.mask = options.maskGiven ? options.mask.trimmed() : QLatin1String(SuggestedMask);
+    DropUnusedSuggestedMask(form);
+    form.countryCode = options.country.left(CountryCodeLength);
+    cli.boardPort = form.comPort;
+    const SendResult result = SendSettings(cli.console, form, !options.noTcpPorts);
+    cli.boardPort = result.port;
+    if (result.stored)
+        LogStep(cli.tool, QString(), NextStep::InstallAvailable);
+    return ExitStatus(result.outcome);
 }
 
-int RunInstall(ToolContext &ctx, const CliOptions &options)
+int RunInstall(CliSession &cli, const CliOptions &options)
 {
-    const QString port = options.ports.value(0);
-    UsePort(ctx, port);
-    ctx.answeredAhead = options.yes;
+    const QString port = NamedPort(cli, options);
+    cli.boardPort = port;
     // What a pick of the port in the window does, without the network scan.
-    const Outcome identified = IdentifyPort(ctx, port);
-    if (identified != Outcome::Done)
-        return ExitStatus(identified);
-    return ExitStatus(InstallTimer(ctx));
+    const PortIdentity identity = IdentifyOnePort(cli.console, port, cli.pack);
+    if (identity.outcome != Outcome::Done)
+        return ExitStatus(identity.outcome);
+    InstallRequest request;
+    request.port = port;
+    request.boardKind = identity.kind;
+    request.wifiConfigured = identity.stored.present;
+    request.answeredAhead = options.yes;
+    request.pack = cli.pack;
+    const InstallResult result = InstallTimer(cli.console, request);
+    cli.boardPort = result.port;
+    return ExitStatus(result.outcome);
 }

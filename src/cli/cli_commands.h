@@ -1,12 +1,14 @@
 #pragma once
 
+#include "cli/terminal_reporter.h"
 #include "foundation/operation_outcome.h"
+#include "foundation/tool_context.h"
+#include "install/install_pack.h"
+#include "link/board_console.h"
 
 #include <QString>
 
-struct ToolContext;
 struct CliOptions;
-class ConsoleWindow;
 
 // Exit statuses of the command-line tool.
 constexpr int CliSuccess = 0;
@@ -17,9 +19,23 @@ constexpr int CliStopped = 130; // stopped by Ctrl-C, as shells report a program
 // The exit status of an operation's outcome.
 int ExitStatus(Outcome outcome);
 
+// One run of the command-line tool: the operations' world, and the board's port as it stands.
+struct CliSession {
+    CliSession(Clock &clock, SerialDeviceProvider &serial, PortNames &portNames)
+        : tool(reporter, clock, serial, portNames), console(tool), pack(CarriedPack())
+    {
+    }
+
+    TerminalReporter reporter;
+    ToolContext tool;
+    BoardConsole console;
+    PackSource pack;
+    QString boardPort; // the port the board was found on or named with, for the "next:" line
+};
+
 // Each runs the same operations as the window's buttons and returns the exit status.
-int RunDetect(ToolContext &ctx, const CliOptions &options);
-int RunScan(ToolContext &ctx, const CliOptions &options);
+int RunDetect(CliSession &cli, const CliOptions &options);
+int RunScan(CliSession &cli, const CliOptions &options);
 // The password has been read already; the board is sent exactly what was typed.
-int RunSend(ToolContext &ctx, ConsoleWindow &window, const CliOptions &options, const QString &password);
-int RunInstall(ToolContext &ctx, const CliOptions &options);
+int RunSend(CliSession &cli, const CliOptions &options, const QString &password);
+int RunInstall(CliSession &cli, const CliOptions &options);

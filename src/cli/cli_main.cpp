@@ -1,14 +1,9 @@
 // pico-wifi-setup-cli: the tool's operations without a window.
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
-#include "cli/console_window.h"
 #include "cli/password_input.h"
-#include "cli/terminal_wording.h"
 #include "demo/demo_boards.h"
 #include "demo/demo_port_names.h"
-#include "foundation/tool_context.h"
-#include "front/event_dispatch.h"
-#include "install/install_pack.h"
 #include "link/platform_port_names.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
@@ -61,9 +56,6 @@ int main(int argc, char **argv)
     }
 
     RealClock clock;
-    ConsoleWindow window;
-    window.SetProgressBarShown(options.command == "install" && IsTerminal(stderr));
-    window.SetQuestionAnswerer([&options] { return options.yes || AskYesNo(QStringLiteral("[y/N] ")); });
 
     // --demo: the demo window's simulated boards, on the real clock, in place of the serial ports.
     std::unique_ptr<SerialDeviceProvider> provider;
@@ -75,27 +67,27 @@ int main(int argc, char **argv)
         provider = std::make_unique<QtSerialDeviceProvider>();
         portNames = CreatePlatformPortNames();
     }
-    ToolContext ctx(window, clock, *provider, *portNames);
-    ctx.pack = CarriedPack();
     // Ctrl-C means stop now: the exchange in hand is cut short and nothing more is sent.
-    ctx.quitEndsWaits = true;
+    CliSession cli(clock, *provider, *portNames);
+    cli.reporter.SetProgressBarShown(options.command == "install" && IsTerminal(stderr));
+    cli.reporter.SetQuestionAnswerer([&options] { return options.yes || AskYesNo(QStringLiteral("[y/N] ")); });
 
     int status = CliFailure;
     if (options.command == "detect")
-        status = RunDetect(ctx, options);
+        status = RunDetect(cli, options);
     else if (options.command == "scan")
-        status = RunScan(ctx, options);
+        status = RunScan(cli, options);
     else if (options.command == "send")
-        status = RunSend(ctx, window, options, password);
+        status = RunSend(cli, options, password);
     else if (options.command == "install")
-        status = RunInstall(ctx, options);
-    ShutDown(ctx);
+        status = RunInstall(cli, options);
+    cli.console.Close();
     // Ctrl-C at the install's question ends it before anything starts, with no pumping to see it.
-    if (ctx.state.quitRequested || PromptWasInterrupted()) {
+    if (cli.tool.stop.Requested() || PromptWasInterrupted()) {
         std::fputs("Stopped (Ctrl-C).\n", stderr);
         return CliStopped;
     }
-    const QString next = NextCommand(window.Next(), window.Text(ControlId::ComboComPort), options.demo);
+    const QString next = NextCommand(cli.reporter.Next(), cli.boardPort, options.demo);
     if (!next.isEmpty())
         std::fprintf(stderr, "next: %s\n", next.toUtf8().constData());
     return status;

@@ -1,12 +1,8 @@
 #include "discovery/board_identification.h"
 
-#include "foundation/event_pump.h"
-#include "foundation/log_pane.h"
 #include "foundation/text_rules.h"
-#include "foundation/tool_context.h"
 #include "link/board_commands.h"
-#include "link/console_exchange.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -21,42 +17,37 @@ constexpr qint64 FilesQuietMs = 5000;        // no byte for this long: the board
 constexpr qint64 FilesSafetyLimitMs = 60000; // a board that never stops printing is left after this
 } // namespace
 
-bool IdentifyBoard(ToolContext &ctx, const QString &portName)
+Identification IdentifyBoard(BoardConsole &console, const QString &portName)
 {
-    AppState &s = ctx.state;
-    s.optionListReply.clear();
-    s.filesReply.clear();
-    s.programWasStopped = 0;
-
-    if (!OpenBoardPort(ctx, portName, IdentifyOpenSeconds))
-        return false;
-    const int prompted = CheckPrompt(ctx);
+    Identification found;
+    if (!console.Open(portName, IdentifyOpenSeconds))
+        return found;
+    const bool prompted = console.CheckPrompt();
     // Ctrl-C on the command line: nothing more is sent, not even the break-in.
-    if (QuitEndsWaits(ctx)) {
-        SerialClose(ctx, BoardPort);
-        return false;
+    if (console.StopNow()) {
+        console.Close();
+        return found;
     }
     if (!prompted) {
-        if (!BreakIn(ctx)) {
-            SerialClose(ctx, BoardPort);
-            return false;
+        if (!console.BreakIn()) {
+            console.Close();
+            return found;
         }
-        s.programWasStopped = 1;
+        found.programWasStopped = true;
     }
-    s.optionListReply = SendCommand(ctx, QString::fromLatin1(BoardCommand::OptionList));
+    found.optionListReply = console.SendCommand(QString::fromLatin1(BoardCommand::OptionList));
     // Any device that shows a ">" could get this far; only MMBasic names itself in OPTION LIST.
-    if (!s.optionListReply.contains(QLatin1String("MMBasic"))) {
-        SerialClose(ctx, BoardPort);
-        return false;
+    if (!found.optionListReply.contains(QLatin1String("MMBasic")) || console.StopNow()) {
+        console.Close();
+        found.optionListReply.clear();
+        found.programWasStopped = false;
+        return found;
     }
-    if (QuitEndsWaits(ctx)) {
-        SerialClose(ctx, BoardPort);
-        return false;
-    }
-    s.filesReply =
-        SendListingCommand(ctx, QString::fromLatin1(BoardCommand::Files), FilesQuietMs, FilesSafetyLimitMs);
-    SerialClose(ctx, BoardPort);
-    return true;
+    found.filesReply =
+        console.SendListingCommand(QString::fromLatin1(BoardCommand::Files), FilesQuietMs, FilesSafetyLimitMs);
+    console.Close();
+    found.answered = true;
+    return found;
 }
 
 static bool IsSkippedFilesLine(const QString &line)
@@ -77,7 +68,7 @@ static bool IsInstallFileLine(const QString &line, const QStringList &installFil
                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-qint64 ClassifyFilesReply(const QString &reply, const QStringList &installFileNames)
+BoardKind ClassifyFilesReply(const QString &reply, const QStringList &installFileNames)
 {
     bool bytesFreeSeen = false;
     int files = 0;
@@ -100,31 +91,30 @@ qint64 ClassifyFilesReply(const QString &reply, const QStringList &installFileNa
             ++foreignFiles;
     }
     if (!bytesFreeSeen)
-        return BoardKindUnrecognised;
+        return BoardKind::Unrecognised;
     if (files == 0)
-        return BoardKindNew;
-    return foreignFiles == 0 ? BoardKindUnfinishedInstall : BoardKindHasFiles;
+        return BoardKind::New;
+    return foreignFiles == 0 ? BoardKind::UnfinishedInstall : BoardKind::HasFiles;
 }
 
-void ReportBoardKind(ToolContext &ctx, const QString &portName, qint64 kind)
+void ReportBoardKind(BoardConsole &console, const QString &portName, BoardKind kind, bool programWasStopped)
 {
-    if (ctx.state.programWasStopped == 1)
-        LogLine(ctx, portName + QStringLiteral(": this Pico was running a program, which has been stopped "
-                                               "(Ctrl-C). Its outputs may have stayed in their last state. "
-                                               "Unplug and replug it to restart it."));
-    if (kind == BoardKindNew)
-        LogLine(ctx, portName + QStringLiteral(": a new Pico (no files except the firmware's own bootcount). "
-                                               "The install pack can be used."));
-    else if (kind == BoardKindUnfinishedInstall)
-        LogLine(ctx,
-                portName + QStringLiteral(": a Pico from an earlier install that did not finish (it holds "
-                                          "only files of the install pack). The install can finish it: "
-                                          "it asks you to confirm first."));
-    else if (kind == BoardKindHasFiles)
-        LogLine(ctx, portName + QStringLiteral(": a Pico that already has files on it. INSTALL TIMER is "
-                                               "switched off for it: the install pack is only for a new, "
-                                               "empty Pico."));
+    if (programWasStopped)
+        console.Log(portName + QStringLiteral(": this Pico was running a program, which has been stopped "
+                                              "(Ctrl-C). Its outputs may have stayed in their last state. "
+                                              "Unplug and replug it to restart it."));
+    if (kind == BoardKind::New)
+        console.Log(portName + QStringLiteral(": a new Pico (no files except the firmware's own bootcount). "
+                                              "The install pack can be used."));
+    else if (kind == BoardKind::UnfinishedInstall)
+        console.Log(portName + QStringLiteral(": a Pico from an earlier install that did not finish (it holds "
+                                              "only files of the install pack). The install can finish it: "
+                                              "it asks you to confirm first."));
+    else if (kind == BoardKind::HasFiles)
+        console.LogStep(portName + QStringLiteral(": a Pico that already has files on it. "),
+                        NextStep::InstallSwitchedOff,
+                        QStringLiteral(" the install pack is only for a new, empty Pico."));
     else
-        LogLine(ctx, portName + QStringLiteral(": a Pico. The FILES answer was not understood, so it is "
-                                               "treated as new. The install asks you to confirm."));
+        console.Log(portName + QStringLiteral(": a Pico. The FILES answer was not understood, so it is "
+                                              "treated as new. The install asks you to confirm."));
 }

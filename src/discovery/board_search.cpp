@@ -1,21 +1,18 @@
 #include "discovery/board_search.h"
 
 #include "discovery/board_identification.h"
-#include "foundation/log_pane.h"
-#include "foundation/tool_context.h"
-#include "link/open_failure_text.h"
-#include "link/serial_port_facility.h"
+#include "discovery/port_listing.h"
+#include "link/board_console.h"
 
 #include <QVector>
 
 namespace {
 
-constexpr int SearchRows = 100;
-
 // One run's findings, by list index.
 struct SearchTable {
-    qint64 portKind[SearchRows] = {};
-    QString storedOptions[SearchRows];
+    explicit SearchTable(int rows) : portKind(rows, BoardKind::None), storedOptions(rows) {}
+    QVector<BoardKind> portKind; // None: no board answered there
+    QStringList storedOptions;
     int answeredCount = 0;
     int newBoardCount = 0;
 };
@@ -26,11 +23,11 @@ struct SearchTable {
 int ChooseBoard(const SearchTable &table, int probed)
 {
     for (int i = 0; i < probed; ++i) {
-        if (table.portKind[i] == BoardKindNew)
+        if (table.portKind[i] == BoardKind::New)
             return i;
     }
     for (int i = 0; i < probed; ++i) {
-        if (table.portKind[i] >= 1)
+        if (table.portKind[i] != BoardKind::None)
             return i;
     }
     return -1;
@@ -44,88 +41,80 @@ bool NamesAFix(OpenFailure why)
            why == OpenFailure::NotSerial;
 }
 
-// Identifies the board on each of these rows of the list, in the order given; stops early when the
-// window is closing.
-void ProbePorts(ToolContext &ctx, const QStringList &entries, const QVector<int> &rows,
+// Identifies the board on each of these rows of the list, in the order given; stops early when a
+// stop is asked for.
+void ProbePorts(BoardConsole &console, const QStringList &entries, const QVector<int> &rows,
                 const QStringList &installFileNames, SearchTable &table)
 {
     for (const int i : rows) {
         const QString name = entries.at(i);
-        LogLine(ctx, QStringLiteral("Looking for a Pico on ") + name + QStringLiteral(" ..."));
-        table.portKind[i] = 0;
-        if (IdentifyBoard(ctx, name)) {
+        console.Log(QStringLiteral("Looking for a Pico on ") + name + QStringLiteral(" ..."));
+        const Identification found = IdentifyBoard(console, name);
+        if (found.answered) {
             ++table.answeredCount;
-            table.storedOptions[i] = ctx.state.optionListReply;
-            table.portKind[i] = ClassifyFilesReply(ctx.state.filesReply, installFileNames);
-            ReportBoardKind(ctx, name, table.portKind[i]);
-            if (table.portKind[i] == BoardKindNew)
+            table.storedOptions[i] = found.optionListReply;
+            table.portKind[i] = ClassifyFilesReply(found.filesReply, installFileNames);
+            ReportBoardKind(console, name, table.portKind[i], found.programWasStopped);
+            if (table.portKind[i] == BoardKind::New)
                 ++table.newBoardCount;
-        } else if (NamesAFix(SerialOpenFailure(ctx, BoardPort))) {
-            LogLine(ctx, QStringLiteral("Could not open ") + name + QStringLiteral(". ") +
-                             BoardPortOpenAdvice(ctx, name));
+        } else if (NamesAFix(console.LastOpenFailure())) {
+            console.Log(QStringLiteral("Could not open ") + name + QStringLiteral(". ") + console.OpenAdvice(name));
         }
-        if (ctx.state.quitRequested)
+        if (console.StopAsked())
             return;
     }
 }
 
 } // namespace
 
-BoardSearchResult SearchForBoard(ToolContext &ctx, const QStringList &installFileNames)
+BoardSearchResult SearchForBoard(BoardConsole &console, const QStringList &candidates,
+                                 const QStringList &installFileNames)
 {
-    const QStringList entries = ctx.window.Items(ControlId::ComboComPort);
+    const QStringList entries = candidates.mid(0, MaxListedPorts);
     if (entries.isEmpty())
         return {};
-
-    ClearLog(ctx);
-    ctx.state.boardKind = BoardKindNone;
-    ctx.state.wifiConfigured = 0;
 
     // A port that costs a whole identification to rule out is worth skipping: Raspberry Pi USB
     // devices go first, and the others are asked only when none of them held a Pico (a board
     // behind a USB-serial adapter shows another vendor, or none).
-    const int rows = int(qMin<qsizetype>(entries.size(), SearchRows));
+    const PortNames &portNames = console.Tool().portNames;
+    const int rows = int(entries.size());
     QVector<int> piRows;
     QVector<int> otherRows;
     for (int i = 0; i < rows; ++i)
-        (ctx.portNames.Vendor(entries.at(i)) == UsbVendor::RaspberryPi ? piRows : otherRows).append(i);
+        (portNames.Vendor(entries.at(i)) == UsbVendor::RaspberryPi ? piRows : otherRows).append(i);
 
-    SearchTable table;
-    ProbePorts(ctx, entries, piRows, installFileNames, table);
+    SearchTable table(rows);
+    ProbePorts(console, entries, piRows, installFileNames, table);
     if (table.answeredCount > 0 && !otherRows.isEmpty()) {
         QStringList skipped;
         for (const int i : otherRows)
             skipped.append(entries.at(i));
-        LogLine(ctx, QStringLiteral("Not probed: ") + skipped.join(QStringLiteral(", ")) +
-                         QStringLiteral(" (not Raspberry Pi USB devices)."));
-    } else if (!ctx.state.quitRequested) {
-        ProbePorts(ctx, entries, otherRows, installFileNames, table);
+        console.Log(QStringLiteral("Not probed: ") + skipped.join(QStringLiteral(", ")) +
+                    QStringLiteral(" (not Raspberry Pi USB devices)."));
+    } else if (!console.StopAsked()) {
+        ProbePorts(console, entries, otherRows, installFileNames, table);
     }
 
     if (table.answeredCount == 0) {
-        LogLine(ctx, QStringLiteral("No Pico answered on any listed port. Plug it in and press Detect, or "
-                                    "type the settings."));
+        console.LogStep(QStringLiteral("No Pico answered on any listed port. "), NextStep::PlugInAndDetect);
         return {};
     }
 
-    const int chosen = ChooseBoard(table, rows);
-    const QString chosenName = entries.at(chosen);
-    ctx.window.SelectItem(ControlId::ComboComPort, chosen);
-    ctx.state.lastProbedPort = chosenName;
-    ctx.state.boardKind = table.portKind[chosen];
-
-    LogLine(ctx, QString());
-    if (table.answeredCount >= 2)
-        LogLine(ctx, QString::number(table.answeredCount) + QStringLiteral(" Picos found. Selected ") +
-                         chosenName +
-                         QStringLiteral(". Check that this is the right one (or choose another COM port in "
-                                        "the list)."));
-    if (table.newBoardCount >= 2)
-        LogLine(ctx, QStringLiteral("More than one NEW Pico is plugged in: unplug the others so there is no "
-                                    "mix-up."));
     BoardSearchResult result;
     result.found = true;
-    result.portName = chosenName;
-    result.optionListReply = table.storedOptions[chosen];
+    result.index = ChooseBoard(table, rows);
+    result.portName = entries.at(result.index);
+    result.optionListReply = table.storedOptions[result.index];
+    result.kind = table.portKind[result.index];
+
+    console.Log(QString());
+    if (table.answeredCount >= 2)
+        console.LogStep(QString::number(table.answeredCount) + QStringLiteral(" Picos found. Selected ") +
+                            result.portName + QStringLiteral(". Check that this is the right one "),
+                        NextStep::ChooseAnotherPort);
+    if (table.newBoardCount >= 2)
+        console.Log(QStringLiteral("More than one NEW Pico is plugged in: unplug the others so there is no "
+                                   "mix-up."));
     return result;
 }

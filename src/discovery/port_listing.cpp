@@ -3,40 +3,35 @@
 #include "foundation/log_pane.h"
 #include "foundation/tool_context.h"
 #include "link/open_failure_text.h"
-#include "link/serial_port_facility.h"
+#include "link/port_settings.h"
 
-void ListComPorts(ToolContext &ctx)
+QStringList ListFreePorts(ToolContext &ctx)
 {
-    ctx.window.ClearItems(ControlId::ComboComPort);
-    ctx.state.lastProbedPort.clear(); // the port identified last may not be in the new list
+    QStringList freePorts;
     QStringList deniedPorts;
     QStringList busyPorts;
-    const QStringList candidates = ctx.portNames.Candidates().mid(0, 99);
+    const QStringList candidates = ctx.portNames.Candidates().mid(0, MaxListedPorts);
     for (const QString &name : candidates) {
-        // Opened and closed at once, nothing sent: a port that opens is free for the tool.
-        if (SerialOpen(ctx, ProbePort, ctx.portNames.DevicePath(name), ProbePortSettings())) {
-            SerialClose(ctx, ProbePort);
-            ctx.window.AddItem(ControlId::ComboComPort, name);
+        // A port that opens is free for the tool; the device closes as it goes out of scope.
+        if (ctx.serial.Open(ctx.portNames.DevicePath(name), ProbePortSettings())) {
+            freePorts.append(name);
             continue;
         }
-        const OpenFailure why = SerialOpenFailure(ctx, ProbePort);
+        const OpenFailure why = ctx.serial.LastOpenFailure();
         if (why == OpenFailure::PermissionDenied)
             deniedPorts.append(name);
         else if (why == OpenFailure::Busy)
             busyPorts.append(name);
     }
-    if (!ctx.window.Items(ControlId::ComboComPort).isEmpty()) {
-        ctx.window.SelectItem(ControlId::ComboComPort, 0);
-        return;
-    }
-    ctx.window.SetText(ControlId::ComboComPort, QString());
-    LogLine(ctx, QStringLiteral("No free COM port found. Plug the Pico in, close other terminal programs, "
-                                "then press Detect."));
+    if (!freePorts.isEmpty())
+        return freePorts;
+    LogStep(ctx, QStringLiteral("No free COM port found. Plug the Pico in, close other terminal programs, "),
+            NextStep::DetectAgain);
     // On Linux a board that is plugged in but belongs to a group the user is not in looks exactly
     // like no board at all; say which group grants access and how to join it.
     QStringList advice;
     for (const QString &name : deniedPorts) {
-        const QString text = OpenFailureAdvice(ctx, name, OpenFailure::PermissionDenied);
+        const QString text = OpenFailureAdvice(ctx.portNames, name, OpenFailure::PermissionDenied);
         if (!advice.contains(text))
             advice.append(text);
     }
@@ -46,4 +41,5 @@ void ListComPorts(ToolContext &ctx)
     if (!busyPorts.isEmpty())
         LogLine(ctx, busyPorts.join(QStringLiteral(", ")) +
                          QStringLiteral(" cannot be opened: another program has it open."));
+    return freePorts;
 }

@@ -3,18 +3,20 @@
 #include "foundation/log_pane.h"
 #include "foundation/tool_context.h"
 
-void PumpEvents(ToolContext &ctx)
-{
-    if (!ctx.window.PumpEvents() || ctx.state.quitRequested)
-        return;
-    ctx.state.quitRequested = 1;
-    // The operation stops only after the exchange in hand; the log shows at once that it heard.
-    LogLine(ctx, QStringLiteral("Stopping ..."));
+namespace {
+constexpr qint64 PumpEveryMs = 20;
 }
 
-bool QuitEndsWaits(const ToolContext &ctx)
+void PumpEvents(ToolContext &ctx)
 {
-    return ctx.quitEndsWaits && ctx.state.quitRequested;
+    const StopKind asked = ctx.reporter.Pump();
+    if (asked == StopKind::None)
+        return;
+    const bool first = !ctx.stop.Requested();
+    ctx.stop.Request(asked);
+    // The operation stops only after the exchange in hand; the log shows at once that it heard.
+    if (first)
+        LogLine(ctx, QStringLiteral("Stopping ..."));
 }
 
 void WaitPumping(ToolContext &ctx, qint64 milliseconds)
@@ -22,8 +24,17 @@ void WaitPumping(ToolContext &ctx, qint64 milliseconds)
     const qint64 end = ctx.clock.Now() + milliseconds;
     while (ctx.clock.Now() < end) {
         PumpEvents(ctx);
-        if (QuitEndsWaits(ctx))
+        if (ctx.stop.Now())
             return;
-        ctx.clock.Sleep(20);
+        ctx.clock.Sleep(PumpEveryMs);
+    }
+}
+
+void WaitUnlessStopped(ToolContext &ctx, qint64 milliseconds)
+{
+    const qint64 end = ctx.clock.Now() + milliseconds;
+    while (ctx.clock.Now() < end && !ctx.stop.Requested()) {
+        PumpEvents(ctx);
+        ctx.clock.Sleep(qMin(PumpEveryMs, end - ctx.clock.Now()));
     }
 }

@@ -4,11 +4,10 @@
 
 struct ToolContext;
 
-// Keeps the window alive while a handler waits: events are taken and dropped, a close request
-// only sets quitRequested.
+// Keeps the front end alive while an operation waits; a stop request it reports is taken into
+// ctx.stop (and said in the log the first time).
 void PumpEvents(ToolContext &ctx);
-// Runs its full length, pumping at least every 20 ms; a close request does not end it early
-// unless QuitEndsWaits.
+// Runs its full length, pumping at least every 20 ms, unless a stop asks to end waits now.
 void WaitPumping(ToolContext &ctx, qint64 milliseconds);
-// A stop was asked for where it means "now" (Ctrl-C on the command line).
-bool QuitEndsWaits(const ToolContext &ctx);
+// Like WaitPumping, but over as soon as any stop is asked for.
+void WaitUnlessStopped(ToolContext &ctx, qint64 milliseconds);

@@ -3,27 +3,29 @@
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
 
-void LogLine(ToolContext &ctx, const QString &text)
+void LogText(Reporter &reporter, const QString &text)
 {
     const QStringList pieces = SplitAtLf(RemoveCr(text));
-    // A text without a line feed is always one line, even an empty one (a spacer); the empty pieces
-    // of a text with line feeds are dropped.
     const bool single = pieces.size() == 1;
     for (const QString &piece : pieces) {
         if (!piece.isEmpty() || single)
-            ctx.window.AppendLogLine(piece);
+            reporter.Log(piece);
     }
-    ctx.window.ScrollLogToEnd();
 }
 
-void ClearLog(ToolContext &ctx)
+void LogLine(ToolContext &ctx, const QString &text)
 {
-    ctx.window.ClearLogLines();
+    LogText(ctx.reporter, text);
 }
 
-QString MaskSecret(const ToolContext &ctx, const QString &text)
+void LogStep(ToolContext &ctx, const QString &before, NextStep step, const QString &after)
 {
-    const QString &secret = ctx.state.maskedSecret;
+    LogText(ctx.reporter, before + ctx.reporter.Words(step) + after);
+    ctx.reporter.PointAt(step);
+}
+
+QString MaskSecret(const QString &secret, const QString &text)
+{
     if (secret.isEmpty())
         return text;
     QString result;

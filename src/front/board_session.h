@@ -4,20 +4,29 @@
 
 #include <QString>
 
-struct ToolContext;
+struct WindowSession;
 
-// The chains of operations that finding a board starts: identify, fill the form from the settings
-// stored on the board, then scan for networks. The front ends decide these; the operations below
-// them never call each other sideways.
+// The window's handlers: each reads what it needs from the controls, runs the operations, and sets
+// the controls from what they return. Finding a board chains operations: identify, fill the form
+// from the settings stored on the board, then scan for networks.
 
+// Fills ComboComPort with the ports that open now, the first selected.
+void ListComPorts(WindowSession &session);
 // Detect and start-up: lists the ports, then searches them.
-Outcome DetectBoard(ToolContext &ctx);
+Outcome DetectBoard(WindowSession &session);
 // Searches the entries already in ComboComPort, fills the form from the board chosen and scans.
-Outcome SearchPortsAndScan(ToolContext &ctx);
+Outcome SearchPortsAndScan(WindowSession &session);
 // Identifies the board on one port and fills the form from it (no scan): the log says what it is.
-Outcome IdentifyPort(ToolContext &ctx, const QString &portName);
+Outcome IdentifyPort(WindowSession &session, const QString &portName);
 // Called for every change event of ComboComPort (a pick, or a typed name at Enter or focus-out).
-void HandlePortChange(ToolContext &ctx);
+void HandlePortChange(WindowSession &session);
 // The entry of ComboComPort that a typed name means, matched in letter case as the platform's
 // device names are (exactly on Linux and macOS, in any case on Windows); empty for none.
-QString ListedPortNamed(const ToolContext &ctx, const QString &typed);
+QString ListedPortNamed(const WindowSession &session, const QString &typed);
+// SEND TO PICO.
+Outcome SendFormSettings(WindowSession &session);
+// INSTALL TIMER.
+Outcome InstallFromWindow(WindowSession &session);
+// Scan: WEB SCAN on the port in the box, the networks into the SSID list. appendToLog adds to the
+// log (after a search or a port change) instead of clearing it.
+Outcome ScanIntoForm(WindowSession &session, bool appendToLog);

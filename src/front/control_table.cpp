@@ -44,8 +44,5 @@ QStringList StartingItems(const ControlRow &row)
 {
     if (!row.countryItems)
         return {};
-    QStringList items{QString::fromLatin1(NoCountryItem)};
-    for (int i = 0; CountryList[i][0] != '\0'; ++i)
-        items.append(QString::fromLatin1(CountryList[i]));
-    return items;
+    return CountryItems();
 }

@@ -58,3 +58,11 @@ const char *const CountryList[] = {
     "ZA - South Africa",
     "",
 };
+
+QStringList CountryItems()
+{
+    QStringList items{QString::fromLatin1(NoCountryItem)};
+    for (int i = 0; CountryList[i][0] != '\0'; ++i)
+        items.append(QString::fromLatin1(CountryList[i]));
+    return items;
+}

@@ -1,44 +1,40 @@
 #include "front/event_dispatch.h"
 
-#include "foundation/tool_context.h"
 #include "front/board_session.h"
-#include "install/install_sequence.h"
-#include "link/serial_port_facility.h"
-#include "wifi/network_scan.h"
-#include "wifi/settings_sender.h"
+#include "front/window_session.h"
 
-void RunStartUp(ToolContext &ctx)
+void RunStartUp(WindowSession &session)
 {
-    ctx.window.SetEnabled(ControlId::ButtonInstall, false);
-    DetectBoard(ctx);
-    ctx.window.SetFocus(ControlId::FieldPassword);
+    session.window.SetEnabled(ControlId::ButtonInstall, false);
+    DetectBoard(session);
+    session.window.SetFocus(ControlId::FieldPassword);
 }
 
-void DispatchControlEvent(ToolContext &ctx, ControlId id, bool isChange)
+void DispatchControlEvent(WindowSession &session, ControlId id, bool isChange)
 {
     switch (id) {
     case ControlId::ButtonSend:
-        SendSettings(ctx);
+        SendFormSettings(session);
         break;
     case ControlId::ButtonInstall:
-        InstallTimer(ctx);
+        InstallFromWindow(session);
         break;
     case ControlId::ButtonScan:
-        ScanNetworks(ctx, 0);
+        ScanIntoForm(session, false);
         break;
     case ControlId::ButtonDetect:
-        DetectBoard(ctx);
+        DetectBoard(session);
         break;
     case ControlId::ComboComPort:
         if (isChange)
-            HandlePortChange(ctx);
+            HandlePortChange(session);
         break;
     default:
         break;
     }
 }
 
-void ShutDown(ToolContext &ctx)
+void ShutDown(WindowSession &session)
 {
-    SerialCloseAll(ctx);
+    session.console.Close();
 }

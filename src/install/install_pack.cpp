@@ -1,17 +1,14 @@
 #include "install/install_pack.h"
 
 #include "foundation/text_rules.h"
-#include "foundation/tool_context.h"
 #include "install/carried_pack_data.h"
 #include "install/xmodem_sender.h"
-
-#include <QStringList>
 
 namespace {
 
 constexpr const char *PackMagic = "PKG1"; // first line of every pack
 constexpr char LineFeed = 0x0A;           // ends a pack line
-constexpr qint64 MaxPackEntries = 80;
+constexpr std::size_t MaxPackEntries = 80;
 
 QString Field(const QStringList &fields, int number)
 {
@@ -28,13 +25,12 @@ PackSource CarriedPack()
     return pack;
 }
 
-QString ReadPackLine(ToolContext &ctx)
+QString ReadPackLine(const PackSource &source, qint64 &pos)
 {
-    AppState &s = ctx.state;
     QString line;
-    while (s.packReadPos < s.packLength) {
-        const char byte = s.packData[s.packReadPos];
-        ++s.packReadPos;
+    while (pos < source.length) {
+        const char byte = source.data[pos];
+        ++pos;
         if (byte == LineFeed)
             break;
         if (byte == CarriageReturn)
@@ -44,56 +40,52 @@ QString ReadPackLine(ToolContext &ctx)
     return line;
 }
 
-bool ReadInstallPack(ToolContext &ctx)
+bool ReadInstallPack(const PackSource &source, InstallPack &pack)
 {
-    AppState &s = ctx.state;
-    const PackSource pack = ctx.pack.data ? ctx.pack : CarriedPack();
-    s.packData = pack.data;
-    s.packLength = pack.length;
-    s.packReadPos = 0;
-    s.packEntryCount = 0;
-    s.packContentTotal = 0;
-
-    if (ReadPackLine(ctx) != QLatin1String(PackMagic))
+    pack = InstallPack();
+    pack.source = source;
+    qint64 pos = 0;
+    if (ReadPackLine(source, pos) != QLatin1String(PackMagic))
         return false;
 
-    PackEntries &entries = ctx.buffers->packEntries;
     for (;;) {
-        const QString line = ReadPackLine(ctx);
+        const QString line = ReadPackLine(source, pos);
         if (line.isEmpty())
             break;
-        if (s.packEntryCount == MaxPackEntries)
+        if (pack.entries.size() == MaxPackEntries)
             return false;
-        const qint64 n = ++s.packEntryCount;
         // Fields are taken as they stand: "B " is not the boot loader's kind.
         const QStringList fields = line.split(QLatin1Char('|'));
-        entries.kind[n] = Field(fields, 1);
-        entries.name[n] = Field(fields, 2);
-        entries.size[n] = IntegerValue(Field(fields, 3));
-        if (entries.size[n] <= 0 || entries.size[n] % XmodemBlockSize != 0)
+        PackEntry entry;
+        entry.kind = Field(fields, 1);
+        entry.name = Field(fields, 2);
+        entry.size = IntegerValue(Field(fields, 3));
+        if (entry.size <= 0 || entry.size % XmodemBlockSize != 0)
             return false;
         // A size beyond the whole pack can never add up; refusing it here keeps the sums below
         // from overflowing on a damaged manifest.
-        if (entries.size[n] > s.packLength)
+        if (entry.size > source.length)
             return false;
-        s.packContentTotal += entries.size[n];
+        pack.contentTotal += entry.size;
+        pack.entries.push_back(entry);
     }
 
     // The contents follow the empty line, one entry after another, with nothing after the last.
-    qint64 offset = s.packReadPos;
-    for (qint64 i = 1; i <= s.packEntryCount; ++i) {
-        entries.offset[i] = offset;
-        offset += entries.size[i];
+    qint64 offset = pos;
+    for (PackEntry &entry : pack.entries) {
+        entry.offset = offset;
+        offset += entry.size;
     }
-    return offset == s.packLength && s.packEntryCount > 0;
+    return offset == source.length && !pack.entries.empty();
 }
 
-QStringList InstallFileNames(ToolContext &ctx)
+QStringList InstallFileNames(const PackSource &source)
 {
+    InstallPack pack;
     QStringList names;
-    if (!ReadInstallPack(ctx))
+    if (!ReadInstallPack(source, pack))
         return names;
-    for (qint64 i = 2; i <= ctx.state.packEntryCount; ++i)
-        names.append(ctx.buffers->packEntries.name[i]);
+    for (std::size_t i = 1; i < pack.entries.size(); ++i)
+        names.append(pack.entries[i].name);
     return names;
 }

@@ -2,14 +2,38 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
-struct ToolContext;
-struct PackSource;
+// Where the install pack's bytes come from; the carried pack unless a test gives another.
+struct PackSource {
+    const char *data = nullptr;
+    qint64 length = 0;
+};
+
+// One file of the pack: kind "B" is the boot loader (always the first), "F" a file for the board.
+struct PackEntry {
+    QString kind;
+    QString name;
+    qint64 size = 0;
+    qint64 offset = 0; // of its contents in the pack
+};
+
+// A pack read in place: the entries point into the source's bytes, which are never copied.
+struct InstallPack {
+    PackSource source;
+    std::vector<PackEntry> entries;
+    qint64 contentTotal = 0; // the sizes of all entries together
+
+    const char *Data(const PackEntry &entry) const { return source.data + entry.offset; }
+};
 
 // The pack built into the program.
 PackSource CarriedPack();
-QString ReadPackLine(ToolContext &ctx);
-bool ReadInstallPack(ToolContext &ctx);
+// One line of the pack from `pos` on (CR dropped, LF ends it); `pos` moves past it.
+QString ReadPackLine(const PackSource &source, qint64 &pos);
+// False when the pack is damaged: a wrong first line, a size that is not a whole number of blocks
+// or does not add up, more than 80 entries, or bytes left over.
+bool ReadInstallPack(const PackSource &source, InstallPack &pack);
 // The names under which the install stores the pack's files on a board: every entry after the boot
 // loader, which goes to flash instead. Empty when the pack is damaged.
-QStringList InstallFileNames(ToolContext &ctx);
+QStringList InstallFileNames(const PackSource &source);

@@ -1,18 +1,12 @@
 #include "install/install_sequence.h"
 
-#include "foundation/busy_state.h"
 #include "foundation/event_pump.h"
-#include "foundation/install_progress.h"
-#include "foundation/log_pane.h"
-#include "foundation/selected_port.h"
+#include "foundation/form_facts.h"
 #include "foundation/text_rules.h"
-#include "foundation/tool_context.h"
 #include "install/install_pack.h"
 #include "install/xmodem_sender.h"
 #include "link/board_commands.h"
-#include "link/console_exchange.h"
-#include "link/open_failure_text.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
 
 #include <iterator>
 
@@ -26,7 +20,6 @@ constexpr qint64 StartUpWaitMs = 40000; // for the timer's start-up line
 constexpr qint64 StartUpSliceMs = 500;
 constexpr int FileAttempts = 2;
 constexpr int StepCount = 6;
-constexpr qint64 StopPollMs = 20;
 
 const QString InstallTitle = QStringLiteral("Pico install");
 const QString ConfirmTitle = QStringLiteral("Install the timer");
@@ -61,9 +54,39 @@ StepResult Stopped()
     return {QString(), true};
 }
 
-bool StopAsked(const ToolContext &ctx)
+// What the steps share while an install runs.
+struct Install {
+    BoardConsole &console;
+    const InstallRequest &request;
+    InstallPack pack;
+    QString port;          // follows a board that comes back under another name
+    qint64 progressBase = 0; // bytes of earlier transfers already on the progress bar
+
+    Reporter &reporter() const { return console.Tool().reporter; }
+    // The progress bar, in thousandths of the pack's content.
+    void ShowProgress(qint64 done) const
+    {
+        if (pack.contentTotal <= 0)
+            return;
+        const qint64 value = (done + progressBase) * 1000 / pack.contentTotal;
+        reporter().Progress(int(qBound(qint64(0), value, qint64(1000))));
+    }
+    bool Send(const QString &commandLine, const PackEntry &entry)
+    {
+        return XmodemSend(console, commandLine, pack.Data(entry), entry.size,
+                          [this](qint64 done, bool blocksThrough) {
+                              if (blocksThrough) {
+                                  progressBase += done;
+                                  done = 0;
+                              }
+                              ShowProgress(done);
+                          });
+    }
+};
+
+bool StopAsked(const Install &in)
 {
-    return ctx.state.quitRequested != 0;
+    return in.console.StopAsked();
 }
 
 // What the board holds when the user stops the install at each step, for the stop's log lines.
@@ -81,156 +104,155 @@ QString Q(const QString &text)
     return QuoteText(text);
 }
 
-bool Refuse(ToolContext &ctx, MessageIcon icon, const QString &text)
+bool Refuse(Install &in, bool isError, const QString &text)
 {
-    ctx.window.ShowMessage(InstallTitle, text, icon, MessageButtons::Ok);
+    in.reporter().Refuse(InstallTitle, text, isError);
     return false;
 }
 
-bool PreconditionsHold(ToolContext &ctx, const QString &port)
+bool RefuseForStep(Install &in, const QString &before, NextStep step)
 {
-    if (port.isEmpty())
-        return Refuse(ctx, MessageIcon::Warning, QStringLiteral("Choose the COM port of the Pico first."));
-    if (ctx.state.wifiConfigured == 0)
-        return Refuse(
-            ctx, MessageIcon::Warning,
-            QStringLiteral("Set up the Wi-Fi first: fill in the SSID and password and press SEND TO PICO."));
-    if (ctx.state.boardKind == BoardKindHasFiles)
-        return Refuse(
-            ctx, MessageIcon::Warning,
-            QStringLiteral("This Pico already has files on it, so the install pack cannot be used on it. "
-                           "The install is only for a new, empty Pico."));
+    Refuse(in, false, before + in.reporter().Words(step));
+    in.reporter().PointAt(step);
+    return false;
+}
+
+bool PreconditionsHold(Install &in)
+{
+    const InstallRequest &request = in.request;
+    if (in.port.isEmpty())
+        return Refuse(in, false, QLatin1String(ChoosePortFirst));
+    if (!request.wifiConfigured)
+        return RefuseForStep(in, QString(), NextStep::SetUpWifiFirst);
+    if (request.boardKind == BoardKind::HasFiles)
+        return Refuse(in, false,
+                      QStringLiteral("This Pico already has files on it, so the install pack cannot be used on "
+                                     "it. The install is only for a new, empty Pico."));
     // The install erases the board's program and replaces files of the timer's names; on a board
     // whose listing could not be read that may be someone's work, which only a person may decide.
-    if (ctx.state.boardKind == BoardKindUnrecognised && ctx.answeredAhead)
-        return Refuse(ctx, MessageIcon::Warning,
-                      QStringLiteral("The files on this Pico could not be read, so it may not be new. "
-                                     "The install goes on only when you answer its question yourself."));
-    if (!ReadInstallPack(ctx))
-        return Refuse(ctx, MessageIcon::Error,
+    if (request.boardKind == BoardKind::Unrecognised && request.answeredAhead)
+        return RefuseForStep(in,
+                             QStringLiteral("The files on this Pico could not be read, so it may not be new. "),
+                             NextStep::AnswerYourself);
+    if (!ReadInstallPack(request.pack.data ? request.pack : CarriedPack(), in.pack))
+        return Refuse(in, true,
                       QStringLiteral("The install pack inside this program is damaged. "
                                      "Please get a new copy of the program."));
     return true;
 }
 
-bool Confirmed(ToolContext &ctx, const QString &port)
+bool Confirmed(Install &in)
 {
+    const BoardKind kind = in.request.boardKind;
     QString text;
     // Only the pack's own files are on it, so going over them loses nothing of the user's.
-    if (ctx.state.boardKind == BoardKindUnfinishedInstall)
+    if (kind == BoardKind::UnfinishedInstall)
         text =
             QStringLiteral("This Pico holds files from an earlier install that did not finish. This install "
                            "starts over and replaces them.\n\n");
     // A board whose listing was not understood is installed only when the user takes the risk.
-    const QString risk = ctx.state.boardKind == BoardKindUnrecognised
+    const QString risk = kind == BoardKind::Unrecognised
                              ? QStringLiteral("\n\nThis Pico may not be new: its files could not be read. "
                                               "The install erases its program and replaces any files "
                                               "with the timer's names.")
                              : QString();
-    text += QStringLiteral("This puts the timer program and its web pages on the Pico at ") + port +
+    text += QStringLiteral("This puts the timer program and its web pages on the Pico at ") + in.port +
             QStringLiteral(", replacing any older timer program on it. It takes a few minutes: "
                            "do not unplug the Pico.") +
             risk + QStringLiteral("\n\nSaved settings and users are kept. Continue?");
-    return ctx.window.ShowMessage(ConfirmTitle, text, MessageIcon::Information, MessageButtons::YesNo) ==
-           MessageAnswer::Yes;
+    return in.reporter().Ask(ConfirmTitle, text);
 }
 
-StepResult RestartCommand(ToolContext &ctx, QString &port, const QString &command, const QString &shownAs)
+StepResult RestartCommand(Install &in, const QString &command, const QString &shownAs)
 {
-    if (SendRestartCommand(ctx, port, command))
+    if (in.console.SendRestartCommand(in.port, command))
         return {};
     return Failed(QStringLiteral("the Pico did not come back after ") + shownAs + QStringLiteral("."));
 }
 
-StepResult Connect(ToolContext &ctx, QString &port)
+StepResult Connect(Install &in)
 {
-    LogLine(ctx, QStringLiteral("1/6  Connecting ..."));
-    if (!OpenBoardPort(ctx, port, ConnectSeconds))
-        return Failed(QStringLiteral("could not open ") + port + QStringLiteral(". ") +
-                      BoardPortOpenAdvice(ctx, port));
-    if (!BreakIn(ctx))
-        return Failed(QStringLiteral("no Pico prompt (>) came back on ") + port + QStringLiteral("."));
+    in.console.Log(QStringLiteral("1/6  Connecting ..."));
+    if (!in.console.Open(in.port, ConnectSeconds))
+        return Failed(QStringLiteral("could not open ") + in.port + QStringLiteral(". ") +
+                      in.console.OpenAdvice(in.port));
+    if (!in.console.BreakIn())
+        return Failed(QStringLiteral("no Pico prompt (>) came back on ") + in.port + QStringLiteral("."));
     return {};
 }
 
-StepResult ClearOldProgram(ToolContext &ctx, QString &port)
+StepResult ClearOldProgram(Install &in)
 {
-    LogLine(ctx, QStringLiteral("2/6  Clearing the old program ..."));
+    in.console.Log(QStringLiteral("2/6  Clearing the old program ..."));
     for (const char *command : {BoardCommand::OptionAutorunOff, BoardCommand::FlashEraseAll}) {
-        if (StopAsked(ctx))
+        if (StopAsked(in))
             return Stopped();
-        const StepResult r = RestartCommand(ctx, port, QLatin1String(command), QLatin1String(command));
+        const StepResult r = RestartCommand(in, QLatin1String(command), QLatin1String(command));
         if (!r.GoesOn())
             return r;
     }
-    if (StopAsked(ctx))
+    if (StopAsked(in))
         return Stopped();
-    SendLoggedCommand(ctx, QLatin1String(BoardCommand::New));
+    in.console.SendLoggedCommand(QLatin1String(BoardCommand::New));
     for (const char *name : LeftoverFiles) {
-        if (StopAsked(ctx))
+        if (StopAsked(in))
             return Stopped();
         const QString n = QLatin1String(name);
-        SendLoggedCommand(ctx, QStringLiteral("If Dir$(") + Q(n) + QStringLiteral(", FILE) <> ") +
+        in.console.SendLoggedCommand(QStringLiteral("If Dir$(") + Q(n) + QStringLiteral(", FILE) <> ") +
                                    Q(QString()) + QStringLiteral(" Then Kill ") + Q(n));
     }
     for (const char *command : {BoardCommand::OptionTftpOff, BoardCommand::OptionTelnetConsoleOff}) {
-        if (StopAsked(ctx))
+        if (StopAsked(in))
             return Stopped();
-        const StepResult r = RestartCommand(ctx, port, QLatin1String(command), QLatin1String(command));
+        const StepResult r = RestartCommand(in, QLatin1String(command), QLatin1String(command));
         if (!r.GoesOn())
             return r;
     }
     return {};
 }
 
-const char *EntryData(const ToolContext &ctx, qint64 entry)
+StepResult InstallBootLoader(Install &in)
 {
-    return ctx.state.packData + ctx.buffers->packEntries.offset[entry];
-}
-
-StepResult InstallBootLoader(ToolContext &ctx, QString &port)
-{
-    LogLine(ctx, QStringLiteral("3/6  Boot loader ..."));
-    const PackEntries &entries = ctx.buffers->packEntries;
-    if (entries.kind[1] != QLatin1String("B"))
+    in.console.Log(QStringLiteral("3/6  Boot loader ..."));
+    const PackEntry &bootLoader = in.pack.entries.front();
+    if (bootLoader.kind != QLatin1String("B"))
         return Failed(QStringLiteral("the pack has no boot loader."));
     // Without a file name the board takes the boot loader in as its program.
-    const bool sent =
-        XmodemSend(ctx, QLatin1String(BoardCommand::XmodemReceive), EntryData(ctx, 1), entries.size[1]);
-    const bool atPrompt = CheckPrompt(ctx);
-    if (!sent && StopAsked(ctx)) {
+    const bool sent = in.Send(QLatin1String(BoardCommand::XmodemReceive), bootLoader);
+    const bool atPrompt = in.console.CheckPrompt();
+    if (!sent && StopAsked(in)) {
         if (!atPrompt)
-            BreakIn(ctx);
+            in.console.BreakIn();
         return Stopped();
     }
     if (!sent)
         return Failed(QStringLiteral("the boot loader transfer failed."));
-    if (StopAsked(ctx))
+    if (StopAsked(in))
         return Stopped();
-    SendLoggedCommand(ctx, QLatin1String(BoardCommand::FlashOverwrite1));
-    if (StopAsked(ctx))
+    in.console.SendLoggedCommand(QLatin1String(BoardCommand::FlashOverwrite1));
+    if (StopAsked(in))
         return Stopped();
-    const QString flashList = SendLoggedCommand(ctx, QLatin1String(BoardCommand::FlashList));
+    const QString flashList = in.console.SendLoggedCommand(QLatin1String(BoardCommand::FlashList));
     // The boot loader's first line is a comment naming it, which FLASH LIST shows.
     if (!flashList.contains(QLatin1String("boot loader"))) {
-        LogLine(ctx, flashList);
+        in.console.Log(flashList);
         return Failed(
             QStringLiteral("the boot loader did not reach flash slot 1 (FLASH LIST shows no boot loader)."));
     }
-    if (StopAsked(ctx))
+    if (StopAsked(in))
         return Stopped();
-    SendCommand(ctx, QLatin1String(BoardCommand::New));
-    if (StopAsked(ctx))
+    in.console.SendCommand(QLatin1String(BoardCommand::New));
+    if (StopAsked(in))
         return Stopped();
-    const StepResult r = RestartCommand(ctx, port, QLatin1String(BoardCommand::OptionAutorunNoReset),
+    const StepResult r = RestartCommand(in, QLatin1String(BoardCommand::OptionAutorunNoReset),
                                         QStringLiteral("OPTION AUTORUN"));
     if (!r.GoesOn())
         return r;
-    if (StopAsked(ctx))
+    if (StopAsked(in))
         return Stopped();
-    const QString options = SendCommand(ctx, QLatin1String(BoardCommand::OptionList)).toUpper();
+    const QString options = in.console.SendCommand(QLatin1String(BoardCommand::OptionList)).toUpper();
     if (!options.contains(QLatin1String("AUTORUN")) || !options.contains(QLatin1String("NORESET"))) {
-        LogLine(ctx, options);
+        in.console.Log(options);
         return Failed(QStringLiteral("OPTION LIST does not show OPTION AUTORUN 1,NORESET."));
     }
     return {};
@@ -241,38 +263,36 @@ QString FileReceiveCommand(const QString &name)
     return QLatin1String(BoardCommand::XmodemReceive) + QStringLiteral(" ") + Q(name);
 }
 
-StepResult SendOneFile(ToolContext &ctx, qint64 entry)
+StepResult SendOneFile(Install &in, const PackEntry &entry)
 {
-    const PackEntries &entries = ctx.buffers->packEntries;
-    const QString &name = entries.name[entry];
+    const QString &name = entry.name;
     for (int attempt = 1; attempt <= FileAttempts; ++attempt) {
-        LogLine(ctx, QStringLiteral("  ") + name + QStringLiteral("  (") +
-                         QString::number(entries.size[entry]) + QStringLiteral(" bytes)"));
-        const bool sent =
-            XmodemSend(ctx, FileReceiveCommand(name), EntryData(ctx, entry), entries.size[entry]);
-        const bool atPrompt = CheckPrompt(ctx);
+        in.console.Log(QStringLiteral("  ") + name + QStringLiteral("  (") +
+                         QString::number(entry.size) + QStringLiteral(" bytes)"));
+        const bool sent = in.Send(FileReceiveCommand(name), entry);
+        const bool atPrompt = in.console.CheckPrompt();
         if (sent)
             return {};
-        if (StopAsked(ctx)) {
+        if (StopAsked(in)) {
             if (!atPrompt)
-                BreakIn(ctx);
+                in.console.BreakIn();
             return Stopped();
         }
         if (attempt == 1)
-            LogLine(ctx, QStringLiteral("  trying ") + name + QStringLiteral(" again ..."));
+            in.console.Log(QStringLiteral("  trying ") + name + QStringLiteral(" again ..."));
         // The sender has cancelled the receiver; this makes sure the console is back at its prompt.
-        BreakIn(ctx);
+        in.console.BreakIn();
     }
     return Failed(QStringLiteral("the file ") + name + QStringLiteral(" could not be sent."));
 }
 
-StepResult SendFiles(ToolContext &ctx, QString &)
+StepResult SendFiles(Install &in)
 {
-    LogLine(ctx, QStringLiteral("4/6  Sending files ..."));
-    for (qint64 entry = 2; entry <= ctx.state.packEntryCount; ++entry) {
-        if (StopAsked(ctx))
+    in.console.Log(QStringLiteral("4/6  Sending files ..."));
+    for (std::size_t i = 1; i < in.pack.entries.size(); ++i) {
+        if (StopAsked(in))
             return Stopped();
-        const StepResult r = SendOneFile(ctx, entry);
+        const StepResult r = SendOneFile(in, in.pack.entries[i]);
         if (!r.GoesOn())
             return r;
     }
@@ -290,94 +310,84 @@ bool SizeMatches(const QString &reply, const QString &expected)
     return false;
 }
 
-StepResult CheckFileSizes(ToolContext &ctx, QString &)
+StepResult CheckFileSizes(Install &in)
 {
-    LogLine(ctx, QStringLiteral("5/6  Checking the files on the Pico ..."));
-    const PackEntries &entries = ctx.buffers->packEntries;
+    in.console.Log(QStringLiteral("5/6  Checking the files on the Pico ..."));
     qint64 matched = 0;
-    for (qint64 entry = 2; entry <= ctx.state.packEntryCount; ++entry) {
-        if (StopAsked(ctx))
+    for (std::size_t i = 1; i < in.pack.entries.size(); ++i) {
+        if (StopAsked(in))
             return Stopped();
-        const QString &name = entries.name[entry];
-        const QString reply = RemoveCr(SendCommandUntilPrompt(ctx, QStringLiteral("? MM.Info(FILESIZE ") +
-                                                                       Q(name) + QStringLiteral(")")));
-        const QString expected = QString::number(entries.size[entry]);
+        const PackEntry &entry = in.pack.entries[i];
+        const QString &name = entry.name;
+        const QString reply = RemoveCr(in.console.SendCommandUntilPrompt(QStringLiteral("? MM.Info(FILESIZE ") +
+                                                                          Q(name) + QStringLiteral(")")));
+        const QString expected = QString::number(entry.size);
         if (SizeMatches(reply, expected)) {
             ++matched;
             continue;
         }
-        LogLine(ctx, QStringLiteral("  ") + name + QStringLiteral(": expected ") + expected +
+        in.console.Log(QStringLiteral("  ") + name + QStringLiteral(": expected ") + expected +
                          QStringLiteral(" bytes, the Pico says: ") + TrimSpaces(reply));
     }
-    if (matched != ctx.state.packEntryCount - 1)
+    if (matched != qint64(in.pack.entries.size()) - 1)
         return Failed(QStringLiteral("some files are not the right size (see above)."));
-    LogLine(ctx, QStringLiteral("  all ") + QString::number(matched) +
+    in.console.Log(QStringLiteral("  all ") + QString::number(matched) +
                      QStringLiteral(" files are the right size."));
     return {};
 }
 
-// Like WaitPumping, but over as soon as the user asks to stop.
-void WaitUnlessStopped(ToolContext &ctx, qint64 milliseconds)
-{
-    const qint64 end = ctx.clock.Now() + milliseconds;
-    while (ctx.clock.Now() < end && !StopAsked(ctx)) {
-        PumpEvents(ctx);
-        ctx.clock.Sleep(qMin(StopPollMs, end - ctx.clock.Now()));
-    }
-}
-
 enum class TimerStart { Running, NoMessage, Stopped };
 
-TimerStart StartTimer(ToolContext &ctx, QString &port)
+TimerStart StartTimer(Install &in)
 {
-    LogLine(ctx, QStringLiteral("6/6  Starting the timer ..."));
-    const QString usbSerial = BoardUsbSerialNumber(ctx, port);
-    SerialWriteText(ctx, BoardPort,
-                    QLatin1String(BoardCommand::CpuRestart) + QLatin1Char(BoardCommand::CarriageReturn));
-    CollectReply(ctx, RestartDrainMs);
-    SerialClose(ctx, BoardPort);
-    WaitUnlessStopped(ctx, RestartPauseMs);
+    in.console.Log(QStringLiteral("6/6  Starting the timer ..."));
+    BoardConsole &console = in.console;
+    const Clock &clock = console.Tool().clock;
+    const QString usbSerial = console.UsbSerialNumber(in.port);
+    console.WriteText(QLatin1String(BoardCommand::CpuRestart) + QLatin1Char(BoardCommand::CarriageReturn));
+    console.Collect(RestartDrainMs);
+    console.Close();
+    WaitUnlessStopped(console.Tool(), RestartPauseMs);
 
     const QLatin1String runningAt("running at"); // the timer's start-up line
     QString startUp;
-    if (!StopAsked(ctx) && ReopenAfterRestart(ctx, port, usbSerial, StartUpOpenSeconds)) {
-        const qint64 deadline = ctx.clock.Now() + StartUpWaitMs;
+    if (!StopAsked(in) && console.ReopenAfterRestart(in.port, usbSerial, StartUpOpenSeconds)) {
+        const qint64 deadline = clock.Now() + StartUpWaitMs;
         do {
-            startUp += CollectReply(ctx, StartUpSliceMs);
-        } while (!startUp.contains(runningAt) && ctx.clock.Now() <= deadline && !ctx.state.quitRequested);
-        SerialClose(ctx, BoardPort);
+            startUp += console.Collect(StartUpSliceMs);
+        } while (!startUp.contains(runningAt) && clock.Now() <= deadline && !StopAsked(in));
+        console.Close();
     }
     for (const QString &piece : SplitAtLf(RemoveCr(startUp))) {
         const QString line = TrimSpaces(piece);
         if (!line.isEmpty())
-            LogLine(ctx, QStringLiteral("  ") + line);
+            in.console.Log(QStringLiteral("  ") + line);
     }
     if (startUp.contains(runningAt)) {
-        LogLine(ctx, QString());
-        LogLine(ctx,
+        in.console.Log(QString());
+        in.console.Log(
                 QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser."));
-        ctx.state.boardKind = BoardKindHasFiles;
         return TimerStart::Running;
     }
-    if (StopAsked(ctx))
+    if (StopAsked(in))
         return TimerStart::Stopped;
-    LogLine(ctx, QString());
-    LogLine(ctx,
+    in.console.Log(QString());
+    in.console.Log(
             QStringLiteral("The files are all on the Pico, but the start-up message did not show. Unplug the "
                            "Pico, plug it in again, wait 30 seconds, then open its address in a browser."));
     return TimerStart::NoMessage;
 }
 
 // Steps 1 to 5; `step` is left at the step that ended the run.
-StepResult RunSteps(ToolContext &ctx, QString &port, int &step)
+StepResult RunSteps(Install &in, int &step)
 {
-    using Step = StepResult (*)(ToolContext &, QString &);
+    using Step = StepResult (*)(Install &);
     const Step steps[] = {Connect, ClearOldProgram, InstallBootLoader, SendFiles, CheckFileSizes};
     for (step = 1; step <= int(std::size(steps)); ++step) {
-        const StepResult r = steps[step - 1](ctx, port);
+        const StepResult r = steps[step - 1](in);
         if (!r.GoesOn())
             return r;
-        if (StopAsked(ctx))
+        if (StopAsked(in))
             return Stopped(); // the step is done; the next one is not begun
     }
     step = StepCount;
@@ -386,71 +396,68 @@ StepResult RunSteps(ToolContext &ctx, QString &port, int &step)
 
 // What the next install does after a stop at `step`. From step 2 on the board may hold some of the
 // pack's files; identification then takes it for an unfinished install, which the install goes over.
-QString NextInstallLine(int step)
+void LogNextInstall(Install &in, int step)
 {
     if (step <= 1)
-        return QStringLiteral("Nothing is lost: press INSTALL TIMER again to start over.");
-    return QStringLiteral(
-        "Press INSTALL TIMER again to finish: the install starts over and replaces what this "
-        "one put on the Pico.");
+        in.console.LogStep(QString(), NextStep::InstallAgain);
+    else
+        in.console.LogStep(QString(), NextStep::FinishInstall,
+                           QStringLiteral(" the install starts over and replaces what this one put on the Pico."));
 }
 
-void LogStopLines(ToolContext &ctx, const QString &reason, const char *boardState, int step)
+void LogStopLines(Install &in, const QString &reason, const char *boardState, int step)
 {
-    if (SerialIsOpen(ctx, BoardPort))
-        SerialClose(ctx, BoardPort);
-    LogLine(ctx, QString());
-    LogLine(ctx, QStringLiteral("INSTALL STOPPED: ") + reason);
+    in.console.Close();
+    in.console.Log(QString());
+    in.console.Log(QStringLiteral("INSTALL STOPPED: ") + reason);
     if (boardState)
-        LogLine(ctx, QLatin1String(boardState));
-    LogLine(ctx, NextInstallLine(step));
+        in.console.Log(QLatin1String(boardState));
+    LogNextInstall(in, step);
 }
 
 // A stop asked for by the user; whatever failed after the request (a transfer cut short, a restart
 // not waited for) is its doing, not the board's.
-Outcome StoppedByUser(ToolContext &ctx, int step)
+Outcome StoppedByUser(Install &in, int step)
 {
-    LogStopLines(ctx, QStringLiteral("stopped by you at step %1/%2.").arg(step).arg(StepCount),
+    LogStopLines(in, QStringLiteral("stopped by you at step %1/%2.").arg(step).arg(StepCount),
                  BoardAfterStop[qBound(1, step, StepCount) - 1], step);
-    SetBusy(ctx, 0);
     return Outcome::Stopped;
+}
+
+Outcome RunInstall(Install &in)
+{
+    in.reporter().ClearLog();
+    in.ShowProgress(0);
+    in.console.Log(QStringLiteral("Install on ") + in.port + QStringLiteral(" (") +
+                   QString::number(in.pack.entries.size()) + QStringLiteral(" files, ") +
+                   QString::number(in.pack.contentTotal / 1024) + QStringLiteral(" KB)."));
+
+    int step = 0;
+    const StepResult result = RunSteps(in, step);
+    if (!result.GoesOn() && StopAsked(in))
+        return StoppedByUser(in, step);
+    if (!result.GoesOn()) {
+        LogStopLines(in, result.reason, nullptr, step);
+        return Outcome::Failed;
+    }
+    const TimerStart started = StartTimer(in);
+    in.ShowProgress(0);
+    if (started == TimerStart::Stopped)
+        return StoppedByUser(in, StepCount);
+    return started == TimerStart::Running ? Outcome::Done : Outcome::Failed;
 }
 
 } // namespace
 
-void StopInstall(ToolContext &ctx, const QString &reason, int step)
+InstallResult InstallTimer(BoardConsole &console, const InstallRequest &request)
 {
-    LogStopLines(ctx, reason, nullptr, step);
-}
-
-Outcome InstallTimer(ToolContext &ctx)
-{
-    // A board that comes back under another name after a restart is followed there.
-    QString port = SelectedPortName(ctx);
-    if (!PreconditionsHold(ctx, port) || !Confirmed(ctx, port))
-        return Outcome::Refused;
-
-    SetBusy(ctx, 1);
-    ClearLog(ctx);
-    ctx.state.progressBase = 0;
-    ShowProgress(ctx, 0);
-    LogLine(ctx, QStringLiteral("Install on ") + port + QStringLiteral(" (") +
-                     QString::number(ctx.state.packEntryCount) + QStringLiteral(" files, ") +
-                     QString::number(ctx.state.packContentTotal / 1024) + QStringLiteral(" KB)."));
-
-    int step = 0;
-    const StepResult result = RunSteps(ctx, port, step);
-    if (!result.GoesOn() && StopAsked(ctx))
-        return StoppedByUser(ctx, step);
-    if (!result.GoesOn()) {
-        StopInstall(ctx, result.reason, step);
-        SetBusy(ctx, 0);
-        return Outcome::Failed;
-    }
-    const TimerStart started = StartTimer(ctx, port);
-    ShowProgress(ctx, 0);
-    if (started == TimerStart::Stopped)
-        return StoppedByUser(ctx, StepCount);
-    SetBusy(ctx, 0);
-    return started == TimerStart::Running ? Outcome::Done : Outcome::Failed;
+    Install in{console, request, InstallPack(), request.port};
+    InstallResult result;
+    result.port = request.port;
+    if (!PreconditionsHold(in) || !Confirmed(in))
+        return result;
+    result.outcome = RunInstall(in);
+    result.port = in.port;
+    result.timerRunning = result.outcome == Outcome::Done;
+    return result;
 }

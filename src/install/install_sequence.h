@@ -1,13 +1,28 @@
 #pragma once
 
+#include "foundation/board_kind.h"
 #include "foundation/operation_outcome.h"
+#include "install/install_pack.h"
 
 #include <QString>
 
-struct ToolContext;
+class BoardConsole;
 
-// INSTALL TIMER: the six logged steps on the board in ComboComPort.
-Outcome InstallTimer(ToolContext &ctx);
-// Ends a failed install with its reason, and says what the next install does after a failure at
-// `step` (1 to 6).
-void StopInstall(ToolContext &ctx, const QString &reason, int step);
+// What an install is asked to do, and what the front end knows of the board.
+struct InstallRequest {
+    QString port;
+    BoardKind boardKind = BoardKind::None;
+    bool wifiConfigured = false;
+    // The question was answered yes before it was asked (--yes), so no person weighs what it says.
+    bool answeredAhead = false;
+    PackSource pack;
+};
+
+struct InstallResult {
+    Outcome outcome = Outcome::Refused;
+    QString port;             // where the board is now: it may have come back under another name
+    bool timerRunning = false; // the board now holds the timer, and so files of its own
+};
+
+// The six logged steps that put the install pack on the board, after a question.
+InstallResult InstallTimer(BoardConsole &console, const InstallRequest &request);

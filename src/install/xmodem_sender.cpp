@@ -1,13 +1,7 @@
 #include "install/xmodem_sender.h"
 
-#include "foundation/busy_state.h"
-#include "foundation/event_pump.h"
-#include "foundation/install_progress.h"
-#include "foundation/log_pane.h"
-#include "foundation/tool_context.h"
 #include "link/board_commands.h"
-#include "link/console_exchange.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
 
 #include <cstring>
 
@@ -18,8 +12,11 @@ constexpr unsigned char Ack = 0x06;    // packet or EOT accepted
 constexpr unsigned char Nak = 0x15;    // before the first packet: checksum mode; after one: send it again
 constexpr unsigned char Can = 0x18;    // either side gives up on the transfer (the receiver wants two)
 constexpr unsigned char AskCrc = 0x43; // "C": before the first packet, the receiver wants CRC-16
+constexpr unsigned char Eot = 0x04;    // end of transmission
 constexpr unsigned char Sub = 0x1A;    // fills a short last block, as XMODEM senders do
 constexpr int PacketHeaderSize = 3;    // SOH, block number, its complement
+constexpr int PacketBufferSize = PacketHeaderSize + XmodemBlockSize + 2;
+constexpr int ReceiveBufferSize = 1024;
 constexpr unsigned char LineFeed = 0x0A;
 
 constexpr qint64 StaleInputMs = 200;  // input dropped before the command is typed
@@ -63,26 +60,27 @@ bool IsLineEnd(qint64 b)
 
 // The byte (0 to 255) or -1 when none came within the time-out; with `honourStop`, -2 as soon as
 // nothing waits while a stop is asked for. A byte already waiting is taken even then.
-qint64 ReadByte(ToolContext &ctx, qint64 timeoutMs, bool honourStop)
+qint64 ReadByte(BoardConsole &console, qint64 timeoutMs, bool honourStop)
 {
-    const qint64 deadline = ctx.clock.Now() + timeoutMs;
-    char *byte = reinterpret_cast<char *>(ctx.buffers->byteBuffer);
+    const Clock &clock = console.Tool().clock;
+    const qint64 deadline = clock.Now() + timeoutMs;
+    char byte = 0;
     for (;;) {
-        if (SerialBytesWaiting(ctx, BoardPort) >= 1 && SerialRead(ctx, BoardPort, byte, 1) == 1)
-            return static_cast<unsigned char>(byte[0]);
-        if (honourStop && ctx.state.quitRequested)
+        if (console.BytesWaiting() >= 1 && console.Read(&byte, 1) == 1)
+            return static_cast<unsigned char>(byte);
+        if (honourStop && console.StopAsked())
             return -2;
-        PumpEvents(ctx);
+        console.Pump();
         // A 1 ms pause that ends as soon as a byte arrives, so a block costs about its round trip.
-        SerialWaitForInput(ctx, BoardPort, 1);
-        if (ctx.clock.Now() > deadline)
+        console.WaitForInput(1);
+        if (clock.Now() > deadline)
             return -1;
     }
 }
 
-qint64 ReadByteThroughStop(ToolContext &ctx, qint64 timeoutMs)
+qint64 ReadByteThroughStop(BoardConsole &console, qint64 timeoutMs)
 {
-    return ReadByte(ctx, timeoutMs, false);
+    return ReadByte(console, timeoutMs, false);
 }
 
 // Waits for the receiver to ask for data: NAK (checksum) or "C" (CRC-16). Either counts only as a
@@ -90,9 +88,10 @@ qint64 ReadByteThroughStop(ToolContext &ctx, qint64 timeoutMs)
 // of its output) cannot choose the mode. The board's printable text is kept as it came; an
 // error line ("rror" matches "Error" and "error" as the firmware versions print them) is read to
 // its end and ends the wait. `throughStop`: a stop request does not end the wait.
-TransferMode AwaitRequest(ToolContext &ctx, qint64 limitMs, bool throughStop, bool quietBefore, QString &text)
+TransferMode AwaitRequest(BoardConsole &console, qint64 limitMs, bool throughStop, bool quietBefore, QString &text)
 {
-    const qint64 start = ctx.clock.Now();
+    const Clock &clock = console.Tool().clock;
+    const qint64 start = clock.Now();
     qint64 lastByteAt = quietBefore ? start - RequestQuietMs : start;
     bool afterLineEnd = false;
     qint64 pending = -1; // a byte read while looking past a request candidate
@@ -100,16 +99,16 @@ TransferMode AwaitRequest(ToolContext &ctx, qint64 limitMs, bool throughStop, bo
         qint64 b = pending;
         pending = -1;
         if (b < 0)
-            b = ReadByte(ctx, StartByteMs, !throughStop);
+            b = ReadByte(console, StartByteMs, !throughStop);
         if (b == -2)
             return TransferMode::Stopped;
-        const qint64 now = ctx.clock.Now();
+        const qint64 now = clock.Now();
         if (b >= 0) {
             const bool onItsOwn = afterLineEnd || now - lastByteAt >= RequestQuietMs;
             lastByteAt = now;
             afterLineEnd = IsLineEnd(b);
             if ((b == Nak || b == AskCrc) && onItsOwn) {
-                const qint64 next = ReadByte(ctx, RequestFollowMs, !throughStop);
+                const qint64 next = ReadByte(console, RequestFollowMs, !throughStop);
                 if (next == -1)
                     return b == Nak ? TransferMode::Checksum : TransferMode::Crc;
                 if (next == -2)
@@ -121,27 +120,28 @@ TransferMode AwaitRequest(ToolContext &ctx, qint64 limitMs, bool throughStop, bo
         }
         if (text.contains(QLatin1String("rror"))) {
             // The rest of the error line says why.
-            const qint64 lineEnd = ctx.clock.Now() + ErrorLineMs;
+            const qint64 lineEnd = clock.Now() + ErrorLineMs;
             if (pending >= 32)
                 text += QChar(ushort(pending));
-            while (!IsLineEnd(pending) && ctx.clock.Now() < lineEnd) {
-                pending = ReadByteThroughStop(ctx, lineEnd - ctx.clock.Now());
+            while (!IsLineEnd(pending) && clock.Now() < lineEnd) {
+                pending = ReadByteThroughStop(console, lineEnd - clock.Now());
                 if (pending >= 32)
                     text += QChar(ushort(pending));
             }
             return TransferMode::None;
         }
-        if (ctx.clock.Now() - start >= limitMs)
+        if (clock.Now() - start >= limitMs)
             return TransferMode::None;
     }
 }
 
 // Reads and drops what the board prints until it has been quiet for a while, even after a stop.
-void DrainUntilQuiet(ToolContext &ctx)
+void DrainUntilQuiet(BoardConsole &console)
 {
-    const qint64 limit = ctx.clock.Now() + DrainLimitMs;
-    while (ctx.clock.Now() < limit) {
-        if (ReadByteThroughStop(ctx, qMin(DrainQuietMs, limit - ctx.clock.Now())) < 0)
+    const Clock &clock = console.Tool().clock;
+    const qint64 limit = clock.Now() + DrainLimitMs;
+    while (clock.Now() < limit) {
+        if (ReadByteThroughStop(console, qMin(DrainQuietMs, limit - clock.Now())) < 0)
             return;
     }
 }
@@ -149,36 +149,36 @@ void DrainUntilQuiet(ToolContext &ctx)
 // A receiver left running would take every later command line as data, and the firmware's receiver
 // ignores Ctrl-C while it runs; two CANs between blocks are its way out. The third covers a CAN lost in a
 // block the receiver was still reading.
-void CancelReceiver(ToolContext &ctx)
+void CancelReceiver(BoardConsole &console)
 {
     const QByteArray cancel(CancelBytes, char(Can));
-    SerialWrite(ctx, BoardPort, cancel.constData(), cancel.size());
-    DrainUntilQuiet(ctx);
+    console.Write(cancel.constData(), cancel.size());
+    DrainUntilQuiet(console);
 }
 
 // Types the receive command and waits for the receiver to ask for data. The board's text is kept
 // so that an error it printed instead can be shown.
-TransferMode StartReceiver(ToolContext &ctx, const QString &commandLine)
+TransferMode StartReceiver(BoardConsole &console, const QString &commandLine)
 {
-    CollectReply(ctx, StaleInputMs);
-    SerialWriteText(ctx, BoardPort, commandLine);
+    console.Collect(StaleInputMs);
+    console.WriteText(commandLine);
     // With no echo at all, the first byte after the CR cannot be a letter of it.
-    const bool echoed = !CollectReply(ctx, EchoMs).isEmpty();
+    const bool echoed = !console.Collect(EchoMs).isEmpty();
     // The CR starts the receiver whose command line was typed before it.
-    SerialWriteText(ctx, BoardPort, QString(QLatin1Char(BoardCommand::CarriageReturn)));
+    console.WriteText(QString(QLatin1Char(BoardCommand::CarriageReturn)));
 
     QString text;
-    TransferMode mode = AwaitRequest(ctx, StartWaitMs, false, !echoed, text);
+    TransferMode mode = AwaitRequest(console, StartWaitMs, false, !echoed, text);
     if (mode == TransferMode::Stopped) {
         // The receiver is starting: let it ask, then cancel it, so the board is left at its prompt.
         QString ignored;
-        const TransferMode asked = AwaitRequest(ctx, StoppedRequestMs, true, false, ignored);
+        const TransferMode asked = AwaitRequest(console, StoppedRequestMs, true, false, ignored);
         if (asked == TransferMode::Checksum || asked == TransferMode::Crc)
-            CancelReceiver(ctx);
+            CancelReceiver(console);
         return TransferMode::Stopped;
     }
     if (mode == TransferMode::None)
-        LogLine(ctx, QStringLiteral("  The Pico did not start the transfer. ") + text.left(StartTextShown));
+        console.Log(QStringLiteral("  The Pico did not start the transfer. ") + text.left(StartTextShown));
     return mode;
 }
 
@@ -208,14 +208,13 @@ int BuildPacket(unsigned char *packet, qint64 blockIndex, const char *block, qin
 // (the firmware NAKs every 2 s until block 1 comes), an answer to an earlier copy, noise. Dropped, so
 // the next answer read is the one to the packet written next. A CAN among it still ends the transfer:
 // the result is whether one was there.
-bool DropWaitingInput(ToolContext &ctx)
+bool DropWaitingInput(BoardConsole &console)
 {
-    char *buffer = ctx.buffers->receiveBuffer;
+    char buffer[ReceiveBufferSize];
     bool cancelled = false;
     for (;;) {
-        const qint64 waiting = SerialBytesWaiting(ctx, BoardPort);
-        const qint64 got =
-            waiting > 0 ? SerialRead(ctx, BoardPort, buffer, qMin<qint64>(waiting, ReceiveBufferSize)) : 0;
+        const qint64 waiting = console.BytesWaiting();
+        const qint64 got = waiting > 0 ? console.Read(buffer, qMin<qint64>(waiting, ReceiveBufferSize)) : 0;
         if (got <= 0)
             return cancelled;
         cancelled = cancelled || std::memchr(buffer, Can, size_t(got)) != nullptr;
@@ -225,21 +224,22 @@ bool DropWaitingInput(ToolContext &ctx)
 // A NAK that crossed the block on the wire (the receiver's own time-out) is no refusal of it: the
 // block went again, and the receiver may answer both copies. Its answers are dropped until it has
 // been quiet, so the ACK of the repeat is not taken for the next block.
-void DropAnswersToRepeats(ToolContext &ctx)
+void DropAnswersToRepeats(BoardConsole &console)
 {
-    const qint64 limit = ctx.clock.Now() + RepeatAnswersLimitMs;
-    while (ctx.clock.Now() < limit) {
-        if (ReadByteThroughStop(ctx, qMin(RepeatAnswersQuietMs, limit - ctx.clock.Now())) < 0)
+    const Clock &clock = console.Tool().clock;
+    const qint64 limit = clock.Now() + RepeatAnswersLimitMs;
+    while (clock.Now() < limit) {
+        if (ReadByteThroughStop(console, qMin(RepeatAnswersQuietMs, limit - clock.Now())) < 0)
             return;
     }
 }
 
 // ACK, NAK or CAN, or a negative ReadBoardByte result. Anything else after a packet (a late "C",
 // an echo, the board's keep-alive) is noise and starts a fresh wait.
-qint64 ReadBlockAnswer(ToolContext &ctx)
+qint64 ReadBlockAnswer(BoardConsole &console)
 {
     for (;;) {
-        const qint64 b = ReadBoardByte(ctx, BlockAnswerMs);
+        const qint64 b = ReadBoardByte(console, BlockAnswerMs);
         if (b < 0 || b == Ack || b == Nak || b == Can)
             return b;
     }
@@ -247,17 +247,17 @@ qint64 ReadBlockAnswer(ToolContext &ctx)
 
 enum class BlockResult { Accepted, Refused, Cancelled, Stopped };
 
-BlockResult SendBlock(ToolContext &ctx, int packetLength)
+BlockResult SendBlock(BoardConsole &console, const unsigned char *packetBytes, int packetLength)
 {
-    const char *packet = reinterpret_cast<const char *>(ctx.buffers->packetBuffer);
+    const char *packet = reinterpret_cast<const char *>(packetBytes);
     for (int attempt = 0; attempt < BlockTries; ++attempt) {
-        if (DropWaitingInput(ctx))
+        if (DropWaitingInput(console))
             return BlockResult::Cancelled;
-        SerialWrite(ctx, BoardPort, packet, packetLength);
-        const qint64 answer = ReadBlockAnswer(ctx);
+        console.Write(packet, packetLength);
+        const qint64 answer = ReadBlockAnswer(console);
         if (answer == Ack) {
             if (attempt > 0)
-                DropAnswersToRepeats(ctx);
+                DropAnswersToRepeats(console);
             return BlockResult::Accepted;
         }
         if (answer == Can)
@@ -272,17 +272,17 @@ BlockResult SendBlock(ToolContext &ctx, int packetLength)
 // The value is -2 when the window is closing, otherwise whether the EOT was acknowledged. Once
 // every block is through, the answer to the EOT is still awaited after a stop (the firmware gives
 // it after 1.5 s of quiet), so a file sent whole is not thrown away at its last byte.
-int EndTransfer(ToolContext &ctx)
+int EndTransfer(BoardConsole &console)
 {
-    const char *eot = reinterpret_cast<const char *>(ctx.buffers->eotByte);
+    const char eot = char(Eot);
     qint64 answerMs = EotAnswerMs;
     for (int attempt = 0; attempt < EotTries; ++attempt) {
-        DropWaitingInput(ctx);
-        SerialWrite(ctx, BoardPort, eot, 1);
-        const qint64 answer = ReadByte(ctx, answerMs, false);
+        DropWaitingInput(console);
+        console.Write(&eot, 1);
+        const qint64 answer = ReadByte(console, answerMs, false);
         if (answer == Ack)
             return 1;
-        if (ctx.state.quitRequested)
+        if (console.StopAsked())
             return -2;
         if (answer < 0)
             answerMs = qMin(2 * answerMs, EotAnswerLimitMs);
@@ -292,9 +292,9 @@ int EndTransfer(ToolContext &ctx)
 
 } // namespace
 
-qint64 ReadBoardByte(ToolContext &ctx, qint64 timeoutMs)
+qint64 ReadBoardByte(BoardConsole &console, qint64 timeoutMs)
 {
-    return ReadByte(ctx, timeoutMs, true);
+    return ReadByte(console, timeoutMs, true);
 }
 
 qint64 Crc16Xmodem(const unsigned char *data, qint64 count)
@@ -308,47 +308,49 @@ qint64 Crc16Xmodem(const unsigned char *data, qint64 count)
     return crc;
 }
 
-bool XmodemSend(ToolContext &ctx, const QString &commandLine, const char *data, qint64 size)
+bool XmodemSend(BoardConsole &console, const QString &commandLine, const char *data, qint64 size,
+                const XmodemProgress &progress)
 {
-    const TransferMode mode = StartReceiver(ctx, commandLine);
+    const TransferMode mode = StartReceiver(console, commandLine);
     if (mode == TransferMode::None || mode == TransferMode::Stopped)
         return false;
 
     // A short last block is filled up rather than dropped, so no byte of the data is lost. The
     // install pack's sizes are multiples of 128, so its transfers never have one.
     const qint64 blocks = size > 0 ? (size + XmodemBlockSize - 1) / XmodemBlockSize : 0;
+    unsigned char packet[PacketBufferSize];
     for (qint64 i = 0; i < blocks; ++i) {
         const qint64 length = qMin(XmodemBlockSize, size - i * XmodemBlockSize);
-        const int packetLength =
-            BuildPacket(ctx.buffers->packetBuffer, i, data + i * XmodemBlockSize, length, mode);
-        const BlockResult result = SendBlock(ctx, packetLength);
+        const int packetLength = BuildPacket(packet, i, data + i * XmodemBlockSize, length, mode);
+        const BlockResult result = SendBlock(console, packet, packetLength);
         if (result == BlockResult::Cancelled)
             return false;
         if (result == BlockResult::Stopped) {
-            CancelReceiver(ctx);
+            CancelReceiver(console);
             return false;
         }
         if (result == BlockResult::Refused) {
-            LogLine(
-                ctx,
-                QStringLiteral("  Block %1 of %2 was not accepted after 10 tries.").arg(i + 1).arg(blocks));
-            CancelReceiver(ctx);
+            console.Log(QStringLiteral("  Block %1 of %2 was not accepted after %3 tries.")
+                            .arg(i + 1)
+                            .arg(blocks)
+                            .arg(BlockTries));
+            CancelReceiver(console);
             return false;
         }
-        if (i % ProgressEveryBlocks == 0)
-            ShowProgress(ctx, qMin(size, (i + 1) * XmodemBlockSize));
+        if (i % ProgressEveryBlocks == 0 && progress)
+            progress(qMin(size, (i + 1) * XmodemBlockSize), false);
     }
 
-    const int ended = EndTransfer(ctx);
+    const int ended = EndTransfer(console);
     if (ended == 0)
-        LogLine(ctx, QStringLiteral(
-                         "  The Pico did not acknowledge the end of the transfer (EOT) after 10 tries."));
+        console.Log(QStringLiteral("  The Pico did not acknowledge the end of the transfer (EOT) after %1 tries.")
+                        .arg(EotTries));
     if (ended != 1)
-        CancelReceiver(ctx);
+        CancelReceiver(console);
     if (ended == -2)
         return false;
     // The blocks all went through, so they count on the bar even if the EOT went unanswered.
-    ctx.state.progressBase += size;
-    ShowProgress(ctx, 0);
+    if (progress)
+        progress(size, true);
     return ended == 1;
 }

@@ -1,22 +1,20 @@
 #include "link/open_failure_text.h"
 
-#include "foundation/tool_context.h"
-#include "link/serial_port_facility.h"
 
-QString OpenFailureAdvice(const ToolContext &ctx, const QString &portName, OpenFailure why)
+QString OpenFailureAdvice(const PortNames &portNames, const QString &portName, OpenFailure why)
 {
     switch (why) {
     case OpenFailure::NoDevice:
         return QStringLiteral("There is no such device: is the Pico plugged in?");
     case OpenFailure::PermissionDenied: {
-        const QString group = ctx.portNames.PermissionGroup(portName);
+        const QString group = portNames.PermissionGroup(portName);
         if (group.isEmpty()) {
             // No group may open it (mode 0600 root:root): joining one would change nothing.
-            const QString advice = ctx.portNames.RootOnlyDeviceAdvice();
+            const QString advice = portNames.RootOnlyDeviceAdvice();
             return QStringLiteral("Permission denied: only root can open it.") +
                    (advice.isEmpty() ? QString() : QLatin1Char(' ') + advice);
         }
-        const QString command = ctx.portNames.JoinGroupCommand(group);
+        const QString command = portNames.JoinGroupCommand(group);
         return QStringLiteral("Permission denied: add your user to the group ") + group +
                (command.isEmpty() ? QString() : QStringLiteral(" (") + command + QStringLiteral(")")) +
                QStringLiteral(", then log out and in again.");
@@ -29,9 +27,4 @@ QString OpenFailureAdvice(const ToolContext &ctx, const QString &portName, OpenF
         break;
     }
     return QStringLiteral("Is another program using it?");
-}
-
-QString BoardPortOpenAdvice(const ToolContext &ctx, const QString &portName)
-{
-    return OpenFailureAdvice(ctx, portName, SerialOpenFailure(ctx, BoardPort));
 }

@@ -1,17 +1,9 @@
 #include "wifi/network_scan.h"
 
-#include "foundation/busy_state.h"
-#include "foundation/event_pump.h"
 #include "foundation/form_facts.h"
-#include "foundation/log_pane.h"
-#include "foundation/selected_port.h"
 #include "foundation/text_rules.h"
-#include "foundation/tool_context.h"
 #include "link/board_commands.h"
-#include "link/console_exchange.h"
-#include "link/open_failure_text.h"
-#include "link/serial_port_facility.h"
-#include "wifi/scan_reply.h"
+#include "link/board_console.h"
 
 namespace {
 
@@ -30,110 +22,92 @@ bool EndsWithPrompt(const QString &reply)
     return squeezed.endsWith(QLatin1Char(BoardCommand::Prompt));
 }
 
-QString CollectScanReply(ToolContext &ctx)
+QString CollectScanReply(BoardConsole &console)
 {
     // No CR before the command and nothing dropped: the whole list belongs to the reply.
-    SerialWriteText(ctx, BoardPort,
-                    QLatin1String(BoardCommand::WebScan) + QLatin1Char(BoardCommand::CarriageReturn));
-    const qint64 deadline = ctx.clock.Now() + ScanLimitMs;
+    console.WriteText(QLatin1String(BoardCommand::WebScan) + QLatin1Char(BoardCommand::CarriageReturn));
+    const Clock &clock = console.Tool().clock;
+    const qint64 deadline = clock.Now() + ScanLimitMs;
     QString reply;
     for (;;) {
-        reply += CollectReply(ctx, ScanSliceMs);
+        reply += console.Collect(ScanSliceMs);
         if (reply.contains(QLatin1String("ssid:")) && EndsWithPrompt(reply))
             break;
         // A failed scan prints its line at once; the prompt can take seconds more to follow it.
         if (!ScanFailureLine(reply).isEmpty())
             break;
-        if (ctx.clock.Now() > deadline || QuitEndsWaits(ctx))
+        if (clock.Now() > deadline || console.StopNow())
             break;
     }
     return reply;
 }
 
-void ShowNetworks(ToolContext &ctx, const QVector<FoundNetwork> &networks)
+void LogNetworks(BoardConsole &console, const QVector<FoundNetwork> &networks)
 {
-    Window &window = ctx.window;
-    // The list offers the networks; what the user typed or what was read from the board stays.
-    const QString shown = window.Text(ControlId::ComboSsid);
-    window.ClearItems(ControlId::ComboSsid);
+    console.LogStep(QString::number(networks.size()) +
+                        QStringLiteral(" network(s) found (2.4 GHz only, strongest first)"),
+                    NextStep::PickNetwork);
     for (const FoundNetwork &network : networks)
-        window.AddItem(ControlId::ComboSsid, network.ssid);
-    window.SetText(ControlId::ComboSsid, shown);
-
-    LogLine(ctx,
-            QString::number(networks.size()) +
-                QStringLiteral(
-                    " network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:"));
-    for (const FoundNetwork &network : networks)
-        LogLine(ctx, QStringLiteral("  ") + network.ssid + QStringLiteral("   (") +
-                         QString::number(network.value) + QStringLiteral(" dBm)"));
+        console.Log(QStringLiteral("  ") + network.ssid + QStringLiteral("   (") + QString::number(network.value) +
+                    QStringLiteral(" dBm)"));
 }
 
 } // namespace
 
-Outcome ScanNetworks(ToolContext &ctx, int appendToLog)
+ScanResult ScanNetworks(BoardConsole &console, const QString &comPort, bool appendToLog)
 {
-    const QString comPort = SelectedPortName(ctx);
+    ScanResult result;
     if (comPort.isEmpty()) {
-        ctx.window.ShowMessage(QLatin1String(SetupMessageTitle),
-                               QStringLiteral("Choose the COM port of the Pico first."), MessageIcon::Warning,
-                               MessageButtons::Ok);
-        return Outcome::Refused;
+        console.Tool().reporter.Refuse(QLatin1String(SetupMessageTitle), QLatin1String(ChoosePortFirst), false);
+        result.outcome = Outcome::Refused;
+        return result;
     }
-    SetBusy(ctx, 1);
-    if (appendToLog == 1)
-        LogLine(ctx, QString());
+    if (appendToLog)
+        console.Log(QString());
     else
-        ClearLog(ctx);
-    LogLine(ctx, QStringLiteral("Asking the Pico to scan for Wi-Fi networks on ") + comPort +
-                     QStringLiteral(" ..."));
+        console.Tool().reporter.ClearLog();
+    console.Log(QStringLiteral("Asking the Pico to scan for Wi-Fi networks on ") + comPort + QStringLiteral(" ..."));
 
-    if (OpenBoardPort(ctx, comPort, ScanOpenSeconds) == 0) {
-        if (QuitEndsWaits(ctx)) {
-            SetBusy(ctx, 0);
-            return Outcome::Stopped;
+    if (!console.Open(comPort, ScanOpenSeconds)) {
+        if (console.StopNow()) {
+            result.outcome = Outcome::Stopped;
+            return result;
         }
-        LogLine(ctx, QStringLiteral("Could not open ") + comPort + QStringLiteral(". ") +
-                         BoardPortOpenAdvice(ctx, comPort));
-        SetBusy(ctx, 0);
-        return Outcome::Failed;
+        console.Log(QStringLiteral("Could not open ") + comPort + QStringLiteral(". ") + console.OpenAdvice(comPort));
+        return result;
     }
-    const int prompted = CheckPrompt(ctx);
-    if (ctx.state.quitRequested) {
-        SerialClose(ctx, BoardPort);
-        SetBusy(ctx, 0);
-        return Outcome::Stopped;
+    const bool prompted = console.CheckPrompt();
+    if (console.StopAsked()) {
+        console.Close();
+        result.outcome = Outcome::Stopped;
+        return result;
     }
-    if (prompted == 0) {
-        SerialClose(ctx, BoardPort);
-        LogLine(ctx, QStringLiteral("No answer from ") + comPort +
-                         QStringLiteral(": no Pico prompt (>) came back."));
-        SetBusy(ctx, 0);
-        return Outcome::Failed;
+    if (!prompted) {
+        console.Close();
+        console.Log(QStringLiteral("No answer from ") + comPort + QStringLiteral(": no Pico prompt (>) came back."));
+        return result;
     }
-    const QString reply = RemoveCr(CollectScanReply(ctx));
-    SerialClose(ctx, BoardPort);
-    if (QuitEndsWaits(ctx)) {
-        SetBusy(ctx, 0);
-        return Outcome::Stopped;
+    const QString reply = RemoveCr(CollectScanReply(console));
+    console.Close();
+    if (console.StopNow()) {
+        result.outcome = Outcome::Stopped;
+        return result;
     }
 
     QVector<FoundNetwork> networks = ParseScanReply(reply);
     const QString failure = ScanFailureLine(reply);
     if (networks.isEmpty() && !failure.isEmpty()) {
-        LogLine(ctx, QStringLiteral("The Pico could not scan for Wi-Fi networks: ") + failure);
-        SetBusy(ctx, 0);
-        return Outcome::Failed;
+        console.Log(QStringLiteral("The Pico could not scan for Wi-Fi networks: ") + failure);
+        return result;
     }
     if (networks.isEmpty()) {
-        LogLine(ctx, QStringLiteral("No networks found. Reply from the Pico:"));
-        LogLine(ctx, reply);
-        SetBusy(ctx, 0);
-        return Outcome::Failed;
+        console.Log(QStringLiteral("No networks found. Reply from the Pico:"));
+        console.Log(reply);
+        return result;
     }
     SortNetworks(networks);
-    ShowNetworks(ctx, networks);
-    SetBusy(ctx, 0);
-    ctx.window.SetFocus(ControlId::ComboSsid);
-    return Outcome::Done;
+    LogNetworks(console, networks);
+    result.outcome = Outcome::Done;
+    result.networks = networks;
+    return result;
 }

@@ -1,9 +1,18 @@
 #pragma once
 
 #include "foundation/operation_outcome.h"
+#include "wifi/scan_reply.h"
 
-struct ToolContext;
+#include <QString>
+#include <QVector>
 
-// WEB SCAN on the port in ComboComPort; the networks found fill the SSID list, strongest first.
-// appendToLog 1 adds to the log (after a search or a port change), 0 clears it first.
-Outcome ScanNetworks(ToolContext &ctx, int appendToLog);
+class BoardConsole;
+
+struct ScanResult {
+    Outcome outcome = Outcome::Failed;
+    QVector<FoundNetwork> networks; // strongest first, when Done
+};
+
+// WEB SCAN on the board at comPort, the networks found listed in the log. appendToLog adds to the
+// log (after a search or a port change); otherwise it is cleared first.
+ScanResult ScanNetworks(BoardConsole &console, const QString &comPort, bool appendToLog);

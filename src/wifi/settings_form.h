@@ -2,8 +2,6 @@
 
 #include <QString>
 
-struct ToolContext;
-
 // The Wi-Fi form as it is checked and sent: every text with spaces removed at both ends, except
 // the password, which is used as typed.
 struct SettingsForm {
@@ -17,4 +15,7 @@ struct SettingsForm {
     QString comPort;     // normalised as the platform names its ports
 };
 
-SettingsForm ReadSettingsForm(const ToolContext &ctx);
+// The mask comes filled in as a suggestion for a fixed address. Left as it is with no address and
+// no gateway, it is not a request for one: otherwise the simplest send, SSID and password alone,
+// would be refused for a field the user never touched. So it is dropped then.
+void DropUnusedSuggestedMask(SettingsForm &form);

@@ -1,16 +1,9 @@
 #include "wifi/settings_sender.h"
 
-#include "foundation/busy_state.h"
-#include "foundation/event_pump.h"
 #include "foundation/form_facts.h"
-#include "foundation/log_pane.h"
 #include "foundation/text_rules.h"
-#include "foundation/tool_context.h"
 #include "link/board_commands.h"
-#include "link/console_exchange.h"
-#include "link/open_failure_text.h"
-#include "link/serial_port_facility.h"
-#include "wifi/settings_form.h"
+#include "link/board_console.h"
 #include "wifi/settings_validation.h"
 #include "wifi/stored_wifi_line.h"
 
@@ -18,13 +11,12 @@ namespace {
 
 constexpr int SendOpenSeconds = 15;
 constexpr int ConfirmOpenSeconds = 20;
-// After an OPTION command the board restarts: its USB port goes away and takes a few seconds to return.
-constexpr qint64 OptionRestartWaitMs = 9000;
 
 // Joining takes the board a few seconds after its restart; a board that has not joined by then is
 // held up by the password or the band, not by time.
 constexpr qint64 JoinPollMs = 2000;
 constexpr qint64 JoinLimitMs = 20000;
+constexpr qint64 JoinLimitSeconds = JoinLimitMs / 1000;
 
 // OPTION WIFI "ssid", "password"[, "name"][, "ip", "mask", "gateway"][, "country"]: the board reads
 // the items by position, so an item can only be given with every item before it. Addresses go
@@ -60,9 +52,9 @@ QString ErrorLine(const QString &reply, const QString &echo)
 // the board gave no readable list.
 using LineBefore = std::optional<QString>;
 
-LineBefore ReadWifiLineBefore(ToolContext &ctx)
+LineBefore ReadWifiLineBefore(BoardConsole &console)
 {
-    const QString reply = SendCommandUntilPrompt(ctx, QLatin1String(BoardCommand::OptionList));
+    const QString reply = console.SendCommandUntilPrompt(QLatin1String(BoardCommand::OptionList));
     // Every OPTION LIST starts with the firmware's banner, which names MMBasic.
     if (!reply.contains(QLatin1String("MMBasic")))
         return std::nullopt;
@@ -76,32 +68,32 @@ enum class Confirmation {
 };
 
 // Leaves BoardPort open when the line shows the settings sent, for the join check.
-Confirmation ConfirmSettings(ToolContext &ctx, SettingsForm &form, const QString &usbSerial,
+Confirmation ConfirmSettings(BoardConsole &console, SettingsForm &form, const QString &usbSerial,
                              const LineBefore &lineBefore)
 {
-    LogLine(ctx, QStringLiteral("Checking with OPTION LIST ..."));
-    if (ReopenAfterRestart(ctx, form.comPort, usbSerial, ConfirmOpenSeconds) == 0) {
-        LogLine(ctx, QStringLiteral("The Pico did not come back on ") + form.comPort +
+    console.Log(QStringLiteral("Checking with OPTION LIST ..."));
+    if (!console.ReopenAfterRestart(form.comPort, usbSerial, ConfirmOpenSeconds)) {
+        console.Log(QStringLiteral("The Pico did not come back on ") + form.comPort +
                          QStringLiteral(". Unplug it, plug it in again and check with OPTION LIST."));
         return Confirmation::NotConfirmed;
     }
     // SendCommand's own CR first takes whatever the board printed while it started.
-    const QString reply = SendCommand(ctx, QLatin1String(BoardCommand::OptionList));
-    LogLine(ctx, reply);
-    LogLine(ctx, QString());
+    const QString reply = console.SendCommand(QLatin1String(BoardCommand::OptionList));
+    console.Log(reply);
+    console.Log(QString());
 
     const QString wifiLine = StoredWifiLine(reply);
     if (wifiLine.isEmpty()) {
-        SerialClose(ctx, BoardPort);
-        LogLine(ctx, QStringLiteral(
+        console.Close();
+        console.Log(QStringLiteral(
                          "WARNING: OPTION LIST did not show an OPTION WIFI line, so the setting was NOT "
                          "confirmed. Check it by hand in a terminal."));
         return Confirmation::NotConfirmed;
     }
     // A board that refused the command quietly, or older firmware, still shows its earlier line.
     if (!HoldsSentSettings(wifiLine, form)) {
-        SerialClose(ctx, BoardPort);
-        LogLine(ctx, QStringLiteral("WARNING: the Pico holds \"") + wifiLine +
+        console.Close();
+        console.Log(QStringLiteral("WARNING: the Pico holds \"") + wifiLine +
                          QStringLiteral("\", not the settings just sent, so the setting was NOT confirmed. "
                                         "Check it by hand in a terminal."));
         return Confirmation::NotConfirmed;
@@ -112,14 +104,13 @@ Confirmation ConfirmSettings(ToolContext &ctx, SettingsForm &form, const QString
     return !lineBefore || *lineBefore == wifiLine ? Confirmation::Unchanged : Confirmation::Shown;
 }
 
-void ReportDone(ToolContext &ctx, const SettingsForm &form)
+void ReportDone(BoardConsole &console, const SettingsForm &form)
 {
-    ctx.state.wifiConfigured = 1;
     if (form.ipAddress.isEmpty())
-        LogLine(ctx, QStringLiteral("Done. Look for the Wi-Fi line above. The Pico's address is shown in its "
+        console.Log(QStringLiteral("Done. Look for the Wi-Fi line above. The Pico's address is shown in its "
                                     "start-up messages."));
     else
-        LogLine(ctx, QStringLiteral("Done. Look for the Wi-Fi line above, then browse to http://") +
+        console.Log(QStringLiteral("Done. Look for the Wi-Fi line above, then browse to http://") +
                          CanonicalAddress(form.ipAddress));
 }
 
@@ -150,57 +141,62 @@ struct JoinCheck {
 
 // Asks the board every JoinPollMs whether it has an address yet, with BoardPort open. Firmware that
 // does not know the question answers with an error: then it cannot tell.
-JoinCheck CheckJoin(ToolContext &ctx)
+JoinCheck CheckJoin(BoardConsole &console)
 {
     const QString query = QLatin1String(BoardCommand::PrintIpAddress);
-    const qint64 start = ctx.clock.Now();
+    const Clock &clock = console.Tool().clock;
+    const qint64 start = clock.Now();
     for (;;) {
         // A close request ends the check; the window is going away, so nothing more is said.
-        if (ctx.state.quitRequested)
+        if (console.StopAsked())
             return {JoinCheck::Stopped, QString()};
-        const qint64 askedAt = ctx.clock.Now();
-        const QString reply = SendCommandUntilPrompt(ctx, query);
+        const qint64 askedAt = clock.Now();
+        const QString reply = console.SendCommandUntilPrompt(query);
         if (!ErrorLine(reply, query).isEmpty())
             return {JoinCheck::CannotTell, QString()};
         const QString address = AnsweredAddress(reply, query);
         if (!address.isEmpty() && IsUnicastAddress(ParseDottedQuad(address)))
             return {JoinCheck::Joined, address};
-        if (ctx.clock.Now() >= start + JoinLimitMs)
+        if (clock.Now() >= start + JoinLimitMs)
             return {JoinCheck::NotJoined, QString()};
-        WaitPumping(ctx, askedAt + JoinPollMs - ctx.clock.Now());
+        console.Wait(askedAt + JoinPollMs - clock.Now());
     }
 }
 
-void ReportJoin(ToolContext &ctx, const SettingsForm &form, const JoinCheck &join)
+void ReportJoin(BoardConsole &console, const SettingsForm &form, const JoinCheck &join)
 {
     if (join.result == JoinCheck::Joined)
-        LogLine(ctx, QStringLiteral("The Pico joined \"") + form.ssid +
+        console.Log(QStringLiteral("The Pico joined \"") + form.ssid +
                          QStringLiteral("\" and has the address ") + join.address +
                          QStringLiteral(". Open http://") + join.address + QStringLiteral(" in a browser."));
     if (join.result == JoinCheck::NotJoined)
-        LogLine(ctx, QStringLiteral("The Pico stored the settings but has not joined \"") + form.ssid +
-                         QStringLiteral("\" within 20 s. Check the password and that the network is 2.4 GHz "
+        console.Log(QStringLiteral("The Pico stored the settings but has not joined \"") + form.ssid +
+                         QStringLiteral("\" within ") + QString::number(JoinLimitSeconds) +
+                        QStringLiteral(" s. Check the password and that the network is 2.4 GHz "
                                         "(the Pico W has no 5 GHz radio)."));
 }
 
 // With BoardPort open after the line was found to show the settings sent.
-Outcome FinishConfirmation(ToolContext &ctx, const SettingsForm &form, Confirmation confirmation)
+Outcome FinishConfirmation(BoardConsole &console, const SettingsForm &form, Confirmation confirmation,
+                           bool &stored)
 {
     if (confirmation == Confirmation::Shown) {
-        ReportDone(ctx, form);
-        ReportJoin(ctx, form, CheckJoin(ctx));
+        stored = true;
+        ReportDone(console, form);
+        ReportJoin(console, form, CheckJoin(console));
         return Outcome::Done;
     }
     // Only joining the network shows that the board holds the password just sent.
-    const JoinCheck join = CheckJoin(ctx);
+    const JoinCheck join = CheckJoin(console);
     if (join.result == JoinCheck::Joined) {
-        ReportDone(ctx, form);
-        ReportJoin(ctx, form, join);
+        stored = true;
+        ReportDone(console, form);
+        ReportJoin(console, form, join);
         return Outcome::Done;
     }
     if (join.result == JoinCheck::Stopped)
         return Outcome::Stopped;
-    LogLine(ctx,
+    console.Log(
             QStringLiteral("WARNING: OPTION LIST shows the same Wi-Fi line as before the send and the "
                            "Pico did not show that it joined \"") +
                 form.ssid +
@@ -211,92 +207,88 @@ Outcome FinishConfirmation(ToolContext &ctx, const SettingsForm &form, Confirmat
 
 } // namespace
 
-Outcome SendSettings(ToolContext &ctx)
+SendResult SendSettings(BoardConsole &console, const SettingsForm &sent, bool tcpPorts)
 {
-    SettingsForm form = ReadSettingsForm(ctx); // its port follows a board that comes back renamed
-    // From here on every line that reaches the log shows the password as eight asterisks.
-    ctx.state.maskedSecret = form.password;
+    SettingsForm form = sent; // its port follows a board that comes back renamed
+    SendResult result;
+    result.port = form.comPort;
     const QString broken = ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress,
                                             form.mask, form.gateway, form.countryCode, form.comPort);
     if (!broken.isEmpty()) {
-        ctx.window.ShowMessage(QLatin1String(SetupMessageTitle), broken, MessageIcon::Warning,
-                               MessageButtons::Ok);
-        ctx.state.maskedSecret.clear();
-        return Outcome::Refused;
+        console.Tool().reporter.Refuse(QLatin1String(SetupMessageTitle), broken, false);
+        result.outcome = Outcome::Refused;
+        return result;
     }
+    console.HoldSecret(form.password);
     const QString wifiCommand = BuildWifiCommand(form);
 
-    SetBusy(ctx, 1);
-    ClearLog(ctx);
-    LogLine(ctx, QStringLiteral("Sending to ") + form.comPort + QStringLiteral(" ..."));
+    console.Tool().reporter.ClearLog();
+    console.Log(QStringLiteral("Sending to ") + form.comPort + QStringLiteral(" ..."));
     // A stop asked for meanwhile is obeyed between the commands, never inside one.
-    const QString usbSerial = BoardUsbSerialNumber(ctx, form.comPort);
+    const QString usbSerial = console.UsbSerialNumber(form.comPort);
     LineBefore lineBefore;
-    int ok = SendOptionCommand(ctx, form.comPort, usbSerial, wifiCommand, &lineBefore);
-    if (ok && !ctx.state.quitRequested && ctx.window.IsChecked(ControlId::CheckTcpPorts))
-        ok =
-            SendOptionCommand(ctx, form.comPort, usbSerial, QLatin1String(BoardCommand::OptionTcpServerPort));
+    bool ok = SendOptionCommand(console, form.comPort, usbSerial, wifiCommand, &lineBefore);
+    if (ok && !console.StopAsked() && tcpPorts)
+        ok = SendOptionCommand(console, form.comPort, usbSerial, QLatin1String(BoardCommand::OptionTcpServerPort));
     Outcome outcome = Outcome::Failed;
-    if (ok && !ctx.state.quitRequested) {
-        const Confirmation confirmation = ConfirmSettings(ctx, form, usbSerial, lineBefore);
+    if (ok && !console.StopAsked()) {
+        const Confirmation confirmation = ConfirmSettings(console, form, usbSerial, lineBefore);
         if (confirmation != Confirmation::NotConfirmed) {
-            outcome = FinishConfirmation(ctx, form, confirmation);
-            SerialClose(ctx, BoardPort);
+            outcome = FinishConfirmation(console, form, confirmation, result.stored);
+            console.Close();
         }
     }
-
-    ctx.state.maskedSecret.clear();
-    SetBusy(ctx, 0);
-    if (ctx.state.wifiConfigured != 0 && ctx.state.boardKind != BoardKindHasFiles)
-        LogLine(ctx, QStringLiteral("INSTALL TIMER is now available."));
-    if (outcome == Outcome::Failed && ctx.state.quitRequested)
-        return Outcome::Stopped;
-    return outcome;
+    console.DropSecret();
+    if (outcome == Outcome::Failed && console.StopAsked())
+        outcome = Outcome::Stopped;
+    result.outcome = outcome;
+    result.port = form.comPort;
+    return result;
 }
 
-int SendOptionCommand(ToolContext &ctx, QString &comPort, const QString &usbSerial, const QString &command,
-                      std::optional<QString> *wifiLineBefore)
+bool SendOptionCommand(BoardConsole &console, QString &comPort, const QString &usbSerial, const QString &command,
+                       std::optional<QString> *wifiLineBefore)
 {
-    if (ReopenAfterRestart(ctx, comPort, usbSerial, SendOpenSeconds) == 0) {
-        if (QuitEndsWaits(ctx))
-            return 0;
-        LogLine(ctx, QStringLiteral("Could not open ") + comPort + QStringLiteral(". ") +
-                         BoardPortOpenAdvice(ctx, comPort));
-        return 0;
+    if (!console.ReopenAfterRestart(comPort, usbSerial, SendOpenSeconds)) {
+        if (console.StopNow())
+            return false;
+        console.Log(QStringLiteral("Could not open ") + comPort + QStringLiteral(". ") +
+                         console.OpenAdvice(comPort));
+        return false;
     }
-    const int prompted = CheckPrompt(ctx);
-    if (ctx.state.quitRequested) {
-        SerialClose(ctx, BoardPort);
-        return 0; // nothing sent yet: stopping now changes nothing on the board
+    const bool prompted = console.CheckPrompt();
+    if (console.StopAsked()) {
+        console.Close();
+        return false; // nothing sent yet: stopping now changes nothing on the board
     }
-    if (prompted == 0) {
-        SerialClose(ctx, BoardPort);
-        LogLine(ctx, QStringLiteral("No answer from ") + comPort +
+    if (!prompted) {
+        console.Close();
+        console.Log(QStringLiteral("No answer from ") + comPort +
                          QStringLiteral(
                              ": no Pico prompt (>) came back. Nothing was changed. Check the COM number, "
                              "the cable and that no program is running on the Pico (press Ctrl-C in a "
                              "terminal), then try again."));
-        return 0;
+        return false;
     }
     if (wifiLineBefore)
-        *wifiLineBefore = ReadWifiLineBefore(ctx);
-    LogLine(ctx, QStringLiteral("> ") + MaskSecret(ctx, command));
+        *wifiLineBefore = ReadWifiLineBefore(console);
+    console.Log(QStringLiteral("> ") + command);
     // The reply comes back masked: the board echoes the command, password and all.
-    const QString reply = SendCommand(ctx, command);
+    const QString reply = console.SendCommand(command);
     if (TrimSpaces(reply).isEmpty())
-        LogLine(ctx, QStringLiteral("  (no reply seen - the Pico may already be restarting)"));
+        console.Log(QStringLiteral("  (no reply seen - the Pico may already be restarting)"));
     else
-        LogLine(ctx, reply);
-    SerialClose(ctx, BoardPort);
+        console.Log(reply);
+    console.Close();
     // A refused command leaves the board as it was, at its prompt: there is no restart to wait for,
     // and nothing that follows could confirm anything.
-    const QString error = ErrorLine(reply, MaskSecret(ctx, command));
+    const QString error = ErrorLine(reply, console.Masked(command));
     if (!error.isEmpty()) {
-        LogLine(ctx, QStringLiteral("The Pico refused the command (") + error +
+        console.Log(QStringLiteral("The Pico refused the command (") + error +
                          QStringLiteral("), so nothing was confirmed. Check the settings and try again."));
-        return 0;
+        return false;
     }
-    LogLine(ctx, QStringLiteral("Waiting for the Pico to restart ..."));
-    WaitPumping(ctx, OptionRestartWaitMs);
-    return 1;
+    console.Log(QStringLiteral("Waiting for the Pico to restart ..."));
+    console.Wait(BoardConsole::RestartWaitMs);
+    return true;
 }

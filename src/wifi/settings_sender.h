@@ -1,18 +1,27 @@
 #pragma once
 
 #include "foundation/operation_outcome.h"
+#include "wifi/settings_form.h"
 
 #include <QString>
 #include <optional>
 
-struct ToolContext;
+class BoardConsole;
 
-// SEND TO PICO: checks the form, sends OPTION WIFI (and the TCP server ports when ticked), then
-// confirms what the board stored with OPTION LIST.
-Outcome SendSettings(ToolContext &ctx);
+// What a send came to.
+struct SendResult {
+    Outcome outcome = Outcome::Failed;
+    bool stored = false; // the board was seen to hold the settings sent
+    QString port;        // where the board is now: it may have come back under another name
+};
+
+// Checks the form, sends OPTION WIFI (and the TCP server ports when asked), then confirms what the
+// board stored with OPTION LIST and whether it joined the network. From the check on, every line
+// logged shows the password as eight asterisks.
+SendResult SendSettings(BoardConsole &console, const SettingsForm &form, bool tcpPorts);
 // One OPTION command and the wait for the restart it causes. The board is looked for by usbSerial
 // (its USB serial number, when known) if it is not back under comPort; comPort then follows it.
 // With wifiLineBefore, the board's OPTION WIFI line as it was before the command is read into it
 // (empty for none; nothing when the board gave no readable OPTION LIST).
-int SendOptionCommand(ToolContext &ctx, QString &comPort, const QString &usbSerial, const QString &command,
-                      std::optional<QString> *wifiLineBefore = nullptr);
+bool SendOptionCommand(BoardConsole &console, QString &comPort, const QString &usbSerial, const QString &command,
+                       std::optional<QString> *wifiLineBefore = nullptr);

@@ -1,6 +1,7 @@
 #include "wifi/stored_wifi_line.h"
 
 #include "foundation/text_rules.h"
+#include "link/board_commands.h"
 #include "wifi/settings_form.h"
 #include "wifi/settings_validation.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 // OPTION LIST shows "OPTION WIFI ssid, ****, name[, ip, mask, gateway][, country]": the SSID
 // unquoted, one star for each character of the password (PICOE6614104032 is the board's own name).
-const QLatin1String WifiLinePrefix("OPTION WIFI ");
+const QLatin1String WifiLinePrefix(BoardCommand::OptionWifi);
 constexpr qsizetype AddressItems = 3;
 
 // Host names and country codes do not depend on case, and the board need not keep the case typed.

@@ -2,7 +2,7 @@
 // every button can be tried without hardware.
 #include "demo/demo_boards.h"
 #include "demo/demo_port_names.h"
-#include "foundation/tool_context.h"
+#include "front/window_session.h"
 #include "link/real_clock.h"
 #include "window/display_check.h"
 #include "window/main_window.h"
@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     DemoPortNames portNames;
     MainWindow window;
     window.setWindowTitle(window.windowTitle() + QStringLiteral(" (demo: simulated boards)"));
-    ToolContext ctx(window, clock, *boards, portNames);
+    WindowSession ctx(window, clock, *boards, portNames);
     WindowEventLoop loop(window, ctx);
     loop.StartUp();
     return loop.Run();

@@ -1,4 +1,4 @@
-#include "foundation/tool_context.h"
+#include "front/window_session.h"
 #include "link/platform_port_names.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
     QtSerialDeviceProvider serial;
     const std::unique_ptr<PortNames> portNames = CreatePlatformPortNames();
     MainWindow window;
-    ToolContext ctx(window, clock, serial, *portNames);
+    WindowSession ctx(window, clock, serial, *portNames);
     WindowEventLoop loop(window, ctx);
     loop.StartUp();
     return loop.Run();

@@ -1,13 +1,13 @@
 #include "window/window_event_loop.h"
 
 #include "foundation/event_pump.h"
-#include "foundation/tool_context.h"
+#include "front/window_session.h"
 #include "front/event_dispatch.h"
 #include "window/main_window.h"
 
 #include <QApplication>
 
-WindowEventLoop::WindowEventLoop(MainWindow &window, ToolContext &ctx, ControlHandler handler)
+WindowEventLoop::WindowEventLoop(MainWindow &window, WindowSession &ctx, ControlHandler handler)
     : window_(window), ctx_(ctx), handler_(std::move(handler))
 {
     connect(&window_, &MainWindow::ControlEvent, this, [this](ControlId id, bool isChange) {
@@ -15,7 +15,7 @@ WindowEventLoop::WindowEventLoop(MainWindow &window, ToolContext &ctx, ControlHa
     });
 }
 
-WindowEventLoop::WindowEventLoop(MainWindow &window, ToolContext &ctx)
+WindowEventLoop::WindowEventLoop(MainWindow &window, WindowSession &ctx)
     : WindowEventLoop(window, ctx, DispatchControlEvent)
 {
 }
@@ -30,7 +30,7 @@ void WindowEventLoop::StartUp()
 
 int WindowEventLoop::Run()
 {
-    if (!ctx_.state.quitRequested && window_.isVisible())
+    if (!ctx_.tool.stop.Requested() && window_.isVisible())
         QApplication::exec();
     ShutDown(ctx_);
     return 0;
@@ -42,9 +42,9 @@ void WindowEventLoop::RunHandler(const std::function<void()> &handler)
     handler();
     // What arrived after the handler's last pump also arrived while it ran: drop it too, and learn
     // of a close request refused since then.
-    PumpEvents(ctx_);
+    PumpEvents(ctx_.tool);
     window_.SetHandlerRunning(false);
     // Closing the last window ends Qt's event loop.
-    if (ctx_.state.quitRequested)
+    if (ctx_.tool.stop.Requested())
         window_.close();
 }

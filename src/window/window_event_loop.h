@@ -6,10 +6,10 @@
 #include <functional>
 
 class MainWindow;
-struct ToolContext;
+struct WindowSession;
 
 // What a control event runs; the tool's is DispatchControlEvent.
-using ControlHandler = std::function<void(ToolContext &, ControlId, bool)>;
+using ControlHandler = std::function<void(WindowSession &, ControlId, bool)>;
 
 // The tool's event loop on Qt's: one handler at a time, each run to its end. Events that arrive
 // meanwhile are dropped, a close request only sets quitRequested, and the program ends as soon as
@@ -18,8 +18,8 @@ class WindowEventLoop : public QObject {
     Q_OBJECT
 
 public:
-    WindowEventLoop(MainWindow &window, ToolContext &ctx, ControlHandler handler);
-    WindowEventLoop(MainWindow &window, ToolContext &ctx);
+    WindowEventLoop(MainWindow &window, WindowSession &ctx, ControlHandler handler);
+    WindowEventLoop(MainWindow &window, WindowSession &ctx);
 
     // Shows the window and runs the start-up discovery; closes the window again if it was asked
     // to close meanwhile.
@@ -31,6 +31,6 @@ private:
     void RunHandler(const std::function<void()> &handler);
 
     MainWindow &window_;
-    ToolContext &ctx_;
+    WindowSession &ctx_;
     ControlHandler handler_;
 };

@@ -2,8 +2,9 @@
 // the operation, the rest arrives in pieces, each piece after a pause of as many milliseconds as its
 // first byte says. Every operation ends within its bounded time on the virtual clock, returns no more
 // text than arrived, and keeps the window pumped.
-#include "link/console_exchange.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
+#include "link/board_console.h"
+#include "link/port_settings.h"
 #include "support/scripted_device.h"
 #include "support/tool_fixture.h"
 

@@ -3,8 +3,9 @@
 // or not, within the sum of every wait the sender allows, with the window pumped all along; the
 // address sanitizer watches the buffers.
 #include "install/xmodem_sender.h"
-#include "link/console_exchange.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
+#include "link/board_console.h"
+#include "link/port_settings.h"
 #include "support/scripted_device.h"
 #include "support/tool_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "foundation/busy_state.h"
+#include "front/window_form.h"
 #include "foundation/log_pane.h"
 #include "window_test_fixture.h"
 
@@ -262,13 +262,13 @@ void MainWindowTest::setBusyOnRealWidgets_data()
     QTest::addColumn<qint64>("boardKind");
     QTest::addColumn<qint64>("wifiConfigured");
     QTest::addColumn<bool>("installEnabled");
-    QTest::newRow("busy disables all five") << 1 << qint64(BoardKindNew) << qint64(1) << false;
+    QTest::newRow("busy disables all five") << 1 << qint64(BoardKind::New) << qint64(1) << false;
     QTest::newRow("idle on a configured new board enables install")
-        << 0 << qint64(BoardKindNew) << qint64(1) << true;
+        << 0 << qint64(BoardKind::New) << qint64(1) << true;
     QTest::newRow("idle on a board with files keeps install off")
-        << 0 << qint64(BoardKindHasFiles) << qint64(1) << false;
+        << 0 << qint64(BoardKind::HasFiles) << qint64(1) << false;
     QTest::newRow("idle without wifi settings keeps install off")
-        << 0 << qint64(BoardKindNew) << qint64(0) << false;
+        << 0 << qint64(BoardKind::New) << qint64(0) << false;
 }
 
 void MainWindowTest::setBusyOnRealWidgets()

@@ -98,7 +98,7 @@ void WindowEventLoopTest::closeDuringHandlerEndsAfterIt()
         if (wait > 0)
             WaitPumping(ctx, wait);
         waited = f.clock.Now() - start;
-        QCOMPARE(ctx.state.quitRequested, wait > 0 ? 1 : 0);
+        QCOMPARE(ctx.tool.stop.Requested(), wait > 0 ? 1 : 0);
         visibleAtEnd = f.window.isVisible();
     });
     loop.StartUp();
@@ -108,7 +108,7 @@ void WindowEventLoopTest::closeDuringHandlerEndsAfterIt()
     QCOMPARE(runs, 1);
     QCOMPARE(waited, wait);
     QVERIFY(visibleAtEnd);
-    QCOMPARE(f.ctx.state.quitRequested, 1);
+    QCOMPARE(f.ctx.tool.stop.Requested(), 1);
     QVERIFY(!f.window.isVisible());
 }
 
@@ -155,7 +155,7 @@ void WindowEventLoopTest::eventsDuringHandlerAreDropped()
     QCOMPARE(handled, QList<ControlId>{ControlId::ButtonScan});
     if (what == 1)
         QCOMPARE(f.window.Text(ControlId::ComboComPort), "COM5"); // the typing itself went on
-    QCOMPARE(f.ctx.state.quitRequested, 0);
+    QCOMPARE(f.ctx.tool.stop.Requested(), 0);
     QVERIFY(f.window.isVisible());
 }
 
@@ -207,7 +207,7 @@ void WindowEventLoopTest::closeDuringStartUpEndsWithoutWaiting()
     WindowEventLoop loop(f.window, f.ctx, [](ToolContext &, ControlId, bool) {});
     loop.StartUp();
     QVERIFY(guarded);
-    QCOMPARE(f.ctx.state.quitRequested, 1);
+    QCOMPARE(f.ctx.tool.stop.Requested(), 1);
     QVERIFY(!f.window.isVisible());
     QVERIFY(RunEnds(loop));
 }

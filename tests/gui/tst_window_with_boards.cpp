@@ -1,6 +1,7 @@
 // The real window driven as a user would, with simulated boards as its ports on the virtual clock:
 // the start-up search, SEND TO PICO, Scan and a pick of another port, through the widgets.
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
+#include "link/port_settings.h"
 #include "support/tool_fixture.h"
 #include "window/main_window.h"
 #include "window/window_event_loop.h"

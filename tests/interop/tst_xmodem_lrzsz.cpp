@@ -2,7 +2,8 @@
 #include "install/xmodem_sender.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
+#include "link/port_settings.h"
 #include "support/recording_window.h"
 #include "support/tool_fixture.h"
 

@@ -5,7 +5,8 @@
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
 #include "front/board_session.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
+#include "link/port_settings.h"
 #include "support/tool_fixture.h"
 
 #include <QRegularExpression>
@@ -125,35 +126,35 @@ void BoardDiscoveryTest::identify_data()
     QTest::addColumn<qint64>("kind");
     // Times: 500 ms settle, 1.5 s per prompt try, 3 x 400 ms break-in, 3.4 s per command.
     const QStringList both{"OPTION LIST", "FILES"};
-    const qint64 none = BoardKindNone;
-    QTest::newRow("new board") << "new" << true << qint64(8800) << 0 << both << qint64(BoardKindNew);
+    const qint64 none = BoardKind::None;
+    QTest::newRow("new board") << "new" << true << qint64(8800) << 0 << both << qint64(BoardKind::New);
     QTest::newRow("program stopped by Ctrl-C")
-        << "running" << true << qint64(13000) << 1 << both << qint64(BoardKindHasFiles);
+        << "running" << true << qint64(13000) << 1 << both << qint64(BoardKind::HasFiles);
     QTest::newRow("silent device") << "silent" << false << qint64(7700) << 0 << QStringList{} << none;
     QTest::newRow("no such port: 2 s of retries")
         << "absent" << false << qint64(2500) << 0 << QStringList{} << none;
     QTest::newRow("not MMBasic: FILES never sent")
         << "micropython" << false << qint64(8800 - 3400) << 0 << QStringList{"OPTION LIST"} << none;
     QTest::newRow("a zero byte before every reply does not hide the banner")
-        << "zero" << true << qint64(8800) << 0 << both << qint64(BoardKindNew);
+        << "zero" << true << qint64(8800) << 0 << both << qint64(BoardKind::New);
     QTest::newRow("ANSI sequences before the prompt are not taken for a file")
-        << "ansi" << true << qint64(8800) << 0 << both << qint64(BoardKindNew);
+        << "ansi" << true << qint64(8800) << 0 << both << qint64(BoardKind::New);
     // Nine lines 600 ms apart: the listing ends 5.4 s after the command, past the usual 3 s.
     QTest::newRow("a slow FILES listing is read to its end, not left unrecognised")
         << "slowfiles" << true << qint64(500 + 1500 + 3400 + 400 + 5400 + 120) << 0 << both
-        << qint64(BoardKindHasFiles);
+        << qint64(BoardKind::HasFiles);
     // The same nine lines 2 s apart: 18 s in all, which a fixed 15 s would have cut short.
     QTest::newRow("a FILES listing longer than 15 s in all is read to its end while lines come")
         << "files2s" << true << qint64(500 + 1500 + 3400 + 400 + 18000 + 120) << 0 << both
-        << qint64(BoardKindHasFiles);
+        << qint64(BoardKind::HasFiles);
     // Thirty more files: the firmware stops after 21 lines with "PRESS ANY KEY ..." and waits; left
     // waiting, the listing went quiet and the board that holds the timer counted as unread.
     QTest::newRow("a listing longer than the board's screen is paged through to its end")
-        << "files-paged" << true << qint64(8800) << 0 << both << qint64(BoardKindHasFiles);
+        << "files-paged" << true << qint64(8800) << 0 << both << qint64(BoardKind::HasFiles);
     // Nothing for 6 s after the echo: the board is left after 5 s of quiet, unread, not waited for.
     QTest::newRow("a listing that goes quiet before its end leaves the board unrecognised")
         << "files6s" << true << qint64(500 + 1500 + 3400 + 400 + 120 + 5040) << 0 << both
-        << qint64(BoardKindUnrecognised);
+        << qint64(BoardKind::Unrecognised);
 }
 
 void BoardDiscoveryTest::identify()
@@ -233,7 +234,7 @@ void BoardDiscoveryTest::searchWorkedExample()
     QVERIFY(f.window.Log().contains("Asking the Pico to scan for Wi-Fi networks on COM7 ..."));
     QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM7"));
     QCOMPARE(f.ctx.state.lastProbedPort, QString("COM7"));
-    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindNew));
+    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKind::New));
     QCOMPARE(f.ctx.state.wifiConfigured, qint64(0));
     QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
     QVERIFY(BusyControlsEnabled(f.window));
@@ -357,7 +358,7 @@ void BoardDiscoveryTest::searchNeverTakesAnUnrecognisedBoardForANewOne()
                          "install asks you to confirm."));
     QVERIFY(!log.contains("More than one NEW Pico is plugged in: unplug the others so there is no mix-up."));
     QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM8"));
-    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindNew));
+    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKind::New));
 }
 
 void BoardDiscoveryTest::searchWhereNothingAnswers()
@@ -382,10 +383,10 @@ void BoardDiscoveryTest::searchWhereNothingAnswers()
 void BoardDiscoveryTest::searchWithoutPortsDoesNothing()
 {
     ToolFixture f;
-    f.ctx.state.boardKind = BoardKindHasFiles;
+    f.ctx.state.boardKind = BoardKind::HasFiles;
     f.ctx.state.lastProbedPort = "COM4";
     SearchPortsAndScan(f.ctx);
-    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindHasFiles));
+    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKind::HasFiles));
     QCOMPARE(f.ctx.state.lastProbedPort, QString("COM4"));
     QCOMPARE(f.window.LogClearCount(), 0);
     QCOMPARE(f.clock.Now(), qint64(0));
@@ -399,7 +400,7 @@ void BoardDiscoveryTest::closingTheWindowStopsAfterThePortInHand()
     ListComPorts(f.ctx);
     f.window.RequestCloseAt(1000); // while COM3 is being identified
     QCOMPARE(SearchPortsAndScan(f.ctx), Outcome::Stopped);
-    QCOMPARE(f.ctx.state.quitRequested, 1);
+    QCOMPARE(f.ctx.tool.stop.Requested(), 1);
     QCOMPARE(com4.Opens().size(), size_t(1)); // only the listing's probe
     // The close is answered in the log at once, and no network scan follows the search.
     QCOMPARE(f.window.Log().mid(0, 2), (QStringList{"Looking for a Pico on COM3 ...", "Stopping ..."}));
@@ -407,7 +408,7 @@ void BoardDiscoveryTest::closingTheWindowStopsAfterThePortInHand()
     QVERIFY(!f.window.Log().contains("Asking the Pico to scan for Wi-Fi networks on COM3 ..."));
     // The search still ends as usual with what it found.
     QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM3"));
-    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindHasFiles));
+    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKind::HasFiles));
     QVERIFY(BusyControlsEnabled(f.window));
 }
 
@@ -448,7 +449,7 @@ void BoardDiscoveryTest::portChangeIdentifiesThePickedBoard()
     QCOMPARE(log.at(4), QString("Asking the Pico to scan for Wi-Fi networks on COM4 ..."));
     QCOMPARE(f.ctx.state.lastProbedPort, QString("COM4"));
     QCOMPARE(f.ctx.state.boardAnswered, 1);
-    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKindHasFiles));
+    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKind::HasFiles));
     QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
     QVERIFY(BusyControlsEnabled(f.window));
 }

@@ -29,15 +29,15 @@ void CliInstallTest::yesOnASlowListing_data()
     // Three files, a folder and bootcount in nine lines, 2 s apart: 18 s in all, longer than a
     // listing cut at a fixed 15 s allowed, which left the board unrecognised and installed over it.
     QTest::newRow("a board with files listing for 18 s is read to its end and refused")
-        << int(Preset::Files) << qint64(2000) << CliFailure << qint64(BoardKindHasFiles)
+        << int(Preset::Files) << qint64(2000) << CliFailure << qint64(BoardKind::HasFiles)
         << "This Pico already has files on it, so the install pack cannot be used on it. The install is "
            "only for a new, empty Pico.";
     QTest::newRow("a listing that stops for 6 s leaves the board unread, and --yes does not install")
-        << int(Preset::Files) << qint64(6000) << CliFailure << qint64(BoardKindUnrecognised)
+        << int(Preset::Files) << qint64(6000) << CliFailure << qint64(BoardKind::Unrecognised)
         << "The files on this Pico could not be read, so it may not be new. The install goes on only when "
            "you answer its question yourself.";
     QTest::newRow("a new board listing for 20 s is not cut short: it is new, and installed")
-        << int(Preset::New) << qint64(4000) << CliSuccess << qint64(BoardKindHasFiles) << QString();
+        << int(Preset::New) << qint64(4000) << CliSuccess << qint64(BoardKind::HasFiles) << QString();
 }
 
 void CliInstallTest::yesOnASlowListing()

@@ -1,6 +1,7 @@
 #include "foundation/tool_context.h"
-#include "link/console_exchange.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
+#include "link/board_console.h"
+#include "link/port_settings.h"
 #include "sim/simulated_boards.h"
 #include "support/recording_window.h"
 #include "support/scripted_device.h"
@@ -278,7 +279,7 @@ void ConsoleExchangeTest::collectReplyIgnoresQuitAndMasksNothing()
     b.window.RequestCloseAt(100);
     QCOMPARE(CollectReply(b.ctx, 1500), "OPTION WIFI net, pa55word\r\n");
     QCOMPARE(b.clock.Now(), 1500);
-    QCOMPARE(b.ctx.state.quitRequested, 1);
+    QCOMPARE(b.ctx.tool.stop.Requested(), 1);
 }
 
 void ConsoleExchangeTest::collectReplySurvivesADeviceThatReadsNothing()

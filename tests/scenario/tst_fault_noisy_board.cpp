@@ -6,7 +6,8 @@
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
 #include "front/board_session.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
+#include "link/port_settings.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
 
@@ -100,7 +101,7 @@ void FaultNoisyBoardTest::identifyEndsOnTime()
     if (Readable(noise)) {
         QVERIFY(answered);
         QCOMPARE(f.clock.Now(), qint64(500 + 1500 + 2 * 3400));
-        QCOMPARE(ClassifyFilesReply(f.ctx.state.filesReply, {}), qint64(BoardKindNew));
+        QCOMPARE(ClassifyFilesReply(f.ctx.state.filesReply, {}), qint64(BoardKind::New));
     }
     if (noise == "chatter") {
         QVERIFY(answered);
@@ -139,7 +140,7 @@ void FaultNoisyBoardTest::sendSettings()
     f.window.SetText(ControlId::FieldMask, QString());
     f.window.SetText(ControlId::ComboComPort, Port);
     f.window.ResetPumpGap();
-    SendSettings(f.ctx);
+    SendFormSettings(f.ctx);
     CheckCleanEnd(f);
     // Identification with a FILES listing cut at its 60 s limit, then a scan cut at its 20 s.
     QVERIFY2(f.clock.Now() < 100000, qPrintable(QString::number(f.clock.Now())));

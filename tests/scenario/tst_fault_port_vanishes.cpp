@@ -6,7 +6,8 @@
 #include "foundation/tool_context.h"
 #include "front/board_session.h"
 #include "install/install_sequence.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
+#include "link/port_settings.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
 
@@ -114,7 +115,7 @@ int CommandsOfCleanSend(bool tcpPorts)
     ToolFixture f;
     SimulatedBoard &board = f.boards.Add(Port, Preset::New);
     FillForm(f, tcpPorts);
-    SendSettings(f.ctx);
+    SendFormSettings(f.ctx);
     // The join check's questions come after the verdict on the settings, which is what this judges.
     return int(board.Commands().size() - board.Commands().count("PRINT MM.INFO(IP ADDRESS)"));
 }
@@ -165,10 +166,10 @@ struct InstallRun {
     {
         // As identification finds the board in the port now: new, with or without Wi-Fi settings.
         f.ctx.state.wifiConfigured = f.boards.Find(Port)->options.wifi.has_value() ? 1 : 0;
-        f.ctx.state.boardKind = BoardKindNew;
+        f.ctx.state.boardKind = BoardKind::New;
         f.window.AnswerNextMessage(MessageAnswer::Yes);
         f.window.ResetPumpGap();
-        InstallTimer(f.ctx);
+        InstallFromWindow(f.ctx);
     }
 };
 
@@ -226,7 +227,7 @@ void FaultPortVanishesTest::sendSettings()
         FaultPlan plan{Fault(fault), n, backAfterMs};
         ArmFault(f, plan);
         f.window.ResetPumpGap();
-        SendSettings(f.ctx);
+        SendFormSettings(f.ctx);
         CheckCleanEnd(f);
         const QStringList log = f.window.Log();
         QVERIFY2(!log.isEmpty(), qPrintable(QString::number(n)));
@@ -248,7 +249,7 @@ void FaultPortVanishesTest::sendSettings()
 
         Recover(f);
         f.window.ResetPumpGap();
-        SendSettings(f.ctx);
+        SendFormSettings(f.ctx);
         CheckCleanEnd(f);
         QVERIFY2(f.window.Log().contains(SendEndings.last()), qPrintable(f.window.Log().join('\n')));
         QCOMPARE(f.boards.Find(Port)->options.wifi->ssid, QString("MyHome"));

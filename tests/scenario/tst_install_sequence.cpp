@@ -2,7 +2,8 @@
 #include "front/board_session.h"
 #include "install/install_pack.h"
 #include "install/install_sequence.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
+#include "link/port_settings.h"
 #include "support/tool_fixture.h"
 
 #include <QtTest>
@@ -56,7 +57,7 @@ struct Bench : ToolFixture {
         window.AddItem(ControlId::ComboComPort, "COM3");
         window.SelectItem(ControlId::ComboComPort, 0);
         ctx.state.wifiConfigured = 1;
-        ctx.state.boardKind = BoardKindNew;
+        ctx.state.boardKind = BoardKind::New;
     }
     void UsePack(const QByteArray &pack)
     {
@@ -66,7 +67,7 @@ struct Bench : ToolFixture {
     Outcome Install(MessageAnswer answer = MessageAnswer::Yes)
     {
         window.AnswerNextMessage(answer);
-        return InstallTimer(ctx);
+        return InstallFromWindow(ctx);
     }
     // Runs `action` once, from inside the install, when `condition` first holds.
     void When(std::function<bool()> condition, std::function<void()> action)
@@ -229,7 +230,7 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     QCOMPARE(b.board.files.count("boot_Ver1.bas"), size_t(0)); // the boot loader is no file on the board
     QVERIFY(b.board.TimerRunning());
 
-    QCOMPARE(b.ctx.state.boardKind, BoardKindHasFiles);
+    QCOMPARE(b.ctx.state.boardKind, BoardKind::HasFiles);
     QVERIFY(!b.window.IsEnabled(ControlId::ButtonInstall)); // until the board is identified again
     QVERIFY(b.window.IsEnabled(ControlId::ButtonDetect));
     QVERIFY(b.window.IsEnabled(ControlId::ComboComPort));
@@ -327,20 +328,20 @@ void InstallSequenceTest::preconditionsRefuse_data()
     QTest::addColumn<QString>("text");
     const QString damaged =
         "The install pack inside this program is damaged. Please get a new copy of the program.";
-    QTest::newRow("no port") << "   " << 1 << qint64(BoardKindNew) << false << MessageIcon::Warning
+    QTest::newRow("no port") << "   " << 1 << qint64(BoardKind::New) << false << MessageIcon::Warning
                              << "Choose the COM port of the Pico first.";
     QTest::newRow("no port comes before every other refusal")
-        << "" << 0 << qint64(BoardKindHasFiles) << true << MessageIcon::Warning
+        << "" << 0 << qint64(BoardKind::HasFiles) << true << MessageIcon::Warning
         << "Choose the COM port of the Pico first.";
     QTest::newRow("no Wi-Fi settings")
-        << "COM3" << 0 << qint64(BoardKindHasFiles) << true << MessageIcon::Warning
+        << "COM3" << 0 << qint64(BoardKind::HasFiles) << true << MessageIcon::Warning
         << "Set up the Wi-Fi first: fill in the SSID and password and press SEND TO "
            "PICO.";
     QTest::newRow("a board with files")
-        << "COM3" << 1 << qint64(BoardKindHasFiles) << true << MessageIcon::Warning
+        << "COM3" << 1 << qint64(BoardKind::HasFiles) << true << MessageIcon::Warning
         << "This Pico already has files on it, so the install pack cannot be used "
            "on it. The install is only for a new, empty Pico.";
-    QTest::newRow("a damaged pack") << "COM3" << 1 << qint64(BoardKindNone) << true << MessageIcon::Error
+    QTest::newRow("a damaged pack") << "COM3" << 1 << qint64(BoardKind::None) << true << MessageIcon::Error
                                     << damaged;
 }
 
@@ -387,13 +388,13 @@ void InstallSequenceTest::noAtTheConfirmationChangesNothing()
     QCOMPARE(b.ctx.state.progressBase, 77);
     QVERIFY(b.board.Written().isEmpty());
     QVERIFY(b.boards.OpenAttempts().isEmpty());
-    QCOMPARE(b.ctx.state.boardKind, BoardKindNew);
+    QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
 }
 
 void InstallSequenceTest::unrecognisedBoardCanBeInstalled()
 {
     Bench b;
-    b.ctx.state.boardKind = BoardKindUnrecognised;
+    b.ctx.state.boardKind = BoardKind::Unrecognised;
     b.UsePack(SmallPack("B"));
     b.Install();
     // The question names the risk, for a person to weigh: the board may not be new.
@@ -468,7 +469,7 @@ void InstallSequenceTest::stopReasons()
     QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall)); // the next press starts over
     QVERIFY(b.window.IsEnabled(ControlId::ButtonDetect));
-    QCOMPARE(b.ctx.state.boardKind, BoardKindNew);
+    QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
     if (fault == "flash list") // the reply is shown before the reason
         QVERIFY(log.contains("Slot 1 in use: ' Pico W timer BOOT LOADER"));
     if (fault == "option list")
@@ -560,7 +561,7 @@ void InstallSequenceTest::windowClosedDuringAFileGivesNoSecondAttempt()
            [&b] { b.window.RequestCloseAt(b.clock.Now()); });
     QCOMPARE(b.Install(), Outcome::Stopped);
     const QStringList &log = b.window.Log();
-    QCOMPARE(b.ctx.state.quitRequested, 1);
+    QCOMPARE(b.ctx.tool.stop.Requested(), 1);
     QCOMPARE(log.count("  updater.bas  (45824 bytes)"), 1);
     QVERIFY(!log.contains("  trying updater.bas again ..."));
     QCOMPARE(log.mid(log.size() - 4),
@@ -634,7 +635,7 @@ void InstallSequenceTest::stopAtEachStep()
         QVERIFY(b.board.AtPrompt());
     QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall)); // the next press starts over
-    QCOMPARE(b.ctx.state.boardKind, BoardKindNew);
+    QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
 }
 
 void InstallSequenceTest::twoSizeMismatches()
@@ -692,7 +693,7 @@ void InstallSequenceTest::startUpMessageMissing()
     const QStringList &log = b.window.Log();
     const int step6 = log.indexOf("6/6  Starting the timer ...");
     QCOMPARE(log.mid(step6 + 1), (QStringList{"", FallbackLine}));
-    QCOMPARE(b.ctx.state.boardKind, BoardKindNew);
+    QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
     QVERIFY(b.clock.Now() - start > 36000); // 6 s pause and 30 s for the port
 }
@@ -712,15 +713,15 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<qint64>("kindFound"); // what identification then finds
     QTest::newRow("closed at step 2: still a new board")
-        << "FLASH ERASE ALL" << false << "stopped by you at step 2/6." << qint64(BoardKindNew);
+        << "FLASH ERASE ALL" << false << "stopped by you at step 2/6." << qint64(BoardKind::New);
     QTest::newRow("closed at step 3: still a new board")
-        << "XMODEM RECEIVE" << false << "stopped by you at step 3/6." << qint64(BoardKindNew);
+        << "XMODEM RECEIVE" << false << "stopped by you at step 3/6." << qint64(BoardKind::New);
     QTest::newRow("closed at step 4: the pack's first files on it")
         << "XMODEM RECEIVE \"upload.html\"" << false << "stopped by you at step 4/6."
-        << qint64(BoardKindUnfinishedInstall);
+        << qint64(BoardKind::UnfinishedInstall);
     QTest::newRow("a file refused twice at step 4")
         << QString() << true << "the file upload.html could not be sent."
-        << qint64(BoardKindUnfinishedInstall);
+        << qint64(BoardKind::UnfinishedInstall);
 }
 
 // What a stopped or failed install tells the user to do works: the next install goes over what the
@@ -747,7 +748,7 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
     const QString unfinishedLine = "COM3: a Pico from an earlier install that did not finish (it holds only "
                                    "files of the install pack). The install can finish it: it asks you to "
                                    "confirm first.";
-    QCOMPARE(b.window.Log().contains(unfinishedLine), kindFound == BoardKindUnfinishedInstall);
+    QCOMPARE(b.window.Log().contains(unfinishedLine), kindFound == BoardKind::UnfinishedInstall);
 
     QCOMPARE(b.Install(), Outcome::Done);
     const QString question = b.window.Messages().last().text;
@@ -755,12 +756,12 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
         "This Pico holds files from an earlier install that did not finish. This "
         "install starts over and replaces them.\n\n" +
         ConfirmText;
-    QCOMPARE(question, kindFound == BoardKindUnfinishedInstall ? unfinishedQuestion : ConfirmText);
+    QCOMPARE(question, kindFound == BoardKind::UnfinishedInstall ? unfinishedQuestion : ConfirmText);
     QCOMPARE(b.window.Log().last(), DoneLine);
     QVERIFY(b.board.TimerRunning());
     QCOMPARE(qint64(b.board.files["upload.html"].size()), 19072);
     QCOMPARE(qint64(b.board.files["timer.bas"].size()), 131456);
-    QCOMPARE(b.ctx.state.boardKind, BoardKindHasFiles); // a DONE install switches INSTALL TIMER off
+    QCOMPARE(b.ctx.state.boardKind, BoardKind::HasFiles); // a DONE install switches INSTALL TIMER off
     QVERIFY(!b.window.IsEnabled(ControlId::ButtonInstall));
 }
 
@@ -775,7 +776,7 @@ void InstallSequenceTest::stoppedInstallBesideAFileOfTheUsersIsRefused()
     b.board.files["notes.txt"] = "garden lights: on at dusk\r\n";
 
     IdentifyAgain(b);
-    QCOMPARE(b.ctx.state.boardKind, BoardKindHasFiles);
+    QCOMPARE(b.ctx.state.boardKind, BoardKind::HasFiles);
     const int commandsBefore = int(b.board.Commands().size());
     QCOMPARE(b.Install(), Outcome::Refused);
     QCOMPARE(b.window.Messages().last().title, QString("Pico install"));

@@ -1,3 +1,4 @@
+#include "front/board_session.h"
 #include "foundation/tool_context.h"
 #include "support/tool_fixture.h"
 #include "wifi/network_scan.h"
@@ -137,7 +138,7 @@ void NetworkScanTest::noPortChosenAsksForOne()
     b.window.SetText(ControlId::ComboComPort, "   ");
     b.window.SetEnabled(ControlId::ButtonInstall, true);
 
-    ScanNetworks(b.ctx, 0);
+    ScanIntoForm(b.ctx, false);
 
     QCOMPARE(b.window.Messages().size(), 1);
     QCOMPARE(b.window.Messages().first().title, QString("Pico Wi-Fi setup"));
@@ -162,7 +163,7 @@ void NetworkScanTest::networkNamesFromRealAccessPoints()
     // The list takes a few slices to arrive; a name holding "rror" must not end the collection.
     b.board.knobs.perByteDelayMs = 1;
 
-    ScanNetworks(b.ctx, 0);
+    ScanIntoForm(b.ctx, false);
 
     const QStringList log = b.window.Log();
     QCOMPARE(log.value(1),
@@ -185,7 +186,7 @@ void NetworkScanTest::driverFailureWithoutErrorIsToldAtOnce()
     b.board.Answer("WEB SCAN\r", "WEB SCAN\r\nFailed to start scan: -4\r\n", 300);
     b.board.Answer("WEB SCAN\r", "> \x1b[?7h", 6000);
 
-    QCOMPARE(ScanNetworks(b.ctx, 0), Outcome::Failed);
+    QCOMPARE(ScanIntoForm(b.ctx, false), Outcome::Failed);
 
     QCOMPARE(b.window.Log(),
              (QStringList{"Asking the Pico to scan for Wi-Fi networks on COM5 ...",

@@ -1,6 +1,7 @@
 // The Wi-Fi password against the board's echo of the command that carries it, as the firmware's
 // line editor prints it: after the character that fills a screen row (80 columns, prompt "> ") it
 // writes " \b" so that the terminal wraps, and the echo may come in any pieces.
+#include "front/board_session.h"
 #include "foundation/tool_context.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"

@@ -4,7 +4,8 @@
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
 #include "front/board_session.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
+#include "link/port_settings.h"
 #include "support/tool_fixture.h"
 #include "wifi/network_scan.h"
 
@@ -81,7 +82,7 @@ void PortAccessTest::openByNameSaysWhy()
     else
         f.boards.Refuse("COM3", why);
     f.window.SetText(ControlId::ComboComPort, "COM3");
-    QCOMPARE(ScanNetworks(f.onLinux, 0), Outcome::Failed);
+    QCOMPARE(ScanIntoForm(f.onLinux, false), Outcome::Failed);
     QCOMPARE(f.window.Log().last(), line);
 }
 

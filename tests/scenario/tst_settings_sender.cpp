@@ -1,3 +1,4 @@
+#include "front/board_session.h"
 #include "foundation/tool_context.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
@@ -56,7 +57,7 @@ struct Bench : ToolFixture {
     }
     void Send()
     {
-        SendSettings(ctx);
+        SendFormSettings(ctx);
         Stamp();
     }
     qint64 TimeOf(const QString &line, int occurrence = 1) const
@@ -379,7 +380,7 @@ void SettingsSenderTest::failures()
         };
         break;
     case BoardWithFiles:
-        b.ctx.state.boardKind = BoardKindHasFiles;
+        b.ctx.state.boardKind = BoardKind::HasFiles;
         break;
     case WifiRefused:
         b.board.knobs.refusesOptionWifi = true;
@@ -406,7 +407,7 @@ void SettingsSenderTest::failures()
         break;
     }
 
-    const Outcome outcome = SendSettings(b.ctx);
+    const Outcome outcome = SendFormSettings(b.ctx);
     b.Stamp();
 
     QCOMPARE(b.window.Log(), log);
@@ -521,7 +522,7 @@ void SettingsSenderTest::confirmsOnlyTheSettingsSent()
         b.window.SelectItem(ControlId::ComboCountry, 0);
     b.window.SetChecked(ControlId::CheckTcpPorts, false);
 
-    const Outcome outcome = SendSettings(b.ctx);
+    const Outcome outcome = SendFormSettings(b.ctx);
 
     const QStringList log = b.window.Log();
     QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
@@ -581,7 +582,7 @@ void SettingsSenderTest::unchangedLineNeedsTheBoardToJoin()
     b.FillForm(false);
     b.window.SetChecked(ControlId::CheckTcpPorts, false);
 
-    const Outcome outcome = SendSettings(b.ctx);
+    const Outcome outcome = SendFormSettings(b.ctx);
 
     const QStringList log = b.window.Log();
     QCOMPARE(log.mid(log.size() - ending.size()), ending);
@@ -618,7 +619,7 @@ void SettingsSenderTest::joinNeedsAHostAddress()
     b.FillForm(false);
     b.window.SetChecked(ControlId::CheckTcpPorts, false);
 
-    QCOMPARE(SendSettings(b.ctx), Outcome::Done);
+    QCOMPARE(SendFormSettings(b.ctx), Outcome::Done);
 
     const QString joinedLine = "The Pico joined \"Home\" and has the address " + address + ". Open http://" +
                                address + " in a browser.";
@@ -664,7 +665,7 @@ void SettingsSenderTest::followsBoardThatComesBackRenamed()
     b.FillForm(false);
     b.window.SetChecked(ControlId::CheckTcpPorts, tcpPorts);
 
-    const Outcome outcome = SendSettings(b.ctx);
+    const Outcome outcome = SendFormSettings(b.ctx);
 
     const QStringList log = b.window.Log();
     if (!followed) {
@@ -738,7 +739,7 @@ void SettingsSenderTest::neverTheWrongBoardAfterARestart()
     b.FillForm(false);
     b.window.SetChecked(ControlId::CheckTcpPorts, false);
 
-    const Outcome outcome = SendSettings(b.ctx);
+    const Outcome outcome = SendFormSettings(b.ctx);
 
     QCOMPARE(other.Written(), QByteArray()); // not a byte, not even a Ctrl-C
     QCOMPARE(other.RestartCount(), 0);

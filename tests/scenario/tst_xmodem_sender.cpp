@@ -1,6 +1,7 @@
 #include "foundation/tool_context.h"
 #include "install/xmodem_sender.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
+#include "link/port_settings.h"
 #include "support/scripted_receiver.h"
 #include "support/tool_fixture.h"
 
@@ -79,7 +80,7 @@ void XmodemSenderTest::readBoardByte()
     SerialWriteText(b.ctx, BoardPort, "\r"); // the board echoes and prompts
     start = b.clock.Now();
     QCOMPARE(ReadBoardByte(b.ctx, 500), '\r');
-    b.ctx.state.quitRequested = 1;
+    b.ctx.tool.stop.Requested() = 1;
     QCOMPARE(ReadBoardByte(b.ctx, 500), '\n'); // a byte already there is taken even while closing
     while (SerialBytesWaiting(b.ctx, BoardPort) > 0)
         ReadBoardByte(b.ctx, 0);
@@ -436,7 +437,7 @@ void XmodemSenderTest::windowClosedDuringTransfer()
     b.board.knobs.xmodem.silentBlocks[4] = 1;
     b.window.RequestCloseWhen([&b] { return b.Wire().size() >= 4 * 132; });
     QVERIFY(!b.Send(Pattern(10 * 128)));
-    QCOMPARE(b.ctx.state.quitRequested, 1);
+    QCOMPARE(b.ctx.tool.stop.Requested(), 1);
     QCOMPARE(b.window.Log(),
              QStringList{"Stopping ..."}); // the pump answers the close; the sender logs nothing
     // No retry of the block, no EOT: the receiver is cancelled, so the board is left at its prompt.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/tool_context.h"
+#include "front/window_session.h"
 #include "recording_window.h"
 #include "scripted_device.h"
 #include "sim/simulated_boards.h"
@@ -71,7 +71,7 @@ struct ToolFixture {
     RecordingWindow window;
     ComPortNames portNames{&boards}; // reads the boards only once they exist
     SimulatedBoards boards;
-    ToolContext ctx;
+    WindowSession ctx;
 };
 
 // The tool against one scripted board on COM5, for tests that need exact control over what arrives
@@ -85,5 +85,5 @@ struct ScriptedToolFixture {
     ScriptedBoard board;
     RecordingWindow window;
     ComPortNames names;
-    ToolContext ctx;
+    WindowSession ctx;
 };

@@ -1,6 +1,7 @@
 #include "foundation/tool_context.h"
 #include "install/xmodem_sender.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
+#include "link/port_settings.h"
 #include "support/tool_fixture.h"
 
 #include <QtTest>

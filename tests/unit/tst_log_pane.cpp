@@ -1,5 +1,4 @@
-#include "foundation/busy_state.h"
-#include "foundation/install_progress.h"
+#include "front/window_form.h"
 #include "foundation/log_pane.h"
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"

@@ -1,5 +1,6 @@
 #include "foundation/tool_context.h"
-#include "link/serial_port_facility.h"
+#include "link/board_console.h"
+#include "link/port_settings.h"
 #include "support/scripted_device.h"
 #include "support/tool_fixture.h"
 

@@ -1,0 +1,167 @@
+#include "cli/terminal_reporter.h"
+
+#include <QByteArray>
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+volatile std::sig_atomic_t interruptSeen = 0;
+
+extern "C" void OnInterrupt(int)
+{
+    interruptSeen = 1;
+}
+
+constexpr int BarWidth = 40;
+
+enum class NextCommandKind { None, Detect, Send, Install };
+
+// Which command a step leads to.
+NextCommandKind CommandFor(NextStep step)
+{
+    switch (step) {
+    case NextStep::DetectAgain:
+    case NextStep::PlugInAndDetect:
+        return NextCommandKind::Detect;
+    case NextStep::FillInAndSend:
+    case NextStep::PickNetwork:
+    case NextStep::SetUpWifiFirst:
+        return NextCommandKind::Send;
+    case NextStep::InstallAvailable:
+    case NextStep::InstallAgain:
+    case NextStep::FinishInstall:
+        return NextCommandKind::Install;
+    case NextStep::None:
+    case NextStep::ChooseAnotherPort:
+    case NextStep::InstallSwitchedOff:
+    case NextStep::AnswerYourself:
+        break;
+    }
+    return NextCommandKind::None;
+}
+
+} // namespace
+
+TerminalReporter::TerminalReporter()
+{
+    // The first Ctrl-C asks the running operation to stop now; a second one ends the program at once.
+    std::signal(SIGINT, OnInterrupt);
+}
+
+TerminalReporter::~TerminalReporter()
+{
+    EraseBar();
+    std::signal(SIGINT, SIG_DFL);
+}
+
+void TerminalReporter::EraseBar()
+{
+    if (!barDrawn_)
+        return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    barDrawn_ = false;
+}
+
+void TerminalReporter::Log(const QString &line)
+{
+    EraseBar();
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    if (barShown_ && lastBarValue_ >= 0)
+        Progress(lastBarValue_);
+}
+
+void TerminalReporter::Progress(int permille)
+{
+    if (!barShown_)
+        return;
+    lastBarValue_ = permille;
+    const int value = qBound(0, permille, 1000);
+    const int filled = value * BarWidth / 1000;
+    QByteArray bar = "\r[" + QByteArray(filled, '#') + QByteArray(BarWidth - filled, '.') + "] ";
+    bar += QByteArray::number(value / 10) + "%";
+    std::fputs(bar.constData(), stderr);
+    std::fflush(stderr);
+    barDrawn_ = true;
+}
+
+void TerminalReporter::Refuse(const QString &, const QString &text, bool)
+{
+    EraseBar();
+    std::fputs(text.toUtf8().constData(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+bool TerminalReporter::Ask(const QString &title, const QString &question)
+{
+    Refuse(title, question, false);
+    return answerer_ && answerer_();
+}
+
+QString TerminalReporter::Words(NextStep step) const
+{
+    switch (step) {
+    case NextStep::None:
+    case NextStep::FillInAndSend:
+        break;
+    case NextStep::PickNetwork:
+        return QStringLiteral(":");
+    case NextStep::DetectAgain:
+        return QStringLiteral("then run detect again.");
+    case NextStep::PlugInAndDetect:
+        return QStringLiteral("Plug it in and run detect again, or name the port with --port.");
+    case NextStep::ChooseAnotherPort:
+        return QStringLiteral("(or name another with --port).");
+    case NextStep::InstallSwitchedOff:
+        return QStringLiteral("install refuses it:");
+    case NextStep::InstallAvailable:
+        return QStringLiteral("The timer can be installed now.");
+    case NextStep::SetUpWifiFirst:
+        return QStringLiteral("Set up the Wi-Fi first.");
+    case NextStep::AnswerYourself:
+        return QStringLiteral("Run install without --yes to answer its question yourself.");
+    case NextStep::InstallAgain:
+        return QStringLiteral("Nothing is lost: run install again to start over.");
+    case NextStep::FinishInstall:
+        return QStringLiteral("Run install again to finish:");
+    }
+    return QString();
+}
+
+void TerminalReporter::PointAt(NextStep step)
+{
+    if (CommandFor(step) != NextCommandKind::None)
+        next_ = step;
+}
+
+StopKind TerminalReporter::Pump()
+{
+    if (!interruptSeen)
+        return StopKind::None;
+    interruptSeen = 0;
+    std::signal(SIGINT, SIG_DFL);
+    return StopKind::Now;
+}
+
+QString NextCommand(NextStep step, const QString &port, bool demo)
+{
+    const QString program =
+        demo ? QStringLiteral("pico-wifi-setup-cli --demo ") : QStringLiteral("pico-wifi-setup-cli ");
+    const QString shownPort = port.isEmpty() ? QStringLiteral("NAME") : port;
+    switch (CommandFor(step)) {
+    case NextCommandKind::None:
+        break;
+    case NextCommandKind::Detect:
+        return program + QStringLiteral("detect");
+    case NextCommandKind::Send:
+        return program + QStringLiteral("send --port ") + shownPort + QStringLiteral(" --ssid NAME");
+    case NextCommandKind::Install:
+        return program + QStringLiteral("install --port ") + shownPort + QStringLiteral(" --yes");
+    }
+    return QString();
+}

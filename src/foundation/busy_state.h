@@ -1,7 +1,0 @@
-#pragma once
-
-#include <QtGlobal>
-
-struct ToolContext;
-
-void SetBusy(ToolContext &ctx, int busy);

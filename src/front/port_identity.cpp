@@ -1,0 +1,27 @@
+#include "front/port_identity.h"
+
+#include "discovery/board_identification.h"
+#include "link/board_console.h"
+
+PortIdentity IdentifyOnePort(BoardConsole &console, const QString &portName, const PackSource &pack)
+{
+    PortIdentity identity;
+    console.Log(QStringLiteral("Reading the settings stored on ") + portName + QStringLiteral(" ..."));
+    const Identification found = IdentifyBoard(console, portName);
+    if (console.StopNow()) {
+        identity.outcome = Outcome::Stopped;
+        return identity;
+    }
+    if (!found.answered) {
+        if (console.LastOpenFailure() != OpenFailure::None)
+            console.Log(QStringLiteral("Could not open ") + portName + QStringLiteral(". ") +
+                        console.OpenAdvice(portName));
+        console.Log(QStringLiteral("No Pico answered on ") + portName + QStringLiteral("."));
+        return identity;
+    }
+    identity.stored = ReadStoredSettings(console.Tool(), portName, found.optionListReply);
+    identity.kind = ClassifyFilesReply(found.filesReply, InstallFileNames(pack));
+    ReportBoardKind(console, portName, identity.kind, found.programWasStopped);
+    identity.outcome = Outcome::Done;
+    return identity;
+}

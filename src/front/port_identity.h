@@ -1,0 +1,21 @@
+#pragma once
+
+#include "foundation/board_kind.h"
+#include "foundation/operation_outcome.h"
+#include "install/install_pack.h"
+#include "wifi/stored_settings_reader.h"
+
+#include <QString>
+
+class BoardConsole;
+
+// What identifying the board on one named port found.
+struct PortIdentity {
+    Outcome outcome = Outcome::Failed;
+    StoredSettings stored;
+    BoardKind kind = BoardKind::None;
+};
+
+// Identifies the board on one port, reads the settings stored on it and says what it is; the log
+// says why when no board answered.
+PortIdentity IdentifyOnePort(BoardConsole &console, const QString &portName, const PackSource &pack);

@@ -1,0 +1,93 @@
+#include "front/window_form.h"
+
+#include "foundation/form_facts.h"
+#include "foundation/text_rules.h"
+#include "front/window_session.h"
+
+void SetBusy(WindowSession &session, bool busy)
+{
+    Window &window = session.window;
+    const bool idle = !busy;
+    window.SetEnabled(ControlId::ButtonSend, idle);
+    window.SetEnabled(ControlId::ButtonDetect, idle);
+    window.SetEnabled(ControlId::ButtonScan, idle);
+    const bool installAllowed =
+        idle && session.state.boardKind != BoardKind::HasFiles && session.state.wifiConfigured;
+    window.SetEnabled(ControlId::ButtonInstall, installAllowed);
+    window.SetEnabled(ControlId::ComboComPort, idle);
+}
+
+QString SelectedPortName(const WindowSession &session)
+{
+    return session.portNames.Normalise(TrimSpaces(session.window.Text(ControlId::ComboComPort)));
+}
+
+namespace {
+
+QString SelectedCountryCode(const Window &window)
+{
+    const int index = window.SelectedIndex(ControlId::ComboCountry);
+    const QStringList items = window.Items(ControlId::ComboCountry);
+    // Item 0 is "None (not sent)".
+    if (index <= 0 || index >= items.size())
+        return QString();
+    return items.at(index).left(CountryCodeLength);
+}
+
+} // namespace
+
+SettingsForm ReadSettingsForm(const WindowSession &session)
+{
+    const Window &window = session.window;
+    SettingsForm form;
+    form.ssid = TrimSpaces(window.Text(ControlId::ComboSsid));
+    form.password = window.Text(ControlId::FieldPassword);
+    form.serverName = TrimSpaces(window.Text(ControlId::FieldServerName));
+    form.ipAddress = TrimSpaces(window.Text(ControlId::FieldIpAddress));
+    form.mask = TrimSpaces(window.Text(ControlId::FieldMask));
+    form.gateway = TrimSpaces(window.Text(ControlId::FieldGateway));
+    DropUnusedSuggestedMask(form);
+    form.countryCode = SelectedCountryCode(window);
+    form.comPort = SelectedPortName(session);
+    return form;
+}
+
+void SelectCountry(WindowSession &session, const QString &code)
+{
+    const int index = CountryItemIndex(session.window.Items(ControlId::ComboCountry), code);
+    session.window.SelectItem(ControlId::ComboCountry, index < 0 ? 0 : index);
+}
+
+void FillFormFromStored(WindowSession &session, const StoredSettings &stored)
+{
+    session.state.wifiConfigured = stored.present;
+    if (!stored.present)
+        return;
+    Window &window = session.window;
+    window.SetText(ControlId::ComboSsid, stored.ssid);
+    window.SetText(ControlId::FieldServerName, stored.serverName);
+    window.SetText(ControlId::FieldIpAddress, stored.ipAddress);
+    window.SetText(ControlId::FieldMask, stored.mask.isEmpty() ? QLatin1String(SuggestedMask) : stored.mask);
+    window.SetText(ControlId::FieldGateway, stored.gateway);
+    SelectCountry(session, stored.countryCode);
+}
+
+void OfferNetworks(WindowSession &session, const QVector<FoundNetwork> &networks)
+{
+    Window &window = session.window;
+    const QString shown = window.Text(ControlId::ComboSsid);
+    window.ClearItems(ControlId::ComboSsid);
+    for (const FoundNetwork &network : networks)
+        window.AddItem(ControlId::ComboSsid, network.ssid);
+    window.SetText(ControlId::ComboSsid, shown);
+}
+
+void ShowBoardPort(WindowSession &session, const QString &portName)
+{
+    Window &window = session.window;
+    const int listed = int(window.Items(ControlId::ComboComPort).indexOf(portName));
+    if (listed >= 0)
+        window.SelectItem(ControlId::ComboComPort, listed);
+    else
+        window.SetText(ControlId::ComboComPort, portName);
+}

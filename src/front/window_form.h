@@ -1,0 +1,24 @@
+#pragma once
+
+#include "wifi/network_scan.h"
+#include "wifi/settings_form.h"
+#include "wifi/stored_settings_reader.h"
+
+struct WindowSession;
+
+// The controls while an operation runs: Send, Detect, Scan and the port box off; INSTALL TIMER on
+// only when idle, with Wi-Fi set up, on a board that is not refused.
+void SetBusy(WindowSession &session, bool busy);
+// The port in ComboComPort as the operations use it: spaces at both ends removed, then made ready
+// as the platform names its ports (upper-cased on Windows).
+QString SelectedPortName(const WindowSession &session);
+// The form as it is checked and sent.
+SettingsForm ReadSettingsForm(const WindowSession &session);
+// The form filled from the settings a board holds (the password stays as it is).
+void FillFormFromStored(WindowSession &session, const StoredSettings &stored);
+// The networks offered in the SSID list; what the user typed or what was read from the board stays.
+void OfferNetworks(WindowSession &session, const QVector<FoundNetwork> &networks);
+// The port box shows where the board is now, so the next operation goes there too.
+void ShowBoardPort(WindowSession &session, const QString &portName);
+// Selects the ComboCountry item of a two-letter code; "None (not sent)" for an empty or unknown code.
+void SelectCountry(WindowSession &session, const QString &code);

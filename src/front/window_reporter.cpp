@@ -1,0 +1,50 @@
+#include "front/window_reporter.h"
+
+void WindowReporter::Log(const QString &line)
+{
+    window_.AppendLogLine(line);
+    window_.ScrollLogToEnd();
+}
+
+void WindowReporter::Refuse(const QString &title, const QString &text, bool isError)
+{
+    window_.ShowMessage(title, text, isError ? MessageIcon::Error : MessageIcon::Warning, MessageButtons::Ok);
+}
+
+bool WindowReporter::Ask(const QString &title, const QString &question)
+{
+    return window_.ShowMessage(title, question, MessageIcon::Information, MessageButtons::YesNo) ==
+           MessageAnswer::Yes;
+}
+
+QString WindowReporter::Words(NextStep step) const
+{
+    switch (step) {
+    case NextStep::None:
+        break;
+    case NextStep::FillInAndSend:
+        return QStringLiteral(" Fill in the Wi-Fi boxes and press SEND TO PICO; INSTALL TIMER stays greyed out "
+                              "until the Wi-Fi is set up.");
+    case NextStep::PickNetwork:
+        return QStringLiteral(". Open the SSID list and pick one:");
+    case NextStep::DetectAgain:
+        return QStringLiteral("then press Detect.");
+    case NextStep::PlugInAndDetect:
+        return QStringLiteral("Plug it in and press Detect, or type the settings.");
+    case NextStep::ChooseAnotherPort:
+        return QStringLiteral("(or choose another COM port in the list).");
+    case NextStep::InstallSwitchedOff:
+        return QStringLiteral("INSTALL TIMER is switched off for it:");
+    case NextStep::InstallAvailable:
+        return QStringLiteral("INSTALL TIMER is now available.");
+    case NextStep::SetUpWifiFirst:
+        return QStringLiteral("Set up the Wi-Fi first: fill in the SSID and password and press SEND TO PICO.");
+    case NextStep::AnswerYourself:
+        return QStringLiteral("The install goes on only when you answer its question yourself.");
+    case NextStep::InstallAgain:
+        return QStringLiteral("Nothing is lost: press INSTALL TIMER again to start over.");
+    case NextStep::FinishInstall:
+        return QStringLiteral("Press INSTALL TIMER again to finish:");
+    }
+    return QString();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "foundation/reporter.h"
+#include "seams/window.h"
+
+// What the operations report, shown in the window: lines in the log pane, the progress bar,
+// message boxes, and the window's own words for each next step.
+class WindowReporter : public Reporter {
+public:
+    explicit WindowReporter(Window &window) : window_(window) {}
+
+    void Log(const QString &line) override;
+    void ClearLog() override { window_.ClearLogLines(); }
+    void Progress(int permille) override { window_.SetProgress(permille); }
+    void Refuse(const QString &title, const QString &text, bool isError) override;
+    bool Ask(const QString &title, const QString &question) override;
+    QString Words(NextStep step) const override;
+    void PointAt(NextStep) override {} // the window's words already name the control
+    // A close request stops the operation at its next step; the exchange in hand ends first.
+    StopKind Pump() override { return window_.PumpEvents() ? StopKind::AtNextStep : StopKind::None; }
+
+private:
+    Window &window_;
+};

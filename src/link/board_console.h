@@ -1,0 +1,111 @@
+#pragma once
+
+#include "foundation/tool_context.h"
+#include "link/console_text.h"
+
+#include <QString>
+#include <memory>
+
+// The board's USB serial console, as every operation talks to it: it owns the open port (closed
+// by Close, a new Open, or the destructor), masks the secret in hand in every line it logs, and
+// offers the console's exchanges with their times. A stop asked for ends collections and waits at
+// once only when it is a stop now (Ctrl-C); otherwise the exchange in hand runs its time.
+class BoardConsole {
+public:
+    // The times of the console exchange.
+    static constexpr qint64 OpenRetryPauseMs = 500;  // between failed opens
+    static constexpr qint64 SettleMs = 500;          // after DTR and RTS are raised
+    static constexpr qint64 IdlePollMs = 30;         // a collection's pause while nothing waits
+    static constexpr qint64 PromptCollectMs = 1500;  // one CheckPrompt try
+    static constexpr qint64 BreakCollectMs = 400;    // after each Ctrl-C, and after SendCommand's lone CR
+    static constexpr qint64 CommandCollectMs = 3000; // SendCommand's reply
+    static constexpr qint64 UntilPromptSliceMs = 120;
+    static constexpr qint64 UntilPromptLimitMs = 3000;
+    // After a command that restarts the board its USB port goes away and takes a few seconds to
+    // return.
+    static constexpr qint64 RestartWaitMs = 9000;
+    static constexpr int RestartReopenSeconds = 20;
+    static constexpr qint64 RestartRetryPauseMs = 3000;
+    static constexpr int RestartAttempts = 3;
+
+    explicit BoardConsole(ToolContext &tool);
+    ~BoardConsole();
+    BoardConsole(const BoardConsole &) = delete;
+    BoardConsole &operator=(const BoardConsole &) = delete;
+
+    ToolContext &Tool() const { return tool_; }
+
+    // The port. Open tries the name until `seconds` have passed (once at least).
+    bool Open(const QString &portName, int seconds);
+    // Open for a board coming back from a restart. With its USB serial number known, only the one
+    // port that carries that number is opened, the old name included: a port under the old name
+    // with another number is another board, and when two ports carry the number neither is opened
+    // (that is logged). A board found under a new name is logged and portName becomes its name.
+    // Without a serial number, only portName is tried.
+    bool ReopenAfterRestart(QString &portName, const QString &usbSerial, int seconds);
+    void Close();
+    bool IsOpen() const { return port_ != nullptr; }
+    // Why the last open failed; None when it succeeded.
+    OpenFailure LastOpenFailure() const { return lastFailure_; }
+    // What to tell the user after "Could not open <port>.": the last open's cause and its fix.
+    QString OpenAdvice(const QString &portName) const;
+    // The USB serial number of the board on this port, read while it is there (empty when unknown).
+    QString UsbSerialNumber(const QString &portName) const;
+
+    // Bytes, for the transfers. Each does nothing and returns 0 on a closed port.
+    qint64 BytesWaiting();
+    qint64 Read(char *buffer, qint64 count);
+    qint64 Write(const char *buffer, qint64 count);
+    qint64 WriteText(const QString &text);
+    // A pause that ends early when input is waiting (a plain pause when the port is closed).
+    void WaitForInput(qint64 milliseconds);
+
+    // The exchanges. Replies are console text (see AppendConsoleBytes); the ones that may echo the
+    // secret in hand come back masked.
+    QString Collect(qint64 milliseconds);
+    bool CheckPrompt();
+    // Ctrl-C three times, then CheckPrompt.
+    bool BreakIn();
+    // A lone CR first (its echo dropped), then the command, collected for CommandCollectMs. Masked.
+    QString SendCommand(const QString &command);
+    // Collected until the prompt comes back after the echo, or UntilPromptLimitMs.
+    QString SendCommandUntilPrompt(const QString &command);
+    // SendCommand for a listing of unknown length: collected for SendCommand's time and then on
+    // until the prompt comes back after the echo, until nothing has come for quietMs, or limitMs
+    // after the start, whichever is first. Masked.
+    QString SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs);
+    // SendCommandUntilPrompt with the command and its reply in the log.
+    QString SendLoggedCommand(const QString &command);
+    // Sends a command after which the board restarts, and opens its port again once it is back at
+    // its prompt. A board that came back under another name is followed there: portName becomes
+    // that name.
+    bool SendRestartCommand(QString &portName, const QString &command);
+
+    // The log, through the one place that masks: every occurrence of the secret in hand shows as
+    // eight asterisks.
+    void Log(const QString &text);
+    void LogStep(const QString &before, NextStep step, const QString &after = QString());
+    QString Masked(const QString &text) const;
+    // The secret (a password) from now until DropSecret.
+    void HoldSecret(const QString &secret) { secret_ = secret; }
+    void DropSecret() { secret_.clear(); }
+
+    // The stop request, and the pauses that keep the front end alive.
+    bool StopAsked() const { return tool_.stop.Requested(); }
+    bool StopNow() const { return tool_.stop.Now(); }
+    void Pump();
+    void Wait(qint64 milliseconds);
+
+private:
+    bool OpenAndRaiseLines(const QString &portName);
+    bool OpenBySerialNumber(QString &portName, const QString &usbSerial, qint64 deadline);
+    QStringList PortsWithSerialNumber(const QString &usbSerial, const QString &oldName) const;
+    void SendLine(const QString &command);
+    QString MaskedReply(const QString &command, const QString &reply) const;
+
+    ToolContext &tool_;
+    std::unique_ptr<SerialDevice> port_;
+    OpenFailure lastFailure_ = OpenFailure::None;
+    ConsoleTextState textState_; // an escape sequence cut by a read goes on in the next one
+    QString secret_;
+};
