@@ -58,9 +58,12 @@ bool IsLineEnd(qint64 b)
     return b == CarriageReturn || b == LineFeed;
 }
 
-// The byte (0 to 255) or -1 when none came within the time-out; with `honourStop`, -2 as soon as
+// Whether a wait for the board ends at a stop request.
+enum class OnStop { End, WaitOn };
+
+// The byte (0 to 255) or -1 when none came within the time-out; with OnStop::End, -2 as soon as
 // nothing waits while a stop is asked for. A byte already waiting is taken even then.
-qint64 ReadByte(BoardConsole &console, qint64 timeoutMs, bool honourStop)
+qint64 ReadByte(BoardConsole &console, qint64 timeoutMs, OnStop onStop)
 {
     const Clock &clock = console.Tool().clock;
     const qint64 deadline = clock.Now() + timeoutMs;
@@ -68,7 +71,7 @@ qint64 ReadByte(BoardConsole &console, qint64 timeoutMs, bool honourStop)
     for (;;) {
         if (console.BytesWaiting() >= 1 && console.Read(&byte, 1) == 1)
             return static_cast<unsigned char>(byte);
-        if (honourStop && console.StopAsked())
+        if (onStop == OnStop::End && console.StopAsked())
             return -2;
         console.Pump();
         // A 1 ms pause that ends as soon as a byte arrives, so a block costs about its round trip.
@@ -80,26 +83,30 @@ qint64 ReadByte(BoardConsole &console, qint64 timeoutMs, bool honourStop)
 
 qint64 ReadByteThroughStop(BoardConsole &console, qint64 timeoutMs)
 {
-    return ReadByte(console, timeoutMs, false);
+    return ReadByte(console, timeoutMs, OnStop::WaitOn);
 }
 
 // Waits for the receiver to ask for data: NAK (checksum) or "C" (CRC-16). Either counts only as a
 // byte on its own, so a letter in the board's text (a late echo of "XMODEM RECEIVE", a line
 // of its output) cannot choose the mode. The board's printable text is kept as it came; an
 // error line ("rror" matches "Error" and "error" as the firmware versions print them) is read to
-// its end and ends the wait. `throughStop`: a stop request does not end the wait.
-TransferMode AwaitRequest(BoardConsole &console, qint64 limitMs, bool throughStop, bool quietBefore, QString &text)
+// its end and ends the wait. Before the wait the line was quiet (no echo came), or the board was
+// just heard.
+enum class LineBefore { Quiet, Heard };
+
+TransferMode AwaitRequest(BoardConsole &console, qint64 limitMs, OnStop onStop, LineBefore before,
+                          QString &text)
 {
     const Clock &clock = console.Tool().clock;
     const qint64 start = clock.Now();
-    qint64 lastByteAt = quietBefore ? start - RequestQuietMs : start;
+    qint64 lastByteAt = before == LineBefore::Quiet ? start - RequestQuietMs : start;
     bool afterLineEnd = false;
     qint64 pending = -1; // a byte read while looking past a request candidate
     for (;;) {
         qint64 b = pending;
         pending = -1;
         if (b < 0)
-            b = ReadByte(console, StartByteMs, !throughStop);
+            b = ReadByte(console, StartByteMs, onStop);
         if (b == -2)
             return TransferMode::Stopped;
         const qint64 now = clock.Now();
@@ -108,7 +115,7 @@ TransferMode AwaitRequest(BoardConsole &console, qint64 limitMs, bool throughSto
             lastByteAt = now;
             afterLineEnd = IsLineEnd(b);
             if ((b == Nak || b == AskCrc) && onItsOwn) {
-                const qint64 next = ReadByte(console, RequestFollowMs, !throughStop);
+                const qint64 next = ReadByte(console, RequestFollowMs, onStop);
                 if (next == -1)
                     return b == Nak ? TransferMode::Checksum : TransferMode::Crc;
                 if (next == -2)
@@ -168,11 +175,13 @@ TransferMode StartReceiver(BoardConsole &console, const QString &commandLine)
     console.WriteText(QString(QLatin1Char(BoardCommand::CarriageReturn)));
 
     QString text;
-    TransferMode mode = AwaitRequest(console, StartWaitMs, false, !echoed, text);
+    TransferMode mode =
+        AwaitRequest(console, StartWaitMs, OnStop::End, echoed ? LineBefore::Heard : LineBefore::Quiet, text);
     if (mode == TransferMode::Stopped) {
         // The receiver is starting: let it ask, then cancel it, so the board is left at its prompt.
         QString ignored;
-        const TransferMode asked = AwaitRequest(console, StoppedRequestMs, true, false, ignored);
+        const TransferMode asked =
+            AwaitRequest(console, StoppedRequestMs, OnStop::WaitOn, LineBefore::Heard, ignored);
         if (asked == TransferMode::Checksum || asked == TransferMode::Crc)
             CancelReceiver(console);
         return TransferMode::Stopped;
@@ -279,7 +288,7 @@ int EndTransfer(BoardConsole &console)
     for (int attempt = 0; attempt < EotTries; ++attempt) {
         DropWaitingInput(console);
         console.Write(&eot, 1);
-        const qint64 answer = ReadByte(console, answerMs, false);
+        const qint64 answer = ReadByte(console, answerMs, OnStop::WaitOn);
         if (answer == Ack)
             return 1;
         if (console.StopAsked())
@@ -294,7 +303,7 @@ int EndTransfer(BoardConsole &console)
 
 qint64 ReadBoardByte(BoardConsole &console, qint64 timeoutMs)
 {
-    return ReadByte(console, timeoutMs, true);
+    return ReadByte(console, timeoutMs, OnStop::End);
 }
 
 qint64 Crc16Xmodem(const unsigned char *data, qint64 count)
@@ -343,8 +352,9 @@ bool XmodemSend(BoardConsole &console, const QString &commandLine, const char *d
 
     const int ended = EndTransfer(console);
     if (ended == 0)
-        console.Log(QStringLiteral("  The Pico did not acknowledge the end of the transfer (EOT) after %1 tries.")
-                        .arg(EotTries));
+        console.Log(
+            QStringLiteral("  The Pico did not acknowledge the end of the transfer (EOT) after %1 tries.")
+                .arg(EotTries));
     if (ended != 1)
         CancelReceiver(console);
     if (ended == -2)
