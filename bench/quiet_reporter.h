@@ -12,5 +12,6 @@ public:
     bool Ask(const QString &, const QString &) override { return false; }
     QString Words(NextStep) const override { return QString(); }
     void PointAt(NextStep) override {}
+    void PointAtFix(const QString &) override {}
     StopKind Pump() override { return StopKind::None; }
 };

@@ -29,8 +29,8 @@ void PrintStoredSettings(const QString &port, const StoredSettings &stored)
         return;
     QString text = QStringLiteral("Settings stored on ") + port + QStringLiteral(":\n");
     const QPair<const char *, QString> fields[] = {
-        {"SSID", stored.ssid},       {"server name", stored.serverName}, {"IP address", stored.ipAddress},
-        {"mask", stored.mask},       {"gateway", stored.gateway},
+        {"SSID", stored.ssid}, {"server name", stored.serverName}, {"IP address", stored.ipAddress},
+        {"mask", stored.mask}, {"gateway", stored.gateway},
     };
     for (const auto &field : fields) {
         if (!field.second.isEmpty())
@@ -59,8 +59,9 @@ Outcome SearchAndScan(CliSession &cli, const QStringList &candidates)
     if (cli.tool.stop.Requested())
         outcome = Outcome::Stopped;
     else if (found.found)
-        outcome = ScanNetworks(cli.console, found.portName, true).outcome == Outcome::Stopped ? Outcome::Stopped
-                                                                                            : Outcome::Done;
+        outcome = ScanNetworks(cli.console, found.portName, true).outcome == Outcome::Stopped
+                      ? Outcome::Stopped
+                      : Outcome::Done;
     if (outcome != Outcome::Stopped && found.found)
         PrintStoredSettings(found.portName, stored);
     return outcome;
@@ -101,8 +102,8 @@ int RunSend(CliSession &cli, const CliOptions &options, const QString &password)
     const QStringList countries = CountryItems();
     const int country = CountryItemIndex(countries, options.country);
     if (country < 0) {
-        cli.reporter.Refuse(QLatin1String(SetupMessageTitle), QStringLiteral("Unknown country code: ") + options.country,
-                            false);
+        cli.reporter.Refuse(QLatin1String(SetupMessageTitle),
+                            QStringLiteral("Unknown country code: ") + options.country, false);
         return CliBadUsage;
     }
     SettingsForm form;
@@ -119,7 +120,8 @@ int RunSend(CliSession &cli, const CliOptions &options, const QString &password)
     cli.boardPort = form.comPort;
     const SendResult result = SendSettings(cli.console, form, !options.noTcpPorts);
     cli.boardPort = result.port;
-    if (result.stored)
+    // Stored but not joined is no success: the "next:" line stays on the send.
+    if (result.stored && result.outcome == Outcome::Done)
         LogStep(cli.tool, QString(), NextStep::InstallAvailable);
     return ExitStatus(result.outcome);
 }

@@ -55,6 +55,13 @@ int main(int argc, char **argv)
         }
     }
 
+    // The install asks before it changes the board; with nobody at a terminal to answer, it would
+    // only ever be a no.
+    if (options.command == "install" && !options.yes && !IsTerminal(stdin)) {
+        std::fputs("Not confirmed: add --yes to install without a question.\n", stderr);
+        return CliBadUsage;
+    }
+
     RealClock clock;
 
     // --demo: the demo window's simulated boards, on the real clock, in place of the serial ports.
@@ -70,7 +77,8 @@ int main(int argc, char **argv)
     // Ctrl-C means stop now: the exchange in hand is cut short and nothing more is sent.
     CliSession cli(clock, *provider, *portNames);
     cli.reporter.SetProgressBarShown(options.command == "install" && IsTerminal(stderr));
-    cli.reporter.SetQuestionAnswerer([&options] { return options.yes || AskYesNo(QStringLiteral("[y/N] ")); });
+    cli.reporter.SetAnsweredAhead(options.yes);
+    cli.reporter.SetQuestionAnswerer([] { return AskYesNo(QStringLiteral("[y/N] ")); });
 
     int status = CliFailure;
     if (options.command == "detect")
@@ -82,12 +90,17 @@ int main(int argc, char **argv)
     else if (options.command == "install")
         status = RunInstall(cli, options);
     cli.console.Close();
+    cli.reporter.EndBar();
     // Ctrl-C at the install's question ends it before anything starts, with no pumping to see it.
     if (cli.tool.stop.Requested() || PromptWasInterrupted()) {
         std::fputs("Stopped (Ctrl-C).\n", stderr);
         return CliStopped;
     }
-    const QString next = NextCommand(cli.reporter.Next(), cli.boardPort, options.demo);
+    // A named cause (a group to join, a program to close) comes first: detecting again before it is
+    // fixed finds the same.
+    const QString next = !cli.reporter.Fix().isEmpty()
+                             ? cli.reporter.Fix()
+                             : NextCommand(cli.reporter.Next(), cli.boardPort, options.demo);
     if (!next.isEmpty())
         std::fprintf(stderr, "next: %s\n", next.toUtf8().constData());
     return status;

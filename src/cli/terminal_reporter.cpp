@@ -23,7 +23,9 @@ NextCommandKind CommandFor(NextStep step)
     switch (step) {
     case NextStep::DetectAgain:
     case NextStep::PlugInAndDetect:
+    case NextStep::DetectToCheck:
         return NextCommandKind::Detect;
+    case NextStep::SendAgain:
     case NextStep::FillInAndSend:
     case NextStep::PickNetwork:
     case NextStep::SetUpWifiFirst:
@@ -99,6 +101,8 @@ void TerminalReporter::Refuse(const QString &, const QString &text, bool)
 
 bool TerminalReporter::Ask(const QString &title, const QString &question)
 {
+    if (answeredAhead_)
+        return true;
     Refuse(title, question, false);
     return answerer_ && answerer_();
 }
@@ -108,6 +112,7 @@ QString TerminalReporter::Words(NextStep step) const
     switch (step) {
     case NextStep::None:
     case NextStep::FillInAndSend:
+    case NextStep::SendAgain: // the sentence says what to check; the "next:" line has the command
         break;
     case NextStep::PickNetwork:
         return QStringLiteral(":");
@@ -129,6 +134,8 @@ QString TerminalReporter::Words(NextStep step) const
         return QStringLiteral("Nothing is lost: run install again to start over.");
     case NextStep::FinishInstall:
         return QStringLiteral("Run install again to finish:");
+    case NextStep::DetectToCheck:
+        return QStringLiteral("Run detect to see what it holds.");
     }
     return QString();
 }

@@ -16,9 +16,15 @@ public:
     ~TerminalReporter() override;
 
     void SetQuestionAnswerer(QuestionAnswerer answerer) { answerer_ = std::move(answerer); }
+    // --yes: every question is answered yes before it is asked, so none is printed.
+    void SetAnsweredAhead(bool answered) { answeredAhead_ = answered; }
     void SetProgressBarShown(bool shown) { barShown_ = shown; }
+    // Takes the bar off its line, so that what follows starts a line of its own.
+    void EndBar() { EraseBar(); }
     // The last step a message pointed at that has a command to run.
     NextStep Next() const { return next_; }
+    // The last fix outside the tool a message pointed at; it comes before any step after it.
+    QString Fix() const { return fix_; }
 
     void Log(const QString &line) override;
     void ClearLog() override {} // a terminal keeps what it printed
@@ -27,16 +33,19 @@ public:
     bool Ask(const QString &title, const QString &question) override;
     QString Words(NextStep step) const override;
     void PointAt(NextStep step) override;
+    void PointAtFix(const QString &fix) override { fix_ = fix; }
     StopKind Pump() override;
 
 private:
     void EraseBar();
 
     QuestionAnswerer answerer_;
+    bool answeredAhead_ = false;
     bool barShown_ = false;
     bool barDrawn_ = false;
     int lastBarValue_ = -1;
     NextStep next_ = NextStep::None;
+    QString fix_;
 };
 
 // The command that takes the user on from a step: "pico-wifi-setup-cli send --port /dev/ttyACM0

@@ -43,8 +43,8 @@ Identification IdentifyBoard(BoardConsole &console, const QString &portName)
         found.programWasStopped = false;
         return found;
     }
-    found.filesReply =
-        console.SendListingCommand(QString::fromLatin1(BoardCommand::Files), FilesQuietMs, FilesSafetyLimitMs);
+    found.filesReply = console.SendListingCommand(QString::fromLatin1(BoardCommand::Files), FilesQuietMs,
+                                                  FilesSafetyLimitMs);
     console.Close();
     found.answered = true;
     return found;
@@ -107,9 +107,10 @@ void ReportBoardKind(BoardConsole &console, const QString &portName, BoardKind k
         console.Log(portName + QStringLiteral(": a new Pico (no files except the firmware's own bootcount). "
                                               "The install pack can be used."));
     else if (kind == BoardKind::UnfinishedInstall)
-        console.Log(portName + QStringLiteral(": a Pico from an earlier install that did not finish (it holds "
-                                              "only files of the install pack). The install can finish it: "
-                                              "it asks you to confirm first."));
+        console.Log(portName +
+                    QStringLiteral(": a Pico from an earlier install that did not finish (it holds "
+                                   "only files of the install pack). The install can finish it: "
+                                   "it asks you to confirm first."));
     else if (kind == BoardKind::HasFiles)
         console.LogStep(portName + QStringLiteral(": a Pico that already has files on it. "),
                         NextStep::InstallSwitchedOff,

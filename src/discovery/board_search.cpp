@@ -33,12 +33,11 @@ int ChooseBoard(const SearchTable &table, int probed)
     return -1;
 }
 
-// A port taken by another program since the listing is simply no board; the other causes are
-// worth a line, since the user can fix them (a named port that is not there, or not allowed).
+// Every named cause is worth a line, since the user can fix it: a port that is not there, not
+// allowed, not a serial device, or held by another program (a terminal left open on the Pico).
 bool NamesAFix(OpenFailure why)
 {
-    return why == OpenFailure::NoDevice || why == OpenFailure::PermissionDenied ||
-           why == OpenFailure::NotSerial;
+    return why != OpenFailure::None && why != OpenFailure::Other;
 }
 
 // Identifies the board on each of these rows of the list, in the order given; stops early when a
@@ -58,7 +57,7 @@ void ProbePorts(BoardConsole &console, const QStringList &entries, const QVector
             if (table.portKind[i] == BoardKind::New)
                 ++table.newBoardCount;
         } else if (NamesAFix(console.LastOpenFailure())) {
-            console.Log(QStringLiteral("Could not open ") + name + QStringLiteral(". ") + console.OpenAdvice(name));
+            console.ReportOpenFailure(name);
         }
         if (console.StopAsked())
             return;

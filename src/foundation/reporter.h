@@ -18,6 +18,8 @@ enum class NextStep {
     AnswerYourself,     // the install's question about a board that may not be new was answered ahead
     InstallAgain,       // a stop before the board was changed: the next install starts over
     FinishInstall,      // a stop or failure after the board was changed: the next install finishes it
+    SendAgain,          // the settings are stored but the board did not join: fix them and send again
+    DetectToCheck,      // a stop after a command reached the board: what it holds is worth a look
 };
 
 // A user's request to stop an operation, by how soon it is obeyed.
@@ -46,6 +48,8 @@ public:
     // step the user is pointed at.
     virtual QString Words(NextStep step) const = 0;
     virtual void PointAt(NextStep step) = 0;
+    // A fix the user makes outside the tool (a group to join, a program to close), as the next step.
+    virtual void PointAtFix(const QString &fix) = 0;
     // Keeps the front end alive during a wait; any stop the user asked for since the last call.
     virtual StopKind Pump() = 0;
 };

@@ -80,7 +80,8 @@ Outcome IdentifyPort(WindowSession &session, const QString &portName)
 
 QString ListedPortNamed(const WindowSession &session, const QString &typed)
 {
-    const Qt::CaseSensitivity cs = session.portNames.CaseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const Qt::CaseSensitivity cs =
+        session.portNames.CaseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (const QString &item : session.window.Items(ControlId::ComboComPort)) {
         if (item.compare(typed, cs) == 0)
             return item;
@@ -107,7 +108,8 @@ Outcome SendFormSettings(WindowSession &session)
 {
     const SettingsForm form = ReadSettingsForm(session);
     SetBusy(session, true);
-    const SendResult result = SendSettings(session.console, form, session.window.IsChecked(ControlId::CheckTcpPorts));
+    const SendResult result =
+        SendSettings(session.console, form, session.window.IsChecked(ControlId::CheckTcpPorts));
     if (result.port != form.comPort)
         ShowBoardPort(session, result.port);
     if (result.stored)

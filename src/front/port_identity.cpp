@@ -14,8 +14,7 @@ PortIdentity IdentifyOnePort(BoardConsole &console, const QString &portName, con
     }
     if (!found.answered) {
         if (console.LastOpenFailure() != OpenFailure::None)
-            console.Log(QStringLiteral("Could not open ") + portName + QStringLiteral(". ") +
-                        console.OpenAdvice(portName));
+            console.ReportOpenFailure(portName);
         console.Log(QStringLiteral("No Pico answered on ") + portName + QStringLiteral("."));
         return identity;
     }

@@ -21,10 +21,12 @@ QString WindowReporter::Words(NextStep step) const
 {
     switch (step) {
     case NextStep::None:
+    case NextStep::SendAgain: // the sentence says what to check; the button is in view
         break;
     case NextStep::FillInAndSend:
-        return QStringLiteral(" Fill in the Wi-Fi boxes and press SEND TO PICO; INSTALL TIMER stays greyed out "
-                              "until the Wi-Fi is set up.");
+        return QStringLiteral(
+            " Fill in the Wi-Fi boxes and press SEND TO PICO; INSTALL TIMER stays greyed out "
+            "until the Wi-Fi is set up.");
     case NextStep::PickNetwork:
         return QStringLiteral(". Open the SSID list and pick one:");
     case NextStep::DetectAgain:
@@ -38,13 +40,16 @@ QString WindowReporter::Words(NextStep step) const
     case NextStep::InstallAvailable:
         return QStringLiteral("INSTALL TIMER is now available.");
     case NextStep::SetUpWifiFirst:
-        return QStringLiteral("Set up the Wi-Fi first: fill in the SSID and password and press SEND TO PICO.");
+        return QStringLiteral(
+            "Set up the Wi-Fi first: fill in the SSID and password and press SEND TO PICO.");
     case NextStep::AnswerYourself:
         return QStringLiteral("The install goes on only when you answer its question yourself.");
     case NextStep::InstallAgain:
         return QStringLiteral("Nothing is lost: press INSTALL TIMER again to start over.");
     case NextStep::FinishInstall:
         return QStringLiteral("Press INSTALL TIMER again to finish:");
+    case NextStep::DetectToCheck:
+        return QStringLiteral("Press Detect to see what it holds.");
     }
     return QString();
 }

@@ -15,7 +15,8 @@ public:
     void Refuse(const QString &title, const QString &text, bool isError) override;
     bool Ask(const QString &title, const QString &question) override;
     QString Words(NextStep step) const override;
-    void PointAt(NextStep) override {} // the window's words already name the control
+    void PointAt(NextStep) override {}           // the window's words already name the control
+    void PointAtFix(const QString &) override {} // the log line before says it
     // A close request stops the operation at its next step; the exchange in hand ends first.
     StopKind Pump() override { return window_.PumpEvents() ? StopKind::AtNextStep : StopKind::None; }
 

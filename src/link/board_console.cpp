@@ -76,6 +76,14 @@ QString BoardConsole::OpenAdvice(const QString &portName) const
     return OpenFailureAdvice(tool_.portNames, portName, lastFailure_);
 }
 
+void BoardConsole::ReportOpenFailure(const QString &portName)
+{
+    Log(QStringLiteral("Could not open ") + portName + QStringLiteral(". ") + OpenAdvice(portName));
+    const QString fix = OpenFailureFix(tool_.portNames, portName, lastFailure_);
+    if (!fix.isEmpty())
+        tool_.reporter.PointAtFix(fix);
+}
+
 QString BoardConsole::UsbSerialNumber(const QString &portName) const
 {
     return tool_.portNames.UsbSerialNumber(portName);

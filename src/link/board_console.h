@@ -49,6 +49,8 @@ public:
     OpenFailure LastOpenFailure() const { return lastFailure_; }
     // What to tell the user after "Could not open <port>.": the last open's cause and its fix.
     QString OpenAdvice(const QString &portName) const;
+    // "Could not open <port>." with the last open's cause and its fix, which the user is pointed at.
+    void ReportOpenFailure(const QString &portName);
     // The USB serial number of the board on this port, read while it is there (empty when unknown).
     QString UsbSerialNumber(const QString &portName) const;
 

@@ -1,6 +1,5 @@
 #include "link/open_failure_text.h"
 
-
 QString OpenFailureAdvice(const PortNames &portNames, const QString &portName, OpenFailure why)
 {
     switch (why) {
@@ -27,4 +26,27 @@ QString OpenFailureAdvice(const PortNames &portNames, const QString &portName, O
         break;
     }
     return QStringLiteral("Is another program using it?");
+}
+
+QString OpenFailureFix(const PortNames &portNames, const QString &portName, OpenFailure why)
+{
+    switch (why) {
+    case OpenFailure::NoDevice:
+        return QStringLiteral("plug the Pico in and name its port");
+    case OpenFailure::PermissionDenied: {
+        const QString group = portNames.PermissionGroup(portName);
+        const QString command = group.isEmpty() ? QString() : portNames.JoinGroupCommand(group);
+        if (command.isEmpty())
+            return OpenFailureAdvice(portNames, portName, why);
+        return command + QStringLiteral(", then log out and in again");
+    }
+    case OpenFailure::NotSerial:
+        return QStringLiteral("name the Pico's serial port instead of ") + portName;
+    case OpenFailure::Busy:
+        return QStringLiteral("close the program that has ") + portName + QStringLiteral(" open");
+    case OpenFailure::None:
+    case OpenFailure::Other:
+        break;
+    }
+    return QString();
 }

@@ -48,8 +48,8 @@ void LogNetworks(BoardConsole &console, const QVector<FoundNetwork> &networks)
                         QStringLiteral(" network(s) found (2.4 GHz only, strongest first)"),
                     NextStep::PickNetwork);
     for (const FoundNetwork &network : networks)
-        console.Log(QStringLiteral("  ") + network.ssid + QStringLiteral("   (") + QString::number(network.value) +
-                    QStringLiteral(" dBm)"));
+        console.Log(QStringLiteral("  ") + network.ssid + QStringLiteral("   (") +
+                    QString::number(network.value) + QStringLiteral(" dBm)"));
 }
 
 } // namespace
@@ -58,7 +58,8 @@ ScanResult ScanNetworks(BoardConsole &console, const QString &comPort, bool appe
 {
     ScanResult result;
     if (comPort.isEmpty()) {
-        console.Tool().reporter.Refuse(QLatin1String(SetupMessageTitle), QLatin1String(ChoosePortFirst), false);
+        console.Tool().reporter.Refuse(QLatin1String(SetupMessageTitle), QLatin1String(ChoosePortFirst),
+                                       false);
         result.outcome = Outcome::Refused;
         return result;
     }
@@ -66,14 +67,15 @@ ScanResult ScanNetworks(BoardConsole &console, const QString &comPort, bool appe
         console.Log(QString());
     else
         console.Tool().reporter.ClearLog();
-    console.Log(QStringLiteral("Asking the Pico to scan for Wi-Fi networks on ") + comPort + QStringLiteral(" ..."));
+    console.Log(QStringLiteral("Asking the Pico to scan for Wi-Fi networks on ") + comPort +
+                QStringLiteral(" ..."));
 
     if (!console.Open(comPort, ScanOpenSeconds)) {
         if (console.StopNow()) {
             result.outcome = Outcome::Stopped;
             return result;
         }
-        console.Log(QStringLiteral("Could not open ") + comPort + QStringLiteral(". ") + console.OpenAdvice(comPort));
+        console.ReportOpenFailure(comPort);
         return result;
     }
     const bool prompted = console.CheckPrompt();
@@ -84,7 +86,8 @@ ScanResult ScanNetworks(BoardConsole &console, const QString &comPort, bool appe
     }
     if (!prompted) {
         console.Close();
-        console.Log(QStringLiteral("No answer from ") + comPort + QStringLiteral(": no Pico prompt (>) came back."));
+        console.Log(QStringLiteral("No answer from ") + comPort +
+                    QStringLiteral(": no Pico prompt (>) came back."));
         return result;
     }
     const QString reply = RemoveCr(CollectScanReply(console));

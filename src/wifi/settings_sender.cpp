@@ -74,7 +74,7 @@ Confirmation ConfirmSettings(BoardConsole &console, SettingsForm &form, const QS
     console.Log(QStringLiteral("Checking with OPTION LIST ..."));
     if (!console.ReopenAfterRestart(form.comPort, usbSerial, ConfirmOpenSeconds)) {
         console.Log(QStringLiteral("The Pico did not come back on ") + form.comPort +
-                         QStringLiteral(". Unplug it, plug it in again and check with OPTION LIST."));
+                    QStringLiteral(". Unplug it, plug it in again and check with OPTION LIST."));
         return Confirmation::NotConfirmed;
     }
     // SendCommand's own CR first takes whatever the board printed while it started.
@@ -85,17 +85,17 @@ Confirmation ConfirmSettings(BoardConsole &console, SettingsForm &form, const QS
     const QString wifiLine = StoredWifiLine(reply);
     if (wifiLine.isEmpty()) {
         console.Close();
-        console.Log(QStringLiteral(
-                         "WARNING: OPTION LIST did not show an OPTION WIFI line, so the setting was NOT "
-                         "confirmed. Check it by hand in a terminal."));
+        console.Log(
+            QStringLiteral("WARNING: OPTION LIST did not show an OPTION WIFI line, so the setting was NOT "
+                           "confirmed. Check it by hand in a terminal."));
         return Confirmation::NotConfirmed;
     }
     // A board that refused the command quietly, or older firmware, still shows its earlier line.
     if (!HoldsSentSettings(wifiLine, form)) {
         console.Close();
         console.Log(QStringLiteral("WARNING: the Pico holds \"") + wifiLine +
-                         QStringLiteral("\", not the settings just sent, so the setting was NOT confirmed. "
-                                        "Check it by hand in a terminal."));
+                    QStringLiteral("\", not the settings just sent, so the setting was NOT confirmed. "
+                                   "Check it by hand in a terminal."));
         return Confirmation::NotConfirmed;
     }
     // OPTION LIST shows the password as stars only: a line that did not change (or a change that
@@ -108,10 +108,10 @@ void ReportDone(BoardConsole &console, const SettingsForm &form)
 {
     if (form.ipAddress.isEmpty())
         console.Log(QStringLiteral("Done. Look for the Wi-Fi line above. The Pico's address is shown in its "
-                                    "start-up messages."));
+                                   "start-up messages."));
     else
         console.Log(QStringLiteral("Done. Look for the Wi-Fi line above, then browse to http://") +
-                         CanonicalAddress(form.ipAddress));
+                    CanonicalAddress(form.ipAddress));
 }
 
 // A board that has joined has an address of its own: 0.0.0.0 means none yet, and 224.0.0.0 to
@@ -163,42 +163,51 @@ JoinCheck CheckJoin(BoardConsole &console)
     }
 }
 
-void ReportJoin(BoardConsole &console, const SettingsForm &form, const JoinCheck &join)
+// What the join check found, after the settings were seen stored. A board that joined shows its
+// address, so the start-up messages need no looking for; one that did not is failed: the settings
+// are stored but the Pico is not on the network.
+Outcome ReportStoredAndJoin(BoardConsole &console, const SettingsForm &form, const JoinCheck &join)
 {
-    if (join.result == JoinCheck::Joined)
+    if (join.result == JoinCheck::Joined) {
+        console.Log(QStringLiteral("Done."));
         console.Log(QStringLiteral("The Pico joined \"") + form.ssid +
-                         QStringLiteral("\" and has the address ") + join.address +
-                         QStringLiteral(". Open http://") + join.address + QStringLiteral(" in a browser."));
-    if (join.result == JoinCheck::NotJoined)
+                    QStringLiteral("\" and has the address ") + join.address +
+                    QStringLiteral(". Open http://") + join.address + QStringLiteral(" in a browser."));
+        return Outcome::Done;
+    }
+    ReportDone(console, form);
+    if (join.result == JoinCheck::NotJoined) {
         console.Log(QStringLiteral("The Pico stored the settings but has not joined \"") + form.ssid +
-                         QStringLiteral("\" within ") + QString::number(JoinLimitSeconds) +
-                        QStringLiteral(" s. Check the password and that the network is 2.4 GHz "
-                                        "(the Pico W has no 5 GHz radio)."));
+                    QStringLiteral("\" within ") + QString::number(JoinLimitSeconds) +
+                    QStringLiteral(" s. Check the password and that the network is 2.4 GHz "
+                                   "(the Pico W has no 5 GHz radio)."));
+        console.Tool().reporter.PointAt(NextStep::SendAgain);
+        return Outcome::Failed;
+    }
+    if (join.result == JoinCheck::CannotTell) {
+        console.Log(QStringLiteral("This firmware does not say whether the Pico joined \"") + form.ssid +
+                    QStringLiteral("\"; its start-up messages show it."));
+        return Outcome::Done;
+    }
+    console.Log(QStringLiteral("The Pico holds the new settings; whether it joined \"") + form.ssid +
+                QStringLiteral("\" was not checked."));
+    return Outcome::Stopped;
 }
 
 // With BoardPort open after the line was found to show the settings sent.
 Outcome FinishConfirmation(BoardConsole &console, const SettingsForm &form, Confirmation confirmation,
                            bool &stored)
 {
-    if (confirmation == Confirmation::Shown) {
-        stored = true;
-        ReportDone(console, form);
-        ReportJoin(console, form, CheckJoin(console));
-        return Outcome::Done;
-    }
-    // Only joining the network shows that the board holds the password just sent.
     const JoinCheck join = CheckJoin(console);
-    if (join.result == JoinCheck::Joined) {
+    // Only joining the network shows that the board holds a password of the same length as before.
+    if (confirmation == Confirmation::Shown || join.result == JoinCheck::Joined) {
         stored = true;
-        ReportDone(console, form);
-        ReportJoin(console, form, join);
-        return Outcome::Done;
+        return ReportStoredAndJoin(console, form, join);
     }
     if (join.result == JoinCheck::Stopped)
         return Outcome::Stopped;
-    console.Log(
-            QStringLiteral("WARNING: OPTION LIST shows the same Wi-Fi line as before the send and the "
-                           "Pico did not show that it joined \"") +
+    console.Log(QStringLiteral("WARNING: OPTION LIST shows the same Wi-Fi line as before the send and the "
+                               "Pico did not show that it joined \"") +
                 form.ssid +
                 QStringLiteral("\", so the board's settings could not be confirmed (a new password of the "
                                "same length looks the same there). Check them by hand in a terminal."));
@@ -227,9 +236,11 @@ SendResult SendSettings(BoardConsole &console, const SettingsForm &sent, bool tc
     // A stop asked for meanwhile is obeyed between the commands, never inside one.
     const QString usbSerial = console.UsbSerialNumber(form.comPort);
     LineBefore lineBefore;
-    bool ok = SendOptionCommand(console, form.comPort, usbSerial, wifiCommand, &lineBefore);
+    bool wifiSent = false; // OPTION WIFI reached the board
+    bool ok = SendOptionCommand(console, form.comPort, usbSerial, wifiCommand, &lineBefore, &wifiSent);
     if (ok && !console.StopAsked() && tcpPorts)
-        ok = SendOptionCommand(console, form.comPort, usbSerial, QLatin1String(BoardCommand::OptionTcpServerPort));
+        ok = SendOptionCommand(console, form.comPort, usbSerial,
+                               QLatin1String(BoardCommand::OptionTcpServerPort));
     Outcome outcome = Outcome::Failed;
     if (ok && !console.StopAsked()) {
         const Confirmation confirmation = ConfirmSettings(console, form, usbSerial, lineBefore);
@@ -238,22 +249,33 @@ SendResult SendSettings(BoardConsole &console, const SettingsForm &sent, bool tc
             console.Close();
         }
     }
-    console.DropSecret();
-    if (outcome == Outcome::Failed && console.StopAsked())
+    if (console.StopAsked() && !result.stored) {
         outcome = Outcome::Stopped;
+        if (wifiSent)
+            console.LogStep(
+                QStringLiteral("Stopped after OPTION WIFI reached the Pico: it may already hold the "
+                               "new Wi-Fi settings. "),
+                NextStep::DetectToCheck);
+    }
+    console.DropSecret();
     result.outcome = outcome;
     result.port = form.comPort;
     return result;
 }
 
-bool SendOptionCommand(BoardConsole &console, QString &comPort, const QString &usbSerial, const QString &command,
-                       std::optional<QString> *wifiLineBefore)
+bool SendOptionCommand(BoardConsole &console, QString &comPort, const QString &usbSerial,
+                       const QString &command, std::optional<QString> *wifiLineBefore, bool *sent,
+                       bool afterRestart)
 {
     if (!console.ReopenAfterRestart(comPort, usbSerial, SendOpenSeconds)) {
         if (console.StopNow())
             return false;
-        console.Log(QStringLiteral("Could not open ") + comPort + QStringLiteral(". ") +
-                         console.OpenAdvice(comPort));
+        // A board gone since its restart is not a port to fix: it is the board that did not return.
+        if (afterRestart && console.LastOpenFailure() == OpenFailure::NoDevice)
+            console.Log(QStringLiteral("The Pico did not come back within %1 s after its restart.")
+                            .arg(BoardConsole::RestartWaitMs / 1000 + SendOpenSeconds));
+        else
+            console.ReportOpenFailure(comPort);
         return false;
     }
     const bool prompted = console.CheckPrompt();
@@ -263,11 +285,11 @@ bool SendOptionCommand(BoardConsole &console, QString &comPort, const QString &u
     }
     if (!prompted) {
         console.Close();
-        console.Log(QStringLiteral("No answer from ") + comPort +
-                         QStringLiteral(
-                             ": no Pico prompt (>) came back. Nothing was changed. Check the COM number, "
-                             "the cable and that no program is running on the Pico (press Ctrl-C in a "
-                             "terminal), then try again."));
+        console.Log(
+            QStringLiteral("No answer from ") + comPort +
+            QStringLiteral(": no Pico prompt (>) came back. Nothing was changed. Check the COM number, "
+                           "the cable and that no program is running on the Pico (press Ctrl-C in a "
+                           "terminal), then try again."));
         return false;
     }
     if (wifiLineBefore)
@@ -275,6 +297,8 @@ bool SendOptionCommand(BoardConsole &console, QString &comPort, const QString &u
     console.Log(QStringLiteral("> ") + command);
     // The reply comes back masked: the board echoes the command, password and all.
     const QString reply = console.SendCommand(command);
+    if (sent)
+        *sent = true;
     if (TrimSpaces(reply).isEmpty())
         console.Log(QStringLiteral("  (no reply seen - the Pico may already be restarting)"));
     else
@@ -285,7 +309,7 @@ bool SendOptionCommand(BoardConsole &console, QString &comPort, const QString &u
     const QString error = ErrorLine(reply, console.Masked(command));
     if (!error.isEmpty()) {
         console.Log(QStringLiteral("The Pico refused the command (") + error +
-                         QStringLiteral("), so nothing was confirmed. Check the settings and try again."));
+                    QStringLiteral("), so nothing was confirmed. Check the settings and try again."));
         return false;
     }
     console.Log(QStringLiteral("Waiting for the Pico to restart ..."));

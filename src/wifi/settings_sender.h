@@ -11,8 +11,9 @@ class BoardConsole;
 // What a send came to.
 struct SendResult {
     Outcome outcome = Outcome::Failed;
-    bool stored = false; // the board was seen to hold the settings sent
-    QString port;        // where the board is now: it may have come back under another name
+    // The board was seen to hold the settings sent; with outcome Failed it did not join the network.
+    bool stored = false;
+    QString port; // where the board is now: it may have come back under another name
 };
 
 // Checks the form, sends OPTION WIFI (and the TCP server ports when asked), then confirms what the
@@ -22,6 +23,9 @@ SendResult SendSettings(BoardConsole &console, const SettingsForm &form, bool tc
 // One OPTION command and the wait for the restart it causes. The board is looked for by usbSerial
 // (its USB serial number, when known) if it is not back under comPort; comPort then follows it.
 // With wifiLineBefore, the board's OPTION WIFI line as it was before the command is read into it
-// (empty for none; nothing when the board gave no readable OPTION LIST).
-bool SendOptionCommand(BoardConsole &console, QString &comPort, const QString &usbSerial, const QString &command,
-                       std::optional<QString> *wifiLineBefore = nullptr);
+// (empty for none; nothing when the board gave no readable OPTION LIST). `sent` becomes true once the
+// command has been written to the board. afterRestart: the board is coming back from the restart of
+// the command before.
+bool SendOptionCommand(BoardConsole &console, QString &comPort, const QString &usbSerial,
+                       const QString &command, std::optional<QString> *wifiLineBefore = nullptr,
+                       bool *sent = nullptr, bool afterRestart = false);

@@ -42,7 +42,8 @@ StoredSettings ReadStoredSettings(ToolContext &ctx, const QString &portName, con
     const QString line = FindSettingsLine(optionList);
     if (line.isEmpty()) {
         LogStep(ctx,
-                QStringLiteral("The Pico on ") + portName + QStringLiteral(" has no Wi-Fi settings stored yet."),
+                QStringLiteral("The Pico on ") + portName +
+                    QStringLiteral(" has no Wi-Fi settings stored yet."),
                 NextStep::FillInAndSend);
         return stored;
     }

@@ -20,6 +20,7 @@ private slots:
     void scanListsNetworksStrongestFirst();
     void installPutsEveryFileOnTheBoard();
     void ctrlCStopsTheInstallAndTheNextOneFinishesIt();
+    void badUsageIsStatusTwo_data();
     void badUsageIsStatusTwo();
     void boardSimulatorKeepsTheFilesItIsGiven();
 };
@@ -168,7 +169,8 @@ void CliEndToEndTest::installPutsEveryFileOnTheBoard()
     QVERIFY(run.out.contains(
         "  Block 7 of 358 was not accepted after 10 tries.\n  trying updater.bas again ..."));
     QVERIFY(run.out.contains("DONE. The timer is running. Open the address shown above in a web browser."));
-    QVERIFY(run.err.contains("Saved settings and users are kept. Continue?"));
+    // --yes answered the question before it was asked: none is printed.
+    QVERIFY2(!run.err.contains("Continue?"), qPrintable(run.err));
     const QJsonObject files = board.State().value("files").toObject();
     for (const auto &[name, size] : PackFileSizes())
         QCOMPARE(files.value(name).toInt(), size);
@@ -233,12 +235,25 @@ void CliEndToEndTest::ctrlCStopsTheInstallAndTheNextOneFinishesIt()
     QVERIFY(board.State().value("timerRunning").toBool());
 }
 
+void CliEndToEndTest::badUsageIsStatusTwo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said"); // the start of standard error
+    QTest::newRow("an option the command does not take")
+        << QStringList{"send", "--port", "x", "--ssid", "n", "--password", "p"} << "pico-wifi-setup-cli: ";
+    // Nobody at a terminal could answer the install's question; the board is not even opened.
+    QTest::newRow("install without --yes and no terminal")
+        << QStringList{"install", "--port", "x"} << "Not confirmed: add --yes to install without a question.\n";
+}
+
 void CliEndToEndTest::badUsageIsStatusTwo()
 {
-    const ProgramRun run =
-        RunProgram("pico-wifi-setup-cli", {"send", "--port", "x", "--ssid", "n", "--password", "p"});
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    const ProgramRun run = RunProgram("pico-wifi-setup-cli", arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith(said), qPrintable(run.err));
 }
 
 void CliEndToEndTest::boardSimulatorKeepsTheFilesItIsGiven()

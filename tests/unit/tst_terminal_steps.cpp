@@ -31,6 +31,8 @@ constexpr NextStep AllSteps[] = {
     NextStep::AnswerYourself,
     NextStep::InstallAgain,
     NextStep::FinishInstall,
+    NextStep::SendAgain,
+    NextStep::DetectToCheck,
 };
 
 } // namespace
@@ -95,6 +97,20 @@ void TerminalStepsTest::lineForStep_data()
         << " the install starts over and replaces what this one put on the Pico."
         << "Run install again to finish: the install starts over and replaces what this one put on the Pico."
         << "pico-wifi-setup-cli install --port P --yes";
+    QTest::newRow("stored, not joined")
+        << "The Pico stored the settings but has not joined \"HomeNet\" within 20 s. Check the password and "
+           "that the network is 2.4 GHz (the Pico W has no 5 GHz radio)."
+        << NextStep::SendAgain << ""
+        << "The Pico stored the settings but has not joined \"HomeNet\" within 20 s. Check the password and "
+           "that the network is 2.4 GHz (the Pico W has no 5 GHz radio)."
+        << "pico-wifi-setup-cli send --port P --ssid NAME";
+    QTest::newRow("stopped after the command reached the board")
+        << "Stopped after OPTION WIFI reached the Pico: it may already hold the new Wi-Fi settings. "
+        << NextStep::DetectToCheck << ""
+        << "Stopped after OPTION WIFI reached the Pico: it may already hold the new Wi-Fi settings. Run "
+           "detect "
+           "to see what it holds."
+        << "pico-wifi-setup-cli detect";
 }
 
 void TerminalStepsTest::lineForStep()
