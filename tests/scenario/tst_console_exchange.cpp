@@ -104,16 +104,16 @@ class ConsoleExchangeTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void openBoardPort_data();
-    void openBoardPort();
-    void collectReplyRunsItsFullTime_data();
-    void collectReplyRunsItsFullTime();
-    void collectReplyTurnsPiecesIntoText_data();
-    void collectReplyTurnsPiecesIntoText();
-    void collectReplyTakesABurstWithoutPausing();
-    void collectReplyPollsAndPumpsWhileIdle();
-    void collectReplyIgnoresQuitAndMasksNothing();
-    void collectReplySurvivesADeviceThatReadsNothing();
+    void openPort_data();
+    void openPort();
+    void collectRunsItsFullTime_data();
+    void collectRunsItsFullTime();
+    void collectTurnsPiecesIntoText_data();
+    void collectTurnsPiecesIntoText();
+    void collectTakesABurstWithoutPausing();
+    void collectPollsAndPumpsWhileIdle();
+    void collectIgnoresQuitAndMasksNothing();
+    void collectSurvivesADeviceThatReadsNothing();
     void checkPrompt_data();
     void checkPrompt();
     void breakIn_data();
@@ -128,6 +128,8 @@ private slots:
     void sendLoggedCommandLogsCommandAndReply();
     void sendRestartCommand_data();
     void sendRestartCommand();
+    void stopNowEndsTheExchangeAtOnce_data();
+    void stopNowEndsTheExchangeAtOnce();
     void exchangeOnClosedPort_data();
     void exchangeOnClosedPort();
     void simulatedBoardBreakInThenCommand();
@@ -135,7 +137,7 @@ private slots:
     void simulatedBoardRestart();
 };
 
-void ConsoleExchangeTest::openBoardPort_data()
+void ConsoleExchangeTest::openPort_data()
 {
     QTest::addColumn<int>("failingOpens");
     QTest::addColumn<int>("seconds");
@@ -150,7 +152,7 @@ void ConsoleExchangeTest::openBoardPort_data()
     QTest::newRow("twenty seconds make 41 tries") << 100 << 20 << false << 41 << qint64(20500);
 }
 
-void ConsoleExchangeTest::openBoardPort()
+void ConsoleExchangeTest::openPort()
 {
     QFETCH(int, failingOpens);
     QFETCH(int, seconds);
@@ -186,7 +188,7 @@ void ConsoleExchangeTest::openBoardPort()
     QCOMPARE(lines[1].time, endTime - 500);
 }
 
-void ConsoleExchangeTest::collectReplyRunsItsFullTime_data()
+void ConsoleExchangeTest::collectRunsItsFullTime_data()
 {
     QTest::addColumn<qint64>("arrival");
     QTest::addColumn<qint64>("milliseconds");
@@ -204,7 +206,7 @@ void ConsoleExchangeTest::collectReplyRunsItsFullTime_data()
     QTest::newRow("negative milliseconds return at once") << qint64(0) << qint64(-5) << "" << qint64(0);
 }
 
-void ConsoleExchangeTest::collectReplyRunsItsFullTime()
+void ConsoleExchangeTest::collectRunsItsFullTime()
 {
     QFETCH(qint64, arrival);
     QFETCH(qint64, milliseconds);
@@ -218,7 +220,7 @@ void ConsoleExchangeTest::collectReplyRunsItsFullTime()
     QCOMPARE(b.clock.Now(), endTime);
 }
 
-void ConsoleExchangeTest::collectReplyTurnsPiecesIntoText_data()
+void ConsoleExchangeTest::collectTurnsPiecesIntoText_data()
 {
     QTest::addColumn<QByteArray>("first");
     QTest::addColumn<QByteArray>("second");
@@ -255,7 +257,7 @@ void ConsoleExchangeTest::collectReplyTurnsPiecesIntoText_data()
         << QByteArray("  a\r\n") << QByteArray("\r\n> ") << "  a\r\n\r\n> ";
 }
 
-void ConsoleExchangeTest::collectReplyTurnsPiecesIntoText()
+void ConsoleExchangeTest::collectTurnsPiecesIntoText()
 {
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, second);
@@ -267,7 +269,7 @@ void ConsoleExchangeTest::collectReplyTurnsPiecesIntoText()
     QCOMPARE(b.console.Collect(400), reply);
 }
 
-void ConsoleExchangeTest::collectReplyTakesABurstWithoutPausing()
+void ConsoleExchangeTest::collectTakesABurstWithoutPausing()
 {
     Bench b;
     QVERIFY(b.opened);
@@ -284,7 +286,7 @@ void ConsoleExchangeTest::collectReplyTakesABurstWithoutPausing()
     QVERIFY(pumps.contains(qMakePair(qint64(5), 3)));
 }
 
-void ConsoleExchangeTest::collectReplyPollsAndPumpsWhileIdle()
+void ConsoleExchangeTest::collectPollsAndPumpsWhileIdle()
 {
     Bench b;
     QVERIFY(b.opened);
@@ -294,7 +296,7 @@ void ConsoleExchangeTest::collectReplyPollsAndPumpsWhileIdle()
     QVERIFY(b.window.PumpCount() >= 100);
 }
 
-void ConsoleExchangeTest::collectReplyIgnoresQuitAndMasksNothing()
+void ConsoleExchangeTest::collectIgnoresQuitAndMasksNothing()
 {
     Bench b;
     QVERIFY(b.opened);
@@ -306,7 +308,7 @@ void ConsoleExchangeTest::collectReplyIgnoresQuitAndMasksNothing()
     QVERIFY(b.tool.stop.Requested());
 }
 
-void ConsoleExchangeTest::collectReplySurvivesADeviceThatReadsNothing()
+void ConsoleExchangeTest::collectSurvivesADeviceThatReadsNothing()
 {
     Bench b;
     QVERIFY(b.opened);
@@ -616,11 +618,53 @@ void ConsoleExchangeTest::sendRestartCommand()
     QVERIFY(b.window.LongestPumpGap() <= 30);
 }
 
+void ConsoleExchangeTest::stopNowEndsTheExchangeAtOnce_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<qint64>("stopAt");
+    QTest::newRow("a collection") << "collect" << qint64(100);
+    QTest::newRow("a command collected until the prompt") << "until" << qint64(100);
+    QTest::newRow("a listing") << "listing" << qint64(2000);
+    QTest::newRow("the wait for a restarting board: its port is not opened again")
+        << "restart" << qint64(5000);
+}
+
+// Ctrl-C on the command line stops at once: no collection or wait runs its time, and a board that
+// is restarting is not waited for.
+void ConsoleExchangeTest::stopNowEndsTheExchangeAtOnce()
+{
+    QFETCH(QString, operation);
+    QFETCH(qint64, stopAt);
+    Bench b;
+    QVERIFY(b.opened);
+    b.AnswerPrompt();
+    b.board.Answer("OPTION TFTP OFF\r", "OPTION TFTP OFF\r\n", 10);
+    b.board.GoneBetween(3500, 5000);
+    for (qint64 t = 10; t < 10000; t += 50)
+        b.board.ReplyAt(t, "x");
+    b.window.OnPump([&b, stopAt] {
+        if (b.clock.Now() >= stopAt)
+            b.tool.stop.Request(StopKind::Now);
+    });
+    QString port = "COM5";
+    if (operation == "collect")
+        b.console.Collect(3000);
+    else if (operation == "until")
+        b.console.SendCommandUntilPrompt("RUN");
+    else if (operation == "listing")
+        b.console.SendListingCommand("FILES", 5000, 60000);
+    else if (operation == "restart")
+        QVERIFY(!b.console.SendRestartCommand(port, "OPTION TFTP OFF"));
+    QVERIFY(b.tool.stop.Now());
+    QVERIFY2(b.clock.Now() <= stopAt + BoardConsole::IdlePollMs, qPrintable(QString::number(b.clock.Now())));
+    QCOMPARE(b.board.Opens().size(), 1);
+}
+
 void ConsoleExchangeTest::exchangeOnClosedPort_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<qint64>("endTime");
-    QTest::newRow("CollectReply") << "collect" << qint64(1500);
+    QTest::newRow("Collect") << "collect" << qint64(1500);
     QTest::newRow("CheckPrompt fails after both tries") << "prompt" << qint64(3000);
     QTest::newRow("BreakIn") << "break" << qint64(4200);
     QTest::newRow("SendCommand") << "command" << qint64(3400);
