@@ -1,9 +1,9 @@
 #include "foundation/tool_context.h"
-#include "link/board_console.h"
-#include "link/qt_serial_device.h"
-#include "link/real_clock.h"
+#include "front/window_reporter.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
+#include "link/qt_serial_device.h"
+#include "link/real_clock.h"
 #include "support/pty_pair.h"
 #include "support/recording_window.h"
 #include "support/tool_fixture.h"
@@ -149,13 +149,15 @@ void SerialPtyTest::promptCheckThroughQtSerialPort()
     RealClock clock;
     RecordingWindow window(&clock);
     ComPortNames names;
-    ToolContext ctx(window, clock, provider_, names);
-    QCOMPARE(OpenBoardPort(ctx, pty.SlavePath(), 2), 1);
+    WindowReporter reporter(window);
+    ToolContext tool(reporter, clock, provider_, names);
+    BoardConsole console(tool);
+    QVERIFY(console.Open(pty.SlavePath(), 2));
     const qint64 start = clock.Now();
-    QCOMPARE(CheckPrompt(ctx), 1);
+    QVERIFY(console.CheckPrompt());
     QVERIFY(clock.Now() - start >= 1500);
     QVERIFY2(window.LongestPumpGap() <= 100, "the window was left without events too long");
-    SerialClose(ctx, BoardPort);
+    console.Close();
     stop = true;
     board.join();
 }
@@ -199,21 +201,23 @@ void SerialPtyTest::restartAgainstTheBoardSimulator()
     FastClock clock;
     RecordingWindow window(&clock);
     ComPortNames names;
-    ToolContext ctx(window, clock, provider_, names);
-    QCOMPARE(OpenBoardPort(ctx, link, 8), 1);
-    QCOMPARE(CheckPrompt(ctx), 1);
-    QVERIFY(SendCommand(ctx, "OPTION LIST").contains("MMBasic"));
+    WindowReporter reporter(window);
+    ToolContext tool(reporter, clock, provider_, names);
+    BoardConsole console(tool);
+    QVERIFY(console.Open(link, 8));
+    QVERIFY(console.CheckPrompt());
+    QVERIFY(console.SendCommand("OPTION LIST").contains("MMBasic"));
 
-    QCOMPARE(SendRestartCommand(ctx, link, "OPTION TFTP OFF"), 1);
+    QVERIFY(console.SendRestartCommand(link, "OPTION TFTP OFF"));
     QCOMPARE(window.Log(), (QStringList{
                                "> OPTION TFTP OFF",
                                "  reply: OPTION TFTP OFF",
                                "  waiting for the Pico to restart ...",
                                "  Pico is back.",
                            }));
-    QVERIFY(SerialIsOpen(ctx, BoardPort));
-    QVERIFY(SendCommand(ctx, "OPTION LIST").contains("MMBasic"));
-    SerialClose(ctx, BoardPort);
+    QVERIFY(console.IsOpen());
+    QVERIFY(console.SendCommand("OPTION LIST").contains("MMBasic"));
+    console.Close();
 
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));

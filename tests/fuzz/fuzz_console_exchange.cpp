@@ -3,8 +3,6 @@
 // first byte says. Every operation ends within its bounded time on the virtual clock, returns no more
 // text than arrived, and keeps the window pumped.
 #include "link/board_console.h"
-#include "link/board_console.h"
-#include "link/port_settings.h"
 #include "support/scripted_device.h"
 #include "support/tool_fixture.h"
 
@@ -42,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
     ScriptedToolFixture b;
-    Require(OpenBoardPort(b.ctx, "COM5", 2) == 1);
+    BoardConsole &console = b.ctx.console;
+    Require(console.Open("COM5", 2));
     const qint64 start = b.clock.Now();
     Schedule(b.board, bytes, start);
     b.window.ResetPumpGap();
@@ -51,23 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString reply;
     switch (operation) {
     case 0:
-        reply = CollectReply(b.ctx, 1000);
+        reply = console.Collect(1000);
         Require(b.clock.Now() == start + 1000);
         break;
     case 1:
-        reply = SendCommandUntilPrompt(b.ctx, "FILES");
+        reply = console.SendCommandUntilPrompt("FILES");
         limit = 3000 + 120;
         Require(b.clock.Now() >= start + 120 && b.clock.Now() <= start + limit);
         break;
     case 2: {
-        const int prompt = CheckPrompt(b.ctx);
-        Require(prompt == 0 || prompt == 1);
-        Require(b.clock.Now() == start + (prompt ? 1500 : 3000) ||
-                (prompt == 1 && b.clock.Now() == start + 3000));
+        const bool prompt = console.CheckPrompt();
+        Require(b.clock.Now() == start + (prompt ? 1500 : 3000) || (prompt && b.clock.Now() == start + 3000));
         break;
     }
     case 3:
-        reply = SendCommand(b.ctx, "OPTION LIST");
+        reply = console.SendCommand("OPTION LIST");
         Require(b.clock.Now() == start + 3400);
         break;
     }
@@ -77,6 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QChar c : reply)
         Require(c.unicode() != 0 && c.unicode() != 0x1B && c.unicode() <= 0xFF);
     Require(b.window.LongestPumpGap() <= PumpLimitMs);
-    SerialClose(b.ctx, BoardPort);
+    console.Close();
     return 0;
 }

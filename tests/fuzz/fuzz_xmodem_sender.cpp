@@ -4,8 +4,6 @@
 // address sanitizer watches the buffers.
 #include "install/xmodem_sender.h"
 #include "link/board_console.h"
-#include "link/board_console.h"
-#include "link/port_settings.h"
 #include "support/scripted_device.h"
 #include "support/tool_fixture.h"
 
@@ -24,7 +22,7 @@ constexpr qint64 LimitMs = 700 + 30000 + 3 * 10 * 10000 + 10 * 5000 + 10000;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     ScriptedToolFixture b;
-    if (OpenBoardPort(b.ctx, "COM5", 2) != 1)
+    if (!b.ctx.console.Open("COM5", 2))
         std::abort();
     const qint64 start = b.clock.Now();
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
@@ -38,12 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < file.size(); ++i)
         file[i] = char(i * 7);
     b.window.ResetPumpGap();
-    const bool sent = XmodemSend(b.ctx, "XMODEM RECEIVE \"timer.bas\"", file.constData(), file.size());
+    const bool sent =
+        XmodemSend(b.ctx.console, "XMODEM RECEIVE \"timer.bas\"", file.constData(), file.size());
     (void)sent;
     if (b.clock.Now() - start > LimitMs)
         std::abort();
     if (b.window.LongestPumpGap() > 30)
         std::abort();
-    SerialClose(b.ctx, BoardPort);
+    b.ctx.console.Close();
     return 0;
 }

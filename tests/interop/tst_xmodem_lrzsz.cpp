@@ -1,9 +1,9 @@
 #include "foundation/tool_context.h"
+#include "front/window_reporter.h"
 #include "install/xmodem_sender.h"
+#include "link/board_console.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
-#include "link/board_console.h"
-#include "link/port_settings.h"
 #include "support/recording_window.h"
 #include "support/tool_fixture.h"
 
@@ -71,10 +71,17 @@ void XmodemLrzszTest::sendsToRx()
     RecordingWindow window(&clock);
     ComPortNames names;
     QtSerialDeviceProvider provider; // the real serial device, on the pty
-    ToolContext ctx(window, clock, provider, names);
-    QVERIFY(SerialOpen(ctx, BoardPort, link, BoardPortSettings()));
-    const bool sent = XmodemSend(ctx, "XMODEM RECEIVE \"received.bin\"", data.constData(), data.size());
-    SerialClose(ctx, BoardPort);
+    WindowReporter reporter(window);
+    ToolContext tool(reporter, clock, provider, names);
+    BoardConsole console(tool);
+    QVERIFY(console.Open(link, 0));
+    qint64 blocksThrough = 0;
+    const bool sent = XmodemSend(console, "XMODEM RECEIVE \"received.bin\"", data.constData(), data.size(),
+                                 [&](qint64 done, bool allBlocks) {
+                                     if (allBlocks)
+                                         blocksThrough = done;
+                                 });
+    console.Close();
     if (!sent || !socat.waitForFinished(10000))
         socat.kill();
     QVERIFY2(sent, qPrintable(window.Log().join('\n')));
@@ -85,7 +92,7 @@ void XmodemLrzszTest::sendsToRx()
     QFile received(dir.filePath("received.bin"));
     QVERIFY(received.open(QIODevice::ReadOnly));
     QCOMPARE(received.readAll(), expected);
-    QCOMPARE(ctx.state.progressBase, qint64(size));
+    QCOMPARE(blocksThrough, qint64(size));
 }
 
 QTEST_GUILESS_MAIN(XmodemLrzszTest)

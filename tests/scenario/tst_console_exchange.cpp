@@ -1,7 +1,6 @@
 #include "foundation/tool_context.h"
+#include "front/window_reporter.h"
 #include "link/board_console.h"
-#include "link/board_console.h"
-#include "link/port_settings.h"
 #include "sim/simulated_boards.h"
 #include "support/recording_window.h"
 #include "support/scripted_device.h"
@@ -29,18 +28,38 @@ public:
     QString UsbSerialNumber(const QString &) const override { return QString(); }
 };
 
-// The tool against one scripted board on COM5, on the virtual clock.
-struct Bench {
-    Bench() : board(clock, QStringLiteral("\\\\.\\COM5")), window(&clock), ctx(window, clock, board, names)
+// The test's clock, from a chosen start: a bench whose port is open from the start opens it one
+// settle time before 0, so that every time below counts from the moment the console is ready.
+class BenchClock : public Clock {
+public:
+    explicit BenchClock(qint64 start) : now_(start) {}
+    qint64 Now() const override { return now_; }
+    void Sleep(qint64 milliseconds) override
     {
+        if (milliseconds > 0)
+            now_ += milliseconds;
+    }
+
+private:
+    qint64 now_;
+};
+
+enum class PortAtStart { Closed, Open };
+
+// The console against one scripted board on COM5, on the test's clock, reporting to a recording
+// window.
+struct Bench {
+    explicit Bench(PortAtStart port = PortAtStart::Open)
+        : clock(port == PortAtStart::Open ? -BoardConsole::SettleMs : 0),
+          board(clock, QStringLiteral("\\\\.\\COM5")), window(&clock), reporter(window),
+          tool(reporter, clock, board, names), console(tool)
+    {
+        if (port == PortAtStart::Open)
+            opened = console.Open(QStringLiteral("COM5"), 0);
         window.ResetPumpGap();
     }
     // A board at its prompt: a lone carriage return is echoed and the prompt follows.
     void AnswerPrompt() { board.Answer("\r", "\r\n> "); }
-    void OpenNow()
-    {
-        QVERIFY(SerialOpen(ctx, BoardPort, QStringLiteral("\\\\.\\COM5"), BoardPortSettings()));
-    }
     QList<QPair<qint64, QByteArray>> Writes() const
     {
         QList<QPair<qint64, QByteArray>> all;
@@ -49,11 +68,14 @@ struct Bench {
         return all;
     }
 
-    VirtualClock clock;
+    BenchClock clock;
     ScriptedBoard board;
     RecordingWindow window;
     BackslashPortNames names;
-    ToolContext ctx;
+    WindowReporter reporter;
+    ToolContext tool;
+    BoardConsole console;
+    bool opened = false;
 };
 
 using Writes = QList<QPair<qint64, QByteArray>>;
@@ -61,8 +83,8 @@ using Writes = QList<QPair<qint64, QByteArray>>;
 // The tool against the simulated MMBasic board on COM5.
 struct SimBench {
     explicit SimBench(SimulatedBoard::Preset preset)
-        : boards(clock), board(boards.Add("\\\\.\\COM5", preset)), window(&clock),
-          ctx(window, clock, boards, names)
+        : boards(clock), board(boards.Add("\\\\.\\COM5", preset)), window(&clock), reporter(window),
+          tool(reporter, clock, boards, names), console(tool)
     {
     }
 
@@ -71,7 +93,9 @@ struct SimBench {
     SimulatedBoard &board;
     RecordingWindow window;
     BackslashPortNames names;
-    ToolContext ctx;
+    WindowReporter reporter;
+    ToolContext tool;
+    BoardConsole console;
 };
 
 } // namespace
@@ -80,16 +104,16 @@ class ConsoleExchangeTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void openBoardPort_data();
-    void openBoardPort();
-    void collectReplyRunsItsFullTime_data();
-    void collectReplyRunsItsFullTime();
-    void collectReplyTurnsPiecesIntoText_data();
-    void collectReplyTurnsPiecesIntoText();
-    void collectReplyTakesABurstWithoutPausing();
-    void collectReplyPollsAndPumpsWhileIdle();
-    void collectReplyIgnoresQuitAndMasksNothing();
-    void collectReplySurvivesADeviceThatReadsNothing();
+    void openPort_data();
+    void openPort();
+    void collectRunsItsFullTime_data();
+    void collectRunsItsFullTime();
+    void collectTurnsPiecesIntoText_data();
+    void collectTurnsPiecesIntoText();
+    void collectTakesABurstWithoutPausing();
+    void collectPollsAndPumpsWhileIdle();
+    void collectIgnoresQuitAndMasksNothing();
+    void collectSurvivesADeviceThatReadsNothing();
     void checkPrompt_data();
     void checkPrompt();
     void breakIn_data();
@@ -104,6 +128,8 @@ private slots:
     void sendLoggedCommandLogsCommandAndReply();
     void sendRestartCommand_data();
     void sendRestartCommand();
+    void stopNowEndsTheExchangeAtOnce_data();
+    void stopNowEndsTheExchangeAtOnce();
     void exchangeOnClosedPort_data();
     void exchangeOnClosedPort();
     void simulatedBoardBreakInThenCommand();
@@ -111,37 +137,37 @@ private slots:
     void simulatedBoardRestart();
 };
 
-void ConsoleExchangeTest::openBoardPort_data()
+void ConsoleExchangeTest::openPort_data()
 {
     QTest::addColumn<int>("failingOpens");
     QTest::addColumn<int>("seconds");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("result");
     QTest::addColumn<int>("tries");
     QTest::addColumn<qint64>("endTime");
-    QTest::newRow("opens at once, then settles 500 ms") << 0 << 2 << 1 << 1 << qint64(500);
-    QTest::newRow("retries 500 ms apart until it opens") << 2 << 2 << 1 << 3 << qint64(1500);
-    QTest::newRow("a try that falls on the deadline still counts") << 4 << 2 << 1 << 5 << qint64(2500);
-    QTest::newRow("gives up once a pause ends past the deadline") << 100 << 2 << 0 << 5 << qint64(2500);
-    QTest::newRow("zero seconds still makes one try") << 100 << 0 << 0 << 1 << qint64(500);
-    QTest::newRow("twenty seconds make 41 tries") << 100 << 20 << 0 << 41 << qint64(20500);
+    QTest::newRow("opens at once, then settles 500 ms") << 0 << 2 << true << 1 << qint64(500);
+    QTest::newRow("retries 500 ms apart until it opens") << 2 << 2 << true << 3 << qint64(1500);
+    QTest::newRow("a try that falls on the deadline still counts") << 4 << 2 << true << 5 << qint64(2500);
+    QTest::newRow("gives up once a pause ends past the deadline") << 100 << 2 << false << 5 << qint64(2500);
+    QTest::newRow("zero seconds still makes one try") << 100 << 0 << false << 1 << qint64(500);
+    QTest::newRow("twenty seconds make 41 tries") << 100 << 20 << false << 41 << qint64(20500);
 }
 
-void ConsoleExchangeTest::openBoardPort()
+void ConsoleExchangeTest::openPort()
 {
     QFETCH(int, failingOpens);
     QFETCH(int, seconds);
-    QFETCH(int, result);
+    QFETCH(bool, result);
     QFETCH(int, tries);
     QFETCH(qint64, endTime);
-    Bench b;
+    Bench b(PortAtStart::Closed);
     b.board.FailNextOpens(failingOpens);
-    QCOMPARE(OpenBoardPort(b.ctx, "COM5", seconds), result);
+    QCOMPARE(b.console.Open("COM5", seconds), result);
     QCOMPARE(b.clock.Now(), endTime);
     QCOMPARE(b.board.FailedOpens() + b.board.Opens().size(), tries);
-    QCOMPARE(SerialIsOpen(b.ctx, BoardPort), result == 1);
+    QCOMPARE(b.console.IsOpen(), result);
     QVERIFY(b.window.Log().isEmpty());
     QVERIFY(b.window.LongestPumpGap() <= 20);
-    if (result == 0) {
+    if (!result) {
         QVERIFY(b.board.Lines().isEmpty());
         return;
     }
@@ -162,7 +188,7 @@ void ConsoleExchangeTest::openBoardPort()
     QCOMPARE(lines[1].time, endTime - 500);
 }
 
-void ConsoleExchangeTest::collectReplyRunsItsFullTime_data()
+void ConsoleExchangeTest::collectRunsItsFullTime_data()
 {
     QTest::addColumn<qint64>("arrival");
     QTest::addColumn<qint64>("milliseconds");
@@ -180,21 +206,21 @@ void ConsoleExchangeTest::collectReplyRunsItsFullTime_data()
     QTest::newRow("negative milliseconds return at once") << qint64(0) << qint64(-5) << "" << qint64(0);
 }
 
-void ConsoleExchangeTest::collectReplyRunsItsFullTime()
+void ConsoleExchangeTest::collectRunsItsFullTime()
 {
     QFETCH(qint64, arrival);
     QFETCH(qint64, milliseconds);
     QFETCH(QString, reply);
     QFETCH(qint64, endTime);
     Bench b;
-    b.OpenNow();
+    QVERIFY(b.opened);
     if (arrival >= 0)
         b.board.ReplyAt(arrival, "> ");
-    QCOMPARE(CollectReply(b.ctx, milliseconds), reply);
+    QCOMPARE(b.console.Collect(milliseconds), reply);
     QCOMPARE(b.clock.Now(), endTime);
 }
 
-void ConsoleExchangeTest::collectReplyTurnsPiecesIntoText_data()
+void ConsoleExchangeTest::collectTurnsPiecesIntoText_data()
 {
     QTest::addColumn<QByteArray>("first");
     QTest::addColumn<QByteArray>("second");
@@ -231,26 +257,26 @@ void ConsoleExchangeTest::collectReplyTurnsPiecesIntoText_data()
         << QByteArray("  a\r\n") << QByteArray("\r\n> ") << "  a\r\n\r\n> ";
 }
 
-void ConsoleExchangeTest::collectReplyTurnsPiecesIntoText()
+void ConsoleExchangeTest::collectTurnsPiecesIntoText()
 {
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, second);
     QFETCH(QString, reply);
     Bench b;
-    b.OpenNow();
+    QVERIFY(b.opened);
     b.board.ReplyAt(10, first);
     b.board.ReplyAt(100, second);
-    QCOMPARE(CollectReply(b.ctx, 400), reply);
+    QCOMPARE(b.console.Collect(400), reply);
 }
 
-void ConsoleExchangeTest::collectReplyTakesABurstWithoutPausing()
+void ConsoleExchangeTest::collectTakesABurstWithoutPausing()
 {
     Bench b;
-    b.OpenNow();
+    QVERIFY(b.opened);
     b.board.ReplyAt(5, QByteArray(3000, 'a'));
     QList<QPair<qint64, int>> pumps; // clock time and reads done so far, at every pump
     b.window.OnPump([&] { pumps.append({b.clock.Now(), int(b.board.ReadSizes().size())}); });
-    const QString reply = CollectReply(b.ctx, 100);
+    const QString reply = b.console.Collect(100);
     QCOMPARE(reply, QString(3000, QLatin1Char('a')));
     QCOMPARE(b.board.ReadSizes(), (QList<qint64>{1024, 1024, 952}));
     // Every read has its own pass and every pass pumps; the three reads follow without a pause.
@@ -260,34 +286,34 @@ void ConsoleExchangeTest::collectReplyTakesABurstWithoutPausing()
     QVERIFY(pumps.contains(qMakePair(qint64(5), 3)));
 }
 
-void ConsoleExchangeTest::collectReplyPollsAndPumpsWhileIdle()
+void ConsoleExchangeTest::collectPollsAndPumpsWhileIdle()
 {
     Bench b;
-    b.OpenNow();
-    CollectReply(b.ctx, 3000);
+    QVERIFY(b.opened);
+    b.console.Collect(3000);
     QCOMPARE(b.clock.Now(), 3000);
     QVERIFY(b.window.LongestPumpGap() <= 30);
     QVERIFY(b.window.PumpCount() >= 100);
 }
 
-void ConsoleExchangeTest::collectReplyIgnoresQuitAndMasksNothing()
+void ConsoleExchangeTest::collectIgnoresQuitAndMasksNothing()
 {
     Bench b;
-    b.OpenNow();
-    b.ctx.state.maskedSecret = "pa55word";
+    QVERIFY(b.opened);
+    b.console.HoldSecret("pa55word");
     b.board.ReplyAt(200, "OPTION WIFI net, pa55word\r\n");
     b.window.RequestCloseAt(100);
-    QCOMPARE(CollectReply(b.ctx, 1500), "OPTION WIFI net, pa55word\r\n");
+    QCOMPARE(b.console.Collect(1500), "OPTION WIFI net, pa55word\r\n");
     QCOMPARE(b.clock.Now(), 1500);
-    QCOMPARE(b.ctx.tool.stop.Requested(), 1);
+    QVERIFY(b.tool.stop.Requested());
 }
 
-void ConsoleExchangeTest::collectReplySurvivesADeviceThatReadsNothing()
+void ConsoleExchangeTest::collectSurvivesADeviceThatReadsNothing()
 {
     Bench b;
-    b.OpenNow();
+    QVERIFY(b.opened);
     b.board.ReportPhantomBytes(true);
-    QCOMPARE(CollectReply(b.ctx, 300), "");
+    QCOMPARE(b.console.Collect(300), "");
     QCOMPARE(b.clock.Now(), 300);
     QVERIFY(b.board.ReadSizes().size() <= 11);
 }
@@ -297,23 +323,23 @@ void ConsoleExchangeTest::checkPrompt_data()
     QTest::addColumn<QByteArray>("answerToCr");
     QTest::addColumn<qint64>("lateAt");
     QTest::addColumn<QByteArray>("late");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("result");
     QTest::addColumn<Writes>("writes");
     QTest::addColumn<qint64>("endTime");
     const Writes one{{0, "\r"}};
     const Writes two{{0, "\r"}, {1500, "\r"}};
     QTest::newRow("prompt on the first try takes 1.5 s")
-        << QByteArray("\r\n> ") << qint64(-1) << QByteArray() << 1 << one << qint64(1500);
+        << QByteArray("\r\n> ") << qint64(-1) << QByteArray() << true << one << qint64(1500);
     QTest::newRow("a '>' inside other text counts")
-        << QByteArray() << qint64(100) << QByteArray("Error: 2 > 1\r\n") << 1 << one << qint64(1500);
+        << QByteArray() << qint64(100) << QByteArray("Error: 2 > 1\r\n") << true << one << qint64(1500);
     QTest::newRow("prompt only after the first try's time: second try")
-        << QByteArray() << qint64(1600) << QByteArray("> ") << 1 << two << qint64(3000);
+        << QByteArray() << qint64(1600) << QByteArray("> ") << true << two << qint64(3000);
     QTest::newRow("prompt landing on the first try's end is seen by the second")
-        << QByteArray() << qint64(1500) << QByteArray(">") << 1 << two << qint64(3000);
+        << QByteArray() << qint64(1500) << QByteArray(">") << true << two << qint64(3000);
     QTest::newRow("no prompt: two tries, 3 s, then 0")
-        << QByteArray("\r\n") << qint64(-1) << QByteArray() << 0 << two << qint64(3000);
+        << QByteArray("\r\n") << qint64(-1) << QByteArray() << false << two << qint64(3000);
     QTest::newRow("a prompt after the second try is too late")
-        << QByteArray() << qint64(3000) << QByteArray("> ") << 0 << two << qint64(3000);
+        << QByteArray() << qint64(3000) << QByteArray("> ") << false << two << qint64(3000);
 }
 
 void ConsoleExchangeTest::checkPrompt()
@@ -321,16 +347,16 @@ void ConsoleExchangeTest::checkPrompt()
     QFETCH(QByteArray, answerToCr);
     QFETCH(qint64, lateAt);
     QFETCH(QByteArray, late);
-    QFETCH(int, result);
+    QFETCH(bool, result);
     QFETCH(Writes, writes);
     QFETCH(qint64, endTime);
     Bench b;
-    b.OpenNow();
+    QVERIFY(b.opened);
     if (!answerToCr.isEmpty())
         b.board.Answer("\r", answerToCr);
     if (lateAt >= 0)
         b.board.ReplyAt(lateAt, late);
-    QCOMPARE(CheckPrompt(b.ctx), result);
+    QCOMPARE(b.console.CheckPrompt(), result);
     QCOMPARE(b.Writes(), writes);
     QCOMPARE(b.clock.Now(), endTime);
     QVERIFY(b.window.Log().isEmpty());
@@ -340,28 +366,28 @@ void ConsoleExchangeTest::breakIn_data()
 {
     QTest::addColumn<QByteArray>("answerToCtrlC");
     QTest::addColumn<bool>("prompts");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("result");
     QTest::addColumn<qint64>("endTime");
     QTest::newRow("a program stops on Ctrl-C, then the prompt check passes")
-        << QByteArray("\r\n> ") << true << 1 << qint64(2700);
+        << QByteArray("\r\n> ") << true << true << qint64(2700);
     QTest::newRow("a prompt printed after Ctrl-C is dropped; only the check decides")
-        << QByteArray("\r\n> ") << false << 0 << qint64(4200);
-    QTest::newRow("a board that says nothing") << QByteArray() << false << 0 << qint64(4200);
+        << QByteArray("\r\n> ") << false << false << qint64(4200);
+    QTest::newRow("a board that says nothing") << QByteArray() << false << false << qint64(4200);
 }
 
 void ConsoleExchangeTest::breakIn()
 {
     QFETCH(QByteArray, answerToCtrlC);
     QFETCH(bool, prompts);
-    QFETCH(int, result);
+    QFETCH(bool, result);
     QFETCH(qint64, endTime);
     Bench b;
-    b.OpenNow();
+    QVERIFY(b.opened);
     if (!answerToCtrlC.isEmpty())
         b.board.Answer("\x03", answerToCtrlC, 50);
     if (prompts)
         b.AnswerPrompt();
-    QCOMPARE(BreakIn(b.ctx), result);
+    QCOMPARE(b.console.BreakIn(), result);
     QCOMPARE(b.clock.Now(), endTime);
     Writes expected{{0, "\x03"}, {400, "\x03"}, {800, "\x03"}, {1200, "\r"}};
     if (!result)
@@ -400,12 +426,12 @@ void ConsoleExchangeTest::sendCommand()
     QFETCH(QByteArray, commandBytes);
     QFETCH(QString, reply);
     Bench b;
-    b.OpenNow();
-    b.ctx.state.maskedSecret = secret;
+    QVERIFY(b.opened);
+    b.console.HoldSecret(secret);
     b.AnswerPrompt();
     if (!answer.isEmpty())
         b.board.Answer(commandBytes, answer, 20);
-    QCOMPARE(SendCommand(b.ctx, command), reply);
+    QCOMPARE(b.console.SendCommand(command), reply);
     QCOMPARE(b.Writes(), (Writes{{0, "\r"}, {400, commandBytes}}));
     QCOMPARE(b.clock.Now(), 3400);
 }
@@ -446,12 +472,13 @@ void ConsoleExchangeTest::sendCommandUntilPrompt()
     QFETCH(QByteArray, answer);
     QFETCH(qint64, endTime);
     Bench b;
-    b.OpenNow();
-    b.ctx.state.maskedSecret = "FLASH";
+    QVERIFY(b.opened);
+    b.console.HoldSecret("FLASH");
     if (delay >= 0)
         b.board.Answer("FLASH LIST\r", answer, delay);
-    // Not masked: the raw text comes back, carriage returns included.
-    QCOMPARE(SendCommandUntilPrompt(b.ctx, "FLASH LIST"), QString::fromLatin1(answer));
+    // The text comes back whole, carriage returns included, with the secret in hand masked.
+    QCOMPARE(b.console.SendCommandUntilPrompt("FLASH LIST"),
+             QString::fromLatin1(answer).replace("FLASH", "********"));
     QCOMPARE(b.clock.Now(), endTime);
     // No carriage return before the command.
     QCOMPARE(b.Writes(), (Writes{{0, "FLASH LIST\r"}}));
@@ -489,20 +516,20 @@ void ConsoleExchangeTest::sendCommandUntilPromptLooksForThePromptAfterTheEcho()
     QFETCH(QString, reply);
     QFETCH(qint64, endTime);
     Bench b;
-    b.OpenNow();
+    QVERIFY(b.opened);
     b.board.ReplyAt(5, first);
     b.board.ReplyAt(200, second);
-    QCOMPARE(SendCommandUntilPrompt(b.ctx, command), reply);
+    QCOMPARE(b.console.SendCommandUntilPrompt(command), reply);
     QCOMPARE(b.clock.Now(), endTime);
 }
 
 void ConsoleExchangeTest::sendCommandUntilPromptEndsForABoardThatKeepsSending()
 {
     Bench b;
-    b.OpenNow();
+    QVERIFY(b.opened);
     for (qint64 t = 10; t < 10000; t += 50)
         b.board.ReplyAt(t, "x");
-    const QString reply = SendCommandUntilPrompt(b.ctx, "RUN");
+    const QString reply = b.console.SendCommandUntilPrompt("RUN");
     QCOMPARE(b.clock.Now(), 3120);
     QCOMPARE(reply, QString(63, QLatin1Char('x')));
 }
@@ -510,15 +537,17 @@ void ConsoleExchangeTest::sendCommandUntilPromptEndsForABoardThatKeepsSending()
 void ConsoleExchangeTest::sendLoggedCommandLogsCommandAndReply()
 {
     Bench b;
-    b.OpenNow();
-    b.ctx.state.maskedSecret = "boot";
+    QVERIFY(b.opened);
+    b.console.HoldSecret("boot");
     const QByteArray answer = "FLASH LIST\r\nSlot 1 in use: \"' boot loader\"\r\n\r\n> ";
     b.board.Answer("FLASH LIST\r", answer, 30);
-    QCOMPARE(SendLoggedCommand(b.ctx, "FLASH LIST"), QString::fromLatin1(answer));
+    // The secret in hand is masked in the reply and in the log, like every other exchange's.
+    QCOMPARE(b.console.SendLoggedCommand("FLASH LIST"),
+             "FLASH LIST\r\nSlot 1 in use: \"' ******** loader\"\r\n\r\n> ");
     QCOMPARE(b.window.Log(), (QStringList{
                                  "> FLASH LIST",
                                  "  reply: FLASH LIST",
-                                 "Slot 1 in use: \"' boot loader\"",
+                                 "Slot 1 in use: \"' ******** loader\"",
                                  ">",
                              }));
 }
@@ -528,7 +557,7 @@ void ConsoleExchangeTest::sendRestartCommand_data()
     QTest::addColumn<qint64>("backAt");  // when the port opens again after the restart; -1 never
     QTest::addColumn<bool>("prompts");   // whether the board gives its prompt
     QTest::addColumn<qint64>("closeAt"); // when the window is asked to close; -1 never
-    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("result");
     QTest::addColumn<qint64>("endTime");
     QTest::addColumn<QStringList>("log");
     const QStringList start{
@@ -540,23 +569,24 @@ void ConsoleExchangeTest::sendRestartCommand_data()
     const QString noPrompt = "  no prompt yet, trying again ...";
     // 3400 ms command, 9000 ms wait; the port opens, settles 500 ms, then the break-in takes 2700.
     QTest::newRow("back after the wait: one attempt")
-        << qint64(5000) << true << qint64(-1) << 1 << qint64(15600) << start + QStringList{"  Pico is back."};
+        << qint64(5000) << true << qint64(-1) << true << qint64(15600)
+        << start + QStringList{"  Pico is back."};
     // The first attempt tries from 12400 to 32900; the port is back in the second's second try.
     QTest::newRow("back during the second attempt")
-        << qint64(33000) << true << qint64(-1) << 1 << qint64(36600)
+        << qint64(33000) << true << qint64(-1) << true << qint64(36600)
         << start + QStringList{notBack, "  Pico is back."};
     QTest::newRow("never back: three logged attempts of 20.5 s")
-        << qint64(-1) << true << qint64(-1) << 0 << qint64(73900)
+        << qint64(-1) << true << qint64(-1) << false << qint64(73900)
         << start + QStringList{notBack, notBack, notBack};
     // Each attempt: 500 settle, 4200 failed break-in, 3000 pause; the third pauses too.
     QTest::newRow("back without a prompt: the pause follows every attempt, the third too")
-        << qint64(5000) << false << qint64(-1) << 0 << qint64(35500)
+        << qint64(5000) << false << qint64(-1) << false << qint64(35500)
         << start + QStringList{noPrompt, noPrompt, noPrompt};
     QTest::newRow("a close request ends the attempts after the current one")
-        << qint64(-1) << true << qint64(13000) << 0 << qint64(32900)
+        << qint64(-1) << true << qint64(13000) << false << qint64(32900)
         << start + QStringList{"Stopping ...", notBack};
     QTest::newRow("a close request during the restart wait still allows one attempt")
-        << qint64(5000) << false << qint64(6000) << 0 << qint64(20100)
+        << qint64(5000) << false << qint64(6000) << false << qint64(20100)
         << start + QStringList{"Stopping ...", noPrompt};
 }
 
@@ -565,34 +595,76 @@ void ConsoleExchangeTest::sendRestartCommand()
     QFETCH(qint64, backAt);
     QFETCH(bool, prompts);
     QFETCH(qint64, closeAt);
-    QFETCH(int, result);
+    QFETCH(bool, result);
     QFETCH(qint64, endTime);
     QFETCH(QStringList, log);
     Bench b;
-    b.OpenNow();
+    QVERIFY(b.opened);
     if (prompts)
         b.AnswerPrompt();
     b.board.Answer("OPTION TFTP OFF\r", "OPTION TFTP OFF\r\n", 10);
     b.board.GoneBetween(3500, backAt);
     b.window.RequestCloseAt(closeAt);
     QString port = "COM5";
-    QCOMPARE(SendRestartCommand(b.ctx, port, "OPTION TFTP OFF"), result);
+    QCOMPARE(b.console.SendRestartCommand(port, "OPTION TFTP OFF"), result);
     QCOMPARE(b.window.Log(), log);
     QCOMPARE(b.clock.Now(), endTime);
-    QCOMPARE(SerialIsOpen(b.ctx, BoardPort), result == 1);
-    QCOMPARE(b.board.IsOpen(), result == 1);
+    QCOMPARE(b.console.IsOpen(), result);
+    QCOMPARE(b.board.IsOpen(), result);
     // The port was closed before the wait and not tried again until the wait was over.
-    QVERIFY(b.board.Opens().size() >= 2 || result == 0);
+    QVERIFY(b.board.Opens().size() >= 2 || !result);
     if (b.board.Opens().size() >= 2)
         QVERIFY(b.board.Opens().at(1).time >= 12400);
     QVERIFY(b.window.LongestPumpGap() <= 30);
+}
+
+void ConsoleExchangeTest::stopNowEndsTheExchangeAtOnce_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<qint64>("stopAt");
+    QTest::newRow("a collection") << "collect" << qint64(100);
+    QTest::newRow("a command collected until the prompt") << "until" << qint64(100);
+    QTest::newRow("a listing") << "listing" << qint64(2000);
+    QTest::newRow("the wait for a restarting board: its port is not opened again")
+        << "restart" << qint64(5000);
+}
+
+// Ctrl-C on the command line stops at once: no collection or wait runs its time, and a board that
+// is restarting is not waited for.
+void ConsoleExchangeTest::stopNowEndsTheExchangeAtOnce()
+{
+    QFETCH(QString, operation);
+    QFETCH(qint64, stopAt);
+    Bench b;
+    QVERIFY(b.opened);
+    b.AnswerPrompt();
+    b.board.Answer("OPTION TFTP OFF\r", "OPTION TFTP OFF\r\n", 10);
+    b.board.GoneBetween(3500, 5000);
+    for (qint64 t = 10; t < 10000; t += 50)
+        b.board.ReplyAt(t, "x");
+    b.window.OnPump([&b, stopAt] {
+        if (b.clock.Now() >= stopAt)
+            b.tool.stop.Request(StopKind::Now);
+    });
+    QString port = "COM5";
+    if (operation == "collect")
+        b.console.Collect(3000);
+    else if (operation == "until")
+        b.console.SendCommandUntilPrompt("RUN");
+    else if (operation == "listing")
+        b.console.SendListingCommand("FILES", 5000, 60000);
+    else if (operation == "restart")
+        QVERIFY(!b.console.SendRestartCommand(port, "OPTION TFTP OFF"));
+    QVERIFY(b.tool.stop.Now());
+    QVERIFY2(b.clock.Now() <= stopAt + BoardConsole::IdlePollMs, qPrintable(QString::number(b.clock.Now())));
+    QCOMPARE(b.board.Opens().size(), 1);
 }
 
 void ConsoleExchangeTest::exchangeOnClosedPort_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<qint64>("endTime");
-    QTest::newRow("CollectReply") << "collect" << qint64(1500);
+    QTest::newRow("Collect") << "collect" << qint64(1500);
     QTest::newRow("CheckPrompt fails after both tries") << "prompt" << qint64(3000);
     QTest::newRow("BreakIn") << "break" << qint64(4200);
     QTest::newRow("SendCommand") << "command" << qint64(3400);
@@ -605,24 +677,24 @@ void ConsoleExchangeTest::exchangeOnClosedPort()
     QFETCH(qint64, endTime);
     // Two ways to be closed: never opened, and lost under way (a board that restarted).
     for (const bool lost : {false, true}) {
-        Bench b;
+        Bench b(lost ? PortAtStart::Open : PortAtStart::Closed);
         b.AnswerPrompt();
         b.board.ReplyAt(0, "> ");
         if (lost) {
-            b.OpenNow();
+            QVERIFY(b.opened);
             b.board.GoneBetween(0);
         }
         QString reply = QStringLiteral("not run");
         if (operation == "collect")
-            reply = CollectReply(b.ctx, 1500);
+            reply = b.console.Collect(1500);
         else if (operation == "prompt")
-            reply = QString::number(CheckPrompt(b.ctx));
+            reply = QString::number(b.console.CheckPrompt());
         else if (operation == "break")
-            reply = QString::number(BreakIn(b.ctx));
+            reply = QString::number(b.console.BreakIn());
         else if (operation == "command")
-            reply = SendCommand(b.ctx, "FILES");
+            reply = b.console.SendCommand("FILES");
         else if (operation == "until")
-            reply = SendCommandUntilPrompt(b.ctx, "FILES");
+            reply = b.console.SendCommandUntilPrompt("FILES");
         QVERIFY(reply.isEmpty() || reply == "0");
         QCOMPARE(b.clock.Now(), endTime);
         QVERIFY(b.board.Writes().isEmpty());
@@ -635,21 +707,21 @@ void ConsoleExchangeTest::exchangeOnClosedPort()
 void ConsoleExchangeTest::simulatedBoardBreakInThenCommand()
 {
     SimBench b(SimulatedBoard::Preset::Running);
-    QCOMPARE(OpenBoardPort(b.ctx, "COM5", 2), 1);
-    QCOMPARE(CheckPrompt(b.ctx), 0);
-    QCOMPARE(BreakIn(b.ctx), 1);
+    QCOMPARE(b.console.Open("COM5", 2), 1);
+    QCOMPARE(b.console.CheckPrompt(), 0);
+    QCOMPARE(b.console.BreakIn(), 1);
     QVERIFY(b.board.AtPrompt());
-    const QString reply = SendCommand(b.ctx, "OPTION LIST");
+    const QString reply = b.console.SendCommand("OPTION LIST");
     QVERIFY(reply.contains("OPTION LIST\r\n"));
     QVERIFY(reply.contains("MMBasic"));
     QVERIFY(b.board.Commands().contains("OPTION LIST"));
-    SerialClose(b.ctx, BoardPort);
+    b.console.Close();
 }
 
 void ConsoleExchangeTest::simulatedBoardRestart_data()
 {
     QTest::addColumn<bool>("staysAway");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("log");
     const QStringList start{
         "> OPTION TFTP OFF",
@@ -657,28 +729,28 @@ void ConsoleExchangeTest::simulatedBoardRestart_data()
         "  waiting for the Pico to restart ...",
     };
     QTest::newRow("the board restarts and comes back")
-        << false << 1 << start + QStringList{"  Pico is back."};
+        << false << true << start + QStringList{"  Pico is back."};
     const QString notBack = "  port not back yet, trying again ...";
     QTest::newRow("the port does not come back")
-        << true << 0 << start + QStringList{notBack, notBack, notBack};
+        << true << false << start + QStringList{notBack, notBack, notBack};
 }
 
 void ConsoleExchangeTest::simulatedBoardRestart()
 {
     QFETCH(bool, staysAway);
-    QFETCH(int, result);
+    QFETCH(bool, result);
     QFETCH(QStringList, log);
     SimBench b(SimulatedBoard::Preset::New);
     b.board.knobs.staysAwayAfterRestart = staysAway;
-    QCOMPARE(OpenBoardPort(b.ctx, "COM5", 2), 1);
+    QCOMPARE(b.console.Open("COM5", 2), 1);
     QString port = "COM5";
-    QCOMPARE(SendRestartCommand(b.ctx, port, "OPTION TFTP OFF"), result);
+    QCOMPARE(b.console.SendRestartCommand(port, "OPTION TFTP OFF"), result);
     QCOMPARE(b.window.Log(), log);
     QVERIFY(b.board.options.tftpOff);
     QCOMPARE(b.board.RestartCount(), 1);
-    QCOMPARE(SerialIsOpen(b.ctx, BoardPort), result == 1);
-    if (result == 1)
-        QCOMPARE(CheckPrompt(b.ctx), 1);
+    QCOMPARE(b.console.IsOpen(), result);
+    if (result)
+        QCOMPARE(b.console.CheckPrompt(), 1);
 }
 
 QTEST_GUILESS_MAIN(ConsoleExchangeTest)

@@ -19,13 +19,35 @@ QByteArray Pattern(qint64 size)
     return data;
 }
 
+// Every progress report of a transfer: the bytes accepted so far, and whether every block is.
+using ProgressReports = QList<QPair<qint64, bool>>;
+
 // The sender on the port of a simulated board at its prompt, on the virtual clock.
 struct Bench : ToolFixture {
     SimulatedBoard &board;
-    Bench() : board(boards.Add("COM3")) { SerialOpen(ctx, BoardPort, "COM3", BoardPortSettings()); }
+    ProgressReports progress;
+    Bench() : board(boards.Add("COM3")) { Open(); }
+    bool Open()
+    {
+        const bool opened = ctx.console.Open("COM3", 0);
+        window.ResetPumpGap(); // the pumps of the open's settle time are not the sender's
+        return opened;
+    }
     bool Send(const QByteArray &data)
     {
-        return XmodemSend(ctx, QString::fromLatin1(Command), data.constData(), data.size());
+        return XmodemSend(ctx.console, QString::fromLatin1(Command), data.constData(), data.size(),
+                          [this](qint64 done, bool blocksThrough) {
+                              progress.append({done, blocksThrough});
+                          });
+    }
+    // The bytes the transfer reported once all its blocks were through; 0 when it never got there.
+    qint64 BlocksThrough() const
+    {
+        for (const auto &report : progress) {
+            if (report.second)
+                return report.first;
+        }
+        return 0;
     }
     // The bytes written after the command line and its CR: the packets and EOTs.
     QByteArray Wire() const
@@ -68,24 +90,24 @@ private slots:
 void XmodemSenderTest::readBoardByte()
 {
     Bench b;
-    SerialClose(b.ctx, BoardPort);
+    b.ctx.console.Close();
     b.board.knobs.ansiBeforePrompt = false;
-    QVERIFY(SerialOpen(b.ctx, BoardPort, "COM3", BoardPortSettings()));
+    QVERIFY(b.Open());
     qint64 start = b.clock.Now();
-    QCOMPARE(ReadBoardByte(b.ctx, 500), -1);
+    QCOMPARE(ReadBoardByte(b.ctx.console, 500), -1);
     QVERIFY(b.clock.Now() - start > 500);
     QVERIFY(b.clock.Now() - start <= 502);
     QVERIFY(b.window.LongestPumpGap() <= 1);
 
-    SerialWriteText(b.ctx, BoardPort, "\r"); // the board echoes and prompts
+    b.ctx.console.WriteText("\r"); // the board echoes and prompts
     start = b.clock.Now();
-    QCOMPARE(ReadBoardByte(b.ctx, 500), '\r');
-    b.ctx.tool.stop.Requested() = 1;
-    QCOMPARE(ReadBoardByte(b.ctx, 500), '\n'); // a byte already there is taken even while closing
-    while (SerialBytesWaiting(b.ctx, BoardPort) > 0)
-        ReadBoardByte(b.ctx, 0);
+    QCOMPARE(ReadBoardByte(b.ctx.console, 500), '\r');
+    b.ctx.tool.stop.Request(StopKind::AtNextStep);
+    QCOMPARE(ReadBoardByte(b.ctx.console, 500), '\n'); // a byte already there is taken even while closing
+    while (b.ctx.console.BytesWaiting() > 0)
+        ReadBoardByte(b.ctx.console, 0);
     start = b.clock.Now();
-    QCOMPARE(ReadBoardByte(b.ctx, 500), -2);
+    QCOMPARE(ReadBoardByte(b.ctx.console, 500), -2);
     QCOMPARE(b.clock.Now(), start);
 }
 
@@ -109,8 +131,8 @@ void XmodemSenderTest::storesTheFileInEitherMode()
     QCOMPARE(b.Wire().size(), 6 * packetLength + 1); // six blocks, one EOT
     QVERIFY(b.Wire().endsWith('\x04'));
     QVERIFY(b.window.Log().isEmpty());
-    QCOMPARE(b.ctx.state.progressBase, 768);
-    QVERIFY(SerialIsOpen(b.ctx, BoardPort));
+    QCOMPARE(b.BlocksThrough(), 768);
+    QVERIFY(b.ctx.console.IsOpen());
 }
 
 void XmodemSenderTest::retriesRefusedBlocks_data()
@@ -153,7 +175,7 @@ void XmodemSenderTest::retriesRefusedBlocks()
     if (sent)
         QCOMPARE(b.board.files["a.txt"], data);
     else
-        QCOMPARE(b.ctx.state.progressBase, 0); // the transfer never got to its end
+        QCOMPARE(b.BlocksThrough(), 0); // the transfer never got to its end
 }
 
 void XmodemSenderTest::cancelEndsAtOnce()
@@ -164,7 +186,7 @@ void XmodemSenderTest::cancelEndsAtOnce()
     QCOMPARE(b.Wire().size(), 2 * 132); // no retry, no EOT
     QVERIFY(b.window.Log().isEmpty());
     QCOMPARE(b.board.files.count("a.txt"), size_t(0));
-    QCOMPARE(b.ctx.state.progressBase, 0);
+    QCOMPARE(b.BlocksThrough(), 0);
 }
 
 void XmodemSenderTest::receiverDoesNotStart_data()
@@ -235,10 +257,10 @@ void XmodemSenderTest::boardTextCannotChooseTheMode()
     Bench b;
     b.board.knobs.perByteDelayMs = perByteDelayMs;
     if (!chatter.isEmpty()) {
-        SerialClose(b.ctx, BoardPort);
+        b.ctx.console.Close();
         b.board.knobs.chatterText = chatter;
         b.board.knobs.chatterIntervalMs = 700;
-        QVERIFY(SerialOpen(b.ctx, BoardPort, "COM3", BoardPortSettings()));
+        QVERIFY(b.Open());
     }
     const QByteArray data = Pattern(4 * 128);
     // Text only before the transfer: a byte that answers an EOT is taken as its refusal.
@@ -276,9 +298,9 @@ void XmodemSenderTest::givingUpCancelsTheReceiver()
     QVERIFY2(wire.endsWith(QByteArray(3, '\x18')), qPrintable(wire.right(8).toHex()));
     QVERIFY(b.board.AtPrompt());
     QCOMPARE(b.board.files.count("a.txt"), size_t(0));
-    QCOMPARE(SerialBytesWaiting(b.ctx, BoardPort), 0); // the board's answer to the cancel was read
+    QCOMPARE(b.ctx.console.BytesWaiting(), 0); // the board's answer to the cancel was read
     // The console takes a command at once.
-    SerialWriteText(b.ctx, BoardPort, "FILES\r");
+    b.ctx.console.WriteText("FILES\r");
     QVERIFY(b.board.Commands().contains("FILES"));
 }
 
@@ -312,9 +334,9 @@ void XmodemSenderTest::unansweredEotIsLogged()
     provider.Add("COM3", [&](const SerialSettings &) {
         return std::make_unique<ScriptedReceiver>(f.clock, answers, writes);
     });
-    QVERIFY(SerialOpen(f.ctx, BoardPort, "COM3", BoardPortSettings()));
+    QVERIFY(f.ctx.console.Open("COM3", 0));
     const qint64 start = f.clock.Now();
-    QVERIFY(!XmodemSend(f.ctx, QString::fromLatin1(Command), Pattern(128).constData(), 128));
+    QVERIFY(!XmodemSend(f.ctx.console, QString::fromLatin1(Command), Pattern(128).constData(), 128));
     QCOMPARE(writes.mid(3, 10), QList<QByteArray>(10, QByteArray("\x04")));
     // 5 s, 10 s, then 20 s for each of the other eight EOTs.
     QVERIFY(f.clock.Now() - start >= 5000 + 10000 + 8 * 20000);
@@ -333,8 +355,8 @@ void XmodemSenderTest::lateAskAndRefusedEot()
     provider.Add("COM3", [&](const SerialSettings &) {
         return std::make_unique<ScriptedReceiver>(f.clock, answers, writes);
     });
-    QVERIFY(SerialOpen(f.ctx, BoardPort, "COM3", BoardPortSettings()));
-    QVERIFY(XmodemSend(f.ctx, QString::fromLatin1(Command), Pattern(256).constData(), 256));
+    QVERIFY(f.ctx.console.Open("COM3", 0));
+    QVERIFY(XmodemSend(f.ctx.console, QString::fromLatin1(Command), Pattern(256).constData(), 256));
     QCOMPARE(writes.size(), 6);
     QCOMPARE(writes[2].size(), 133);
     QCOMPARE(writes[3].size(), 133); // the late "C" used up no try: block 2 follows at once
@@ -373,9 +395,9 @@ void XmodemSenderTest::answerTakenOnlyForTheBlockJustSent()
     provider.Add("COM3", [&](const SerialSettings &) {
         return std::make_unique<ScriptedReceiver>(f.clock, answers, writes);
     });
-    QVERIFY(SerialOpen(f.ctx, BoardPort, "COM3", BoardPortSettings()));
+    QVERIFY(f.ctx.console.Open("COM3", 0));
     const QByteArray data = Pattern(256);
-    QVERIFY(XmodemSend(f.ctx, QString::fromLatin1(Command), data.constData(), 256));
+    QVERIFY(XmodemSend(f.ctx.console, QString::fromLatin1(Command), data.constData(), 256));
     QCOMPARE(writes.size(), 7);
     for (int i : {2, 3, 4, 5}) {
         QCOMPARE(writes[i].size(), 132);
@@ -420,14 +442,11 @@ void XmodemSenderTest::shortAndEmptyData()
 void XmodemSenderTest::progressAfterFirstEveryEighthAndEnd()
 {
     Bench b;
-    b.ctx.state.packContentTotal = 10 * 1024;
-    b.ctx.state.progressBase = 1024;
     QVERIFY(b.Send(Pattern(17 * 128)));
-    // Blocks 1, 9 and 17, then the end: (done + base) * 1000 / total.
-    const QList<int> expected{(128 + 1024) * 1000 / 10240, (9 * 128 + 1024) * 1000 / 10240,
-                              (17 * 128 + 1024) * 1000 / 10240, (17 * 128 + 1024) * 1000 / 10240};
-    QCOMPARE(b.window.ProgressHistory(), expected);
-    QCOMPARE(b.ctx.state.progressBase, 1024 + 17 * 128);
+    // Blocks 1, 9 and 17, then the end, with every block through.
+    const ProgressReports expected{{128, false}, {9 * 128, false}, {17 * 128, false}, {17 * 128, true}};
+    QCOMPARE(b.progress, expected);
+    QCOMPARE(b.BlocksThrough(), 17 * 128);
 }
 
 void XmodemSenderTest::windowClosedDuringTransfer()
@@ -437,14 +456,14 @@ void XmodemSenderTest::windowClosedDuringTransfer()
     b.board.knobs.xmodem.silentBlocks[4] = 1;
     b.window.RequestCloseWhen([&b] { return b.Wire().size() >= 4 * 132; });
     QVERIFY(!b.Send(Pattern(10 * 128)));
-    QCOMPARE(b.ctx.tool.stop.Requested(), 1);
+    QVERIFY(b.ctx.tool.stop.Requested());
     QCOMPARE(b.window.Log(),
              QStringList{"Stopping ..."}); // the pump answers the close; the sender logs nothing
     // No retry of the block, no EOT: the receiver is cancelled, so the board is left at its prompt.
     QCOMPARE(b.Wire(), b.Wire().left(4 * 132) + QByteArray(3, '\x18'));
     QVERIFY(b.board.AtPrompt());
-    QCOMPARE(b.ctx.state.progressBase, 0);
-    QVERIFY(SerialIsOpen(b.ctx, BoardPort));
+    QCOMPARE(b.BlocksThrough(), 0);
+    QVERIFY(b.ctx.console.IsOpen());
 }
 
 QTEST_GUILESS_MAIN(XmodemSenderTest)

@@ -1,7 +1,5 @@
-#include "foundation/tool_context.h"
 #include "install/xmodem_sender.h"
 #include "link/board_console.h"
-#include "link/port_settings.h"
 #include "support/tool_fixture.h"
 
 #include <QtTest>
@@ -91,12 +89,12 @@ void Crc16Test::packetLayout()
     provider.Add("COM3", [&](const SerialSettings &) {
         return std::make_unique<AcceptingReceiver>(f.clock, askWith, writes);
     });
-    QVERIFY(SerialOpen(f.ctx, BoardPort, "COM3", BoardPortSettings()));
+    QVERIFY(f.ctx.console.Open("COM3", 0));
 
     QByteArray data(2 * 128, '\0');
     for (int i = 0; i < data.size(); ++i)
         data[i] = char(i * 7 + 3);
-    QVERIFY(XmodemSend(f.ctx, "XMODEM RECEIVE \"a.txt\"", data.constData(), data.size()));
+    QVERIFY(XmodemSend(f.ctx.console, "XMODEM RECEIVE \"a.txt\"", data.constData(), data.size()));
 
     // The command typed without a line end, the CR alone, two packets, one EOT.
     QCOMPARE(writes.size(), 5);
