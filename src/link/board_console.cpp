@@ -327,7 +327,7 @@ bool BoardConsole::SendRestartCommand(QString &portName, const QString &command)
             Close();
             Log(QStringLiteral("  no prompt yet, trying again ..."));
             Wait(RestartRetryPauseMs);
-        } else {
+        } else if (!StopNow()) {
             Log(QStringLiteral("  port not back yet, trying again ..."));
         }
         if (StopAsked())

@@ -18,7 +18,7 @@ struct SerialSettings {
 };
 
 // One open connection to a serial device. Implemented over Qt SerialPort for real ports and by the
-// simulated board's in-process port; the handle table of the serial facility sits above it.
+// simulated board's in-process port; the board console (link) owns one and talks through it.
 class SerialDevice {
 public:
     virtual ~SerialDevice() = default;

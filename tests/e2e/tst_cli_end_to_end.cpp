@@ -76,8 +76,10 @@ void CliEndToEndTest::sendStoresTheSettingsAndNeverShowsThePassword()
     QVERIFY(!run.out.contains(QChar(0x1B)));
     QVERIFY(run.out.contains("> OPTION WIFI \"HomeNet\", \"********\", \"timer\", \"192.168.1.20\""));
     const QStringList lines = run.out.split('\n');
-    const int done = lines.indexOf("Done. Look for the Wi-Fi line above, then browse to http://192.168.1.20");
+    // The board joined: its address is known, so the start-up messages need no looking for.
+    const int done = lines.indexOf("Done.");
     QVERIFY2(done > 0, qPrintable(run.out));
+    QVERIFY(!run.out.contains("Look for the Wi-Fi line"));
     QCOMPARE(lines.value(done + 1), "The Pico joined \"HomeNet\" and has the address 192.168.1.20. Open "
                                     "http://192.168.1.20 in a browser.");
     QVERIFY(run.out.contains("The timer can be installed now."));
