@@ -4,6 +4,7 @@
 #include "foundation/form_facts.h"
 #include "foundation/text_rules.h"
 #include "install/install_pack.h"
+#include "install/install_progress.h"
 #include "install/xmodem_sender.h"
 #include "link/board_commands.h"
 #include "link/board_console.h"
@@ -66,10 +67,7 @@ struct Install {
     // The progress bar, in thousandths of the pack's content.
     void ShowProgress(qint64 done) const
     {
-        if (pack.contentTotal <= 0)
-            return;
-        const qint64 value = (done + progressBase) * 1000 / pack.contentTotal;
-        reporter().Progress(int(qBound(qint64(0), value, qint64(1000))));
+        ShowInstallProgress(reporter(), progressBase, done, pack.contentTotal);
     }
     bool Send(const QString &commandLine, const PackEntry &entry)
     {

@@ -1,7 +1,6 @@
 // The pack reader on any bytes: when it accepts a pack, the table is 1 to 80 entries of positive
 // multiples of 128 bytes, laid end to end right after the manifest, filling the pack exactly.
 #include "install/install_pack.h"
-#include "support/tool_fixture.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,31 +9,30 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    ToolFixture f;
     // A copy of its own, so that a read past the end is caught by the address sanitizer.
     std::unique_ptr<char[]> bytes(new char[size ? size : 1]);
     std::memcpy(bytes.get(), data, size);
-    f.ctx.pack.data = bytes.get();
-    f.ctx.pack.length = qint64(size);
-    if (size == 0)
-        f.ctx.pack.data = bytes.get(); // an empty pack, never the carried one
-    if (!ReadInstallPack(f.ctx))
+    const PackSource source{bytes.get(), qint64(size)};
+    InstallPack pack;
+    if (!ReadInstallPack(source, pack))
         return 0;
-    const AppState &s = f.ctx.state;
-    const PackEntries &entries = f.ctx.buffers->packEntries;
-    if (s.packEntryCount < 1 || s.packEntryCount > 80)
+    const std::vector<PackEntry> &entries = pack.entries;
+    if (entries.size() < 1 || entries.size() > 80)
         std::abort();
-    qint64 offset = entries.offset[1];
-    if (offset <= 0 || offset > s.packLength)
+    if (pack.source.data != source.data || pack.source.length != source.length)
+        std::abort();
+    qint64 offset = entries.front().offset;
+    if (offset <= 0 || offset > source.length)
         std::abort();
     qint64 total = 0;
-    for (qint64 i = 1; i <= s.packEntryCount; ++i) {
-        if (entries.size[i] <= 0 || entries.size[i] % 128 != 0 || entries.offset[i] != offset)
+    for (const PackEntry &entry : entries) {
+        if (entry.size <= 0 || entry.size % 128 != 0 || entry.offset != offset)
             std::abort();
-        offset += entries.size[i];
-        total += entries.size[i];
+        offset += entry.size;
+        total += entry.size;
     }
-    if (offset != s.packLength || total != s.packContentTotal || entries.offset[1] + total != qint64(size))
+    if (offset != source.length || total != pack.contentTotal ||
+        entries.front().offset + total != qint64(size))
         std::abort();
     return 0;
 }

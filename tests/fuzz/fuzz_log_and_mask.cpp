@@ -13,14 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString secret = split < 0 ? QString() : QString::fromLatin1(bytes.left(split));
     const QString text = QString::fromLatin1(split < 0 ? bytes : bytes.mid(split + 1));
 
-    ToolFixture f;
-    f.ctx.state.maskedSecret = secret;
-    const QString masked = MaskSecret(f.ctx, text);
+    const QString masked = MaskSecret(secret, text);
     // The mask is made of asterisks, so a secret with an asterisk can meet one; any other cannot.
     if (!secret.isEmpty() && !secret.contains(QLatin1Char('*')) && masked.contains(secret))
         std::abort();
 
-    LogLine(f.ctx, masked);
+    ToolFixture f;
+    LogLine(f.ctx.tool, masked);
     const qsizetype lineFeeds = text.count(QLatin1Char('\n'));
     if (f.window.Log().size() > lineFeeds + 1)
         std::abort();

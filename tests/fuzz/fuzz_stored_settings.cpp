@@ -1,5 +1,7 @@
-// Any OPTION LIST reply: reading the stored settings never crashes, wifiConfigured ends 0 or 1, and
-// the form fields it fills hold no line break (they came from one line of the reply).
+// Any OPTION LIST reply: reading the stored settings never crashes, the form's wifiConfigured ends
+// as the reply says, and the form fields filled from it hold no line break (they came from one line
+// of the reply).
+#include "front/window_form.h"
 #include "support/tool_fixture.h"
 #include "wifi/stored_settings_reader.h"
 
@@ -12,9 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ToolFixture f;
     for (const char *item : {"(none)", "DE Germany", "GB United Kingdom", "US United States"})
         f.window.AddItem(ControlId::ComboCountry, QString::fromLatin1(item));
-    f.ctx.state.wifiConfigured = 7; // any stale value must be replaced
-    ReadStoredSettings(f.ctx, "COM3", optionList);
-    if (f.ctx.state.wifiConfigured != 0 && f.ctx.state.wifiConfigured != 1)
+    const StoredSettings stored = ReadStoredSettings(f.ctx.tool, "COM3", optionList);
+    f.ctx.state.wifiConfigured = !stored.present; // any stale value must be replaced
+    FillFormFromStored(f.ctx, stored);
+    if (f.ctx.state.wifiConfigured != stored.present)
         std::abort();
     for (ControlId id : {ControlId::ComboSsid, ControlId::FieldServerName, ControlId::FieldIpAddress,
                          ControlId::FieldMask, ControlId::FieldGateway}) {
@@ -22,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
             std::abort();
     }
-    if (f.window.SelectedIndex(ControlId::ComboCountry) < 0 && f.ctx.state.wifiConfigured == 1)
+    if (f.window.SelectedIndex(ControlId::ComboCountry) < 0 && f.ctx.state.wifiConfigured)
         std::abort();
     if (f.window.Log().size() != 1)
         std::abort();

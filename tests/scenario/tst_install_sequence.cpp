@@ -56,7 +56,7 @@ struct Bench : ToolFixture {
     {
         window.AddItem(ControlId::ComboComPort, "COM3");
         window.SelectItem(ControlId::ComboComPort, 0);
-        ctx.state.wifiConfigured = 1;
+        ctx.state.wifiConfigured = true;
         ctx.state.boardKind = BoardKind::New;
     }
     void UsePack(const QByteArray &pack)
@@ -210,11 +210,10 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     QVERIFY(!log.join('\n').contains("trying"));
 
     // What the board holds now.
-    ToolFixture reader;
-    QVERIFY(ReadInstallPack(reader.ctx));
-    const PackEntries &e = reader.ctx.buffers->packEntries;
-    const char *pack = reader.ctx.state.packData;
-    QCOMPARE(b.board.flashSlot1, QByteArray(pack + e.offset[1], e.size[1]));
+    InstallPack pack;
+    QVERIFY(ReadInstallPack(CarriedPack(), pack));
+    const std::vector<PackEntry> &e = pack.entries;
+    QCOMPARE(b.board.flashSlot1, QByteArray(pack.Data(e[0]), e[0].size));
     QVERIFY(b.board.FlashListText().contains("boot loader"));
     QCOMPARE(b.board.options.autorun, QString("1,NORESET"));
     QVERIFY(b.board.OptionListText().contains("AUTORUN 1,NORESET"));
@@ -225,7 +224,7 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
         const QString name = CarriedTable[i].name;
         QVERIFY2(b.board.files.count(name) == 1, qPrintable(name));
         QCOMPARE(qint64(b.board.files[name].size()), CarriedTable[i].size);
-        QCOMPARE(b.board.files[name], QByteArray(pack + e.offset[i + 1], e.size[i + 1]));
+        QCOMPARE(b.board.files[name], QByteArray(pack.Data(e[i]), e[i].size));
     }
     QCOMPARE(b.board.files.count("boot_Ver1.bas"), size_t(0)); // the boot loader is no file on the board
     QVERIFY(b.board.TimerRunning());
@@ -237,11 +236,13 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     QCOMPARE(b.window.Progress(), 1000);
     QCOMPARE(b.window.ProgressHistory().first(), 0);
     QVERIFY(std::is_sorted(b.window.ProgressHistory().begin(), b.window.ProgressHistory().end()));
-    QCOMPARE(b.ctx.state.progressBase, 319360);
+    // Every transfer's bytes are counted once: the bar is full only after the last block of the last
+    // file, and again at the end.
+    QCOMPARE(b.window.ProgressHistory().count(1000), 2);
     QVERIFY(!b.boards.OpenAttempts().isEmpty());
     for (const QString &name : b.boards.OpenAttempts())
         QCOMPARE(name, QString("COM3"));
-    QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
+    QVERIFY(!b.ctx.console.IsOpen());
     QVERIFY(b.window.LongestPumpGap() <= 30);
 }
 
@@ -268,7 +269,7 @@ void InstallSequenceTest::installFollowsABoardThatComesBackRenamed()
     QCOMPARE(attempts.last(), QString("COM4"));
     QCOMPARE(attempts.lastIndexOf("COM3") < attempts.indexOf("COM4"), true);
     QCOMPARE(b.window.Text(ControlId::ComboComPort), QString("COM4"));
-    QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
+    QVERIFY(!b.ctx.console.IsOpen());
 }
 
 // A board with files is plugged in while ours restarts after OPTION AUTORUN OFF and gets COM3. The
@@ -315,41 +316,41 @@ void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName()
     VERIFY_IN_ORDER(b.window.Log(),
                     (QStringList{"> OPTION AUTORUN OFF", "  waiting for the Pico to restart ..."} + lines));
     QCOMPARE(b.board.Commands().first(), QString("OPTION AUTORUN OFF"));
-    QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
+    QVERIFY(!b.ctx.console.IsOpen());
 }
 
 void InstallSequenceTest::preconditionsRefuse_data()
 {
     QTest::addColumn<QString>("port");
-    QTest::addColumn<int>("wifi");
-    QTest::addColumn<qint64>("kind");
+    QTest::addColumn<bool>("wifi");
+    QTest::addColumn<BoardKind>("kind");
     QTest::addColumn<bool>("damagedPack");
     QTest::addColumn<MessageIcon>("icon");
     QTest::addColumn<QString>("text");
     const QString damaged =
         "The install pack inside this program is damaged. Please get a new copy of the program.";
-    QTest::newRow("no port") << "   " << 1 << qint64(BoardKind::New) << false << MessageIcon::Warning
+    QTest::newRow("no port") << "   " << true << BoardKind::New << false << MessageIcon::Warning
                              << "Choose the COM port of the Pico first.";
     QTest::newRow("no port comes before every other refusal")
-        << "" << 0 << qint64(BoardKind::HasFiles) << true << MessageIcon::Warning
+        << "" << false << BoardKind::HasFiles << true << MessageIcon::Warning
         << "Choose the COM port of the Pico first.";
     QTest::newRow("no Wi-Fi settings")
-        << "COM3" << 0 << qint64(BoardKind::HasFiles) << true << MessageIcon::Warning
+        << "COM3" << false << BoardKind::HasFiles << true << MessageIcon::Warning
         << "Set up the Wi-Fi first: fill in the SSID and password and press SEND TO "
            "PICO.";
     QTest::newRow("a board with files")
-        << "COM3" << 1 << qint64(BoardKind::HasFiles) << true << MessageIcon::Warning
+        << "COM3" << true << BoardKind::HasFiles << true << MessageIcon::Warning
         << "This Pico already has files on it, so the install pack cannot be used "
            "on it. The install is only for a new, empty Pico.";
-    QTest::newRow("a damaged pack") << "COM3" << 1 << qint64(BoardKind::None) << true << MessageIcon::Error
+    QTest::newRow("a damaged pack") << "COM3" << true << BoardKind::None << true << MessageIcon::Error
                                     << damaged;
 }
 
 void InstallSequenceTest::preconditionsRefuse()
 {
     QFETCH(QString, port);
-    QFETCH(int, wifi);
-    QFETCH(qint64, kind);
+    QFETCH(bool, wifi);
+    QFETCH(BoardKind, kind);
     QFETCH(bool, damagedPack);
     QFETCH(MessageIcon, icon);
     QFETCH(QString, text);
@@ -378,14 +379,12 @@ void InstallSequenceTest::noAtTheConfirmationChangesNothing()
     Bench b;
     b.window.AppendLogLine("earlier line");
     b.window.SetProgress(420);
-    b.ctx.state.progressBase = 77;
     b.Install(MessageAnswer::No);
     QCOMPARE(b.window.Messages().size(), 1);
     QCOMPARE(b.window.Messages().first().title, QString("Install the timer"));
     QCOMPARE(b.window.Log(), QStringList{"earlier line"});
     QCOMPARE(b.window.Progress(), 420);
     QCOMPARE(b.window.ProgressHistory(), QList<int>{420});
-    QCOMPARE(b.ctx.state.progressBase, 77);
     QVERIFY(b.board.Written().isEmpty());
     QVERIFY(b.boards.OpenAttempts().isEmpty());
     QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
@@ -466,7 +465,7 @@ void InstallSequenceTest::stopReasons()
     const QStringList &log = b.window.Log();
     QCOMPARE(log.mid(log.size() - 3), StopLines(reason, step));
     QCOMPARE(log.count("INSTALL STOPPED: " + reason), 1);
-    QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
+    QVERIFY(!b.ctx.console.IsOpen());
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall)); // the next press starts over
     QVERIFY(b.window.IsEnabled(ControlId::ButtonDetect));
     QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
@@ -546,10 +545,10 @@ void InstallSequenceTest::fileRefusedTenTimesGoesThroughOnTheSecondAttempt()
     QVERIFY(atPromptBetween);
     QCOMPARE(log.last(), DoneLine);
     QCOMPARE(b.board.Commands().count("XMODEM RECEIVE \"updater.bas\""), 2);
-    ToolFixture reader;
-    QVERIFY(ReadInstallPack(reader.ctx));
-    const PackEntries &e = reader.ctx.buffers->packEntries;
-    QCOMPARE(b.board.files["updater.bas"], QByteArray(reader.ctx.state.packData + e.offset[2], e.size[2]));
+    InstallPack pack;
+    QVERIFY(ReadInstallPack(CarriedPack(), pack));
+    const PackEntry &updater = pack.entries[1];
+    QCOMPARE(b.board.files["updater.bas"], QByteArray(pack.Data(updater), updater.size));
     QVERIFY(b.board.TimerRunning()); // the timer came through the board's program loader
 }
 
@@ -561,7 +560,7 @@ void InstallSequenceTest::windowClosedDuringAFileGivesNoSecondAttempt()
            [&b] { b.window.RequestCloseAt(b.clock.Now()); });
     QCOMPARE(b.Install(), Outcome::Stopped);
     const QStringList &log = b.window.Log();
-    QCOMPARE(b.ctx.tool.stop.Requested(), 1);
+    QVERIFY(b.ctx.tool.stop.Requested());
     QCOMPARE(log.count("  updater.bas  (45824 bytes)"), 1);
     QVERIFY(!log.contains("  trying updater.bas again ..."));
     QCOMPARE(log.mid(log.size() - 4),
@@ -633,7 +632,7 @@ void InstallSequenceTest::stopAtEachStep()
     QVERIFY2(b.clock.Now() - closedAt <= withinMs, qPrintable(QString::number(b.clock.Now() - closedAt)));
     if (step < 6)
         QVERIFY(b.board.AtPrompt());
-    QVERIFY(!SerialIsOpen(b.ctx, BoardPort));
+    QVERIFY(!b.ctx.console.IsOpen());
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall)); // the next press starts over
     QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
 }
@@ -702,6 +701,7 @@ void InstallSequenceTest::startUpMessageMissing()
 static void IdentifyAgain(Bench &b)
 {
     b.ctx.state = AppState();
+    b.ctx.tool.stop = StopToken();
     b.window.OnPump(nullptr);
     QCOMPARE(IdentifyPort(b.ctx, "COM3"), Outcome::Done);
 }
@@ -711,17 +711,16 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext_data()
     QTest::addColumn<QString>("afterCommand");  // the stop comes once the board has this line
     QTest::addColumn<bool>("refuseUploadHtml"); // a failure instead of a stop by the user
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<qint64>("kindFound"); // what identification then finds
+    QTest::addColumn<BoardKind>("kindFound"); // what identification then finds
     QTest::newRow("closed at step 2: still a new board")
-        << "FLASH ERASE ALL" << false << "stopped by you at step 2/6." << qint64(BoardKind::New);
+        << "FLASH ERASE ALL" << false << "stopped by you at step 2/6." << BoardKind::New;
     QTest::newRow("closed at step 3: still a new board")
-        << "XMODEM RECEIVE" << false << "stopped by you at step 3/6." << qint64(BoardKind::New);
+        << "XMODEM RECEIVE" << false << "stopped by you at step 3/6." << BoardKind::New;
     QTest::newRow("closed at step 4: the pack's first files on it")
         << "XMODEM RECEIVE \"upload.html\"" << false << "stopped by you at step 4/6."
-        << qint64(BoardKind::UnfinishedInstall);
+        << BoardKind::UnfinishedInstall;
     QTest::newRow("a file refused twice at step 4")
-        << QString() << true << "the file upload.html could not be sent."
-        << qint64(BoardKind::UnfinishedInstall);
+        << QString() << true << "the file upload.html could not be sent." << BoardKind::UnfinishedInstall;
 }
 
 // What a stopped or failed install tells the user to do works: the next install goes over what the
@@ -731,7 +730,7 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
     QFETCH(QString, afterCommand);
     QFETCH(bool, refuseUploadHtml);
     QFETCH(QString, reason);
-    QFETCH(qint64, kindFound);
+    QFETCH(BoardKind, kindFound);
     Bench b;
     if (refuseUploadHtml)
         b.board.knobs.refusedBlocks = {{"upload.html", 1, 100}};

@@ -1,5 +1,4 @@
 #include "discovery/board_identification.h"
-#include "foundation/tool_context.h"
 #include "support/tool_fixture.h"
 
 #include <QtTest>
@@ -29,51 +28,53 @@ static const QStringList InstallNames{"updater.bas", "index.html", "timer.bas"};
 void ClassifyFilesTest::classify_data()
 {
     QTest::addColumn<QString>("reply");
-    QTest::addColumn<qint64>("kind");
-    QTest::newRow("empty reply is not understood") << "" << qint64(3);
+    QTest::addColumn<BoardKind>("kind");
+    QTest::newRow("empty reply is not understood") << "" << BoardKind::Unrecognised;
     QTest::newRow("only bootcount is a new board")
-        << Listing({"12:00 01-01-2024          4  bootcount"}) << qint64(1);
+        << Listing({"12:00 01-01-2024          4  bootcount"}) << BoardKind::New;
     QTest::newRow("one more file is a board with files")
         << Listing({"12:00 01-01-2024          4  bootcount", "12:01 01-01-2024      45824  notes.txt"})
-        << qint64(2);
+        << BoardKind::HasFiles;
     QTest::newRow("only the pack's files: an install that did not finish")
         << Listing({"12:00 01-01-2024          4  bootcount", "12:01 01-01-2024      45824  updater.bas",
                     "12:02 01-01-2024       4864  index.html"})
-        << qint64(4);
+        << BoardKind::UnfinishedInstall;
     QTest::newRow("a pack file cut short is still the pack's")
-        << Listing({"12:01 01-01-2024       1024  timer.bas"}) << qint64(4);
+        << Listing({"12:01 01-01-2024       1024  timer.bas"}) << BoardKind::UnfinishedInstall;
     QTest::newRow("one file of the user's beside the pack's keeps the board refused")
         << Listing({"12:01 01-01-2024      45824  updater.bas", "12:02 01-01-2024        300  settings.dat"})
-        << qint64(2);
+        << BoardKind::HasFiles;
     QTest::newRow("a pack name in other letters is not the pack's")
-        << Listing({"12:01 01-01-2024      45824  Updater.bas"}) << qint64(2);
+        << Listing({"12:01 01-01-2024      45824  Updater.bas"}) << BoardKind::HasFiles;
     QTest::newRow("a name with a space whose last word is a pack name is not the pack's")
-        << Listing({"12:01 01-01-2024        100  my timer.bas"}) << qint64(2);
+        << Listing({"12:01 01-01-2024        100  my timer.bas"}) << BoardKind::HasFiles;
     QTest::newRow("the pack's files in a directory listing without a summary are not understood")
-        << "FILES\r\n12:01 01-01-2024      45824  updater.bas\r\n> " << qint64(3);
+        << "FILES\r\n12:01 01-01-2024      45824  updater.bas\r\n> " << BoardKind::Unrecognised;
     QTest::newRow("bootcount compared in lower case")
-        << Listing({"12:00 01-01-2024          4  BootCount"}) << qint64(1);
+        << Listing({"12:00 01-01-2024          4  BootCount"}) << BoardKind::New;
     QTest::newRow("files without a summary line are not understood")
-        << "FILES\r\n  4  bootcount\r\n 100 timer.bas\r\n> " << qint64(3);
+        << "FILES\r\n  4  bootcount\r\n 100 timer.bas\r\n> " << BoardKind::Unrecognised;
     QTest::newRow("the summary line never counts as a file") << "A:/\r\n1220608 bytes free timer.bas\r\n"
-                                                             << qint64(1);
-    QTest::newRow("prompt lines are skipped") << "> FILES\n>\nbytes free\n" << qint64(1);
-    QTest::newRow("lower-case command echo is skipped") << "files\nbytes free\n" << qint64(1);
-    QTest::newRow("a line with no space is its own last word") << "timer.bas\nbytes free" << qint64(2);
-    QTest::newRow("tabs are not trimmed, so a tab-only line counts") << "\t\nbytes free" << qint64(2);
+                                                             << BoardKind::New;
+    QTest::newRow("prompt lines are skipped") << "> FILES\n>\nbytes free\n" << BoardKind::New;
+    QTest::newRow("lower-case command echo is skipped") << "files\nbytes free\n" << BoardKind::New;
+    QTest::newRow("a line with no space is its own last word")
+        << "timer.bas\nbytes free" << BoardKind::HasFiles;
+    QTest::newRow("tabs are not trimmed, so a tab-only line counts")
+        << "\t\nbytes free" << BoardKind::HasFiles;
 }
 
 void ClassifyFilesTest::classify()
 {
     QFETCH(QString, reply);
-    QFETCH(qint64, kind);
+    QFETCH(BoardKind, kind);
     QCOMPARE(ClassifyFilesReply(reply, InstallNames), kind);
 }
 
 void ClassifyFilesTest::reportLines_data()
 {
-    QTest::addColumn<int>("stopped");
-    QTest::addColumn<qint64>("kind");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<BoardKind>("kind");
     QTest::addColumn<QStringList>("lines");
     const QString stopped =
         "COM7: this Pico was running a program, which has been stopped (Ctrl-C). Its outputs "
@@ -87,21 +88,21 @@ void ClassifyFilesTest::reportLines_data()
     const QString unfinished =
         "COM7: a Pico from an earlier install that did not finish (it holds only files "
         "of the install pack). The install can finish it: it asks you to confirm first.";
-    QTest::newRow("new") << 0 << qint64(1) << QStringList{fresh};
-    QTest::newRow("unfinished install") << 0 << qint64(4) << QStringList{unfinished};
-    QTest::newRow("files") << 0 << qint64(2) << QStringList{files};
-    QTest::newRow("unrecognised") << 0 << qint64(3) << QStringList{unknown};
-    QTest::newRow("stopped program comes first") << 1 << qint64(2) << QStringList{stopped, files};
+    QTest::newRow("new") << false << BoardKind::New << QStringList{fresh};
+    QTest::newRow("unfinished install") << false << BoardKind::UnfinishedInstall << QStringList{unfinished};
+    QTest::newRow("files") << false << BoardKind::HasFiles << QStringList{files};
+    QTest::newRow("unrecognised") << false << BoardKind::Unrecognised << QStringList{unknown};
+    QTest::newRow("stopped program comes first")
+        << true << BoardKind::HasFiles << QStringList{stopped, files};
 }
 
 void ClassifyFilesTest::reportLines()
 {
-    QFETCH(int, stopped);
-    QFETCH(qint64, kind);
+    QFETCH(bool, stopped);
+    QFETCH(BoardKind, kind);
     QFETCH(QStringList, lines);
     ToolFixture f;
-    f.ctx.state.programWasStopped = stopped;
-    ReportBoardKind(f.ctx, "COM7", kind);
+    ReportBoardKind(f.ctx.console, "COM7", kind, stopped);
     QCOMPARE(f.window.Log(), lines);
 }
 

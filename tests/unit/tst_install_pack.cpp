@@ -1,4 +1,3 @@
-#include "foundation/tool_context.h"
 #include "install/install_pack.h"
 #include "support/tool_fixture.h"
 
@@ -85,87 +84,83 @@ void InstallPackTest::readsPacks()
     QFETCH(bool, valid);
     QFETCH(qint64, entries);
     QFETCH(qint64, total);
-    ToolFixture f;
-    f.ctx.pack = {pack.constData(), pack.size()};
-    QCOMPARE(ReadInstallPack(f.ctx), valid);
+    InstallPack read;
+    QCOMPARE(ReadInstallPack({pack.constData(), pack.size()}, read), valid);
     // After a refusal the table holds whatever was read; nothing uses it.
     if (valid) {
-        QCOMPARE(f.ctx.state.packEntryCount, entries);
-        QCOMPARE(f.ctx.state.packContentTotal, total);
+        QCOMPARE(qint64(read.entries.size()), entries);
+        QCOMPARE(read.contentTotal, total);
     }
-    QCOMPARE(f.ctx.state.packLength, qint64(pack.size()));
-    QVERIFY(f.ctx.state.packData == pack.constData());
+    QCOMPARE(read.source.length, qint64(pack.size()));
+    QVERIFY(read.source.data == pack.constData());
 }
 
 void InstallPackTest::offsetsFollowTheSizes()
 {
     const QByteArray pack = "PKG1\nB|boot.bas|256\nF|a.txt|128\r\nF|b.txt|384\n\n" + QByteArray(256, 'b') +
                             QByteArray(128, 'a') + QByteArray(384, 'c');
-    ToolFixture f;
-    f.ctx.pack = {pack.constData(), pack.size()};
-    QVERIFY(ReadInstallPack(f.ctx));
-    const PackEntries &e = f.ctx.buffers->packEntries;
+    InstallPack read;
+    QVERIFY(ReadInstallPack({pack.constData(), pack.size()}, read));
+    const std::vector<PackEntry> &e = read.entries;
+    QCOMPARE(e.size(), std::size_t(3));
     const qint64 header = pack.indexOf("\n\n") + 2;
-    QCOMPARE(e.offset[1], header);
-    QCOMPARE(e.offset[2], header + 256);
-    QCOMPARE(e.offset[3], header + 384);
-    QCOMPARE(pack.at(e.offset[2]), 'a');
-    QCOMPARE(pack.at(e.offset[3] - 1), 'a');
-    QCOMPARE(e.name[2], QString("a.txt")); // the CR before its LF is not part of the size field or name
-    QCOMPARE(e.size[2], 128);
+    QCOMPARE(e[0].offset, header);
+    QCOMPARE(e[1].offset, header + 256);
+    QCOMPARE(e[2].offset, header + 384);
+    QCOMPARE(pack.at(e[1].offset), 'a');
+    QCOMPARE(pack.at(e[2].offset - 1), 'a');
+    QCOMPARE(e[1].name, QString("a.txt")); // the CR before its LF is not part of the size field or name
+    QCOMPARE(e[1].size, 128);
+    QVERIFY(read.Data(e[1]) == pack.constData() + e[1].offset);
 }
 
 void InstallPackTest::readPackLineDropsCrAndStopsAtTheEnd()
 {
     const QByteArray pack = "a\rb\r\nlast";
-    ToolFixture f;
-    f.ctx.state.packData = pack.constData();
-    f.ctx.state.packLength = pack.size();
-    QCOMPARE(ReadPackLine(f.ctx), QString("ab"));
-    QCOMPARE(f.ctx.state.packReadPos, 5);
-    QCOMPARE(ReadPackLine(f.ctx), QString("last"));
-    QCOMPARE(ReadPackLine(f.ctx), QString());
-    QCOMPARE(f.ctx.state.packReadPos, qint64(pack.size()));
+    const PackSource source{pack.constData(), pack.size()};
+    qint64 pos = 0;
+    QCOMPARE(ReadPackLine(source, pos), QString("ab"));
+    QCOMPARE(pos, 5);
+    QCOMPARE(ReadPackLine(source, pos), QString("last"));
+    QCOMPARE(ReadPackLine(source, pos), QString());
+    QCOMPARE(pos, qint64(pack.size()));
 }
 
 void InstallPackTest::fieldsAreTakenAsTheyStand()
 {
     const QByteArray pack = "PKG1\nB |boot.bas| 128|extra\nF|a b.txt|128\n\n" + QByteArray(256, 'x');
-    ToolFixture f;
-    f.ctx.pack = {pack.constData(), pack.size()};
-    QVERIFY(ReadInstallPack(f.ctx));
-    const PackEntries &e = f.ctx.buffers->packEntries;
-    QCOMPARE(e.kind[1], QString("B ")); // not the boot loader's kind: the install refuses it
-    QCOMPARE(e.name[1], QString("boot.bas"));
-    QCOMPARE(e.size[1], 128); // leading spaces of a number are skipped
-    QCOMPARE(e.kind[2], QString("F"));
-    QCOMPARE(e.name[2], QString("a b.txt"));
+    InstallPack read;
+    QVERIFY(ReadInstallPack({pack.constData(), pack.size()}, read));
+    const std::vector<PackEntry> &e = read.entries;
+    QCOMPARE(e[0].kind, QString("B ")); // not the boot loader's kind: the install refuses it
+    QCOMPARE(e[0].name, QString("boot.bas"));
+    QCOMPARE(e[0].size, 128); // leading spaces of a number are skipped
+    QCOMPARE(e[1].kind, QString("F"));
+    QCOMPARE(e[1].name, QString("a b.txt"));
 }
 
 void InstallPackTest::carriedPack()
 {
-    ToolFixture f;
-    f.ctx.pack = CarriedPack();
-    QVERIFY(ReadInstallPack(f.ctx));
-    QCOMPARE(f.ctx.state.packLength, 319898);
-    QCOMPARE(f.ctx.state.packEntryCount, 30);
-    QCOMPARE(f.ctx.state.packContentTotal, 319360);
-    const PackEntries &e = f.ctx.buffers->packEntries;
-    QCOMPARE(e.offset[1], 538);
-    QCOMPARE(e.kind[1], QString("B"));
-    QCOMPARE(e.name[1], QString("boot_Ver1.bas"));
-    QCOMPARE(e.size[1], 768);
-    QCOMPARE(e.name[2], QString("updater.bas"));
-    QCOMPARE(e.name[30], QString("timer.bas"));
-    QCOMPARE(e.size[30], 131456);
-    for (int i = 2; i <= 30; ++i)
-        QCOMPARE(e.kind[i], QString("F"));
+    InstallPack read;
+    QVERIFY(ReadInstallPack(CarriedPack(), read));
+    QCOMPARE(read.source.length, 319898);
+    QCOMPARE(read.entries.size(), std::size_t(30));
+    QCOMPARE(read.contentTotal, 319360);
+    const std::vector<PackEntry> &e = read.entries;
+    QCOMPARE(e[0].offset, 538);
+    QCOMPARE(e[0].kind, QString("B"));
+    QCOMPARE(e[0].name, QString("boot_Ver1.bas"));
+    QCOMPARE(e[0].size, 768);
+    QCOMPARE(e[1].name, QString("updater.bas"));
+    QCOMPARE(e[29].name, QString("timer.bas"));
+    QCOMPARE(e[29].size, 131456);
+    for (std::size_t i = 1; i < 30; ++i)
+        QCOMPARE(e[i].kind, QString("F"));
 
-    const char *data = f.ctx.state.packData;
-    const QByteArray boot(data + e.offset[1], e.size[1]);
+    const QByteArray boot(read.Data(e[0]), e[0].size);
     QVERIFY(boot.left(boot.indexOf('\n')).contains("boot loader"));
     QVERIFY(boot.contains("upd.flag"));
-    const QByteArray timer(data + e.offset[30], e.size[30]);
+    const QByteArray timer(read.Data(e[29]), e[29].size);
     QVERIFY(timer.contains("running at"));
     QVERIFY(timer.endsWith('\n'));
 }
@@ -173,23 +168,23 @@ void InstallPackTest::carriedPack()
 void InstallPackTest::carriedPackIsReadWhenNoneIsGiven()
 {
     ToolFixture f;
-    QVERIFY(ReadInstallPack(f.ctx));
-    QVERIFY(f.ctx.state.packData == CarriedPack().data); // read in place, not copied
+    InstallPack read;
+    QVERIFY(ReadInstallPack(f.ctx.pack, read));
+    QVERIFY(read.source.data == CarriedPack().data); // read in place, not copied
 }
 
 // The boot loader goes to flash, never to a file, so a file of its name on a board is not the pack's.
 void InstallPackTest::installFileNamesLeaveOutTheBootLoader()
 {
     ToolFixture f;
-    const QStringList names = InstallFileNames(f.ctx);
+    const QStringList names = InstallFileNames(f.ctx.pack);
     QCOMPARE(names.size(), 29);
     QCOMPARE(names.first(), QString("updater.bas"));
     QCOMPARE(names.last(), QString("timer.bas"));
     QVERIFY(!names.contains("boot_Ver1.bas"));
 
     const QByteArray damaged = MakePack(Entries(2), 100);
-    f.ctx.pack = {damaged.constData(), damaged.size()};
-    QCOMPARE(InstallFileNames(f.ctx), QStringList());
+    QCOMPARE(InstallFileNames({damaged.constData(), damaged.size()}), QStringList());
 }
 
 // MMBasic takes a program only if no line is over 255 characters (CR not counted), and only
@@ -215,17 +210,16 @@ static QString ProgramFault(const QByteArray &program)
 // into program memory, the others through RUN "file".
 void InstallPackTest::carriedProgramsLoadInMMBasic()
 {
-    ToolFixture f;
-    QVERIFY(ReadInstallPack(f.ctx));
-    const PackEntries &e = f.ctx.buffers->packEntries;
+    InstallPack read;
+    QVERIFY(ReadInstallPack(CarriedPack(), read));
     int programs = 0;
-    for (qint64 i = 1; i <= f.ctx.state.packEntryCount; ++i) {
-        if (!e.name[i].endsWith(".bas", Qt::CaseInsensitive))
+    for (const PackEntry &entry : read.entries) {
+        if (!entry.name.endsWith(".bas", Qt::CaseInsensitive))
             continue;
         ++programs;
-        const QByteArray program(f.ctx.state.packData + e.offset[i], e.size[i]);
+        const QByteArray program(read.Data(entry), entry.size);
         const QString fault = ProgramFault(program);
-        QVERIFY2(fault.isEmpty(), qPrintable(e.name[i] + ": " + fault));
+        QVERIFY2(fault.isEmpty(), qPrintable(entry.name + ": " + fault));
     }
     QCOMPARE(programs, 3); // the boot loader, the updater and the timer
 }
@@ -320,9 +314,8 @@ void InstallPackTest::buildToolPadsAndRefuses()
     }
     QVERIFY(source.contains("CarriedPackLength = " + QByteArray::number(bytes.size()) + ";"));
     QCOMPARE(bytes, "PKG1\n" + manifest + "\n" + content + padding);
-    ToolFixture f;
-    f.ctx.pack = {bytes.constData(), bytes.size()};
-    QVERIFY(ReadInstallPack(f.ctx));
+    InstallPack read;
+    QVERIFY(ReadInstallPack({bytes.constData(), bytes.size()}, read));
 }
 
 QTEST_GUILESS_MAIN(InstallPackTest)

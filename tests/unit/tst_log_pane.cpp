@@ -1,7 +1,8 @@
-#include "front/window_form.h"
 #include "foundation/log_pane.h"
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
+#include "front/window_form.h"
+#include "install/install_progress.h"
 #include "support/recording_window.h"
 #include "support/tool_fixture.h"
 
@@ -43,17 +44,21 @@ void LogPaneTest::logLineSplitsAndDrops()
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
     ToolFixture f;
-    LogLine(f.ctx, text);
+    LogLine(f.ctx.tool, text);
     QCOMPARE(f.window.Log(), lines);
 }
 
+// The window scrolls after every line it appends, so the last line is in view whatever text it
+// came from; a text that appends nothing leaves the view where it is.
 void LogPaneTest::logLineScrollsToTheEnd()
 {
     ToolFixture f;
-    LogLine(f.ctx, "\n");
-    LogLine(f.ctx, "x");
-    QCOMPARE(f.window.ScrollCount(), 2);
-    ClearLog(f.ctx);
+    LogLine(f.ctx.tool, "\n");
+    LogLine(f.ctx.tool, "x");
+    QCOMPARE(f.window.ScrollCount(), 1);
+    LogLine(f.ctx.tool, "one\r\ntwo\r\n");
+    QCOMPARE(f.window.ScrollCount(), 3);
+    f.ctx.tool.reporter.ClearLog();
     QVERIFY(f.window.Log().isEmpty());
 }
 
@@ -87,9 +92,7 @@ void LogPaneTest::maskSecret()
     QFETCH(QString, secret);
     QFETCH(QString, text);
     QFETCH(QString, masked);
-    ToolFixture f;
-    f.ctx.state.maskedSecret = secret;
-    QCOMPARE(MaskSecret(f.ctx, text), masked);
+    QCOMPARE(MaskSecret(secret, text), masked);
 }
 
 void LogPaneTest::quoteTextEscapesNothing()
@@ -101,25 +104,28 @@ void LogPaneTest::quoteTextEscapesNothing()
 
 void LogPaneTest::setBusy_data()
 {
-    QTest::addColumn<int>("busy");
-    QTest::addColumn<qint64>("boardKind");
-    QTest::addColumn<qint64>("wifi");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<BoardKind>("boardKind");
+    QTest::addColumn<bool>("wifi");
     QTest::addColumn<bool>("buttonsEnabled");
     QTest::addColumn<bool>("installEnabled");
-    QTest::newRow("busy disables everything") << 1 << qint64(1) << qint64(1) << false << false;
-    QTest::newRow("idle new board with wifi") << 0 << qint64(1) << qint64(1) << true << true;
-    QTest::newRow("idle board with files keeps install off") << 0 << qint64(2) << qint64(1) << true << false;
-    QTest::newRow("idle without wifi keeps install off") << 0 << qint64(1) << qint64(0) << true << false;
-    QTest::newRow("unrecognised board counts as new") << 0 << qint64(3) << qint64(1) << true << true;
-    QTest::newRow("nothing classified yet") << 0 << qint64(0) << qint64(1) << true << true;
-    QTest::newRow("an unfinished install can be finished") << 0 << qint64(4) << qint64(1) << true << true;
+    QTest::newRow("busy disables everything") << true << BoardKind::New << true << false << false;
+    QTest::newRow("idle new board with wifi") << false << BoardKind::New << true << true << true;
+    QTest::newRow("idle board with files keeps install off")
+        << false << BoardKind::HasFiles << true << true << false;
+    QTest::newRow("idle without wifi keeps install off") << false << BoardKind::New << false << true << false;
+    QTest::newRow("unrecognised board counts as new")
+        << false << BoardKind::Unrecognised << true << true << true;
+    QTest::newRow("nothing classified yet") << false << BoardKind::None << true << true << true;
+    QTest::newRow("an unfinished install can be finished")
+        << false << BoardKind::UnfinishedInstall << true << true << true;
 }
 
 void LogPaneTest::setBusy()
 {
-    QFETCH(int, busy);
-    QFETCH(qint64, boardKind);
-    QFETCH(qint64, wifi);
+    QFETCH(bool, busy);
+    QFETCH(BoardKind, boardKind);
+    QFETCH(bool, wifi);
     QFETCH(bool, buttonsEnabled);
     QFETCH(bool, installEnabled);
     ToolFixture f;
@@ -156,9 +162,7 @@ void LogPaneTest::showProgress()
     QFETCH(int, expected);
     ToolFixture f;
     f.window.SetProgress(7);
-    f.ctx.state.packContentTotal = total;
-    f.ctx.state.progressBase = base;
-    ShowProgress(f.ctx, done);
+    ShowInstallProgress(f.ctx.reporter, base, done, total);
     QCOMPARE(f.window.Progress(), expected);
 }
 

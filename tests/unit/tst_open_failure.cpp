@@ -1,11 +1,9 @@
 // Why a port did not open, and what the user is told: each cause has its own fix, and "Is another
 // program using it?" for a board that is unplugged or a user outside the device's group sends the
 // user looking for the wrong thing.
-#include "foundation/tool_context.h"
 #include "link/open_failure_text.h"
 #include "link/qt_serial_device.h"
 #include "support/pty_pair.h"
-#include "support/recording_window.h"
 #include "support/tool_fixture.h"
 
 #include <QTemporaryDir>
@@ -165,12 +163,10 @@ void OpenFailureTest::advice()
     QFETCH(OpenFailure, why);
     QFETCH(QString, rootOnlyAdvice);
     QFETCH(QString, advice);
-    ToolFixture f;
     DialoutPortNames dialout;
     RootOnlyPortNames rootOnly(rootOnlyAdvice);
-    PortNames &names = rootOnlyAdvice == "-" ? static_cast<PortNames &>(dialout) : rootOnly;
-    ToolContext ctx(f.window, f.clock, f.boards, names);
-    QCOMPARE(OpenFailureAdvice(ctx, "/dev/ttyACM0", why), advice);
+    const PortNames &names = rootOnlyAdvice == "-" ? static_cast<const PortNames &>(dialout) : rootOnly;
+    QCOMPARE(OpenFailureAdvice(names, "/dev/ttyACM0", why), advice);
 }
 
 QTEST_GUILESS_MAIN(OpenFailureTest)

@@ -1,4 +1,4 @@
-#include "foundation/tool_context.h"
+#include "front/window_form.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_form.h"
 #include "wifi/settings_validation.h"

@@ -1,4 +1,5 @@
 #include "foundation/tool_context.h"
+#include "front/window_form.h"
 #include "support/tool_fixture.h"
 #include "wifi/stored_settings_reader.h"
 
@@ -42,85 +43,87 @@ private slots:
 void StoredSettingsReaderTest::readStoredSettings_data()
 {
     QTest::addColumn<QString>("reply");
-    QTest::addColumn<int>("configured");
+    QTest::addColumn<bool>("configured");
     // ssid | server name | ip | mask | gateway | country item
     QTest::addColumn<QStringList>("form");
 
     const QStringList earlier{"Earlier", "earlier-name", "10.0.0.5", "255.0.0.0", "10.0.0.1", "AT - Austria"};
     QTest::newRow("no settings line leaves the earlier form")
-        << Banner + "OPTION COLOURCODE ON\r\n> " << 0 << earlier;
+        << Banner + "OPTION COLOURCODE ON\r\n> " << false << earlier;
     QTest::newRow("OPTION WIFI without a comma is not the settings line") << Banner + "OPTION WIFI Home\r\n"
-                                                                          << 0 << earlier;
+                                                                          << false << earlier;
     QTest::newRow("OPTION WIFI inside another line is not the settings line")
         << Banner + "> OPTION WIFI Home, ****\r\n"
-        << 0 << earlier;
+        << false << earlier;
 
     const QString none = "None (not sent)";
     QTest::newRow("two fields") << Banner + "OPTION WIFI Home, ****\r\n"
-                                << 1 << QStringList{"Home", "", "", "255.255.255.0", "", none};
+                                << true << QStringList{"Home", "", "", "255.255.255.0", "", none};
     QTest::newRow("lower-case option wifi with spaces around the line")
         << Banner + "   option wifi Home, ****  \r\n"
-        << 1 << QStringList{"Home", "", "", "255.255.255.0", "", none};
-    QTest::newRow("a line feed alone ends a line") << "OPTION LIST\nOPTION WIFI Home, ****\n>" << 1
+        << true << QStringList{"Home", "", "", "255.255.255.0", "", none};
+    QTest::newRow("a line feed alone ends a line") << "OPTION LIST\nOPTION WIFI Home, ****\n>" << true
                                                    << QStringList{"Home", "", "", "255.255.255.0", "", none};
     QTest::newRow("quoted SSID keeps its inner spaces")
         << Banner + "OPTION WIFI \"My Home Net\", \"****\", \"kitchen\"\r\n"
-        << 1 << QStringList{"My Home Net", "kitchen", "", "255.255.255.0", "", none};
+        << true << QStringList{"My Home Net", "kitchen", "", "255.255.255.0", "", none};
     QTest::newRow("three fields with a space inside the server name")
         << Banner + "OPTION WIFI Home, ****, kit chen\r\n"
-        << 1 << QStringList{"Home", "kitchen", "", "255.255.255.0", "", none};
+        << true << QStringList{"Home", "kitchen", "", "255.255.255.0", "", none};
     QTest::newRow("the board's default server name is not copied")
         << Banner + "OPTION WIFI Home, ****, PICO0123456789AB\r\n"
-        << 1 << QStringList{"Home", "", "", "255.255.255.0", "", none};
+        << true << QStringList{"Home", "", "", "255.255.255.0", "", none};
     QTest::newRow("the firmware's own name of PICO and 11 hex digits is not copied")
         << Banner + "OPTION WIFI a, *, PICOE6614104032\r\n"
-        << 1 << QStringList{"a", "", "", "255.255.255.0", "", none};
+        << true << QStringList{"a", "", "", "255.255.255.0", "", none};
     QTest::newRow("a default-like name with lower-case hex is copied")
         << Banner + "OPTION WIFI Home, ****, PICO0123456789ab\r\n"
-        << 1 << QStringList{"Home", "PICO0123456789ab", "", "255.255.255.0", "", none};
+        << true << QStringList{"Home", "PICO0123456789ab", "", "255.255.255.0", "", none};
     QTest::newRow("four fields: the fourth is the country, in any case")
         << Banner + "OPTION WIFI Home, ****, kitchen, gb\r\n"
-        << 1 << QStringList{"Home", "kitchen", "", "255.255.255.0", "", "GB - United Kingdom"};
+        << true << QStringList{"Home", "kitchen", "", "255.255.255.0", "", "GB - United Kingdom"};
     QTest::newRow("five fields fill only SSID and name")
         << Banner + "OPTION WIFI Home, ****, kitchen, 192.168.1.9, 255.255.0.0\r\n"
-        << 1 << QStringList{"Home", "kitchen", "", "255.255.255.0", "", none};
+        << true << QStringList{"Home", "kitchen", "", "255.255.255.0", "", none};
     QTest::newRow("six fields fill the addresses")
         << Banner + "OPTION WIFI Home, ****, kitchen, 192.168.1.9, 255.255.0.0, 192.168.1.1\r\n"
-        << 1 << QStringList{"Home", "kitchen", "192.168.1.9", "255.255.0.0", "192.168.1.1", none};
+        << true << QStringList{"Home", "kitchen", "192.168.1.9", "255.255.0.0", "192.168.1.1", none};
     QTest::newRow("an empty mask field becomes the default mask")
         << Banner + "OPTION WIFI Home, ****, kitchen, 192.168.1.9, , 192.168.1.1\r\n"
-        << 1 << QStringList{"Home", "kitchen", "192.168.1.9", "255.255.255.0", "192.168.1.1", none};
+        << true << QStringList{"Home", "kitchen", "192.168.1.9", "255.255.255.0", "192.168.1.1", none};
     QTest::newRow("seven fields with a lower-case country")
         << Banner + "OPTION WIFI \"Home\", \"****\", \"kitchen\", \"192.168.1.9\", \"255.255.255.0\", "
                     "\"192.168.1.1\", \"us\"\r\n"
-        << 1 << QStringList{"Home",          "kitchen",     "192.168.1.9",
-                            "255.255.255.0", "192.168.1.1", "US - United States"};
+        << true << QStringList{"Home",          "kitchen",     "192.168.1.9",
+                               "255.255.255.0", "192.168.1.1", "US - United States"};
     QTest::newRow("seven fields with an unknown country")
         << Banner + "OPTION WIFI Home, ****, kitchen, 192.168.1.9, 255.255.255.0, 192.168.1.1, QQ\r\n"
-        << 1 << QStringList{"Home", "kitchen", "192.168.1.9", "255.255.255.0", "192.168.1.1", none};
+        << true << QStringList{"Home", "kitchen", "192.168.1.9", "255.255.255.0", "192.168.1.1", none};
     QTest::newRow("a country code of three letters matches no item")
         << Banner + "OPTION WIFI Home, ****, kitchen, GBR\r\n"
-        << 1 << QStringList{"Home", "kitchen", "", "255.255.255.0", "", none};
+        << true << QStringList{"Home", "kitchen", "", "255.255.255.0", "", none};
     QTest::newRow("an SSID with a comma shifts the fields: eight pieces read no country")
         << Banner + "OPTION WIFI Cafe,Bar, ****, kitchen, 192.168.1.9, 255.255.255.0, 192.168.1.1, GB\r\n"
-        << 1 << QStringList{"Cafe", "****", "kitchen", "192.168.1.9", "255.255.255.0", none};
+        << true << QStringList{"Cafe", "****", "kitchen", "192.168.1.9", "255.255.255.0", none};
     QTest::newRow("only the first settings line counts")
         << Banner + "OPTION WIFI First, ****, one\r\nOPTION WIFI Second, ****, two\r\n"
-        << 1 << QStringList{"First", "one", "", "255.255.255.0", "", none};
+        << true << QStringList{"First", "one", "", "255.255.255.0", "", none};
 }
 
 void StoredSettingsReaderTest::readStoredSettings()
 {
     QFETCH(QString, reply);
-    QFETCH(int, configured);
+    QFETCH(bool, configured);
     QFETCH(QStringList, form);
     ToolFixture f;
     FillEarlierForm(f.window);
-    f.ctx.state.wifiConfigured = configured ? 0 : 1; // the reader must set it either way
+    f.ctx.state.wifiConfigured = !configured; // the form must set it either way
 
-    ReadStoredSettings(f.ctx, "COM3", reply);
+    const StoredSettings stored = ReadStoredSettings(f.ctx.tool, "COM3", reply);
+    QCOMPARE(stored.present, configured);
+    FillFormFromStored(f.ctx, stored);
 
-    QCOMPARE(f.ctx.state.wifiConfigured, qint64(configured));
+    QCOMPARE(f.ctx.state.wifiConfigured, configured);
     QCOMPARE(f.window.Log(), QStringList{configured ? FilledIn : NoSettings});
     const QStringList shown{
         f.window.Text(ControlId::ComboSsid),      f.window.Text(ControlId::FieldServerName),
