@@ -39,8 +39,6 @@ Identification IdentifyBoard(BoardConsole &console, const QString &portName)
     // Any device that shows a ">" could get this far; only MMBasic names itself in OPTION LIST.
     if (!found.optionListReply.contains(QLatin1String("MMBasic")) || console.StopNow()) {
         console.Close();
-        found.optionListReply.clear();
-        found.programWasStopped = false;
         return found;
     }
     found.filesReply = console.SendListingCommand(QString::fromLatin1(BoardCommand::Files), FilesQuietMs,

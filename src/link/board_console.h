@@ -91,6 +91,7 @@ public:
     // The secret (a password) from now until DropSecret.
     void HoldSecret(const QString &secret) { secret_ = secret; }
     void DropSecret() { secret_.clear(); }
+    const QString &HeldSecret() const { return secret_; }
 
     // The stop request, and the pauses that keep the front end alive.
     bool StopAsked() const { return tool_.stop.Requested(); }

@@ -4,9 +4,8 @@
 // search, during the install and after DONE (tests/screenshot.sh runs it under Xvfb for the README).
 #include "demo/demo_boards.h"
 #include "demo/demo_port_names.h"
-#include "foundation/tool_context.h"
+#include "front/window_session.h"
 #include "link/board_console.h"
-#include "link/port_settings.h"
 #include "support/virtual_clock.h"
 #include "window/main_window.h"
 #include "window/window_event_loop.h"
@@ -56,7 +55,7 @@ void DemoWalkthroughTest::detectSendAndInstall()
     const std::unique_ptr<SimulatedBoards> boards = DemoBoards::Make(clock);
     DemoPortNames portNames;
     MainWindow window;
-    ToolContext ctx(window, clock, *boards, portNames);
+    WindowSession ctx(window, clock, *boards, portNames);
     WindowEventLoop loop(window, ctx);
     const auto log = [&window] {
         return qobject_cast<QPlainTextEdit *>(window.Control(ControlId::LogPane))->toPlainText();
@@ -102,7 +101,7 @@ void DemoWalkthroughTest::detectSendAndInstall()
     QCOMPARE(progress->value(), 1000);
     QVERIFY(!window.Control(ControlId::ButtonInstall)->isEnabled());
     QVERIFY(boards->Find(DemoBoards::NewBoard)->TimerRunning());
-    QVERIFY(!SerialIsOpen(ctx, BoardPort));
+    QVERIFY(!ctx.console.IsOpen());
     Save(window, "demo-done.png");
 }
 

@@ -1,5 +1,5 @@
-#include "front/window_form.h"
 #include "foundation/log_pane.h"
+#include "front/window_form.h"
 #include "window_test_fixture.h"
 
 #include <QCheckBox>
@@ -19,6 +19,7 @@ Q_DECLARE_METATYPE(ControlId)
 Q_DECLARE_METATYPE(MessageIcon)
 Q_DECLARE_METATYPE(MessageButtons)
 Q_DECLARE_METATYPE(MessageAnswer)
+Q_DECLARE_METATYPE(BoardKind)
 
 namespace {
 
@@ -258,31 +259,31 @@ void MainWindowTest::countryList()
 
 void MainWindowTest::setBusyOnRealWidgets_data()
 {
-    QTest::addColumn<int>("busy");
-    QTest::addColumn<qint64>("boardKind");
-    QTest::addColumn<qint64>("wifiConfigured");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<BoardKind>("boardKind");
+    QTest::addColumn<bool>("wifiConfigured");
     QTest::addColumn<bool>("installEnabled");
-    QTest::newRow("busy disables all five") << 1 << qint64(BoardKind::New) << qint64(1) << false;
+    QTest::newRow("busy disables all five") << true << BoardKind::New << true << false;
     QTest::newRow("idle on a configured new board enables install")
-        << 0 << qint64(BoardKind::New) << qint64(1) << true;
+        << false << BoardKind::New << true << true;
     QTest::newRow("idle on a board with files keeps install off")
-        << 0 << qint64(BoardKind::HasFiles) << qint64(1) << false;
+        << false << BoardKind::HasFiles << true << false;
     QTest::newRow("idle without wifi settings keeps install off")
-        << 0 << qint64(BoardKind::New) << qint64(0) << false;
+        << false << BoardKind::New << false << false;
 }
 
 void MainWindowTest::setBusyOnRealWidgets()
 {
-    QFETCH(int, busy);
-    QFETCH(qint64, boardKind);
-    QFETCH(qint64, wifiConfigured);
+    QFETCH(bool, busy);
+    QFETCH(BoardKind, boardKind);
+    QFETCH(bool, wifiConfigured);
     QFETCH(bool, installEnabled);
     WindowFixture f;
     f.ctx.state.boardKind = boardKind;
     f.ctx.state.wifiConfigured = wifiConfigured;
-    SetBusy(f.ctx, 1 - busy); // from the opposite state, so every control really changes
+    SetBusy(f.ctx, !busy); // from the opposite state, so every control really changes
     SetBusy(f.ctx, busy);
-    const bool idle = busy == 0;
+    const bool idle = !busy;
     QCOMPARE(f.window.Control(ControlId::ButtonSend)->isEnabled(), idle);
     QCOMPARE(f.window.Control(ControlId::ButtonDetect)->isEnabled(), idle);
     QCOMPARE(f.window.Control(ControlId::ButtonScan)->isEnabled(), idle);
@@ -402,20 +403,20 @@ void MainWindowTest::logLinesReachThePane()
 {
     WindowFixture f;
     f.window.show();
-    LogLine(f.ctx, "");
-    LogLine(f.ctx, "first\r\n<b>not markup</b>\r\n");
+    LogLine(f.ctx.tool, "");
+    LogLine(f.ctx.tool, "first\r\n<b>not markup</b>\r\n");
     QCOMPARE(LogLines(f.window), QStringList({"", "first", "<b>not markup</b>"}));
 
     for (int i = 0; i < 300; ++i)
-        LogLine(f.ctx, QString("line %1").arg(i));
+        LogLine(f.ctx.tool, QString("line %1").arg(i));
     auto *log = static_cast<QPlainTextEdit *>(f.window.Control(ControlId::LogPane));
     QCOMPARE(LogLines(f.window).size(), 303);
     QCOMPARE(LogLines(f.window).last(), "line 299");
     QVERIFY(log->verticalScrollBar()->maximum() > 0);
     QCOMPARE(log->verticalScrollBar()->value(), log->verticalScrollBar()->maximum());
 
-    ClearLog(f.ctx);
-    LogLine(f.ctx, "after");
+    f.ctx.reporter.ClearLog();
+    LogLine(f.ctx.tool, "after");
     QCOMPARE(LogLines(f.window), QStringList({"after"}));
 }
 

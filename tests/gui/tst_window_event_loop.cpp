@@ -91,14 +91,14 @@ void WindowEventLoopTest::closeDuringHandlerEndsAfterIt()
     qint64 waited = -1;
     bool visibleAtEnd = false;
     int runs = 0;
-    WindowEventLoop loop(f.window, f.ctx, [&](ToolContext &ctx, ControlId, bool) {
+    WindowEventLoop loop(f.window, f.ctx, [&](WindowSession &ctx, ControlId, bool) {
         ++runs;
         PostCloseRequest(f.window);
         const qint64 start = f.clock.Now();
         if (wait > 0)
-            WaitPumping(ctx, wait);
+            WaitPumping(ctx.tool, wait);
         waited = f.clock.Now() - start;
-        QCOMPARE(ctx.tool.stop.Requested(), wait > 0 ? 1 : 0);
+        QCOMPARE(ctx.tool.stop.Requested(), wait > 0);
         visibleAtEnd = f.window.isVisible();
     });
     loop.StartUp();
@@ -108,7 +108,7 @@ void WindowEventLoopTest::closeDuringHandlerEndsAfterIt()
     QCOMPARE(runs, 1);
     QCOMPARE(waited, wait);
     QVERIFY(visibleAtEnd);
-    QCOMPARE(f.ctx.tool.stop.Requested(), 1);
+    QVERIFY(f.ctx.tool.stop.Requested());
     QVERIFY(!f.window.isVisible());
 }
 
@@ -130,7 +130,7 @@ void WindowEventLoopTest::eventsDuringHandlerAreDropped()
     QFETCH(int, what);
     WindowFixture f;
     QList<ControlId> handled;
-    WindowEventLoop loop(f.window, f.ctx, [&](ToolContext &ctx, ControlId id, bool) {
+    WindowEventLoop loop(f.window, f.ctx, [&](WindowSession &ctx, ControlId id, bool) {
         handled.append(id);
         if (id != ControlId::ButtonScan)
             return;
@@ -146,7 +146,7 @@ void WindowEventLoopTest::eventsDuringHandlerAreDropped()
             ctx.window.SetText(ControlId::ComboComPort, "COM4");
         }
         if (pump)
-            WaitPumping(ctx, 100);
+            WaitPumping(ctx.tool, 100);
     });
     loop.StartUp();
     Click(f.window, ControlId::ButtonScan);
@@ -155,7 +155,7 @@ void WindowEventLoopTest::eventsDuringHandlerAreDropped()
     QCOMPARE(handled, QList<ControlId>{ControlId::ButtonScan});
     if (what == 1)
         QCOMPARE(f.window.Text(ControlId::ComboComPort), "COM5"); // the typing itself went on
-    QCOMPARE(f.ctx.tool.stop.Requested(), 0);
+    QVERIFY(!f.ctx.tool.stop.Requested());
     QVERIFY(f.window.isVisible());
 }
 
@@ -164,9 +164,9 @@ void WindowEventLoopTest::idleEventsRunTheirHandler()
 {
     WindowFixture f;
     QList<QPair<ControlId, bool>> handled;
-    WindowEventLoop loop(f.window, f.ctx, [&](ToolContext &ctx, ControlId id, bool isChange) {
+    WindowEventLoop loop(f.window, f.ctx, [&](WindowSession &ctx, ControlId id, bool isChange) {
         handled.append({id, isChange});
-        WaitPumping(ctx, 40);
+        WaitPumping(ctx.tool, 40);
     });
     loop.StartUp();
     handled.clear(); // start-up's own changes of the port list are not the user's
@@ -184,14 +184,15 @@ void WindowEventLoopTest::closeWhileIdleEndsAndShutsDown()
 {
     WindowFixture f;
     int runs = 0;
-    WindowEventLoop loop(f.window, f.ctx, [&](ToolContext &, ControlId, bool) { ++runs; });
+    WindowEventLoop loop(f.window, f.ctx, [&](WindowSession &, ControlId, bool) { ++runs; });
     loop.StartUp();
-    f.ctx.handles[BoardPort] = std::make_unique<IdleDevice>();
+    f.serial.Add("COM1", [](const SerialSettings &) { return std::make_unique<IdleDevice>(); });
+    QVERIFY(f.ctx.console.Open("COM1", 0));
     QTimer::singleShot(0, [&] { PostCloseRequest(f.window); });
     QVERIFY(RunEnds(loop));
     QCOMPARE(runs, 0);
     QVERIFY(!f.window.isVisible());
-    QVERIFY(!f.ctx.handles[BoardPort]);
+    QVERIFY(!f.ctx.console.IsOpen());
 }
 
 // The close arrives while start-up probes the ports; the loop must not wait for an event first.
@@ -204,10 +205,10 @@ void WindowEventLoopTest::closeDuringStartUpEndsWithoutWaiting()
         PostCloseRequest(f.window);
         return nullptr;
     });
-    WindowEventLoop loop(f.window, f.ctx, [](ToolContext &, ControlId, bool) {});
+    WindowEventLoop loop(f.window, f.ctx, [](WindowSession &, ControlId, bool) {});
     loop.StartUp();
     QVERIFY(guarded);
-    QCOMPARE(f.ctx.tool.stop.Requested(), 1);
+    QVERIFY(f.ctx.tool.stop.Requested());
     QVERIFY(!f.window.isVisible());
     QVERIFY(RunEnds(loop));
 }

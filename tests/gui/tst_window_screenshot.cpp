@@ -1,4 +1,4 @@
-#include "foundation/tool_context.h"
+#include "front/window_session.h"
 #include "sim/simulated_boards.h"
 #include "support/tool_fixture.h"
 #include "support/virtual_clock.h"
@@ -27,7 +27,7 @@ void WindowScreenshotTest::windowIsDrawn()
     boards.Add("COM3");
     ComPortNames portNames;
     MainWindow window;
-    ToolContext ctx(window, clock, boards, portNames);
+    WindowSession ctx(window, clock, boards, portNames);
     WindowEventLoop loop(window, ctx);
     loop.StartUp();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

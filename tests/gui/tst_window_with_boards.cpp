@@ -1,7 +1,7 @@
 // The real window driven as a user would, with simulated boards as its ports on the virtual clock:
 // the start-up search, SEND TO PICO, Scan and a pick of another port, through the widgets.
+#include "front/window_session.h"
 #include "link/board_console.h"
-#include "link/port_settings.h"
 #include "support/tool_fixture.h"
 #include "window/main_window.h"
 #include "window/window_event_loop.h"
@@ -31,7 +31,7 @@ struct WindowWithBoards {
     SimulatedBoards boards{clock};
     ComPortNames portNames;
     MainWindow window;
-    ToolContext ctx{window, clock, boards, portNames};
+    WindowSession ctx{window, clock, boards, portNames};
     WindowEventLoop loop{window, ctx};
 };
 
@@ -87,7 +87,7 @@ void WindowWithBoardsTest::startUpSendScanAndPortChange()
                               "it: the install pack is only for a new, empty Pico."));
     QVERIFY(!t.window.Control(ControlId::ButtonInstall)->isEnabled());
     QVERIFY(t.window.Control(ControlId::ComboComPort)->isEnabled());
-    QVERIFY(!SerialIsOpen(t.ctx, BoardPort));
+    QVERIFY(!t.ctx.console.IsOpen());
 }
 
 QTEST_MAIN(WindowWithBoardsTest)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/tool_context.h"
+#include "front/window_session.h"
 #include "support/tool_fixture.h"
 #include "support/virtual_clock.h"
 #include "window/main_window.h"
@@ -18,7 +18,7 @@ struct WindowFixture {
     TableSerialProvider serial;
     ComPortNames portNames;
     MainWindow window;
-    ToolContext ctx{window, clock, serial, portNames};
+    WindowSession ctx{window, clock, serial, portNames};
 };
 
 // Answers the next message box once it is open: `answer` sees the box and returns the button to

@@ -121,40 +121,40 @@ void BoardDiscoveryTest::identify_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<bool>("answered");
     QTest::addColumn<qint64>("duration");
-    QTest::addColumn<int>("stopped");
+    QTest::addColumn<bool>("stopped");
     QTest::addColumn<QStringList>("commands");
-    QTest::addColumn<qint64>("kind");
+    QTest::addColumn<BoardKind>("kind");
     // Times: 500 ms settle, 1.5 s per prompt try, 3 x 400 ms break-in, 3.4 s per command.
     const QStringList both{"OPTION LIST", "FILES"};
-    const qint64 none = BoardKind::None;
-    QTest::newRow("new board") << "new" << true << qint64(8800) << 0 << both << qint64(BoardKind::New);
+    const BoardKind none = BoardKind::None;
+    QTest::newRow("new board") << "new" << true << qint64(8800) << false << both << BoardKind::New;
     QTest::newRow("program stopped by Ctrl-C")
-        << "running" << true << qint64(13000) << 1 << both << qint64(BoardKind::HasFiles);
-    QTest::newRow("silent device") << "silent" << false << qint64(7700) << 0 << QStringList{} << none;
+        << "running" << true << qint64(13000) << true << both << BoardKind::HasFiles;
+    QTest::newRow("silent device") << "silent" << false << qint64(7700) << false << QStringList{} << none;
     QTest::newRow("no such port: 2 s of retries")
-        << "absent" << false << qint64(2500) << 0 << QStringList{} << none;
+        << "absent" << false << qint64(2500) << false << QStringList{} << none;
     QTest::newRow("not MMBasic: FILES never sent")
-        << "micropython" << false << qint64(8800 - 3400) << 0 << QStringList{"OPTION LIST"} << none;
+        << "micropython" << false << qint64(8800 - 3400) << false << QStringList{"OPTION LIST"} << none;
     QTest::newRow("a zero byte before every reply does not hide the banner")
-        << "zero" << true << qint64(8800) << 0 << both << qint64(BoardKind::New);
+        << "zero" << true << qint64(8800) << false << both << BoardKind::New;
     QTest::newRow("ANSI sequences before the prompt are not taken for a file")
-        << "ansi" << true << qint64(8800) << 0 << both << qint64(BoardKind::New);
+        << "ansi" << true << qint64(8800) << false << both << BoardKind::New;
     // Nine lines 600 ms apart: the listing ends 5.4 s after the command, past the usual 3 s.
     QTest::newRow("a slow FILES listing is read to its end, not left unrecognised")
-        << "slowfiles" << true << qint64(500 + 1500 + 3400 + 400 + 5400 + 120) << 0 << both
-        << qint64(BoardKind::HasFiles);
+        << "slowfiles" << true << qint64(500 + 1500 + 3400 + 400 + 5400 + 120) << false << both
+        << BoardKind::HasFiles;
     // The same nine lines 2 s apart: 18 s in all, which a fixed 15 s would have cut short.
     QTest::newRow("a FILES listing longer than 15 s in all is read to its end while lines come")
-        << "files2s" << true << qint64(500 + 1500 + 3400 + 400 + 18000 + 120) << 0 << both
-        << qint64(BoardKind::HasFiles);
+        << "files2s" << true << qint64(500 + 1500 + 3400 + 400 + 18000 + 120) << false << both
+        << BoardKind::HasFiles;
     // Thirty more files: the firmware stops after 21 lines with "PRESS ANY KEY ..." and waits; left
     // waiting, the listing went quiet and the board that holds the timer counted as unread.
     QTest::newRow("a listing longer than the board's screen is paged through to its end")
-        << "files-paged" << true << qint64(8800) << 0 << both << qint64(BoardKind::HasFiles);
+        << "files-paged" << true << qint64(8800) << false << both << BoardKind::HasFiles;
     // Nothing for 6 s after the echo: the board is left after 5 s of quiet, unread, not waited for.
     QTest::newRow("a listing that goes quiet before its end leaves the board unrecognised")
-        << "files6s" << true << qint64(500 + 1500 + 3400 + 400 + 120 + 5040) << 0 << both
-        << qint64(BoardKind::Unrecognised);
+        << "files6s" << true << qint64(500 + 1500 + 3400 + 400 + 120 + 5040) << false << both
+        << BoardKind::Unrecognised;
 }
 
 void BoardDiscoveryTest::identify()
@@ -162,9 +162,9 @@ void BoardDiscoveryTest::identify()
     QFETCH(QString, setup);
     QFETCH(bool, answered);
     QFETCH(qint64, duration);
-    QFETCH(int, stopped);
+    QFETCH(bool, stopped);
     QFETCH(QStringList, commands);
-    QFETCH(qint64, kind);
+    QFETCH(BoardKind, kind);
     ToolFixture f;
     SimulatedBoard *board = nullptr;
     const Preset preset = setup == "running"        ? Preset::Running
@@ -189,24 +189,24 @@ void BoardDiscoveryTest::identify()
         board->knobs.silent = true;
     if (setup == "micropython")
         board->knobs.banner = "MicroPython v1.22 on Pico W; mmbasic compatible";
-    f.ctx.state.filesReply = "stale";
 
-    QCOMPARE(IdentifyBoard(f.ctx, "COM5"), answered);
+    const Identification id = IdentifyBoard(f.ctx.console, "COM5");
+    QCOMPARE(id.answered, answered);
     QCOMPARE(f.clock.Now(), duration);
-    QCOMPARE(f.ctx.state.programWasStopped, stopped);
-    QVERIFY(!SerialIsOpen(f.ctx, BoardPort));
-    QCOMPARE(f.ctx.state.filesReply.isEmpty(), !answered);
+    QCOMPARE(id.programWasStopped, stopped);
+    QVERIFY(!f.ctx.console.IsOpen());
+    QCOMPARE(id.filesReply.isEmpty(), !answered);
     if (board) {
         QCOMPARE(NonEmpty(board->Commands()), commands);
         QVERIFY(!board->IsHeld());
     }
     if (answered) {
-        QVERIFY(f.ctx.state.optionListReply.contains("MMBasic"));
-        QCOMPARE(ClassifyFilesReply(f.ctx.state.filesReply, {}), kind);
-        QVERIFY(!f.ctx.state.filesReply.contains(QChar(0x1B)));
+        QVERIFY(id.optionListReply.contains("MMBasic"));
+        QCOMPARE(ClassifyFilesReply(id.filesReply, {}), kind);
+        QVERIFY(!id.filesReply.contains(QChar(0x1B)));
     }
     if (setup == "micropython")
-        QVERIFY(f.ctx.state.optionListReply.contains("MicroPython"));
+        QVERIFY(id.optionListReply.contains("MicroPython"));
     QVERIFY(f.window.Log().isEmpty()); // identification itself reports nothing
 }
 
@@ -234,11 +234,11 @@ void BoardDiscoveryTest::searchWorkedExample()
     QVERIFY(f.window.Log().contains("Asking the Pico to scan for Wi-Fi networks on COM7 ..."));
     QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM7"));
     QCOMPARE(f.ctx.state.lastProbedPort, QString("COM7"));
-    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKind::New));
-    QCOMPARE(f.ctx.state.wifiConfigured, qint64(0));
+    QCOMPARE(f.ctx.state.boardKind, BoardKind::New);
+    QVERIFY(!f.ctx.state.wifiConfigured);
     QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
     QVERIFY(BusyControlsEnabled(f.window));
-    QVERIFY(!SerialIsOpen(f.ctx, BoardPort));
+    QVERIFY(!f.ctx.console.IsOpen());
 }
 
 void BoardDiscoveryTest::searchAsksRaspberryPiPortsFirst_data()
@@ -284,7 +284,8 @@ void BoardDiscoveryTest::searchAsksRaspberryPiPortsFirst()
     }
     ListComPorts(f.ctx);
     const qint64 start = f.clock.Now();
-    const BoardSearchResult found = SearchForBoard(f.ctx, {});
+    const BoardSearchResult found =
+        SearchForBoard(f.ctx.console, f.window.Items(ControlId::ComboComPort), {});
     QCOMPARE(f.clock.Now() - start, searchMs);
 
     QStringList askedInLog;
@@ -358,7 +359,7 @@ void BoardDiscoveryTest::searchNeverTakesAnUnrecognisedBoardForANewOne()
                          "install asks you to confirm."));
     QVERIFY(!log.contains("More than one NEW Pico is plugged in: unplug the others so there is no mix-up."));
     QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM8"));
-    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKind::New));
+    QCOMPARE(f.ctx.state.boardKind, BoardKind::New);
 }
 
 void BoardDiscoveryTest::searchWhereNothingAnswers()
@@ -367,14 +368,14 @@ void BoardDiscoveryTest::searchWhereNothingAnswers()
     f.boards.Add("COM3").knobs.silent = true;
     ListComPorts(f.ctx);
     f.ctx.state.lastProbedPort = "COM5"; // from an earlier search
-    f.ctx.state.wifiConfigured = 1;
+    f.ctx.state.wifiConfigured = true;
     SearchPortsAndScan(f.ctx);
     QCOMPARE(f.window.Log(),
              (QStringList{"Looking for a Pico on COM3 ...",
                           "No Pico answered on any listed port. Plug it in and press Detect, or "
                           "type the settings."}));
     QCOMPARE(f.ctx.state.lastProbedPort, QString("COM5"));
-    QCOMPARE(f.ctx.state.wifiConfigured, qint64(0));
+    QVERIFY(!f.ctx.state.wifiConfigured);
     QCOMPARE(f.window.SelectedIndex(ControlId::ComboComPort), 0);
     QVERIFY(BusyControlsEnabled(f.window));
     QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
@@ -386,7 +387,7 @@ void BoardDiscoveryTest::searchWithoutPortsDoesNothing()
     f.ctx.state.boardKind = BoardKind::HasFiles;
     f.ctx.state.lastProbedPort = "COM4";
     SearchPortsAndScan(f.ctx);
-    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKind::HasFiles));
+    QCOMPARE(f.ctx.state.boardKind, BoardKind::HasFiles);
     QCOMPARE(f.ctx.state.lastProbedPort, QString("COM4"));
     QCOMPARE(f.window.LogClearCount(), 0);
     QCOMPARE(f.clock.Now(), qint64(0));
@@ -400,7 +401,7 @@ void BoardDiscoveryTest::closingTheWindowStopsAfterThePortInHand()
     ListComPorts(f.ctx);
     f.window.RequestCloseAt(1000); // while COM3 is being identified
     QCOMPARE(SearchPortsAndScan(f.ctx), Outcome::Stopped);
-    QCOMPARE(f.ctx.tool.stop.Requested(), 1);
+    QVERIFY(f.ctx.tool.stop.Requested());
     QCOMPARE(com4.Opens().size(), size_t(1)); // only the listing's probe
     // The close is answered in the log at once, and no network scan follows the search.
     QCOMPARE(f.window.Log().mid(0, 2), (QStringList{"Looking for a Pico on COM3 ...", "Stopping ..."}));
@@ -408,7 +409,7 @@ void BoardDiscoveryTest::closingTheWindowStopsAfterThePortInHand()
     QVERIFY(!f.window.Log().contains("Asking the Pico to scan for Wi-Fi networks on COM3 ..."));
     // The search still ends as usual with what it found.
     QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM3"));
-    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKind::HasFiles));
+    QCOMPARE(f.ctx.state.boardKind, BoardKind::HasFiles);
     QVERIFY(BusyControlsEnabled(f.window));
 }
 
@@ -418,7 +419,7 @@ void BoardDiscoveryTest::searchFillsTheFormFromTheChosenBoard()
     f.boards.Add("COM6", Preset::Configured);
     ListComPorts(f.ctx);
     SearchPortsAndScan(f.ctx);
-    QCOMPARE(f.ctx.state.wifiConfigured, qint64(1));
+    QVERIFY(f.ctx.state.wifiConfigured);
     QVERIFY(!f.window.Text(ControlId::ComboSsid).isEmpty());
     QVERIFY(f.window.IsEnabled(ControlId::ButtonInstall));
     // No report lines of step 8 or 9 with one board, but the spacer line is there.
@@ -435,7 +436,7 @@ void BoardDiscoveryTest::portChangeIdentifiesThePickedBoard()
     f.boards.Add("COM3", Preset::New);
     f.boards.Add("COM4", Preset::Files);
     ListComPorts(f.ctx);
-    f.ctx.state.wifiConfigured = 1;
+    f.ctx.state.wifiConfigured = true;
     f.window.SelectItem(ControlId::ComboComPort, 1);
     HandlePortChange(f.ctx);
     const QStringList log = f.window.Log();
@@ -448,8 +449,9 @@ void BoardDiscoveryTest::portChangeIdentifiesThePickedBoard()
     QCOMPARE(log.at(3), QString());
     QCOMPARE(log.at(4), QString("Asking the Pico to scan for Wi-Fi networks on COM4 ..."));
     QCOMPARE(f.ctx.state.lastProbedPort, QString("COM4"));
-    QCOMPARE(f.ctx.state.boardAnswered, 1);
-    QCOMPARE(f.ctx.state.boardKind, qint64(BoardKind::HasFiles));
+    // The board answered both identification commands (the report line above says what it found).
+    QCOMPARE(NonEmpty(f.boards["COM4"].Commands()).mid(0, 2), (QStringList{"OPTION LIST", "FILES"}));
+    QCOMPARE(f.ctx.state.boardKind, BoardKind::HasFiles);
     QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
     QVERIFY(BusyControlsEnabled(f.window));
 }
@@ -482,7 +484,7 @@ void BoardDiscoveryTest::portChangeToASilentPort()
     HandlePortChange(f.ctx);
     QCOMPARE(f.window.Log(),
              (QStringList{"Reading the settings stored on COM4 ...", "No Pico answered on COM4."}));
-    QCOMPARE(f.ctx.state.wifiConfigured, qint64(0));
+    QVERIFY(!f.ctx.state.wifiConfigured);
     QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
     QCOMPARE(f.window.Text(ControlId::ComboSsid), QString("Typed"));
     // Picking it again does nothing until another entry has been picked.
@@ -511,8 +513,8 @@ void BoardDiscoveryTest::portChangeMatchesLetterCaseAsDevicesDo()
     QFETCH(QString, identified);
     ToolFixture f;
     DevicePathNames paths;
-    ToolContext ctx(f.window, f.clock, f.boards,
-                    caseSensitive ? static_cast<PortNames &>(paths) : f.portNames);
+    WindowSession ctx(f.window, f.clock, f.boards,
+                      caseSensitive ? static_cast<PortNames &>(paths) : f.portNames);
     SimulatedBoard &board = f.boards.Add("/dev/ttyACM1", Preset::New);
     f.window.AddItem(ControlId::ComboComPort, "/dev/ttyACM0");
     f.window.AddItem(ControlId::ComboComPort, "/dev/ttyACM1");

@@ -48,13 +48,13 @@ bool Readable(const QString &noise)
 
 void CheckCleanEnd(ToolFixture &f)
 {
-    QVERIFY(!SerialIsOpen(f.ctx, BoardPort));
+    QVERIFY(!f.ctx.console.IsOpen());
     QVERIFY(f.window.IsEnabled(ControlId::ButtonSend) && f.window.IsEnabled(ControlId::ButtonDetect) &&
             f.window.IsEnabled(ControlId::ButtonScan) && f.window.IsEnabled(ControlId::ComboComPort));
     // Not even the start of it, as a reply cut short in the middle of the password's echo would show.
     const QString log = f.window.Log().join('\n');
     QVERIFY2(!log.contains(Password.left(4)), qPrintable(log));
-    QVERIFY(f.ctx.state.maskedSecret.isEmpty());
+    QVERIFY(f.ctx.console.HeldSecret().isEmpty());
     QVERIFY2(f.window.LongestPumpGap() <= PumpLimitMs,
              qPrintable(QString::number(f.window.LongestPumpGap())));
 }
@@ -90,22 +90,23 @@ void FaultNoisyBoardTest::identifyEndsOnTime()
     QFETCH(QString, noise);
     ToolFixture f;
     ApplyNoise(f.boards.Add(Port, Preset::New), noise);
-    const bool answered = IdentifyBoard(f.ctx, Port);
-    QVERIFY(!SerialIsOpen(f.ctx, BoardPort));
+    const Identification id = IdentifyBoard(f.ctx.console, Port);
+    const bool answered = id.answered;
+    QVERIFY(!f.ctx.console.IsOpen());
     // 500 ms settle, 1.5 s to 3 s of prompt check (plus a break-in), OPTION LIST in 3.4 s, and the FILES
     // listing read until the prompt comes back, 60 s at most for a board that never goes quiet.
     QVERIFY2(f.clock.Now() <= 500 + 3000 + 3 * 400 + 3000 + 3400 + 60000 + 120,
              qPrintable(QString::number(f.clock.Now())));
-    QVERIFY(f.ctx.state.optionListReply.size() <= qint64(MaxBytesPerMs * 3400));
-    QVERIFY(f.ctx.state.filesReply.size() <= qint64(MaxBytesPerMs * 60120));
+    QVERIFY(id.optionListReply.size() <= qint64(MaxBytesPerMs * 3400));
+    QVERIFY(id.filesReply.size() <= qint64(MaxBytesPerMs * 60120));
     if (Readable(noise)) {
         QVERIFY(answered);
         QCOMPARE(f.clock.Now(), qint64(500 + 1500 + 2 * 3400));
-        QCOMPARE(ClassifyFilesReply(f.ctx.state.filesReply, {}), qint64(BoardKind::New));
+        QCOMPARE(ClassifyFilesReply(id.filesReply, {}), BoardKind::New);
     }
     if (noise == "chatter") {
         QVERIFY(answered);
-        QVERIFY(f.ctx.state.filesReply.contains("tick"));
+        QVERIFY(id.filesReply.contains("tick"));
     }
 }
 

@@ -102,9 +102,9 @@ void Recover(ToolFixture &f)
 
 void CheckCleanEnd(ToolFixture &f)
 {
-    QVERIFY(!SerialIsOpen(f.ctx, BoardPort));
+    QVERIFY(!f.ctx.console.IsOpen());
     QVERIFY(BusyControlsEnabled(f.window));
-    QVERIFY(f.ctx.state.maskedSecret.isEmpty());
+    QVERIFY(f.ctx.console.HeldSecret().isEmpty());
     QVERIFY2(!f.window.Log().join('\n').contains(Password), "the password reached the log");
     QVERIFY2(f.window.LongestPumpGap() <= PumpLimitMs,
              qPrintable(QString::number(f.window.LongestPumpGap())));

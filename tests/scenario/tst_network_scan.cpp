@@ -1,5 +1,5 @@
-#include "front/board_session.h"
 #include "foundation/tool_context.h"
+#include "front/board_session.h"
 #include "support/tool_fixture.h"
 #include "wifi/network_scan.h"
 
@@ -61,7 +61,7 @@ private slots:
 void NetworkScanTest::scan_data()
 {
     QTest::addColumn<ScanCase>("outcome");
-    QTest::addColumn<int>("appendToLog");
+    QTest::addColumn<bool>("appendToLog");
     QTest::addColumn<QStringList>("log"); // after the earlier lines or the empty line
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<qint64>("endTime");
@@ -74,23 +74,25 @@ void NetworkScanTest::scan_data()
     // Open and settle 500 ms and the prompt 1500 ms; the board lists after 2500 ms, which the
     // 500 ms slice that starts then reads.
     QTest::newRow("networks listed strongest first, log cleared")
-        << Lists << 0 << listed << found << qint64(5000);
-    QTest::newRow("networks listed after the earlier lines") << Lists << 1 << listed << found << qint64(5000);
+        << Lists << false << listed << found << qint64(5000);
+    QTest::newRow("networks listed after the earlier lines")
+        << Lists << true << listed << found << qint64(5000);
     // A board that fails the scan with an error line answers at once: the first 500 ms slice ends it.
     const QStringList failed{AskingLine,
                              "The Pico could not scan for Wi-Fi networks: Error : WiFi scan failed"};
     QTest::newRow("an error text ends the collection and is told as a failure")
-        << Fails << 0 << failed << earlier << qint64(2500);
+        << Fails << false << failed << earlier << qint64(2500);
     QTest::newRow("an error reply with ANSI sequences before the prompt shows no escape bytes")
-        << FailsWithAnsi << 0 << failed << earlier << qint64(2500);
+        << FailsWithAnsi << false << failed << earlier << qint64(2500);
     QTest::newRow("a board that lists nothing is read for 20 s and one more slice")
-        << ListsNothing << 1 << QStringList{AskingLine, NothingLine, "WEB SCAN", "Performing wifi scan", "> "}
-        << earlier << qint64(22500);
+        << ListsNothing << true
+        << QStringList{AskingLine, NothingLine, "WEB SCAN", "Performing wifi scan", "> "} << earlier
+        << qint64(22500);
     QTest::newRow("no port opens within 5 s")
-        << NoBoard << 0
+        << NoBoard << false
         << QStringList{AskingLine, "Could not open COM3. There is no such device: is the Pico plugged in?"}
         << earlier << qint64(5500);
-    QTest::newRow("no prompt") << NoPrompt << 1
+    QTest::newRow("no prompt") << NoPrompt << true
                                << QStringList{AskingLine,
                                               "No answer from COM3: no Pico prompt (>) came back."}
                                << earlier << qint64(3500);
@@ -99,7 +101,7 @@ void NetworkScanTest::scan_data()
 void NetworkScanTest::scan()
 {
     QFETCH(ScanCase, outcome);
-    QFETCH(int, appendToLog);
+    QFETCH(bool, appendToLog);
     QFETCH(QStringList, log);
     QFETCH(QStringList, items);
     QFETCH(qint64, endTime);
@@ -118,7 +120,7 @@ void NetworkScanTest::scan()
     if (outcome == NoPrompt)
         b.board.knobs.noPrompt = true;
 
-    ScanNetworks(b.ctx, appendToLog);
+    ScanIntoForm(b.ctx, appendToLog);
 
     const QStringList before = appendToLog ? QStringList{"an earlier line", ""} : QStringList{};
     QCOMPARE(b.window.Log(), before + log);

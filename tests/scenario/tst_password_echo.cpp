@@ -1,8 +1,8 @@
 // The Wi-Fi password against the board's echo of the command that carries it, as the firmware's
 // line editor prints it: after the character that fills a screen row (80 columns, prompt "> ") it
 // writes " \b" so that the terminal wraps, and the echo may come in any pieces.
-#include "front/board_session.h"
 #include "foundation/tool_context.h"
+#include "front/board_session.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
 
@@ -100,9 +100,9 @@ void PasswordEchoTest::noPartOfThePasswordReachesTheLog()
     const qsizetype step = pieceSize > 0 ? pieceSize : echo.size();
     for (qsizetype at = 0; at < echo.size(); at += step)
         b.board.Answer(sent, echo.mid(at, step), 10 + at);
-    b.ctx.state.maskedSecret = password;
+    b.ctx.console.HoldSecret(password);
     QString port = "COM5";
-    QCOMPARE(SendOptionCommand(b.ctx, port, QString(), command), 1);
+    QVERIFY(SendOptionCommand(b.ctx.console, port, QString(), command));
     QCOMPARE(b.board.Written().count(sent), 1);
     if (pieceSize == 1)
         QVERIFY(b.board.ReadSizes().count(1) >= echo.size()); // ' ' and '\b' came in reads of their own

@@ -21,7 +21,7 @@ const QString DialoutAdvice = "Permission denied: add your user to the group dia
 // The tool on simulated boards, with the port names of a Linux machine whose devices belong to dialout.
 struct DialoutFixture : ToolFixture {
     DialoutPortNames names;
-    ToolContext onLinux{window, clock, boards, names};
+    WindowSession onLinux{window, clock, boards, names};
 };
 
 } // namespace

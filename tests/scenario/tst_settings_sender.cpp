@@ -1,5 +1,5 @@
-#include "front/board_session.h"
 #include "foundation/tool_context.h"
+#include "front/board_session.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
 
@@ -52,8 +52,8 @@ struct Bench : ToolFixture {
         times.resize(qMin(times.size(), window.Log().size()));
         while (times.size() < window.Log().size())
             times.append(clock.Now());
-        if (!ctx.state.maskedSecret.isEmpty())
-            sawSecretWhileRunning = ctx.state.maskedSecret == window.Text(ControlId::FieldPassword);
+        if (!ctx.console.HeldSecret().isEmpty())
+            sawSecretWhileRunning = ctx.console.HeldSecret() == window.Text(ControlId::FieldPassword);
     }
     void Send()
     {
@@ -114,7 +114,7 @@ void CheckPasswordNeverLogged(const Bench &b)
 {
     for (const QString &line : b.window.Log())
         QVERIFY2(!line.contains("s3cret"), qPrintable("the password reached the log: " + line));
-    QVERIFY(b.ctx.state.maskedSecret.isEmpty());
+    QVERIFY(b.ctx.console.HeldSecret().isEmpty());
     QVERIFY2(!b.board.IsHeld(), "the port must be closed when the send ends");
 }
 
@@ -818,7 +818,7 @@ void SettingsSenderTest::brokenRuleSendsNothing()
     QCOMPARE(b.window.LogClearCount(), 0);
     QVERIFY(b.boards.OpenAttempts().isEmpty());
     QVERIFY(b.board.Written().isEmpty());
-    QVERIFY(b.ctx.state.maskedSecret.isEmpty());
+    QVERIFY(b.ctx.console.HeldSecret().isEmpty());
     QCOMPARE(b.clock.Now(), qint64(0));
     // The busy state was never entered, so nothing was re-enabled or re-judged either.
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
