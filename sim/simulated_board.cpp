@@ -351,13 +351,6 @@ qint64 SimulatedBoard::Write(quint64 connection, const char *buffer, qint64 coun
     return count;
 }
 
-void SimulatedBoard::ClearRecord()
-{
-    written_.clear();
-    commands_.clear();
-    opens_.clear();
-}
-
 const QByteArray *SimulatedBoard::FindFile(const QString &name) const
 {
     // The board's FAT file system ignores case in names.

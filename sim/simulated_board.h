@@ -176,7 +176,6 @@ public:
     std::vector<SerialSettings> Opens() const { return opens_; } // settings of every successful open
     int RestartCount() const { return restarts_; }
     int TransferCount() const { return transfers_; } // completed XMODEM receives
-    void ClearRecord();
     // Grows with every executed command, finished transfer and restart: the pty server saves then.
     quint64 StateVersion() const { return stateVersion_; }
 

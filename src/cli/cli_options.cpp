@@ -1,38 +1,108 @@
 #include "cli_options.h"
 
+#include <QHash>
 #include <optional>
 
 namespace {
 
-const QStringList Commands = {"detect", "scan", "send", "install"};
+struct CommandRow {
+    const char *name;
+    const char *usage; // printed for `COMMAND --help` and after a usage error in COMMAND
+};
 
-bool TakesValue(const QString &option)
+const CommandRow Commands[] = {
+    {"detect", "usage: pico-wifi-setup-cli [--demo] detect [--port NAME]...\n"
+               "  Lists the serial ports (or takes the ports given, in order), looks for a Pico on each,\n"
+               "  chooses one, reads its stored Wi-Fi settings and scans for networks.\n"},
+    {"scan", "usage: pico-wifi-setup-cli [--demo] scan --port NAME\n"
+             "  Asks the Pico to scan for Wi-Fi networks and lists them, strongest first.\n"},
+    {"send", "usage: pico-wifi-setup-cli [--demo] send --port NAME --ssid SSID [--server-name NAME]\n"
+             "           [--ip ADDRESS --mask MASK --gateway ADDRESS] [--country CC]\n"
+             "           [--no-tcp-ports] [--password-stdin]\n"
+             "  Sends the Wi-Fi settings with OPTION WIFI (and OPTION TCP SERVER PORT 80, 20000 unless\n"
+             "  --no-tcp-ports), then confirms them with OPTION LIST. The password is asked for without\n"
+             "  echo, or read from the first line of standard input with --password-stdin; it is never\n"
+             "  taken from the command line.\n"},
+    {"install", "usage: pico-wifi-setup-cli [--demo] install --port NAME [--yes]\n"
+                "  Identifies the Pico on the port, then installs the timer program in six steps.\n"
+                "  Asks for confirmation unless --yes. A Pico whose files could not be read is\n"
+                "  installed only when you answer the question yourself, never with --yes.\n"},
+};
+
+// --demo chooses the boards every command works on, so it is read before the command name and
+// nowhere else.
+const char *const DemoOption = "--demo";
+const char *const DemoHelp =
+    "  --demo   use simulated boards instead of serial ports: SIM1 new, SIM2 with files,\n"
+    "           SIM3 running a program, SIM4 new with Wi-Fi set up (to try install on)\n";
+
+// Many: a value each time, and the option may be given more than once.
+enum class Value { None, One, Many };
+
+struct OptionRow {
+    const char *name;
+    Value takes;
+    const char *valueName; // as usage errors show it: "--port NAME"
+    QStringList commands;  // the commands that accept it; empty: every command
+    QStringList neededBy;  // the commands that refuse to run without it
+    void (*store)(CliOptions &, const QString &value);
+};
+
+// The password has no option on purpose: an argument shows in the process list and the shell
+// history.
+const OptionRow Options[] = {
+    {"--port", Value::Many, "NAME", {}, {"scan", "send", "install"}, [](auto &o, auto &v) { o.ports << v; }},
+    {"--ssid", Value::One, "SSID", {"send"}, {"send"}, [](auto &o, auto &v) { o.ssid = v; }},
+    {"--server-name", Value::One, "NAME", {"send"}, {}, [](auto &o, auto &v) { o.serverName = v; }},
+    {"--ip", Value::One, "ADDRESS", {"send"}, {}, [](auto &o, auto &v) { o.ipAddress = v; }},
+    {"--mask", Value::One, "MASK", {"send"}, {}, [](auto &o, auto &v) { o.mask = v, o.maskGiven = true; }},
+    {"--gateway", Value::One, "ADDRESS", {"send"}, {}, [](auto &o, auto &v) { o.gateway = v; }},
+    {"--country", Value::One, "CC", {"send"}, {}, [](auto &o, auto &v) { o.country = v.toUpper(); }},
+    {"--no-tcp-ports", Value::None, "", {"send"}, {}, [](auto &o, auto &) { o.noTcpPorts = true; }},
+    {"--password-stdin", Value::None, "", {"send"}, {}, [](auto &o, auto &) { o.passwordStdin = true; }},
+    {"--yes", Value::None, "", {"install"}, {}, [](auto &o, auto &) { o.yes = true; }},
+};
+
+bool IsHelp(const QString &argument)
 {
-    static const QStringList valued = {"--port", "--ssid",    "--server-name", "--ip",
-                                       "--mask", "--gateway", "--country"};
-    return valued.contains(option);
+    return argument == "--help" || argument == "-h";
 }
 
-// Which options each command accepts.
-bool Accepts(const QString &command, const QString &option)
+const CommandRow *FindCommand(const QString &name)
 {
-    if (option == "--port")
-        return true;
-    if (command == "send")
-        return QStringList{"--ssid",    "--server-name", "--ip",           "--mask",
-                           "--gateway", "--country",     "--no-tcp-ports", "--password-stdin"}
-            .contains(option);
-    if (command == "install")
-        return option == "--yes";
-    return false;
+    for (const CommandRow &row : Commands)
+        if (name == QLatin1String(row.name))
+            return &row;
+    return nullptr;
 }
 
-QString CheckCombination(const CliOptions &o)
+const OptionRow *FindOption(const QString &name)
 {
-    if (o.command != "detect" && o.ports.size() != 1)
-        return QStringLiteral("%1 needs exactly one --port NAME").arg(o.command);
-    if (o.command == "send" && o.ssid.isEmpty())
-        return QStringLiteral("send needs --ssid SSID");
+    for (const OptionRow &row : Options)
+        if (name == QLatin1String(row.name))
+            return &row;
+    return nullptr;
+}
+
+// What the command line gave for each option, to check the options a command needs once all are read.
+struct Given {
+    int times = 0;
+    QString last;
+};
+
+// An option given more than once must then be given exactly once; any other needs a value that is
+// not empty.
+QString CheckNeeded(const QString &command, const QHash<const OptionRow *, Given> &given)
+{
+    for (const OptionRow &row : Options) {
+        if (!row.neededBy.contains(command))
+            continue;
+        const Given g = given.value(&row);
+        if (row.takes == Value::Many && g.times != 1)
+            return QStringLiteral("%1 needs exactly one %2 %3").arg(command, row.name, row.valueName);
+        if (row.takes != Value::Many && g.last.isEmpty())
+            return QStringLiteral("%1 needs %2 %3").arg(command, row.name, row.valueName);
+    }
     return QString();
 }
 
@@ -41,105 +111,80 @@ QString CheckCombination(const CliOptions &o)
 CliParse ParseCliArguments(const QStringList &arguments, CliOptions &o, QString &error, QString &helpFor)
 {
     int i = 0;
-    if (i < arguments.size() && arguments.at(i) == "--demo") {
+    if (i < arguments.size() && arguments.at(i) == DemoOption) {
         o.demo = true;
         ++i;
     }
-    if (i >= arguments.size() || arguments.at(i) == "--help" || arguments.at(i) == "-h")
-        return i >= arguments.size() ? (error = "no command given", CliParse::BadUsage) : CliParse::Help;
+    if (i >= arguments.size()) {
+        error = "no command given";
+        return CliParse::BadUsage;
+    }
+    if (IsHelp(arguments.at(i)))
+        return CliParse::Help;
     o.command = arguments.at(i++);
-    if (!Commands.contains(o.command)) {
+    if (!FindCommand(o.command)) {
         error = QStringLiteral("unknown command: %1").arg(o.command);
         return CliParse::BadUsage;
     }
+    QHash<const OptionRow *, Given> given;
     for (; i < arguments.size(); ++i) {
-        QString option = arguments.at(i);
+        QString name = arguments.at(i);
         // --port=NAME is the same as --port NAME.
         std::optional<QString> joined;
-        const qsizetype equals = option.indexOf(QLatin1Char('='));
-        if (option.startsWith(QLatin1String("--")) && equals > 2) {
-            joined = option.mid(equals + 1);
-            option.truncate(equals);
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (name.startsWith(QLatin1String("--")) && equals > 2) {
+            joined = name.mid(equals + 1);
+            name.truncate(equals);
         }
-        if (option == "--help" || option == "-h") {
+        if (IsHelp(name)) {
             helpFor = o.command;
             return CliParse::Help;
         }
-        if (option == "--demo") {
+        if (name == DemoOption) {
             error = QStringLiteral("--demo goes before the command: pico-wifi-setup-cli --demo %1 ...")
                         .arg(o.command);
             return CliParse::BadUsage;
         }
-        if (!Accepts(o.command, option)) {
-            error = QStringLiteral("%1 does not take %2").arg(o.command, option);
+        const OptionRow *option = FindOption(name);
+        if (!option || !(option->commands.isEmpty() || option->commands.contains(o.command))) {
+            error = QStringLiteral("%1 does not take %2").arg(o.command, name);
             return CliParse::BadUsage;
         }
         QString value;
-        if (joined && !TakesValue(option)) {
-            error = QStringLiteral("%1 takes no value").arg(option);
+        if (option->takes == Value::None && joined) {
+            error = QStringLiteral("%1 takes no value").arg(name);
             return CliParse::BadUsage;
         }
         if (joined) {
             value = *joined;
-        } else if (TakesValue(option)) {
+        } else if (option->takes != Value::None) {
             if (i + 1 >= arguments.size()) {
-                error = QStringLiteral("%1 needs a value").arg(option);
+                error = QStringLiteral("%1 needs a value").arg(name);
                 return CliParse::BadUsage;
             }
             value = arguments.at(++i);
         }
-        if (option == "--port")
-            o.ports.append(value);
-        else if (option == "--ssid")
-            o.ssid = value;
-        else if (option == "--server-name")
-            o.serverName = value;
-        else if (option == "--ip")
-            o.ipAddress = value;
-        else if (option == "--mask")
-            o.mask = value, o.maskGiven = true;
-        else if (option == "--gateway")
-            o.gateway = value;
-        else if (option == "--country")
-            o.country = value.toUpper();
-        else if (option == "--no-tcp-ports")
-            o.noTcpPorts = true;
-        else if (option == "--password-stdin")
-            o.passwordStdin = true;
-        else if (option == "--yes")
-            o.yes = true;
+        option->store(o, value);
+        Given &g = given[option];
+        ++g.times;
+        g.last = value;
     }
-    error = CheckCombination(o);
+    error = CheckNeeded(o.command, given);
     return error.isEmpty() ? CliParse::Run : CliParse::BadUsage;
 }
 
 QString CliUsage(const QString &command)
 {
-    if (command == "detect")
-        return "usage: pico-wifi-setup-cli [--demo] detect [--port NAME]...\n"
-               "  Lists the serial ports (or takes the ports given, in order), looks for a Pico on each,\n"
-               "  chooses one, reads its stored Wi-Fi settings and scans for networks.\n";
-    if (command == "scan")
-        return "usage: pico-wifi-setup-cli [--demo] scan --port NAME\n"
-               "  Asks the Pico to scan for Wi-Fi networks and lists them, strongest first.\n";
-    if (command == "send")
-        return "usage: pico-wifi-setup-cli [--demo] send --port NAME --ssid SSID [--server-name NAME]\n"
-               "           [--ip ADDRESS --mask MASK --gateway ADDRESS] [--country CC]\n"
-               "           [--no-tcp-ports] [--password-stdin]\n"
-               "  Sends the Wi-Fi settings with OPTION WIFI (and OPTION TCP SERVER PORT 80, 20000 unless\n"
-               "  --no-tcp-ports), then confirms them with OPTION LIST. The password is asked for without\n"
-               "  echo, or read from the first line of standard input with --password-stdin; it is never\n"
-               "  taken from the command line.\n";
-    if (command == "install")
-        return "usage: pico-wifi-setup-cli [--demo] install --port NAME [--yes]\n"
-               "  Identifies the Pico on the port, then installs the timer program in six steps.\n"
-               "  Asks for confirmation unless --yes. A Pico whose files could not be read is\n"
-               "  installed only when you answer the question yourself, never with --yes.\n";
-    return "usage: pico-wifi-setup-cli [--demo] COMMAND [OPTIONS]\n"
-           "       pico-wifi-setup-cli --version\n"
-           "Commands: detect, scan, send, install. COMMAND --help tells more.\n"
-           "  --demo   use simulated boards instead of serial ports: SIM1 new, SIM2 with files,\n"
-           "           SIM3 running a program, SIM4 new with Wi-Fi set up (to try install on)\n"
+    if (const CommandRow *row = FindCommand(command))
+        return row->usage;
+    QStringList names;
+    for (const CommandRow &row : Commands)
+        names.append(row.name);
+    return QStringLiteral("usage: pico-wifi-setup-cli [--demo] COMMAND [OPTIONS]\n"
+                          "       pico-wifi-setup-cli --version\n"
+                          "Commands: %1. COMMAND --help tells more.\n")
+               .arg(names.join(", ")) +
+           DemoHelp +
            "  --demo goes before the command; options take their value as --port NAME or --port=NAME.\n"
            "Exit status: 0 on success, 1 when the operation did not succeed, 2 for bad usage,\n"
            "130 when stopped by Ctrl-C.\n";

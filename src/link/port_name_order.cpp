@@ -1,5 +1,7 @@
 #include "link/port_name_order.h"
 
+#include "link/platform_port_names.h"
+
 #include <algorithm>
 
 namespace {
@@ -48,4 +50,21 @@ QStringList SortPortNamesNaturally(QStringList names)
 {
     std::stable_sort(names.begin(), names.end(), PortNameNaturallyBefore);
     return names;
+}
+
+QStringList PortCandidatesFrom(QStringList paths)
+{
+    paths.removeDuplicates();
+    paths = SortPortNamesNaturally(paths);
+    return paths.mid(0, MaxPortCandidates);
+}
+
+QStringList KeepCallUpDevices(const QStringList &paths)
+{
+    QStringList kept;
+    for (const QString &path : paths) {
+        if (!path.startsWith(QLatin1String("/dev/tty.")))
+            kept.append(path);
+    }
+    return kept;
 }

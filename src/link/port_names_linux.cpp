@@ -1,12 +1,13 @@
 #include "link/device_permission.h"
 #include "link/platform_port_names.h"
-#include "link/system_serial_ports.h"
+#include "link/port_name_order.h"
+#include "link/qt_port_names.h"
 
 namespace {
 
 // Serial devices have no fixed names here; the system reports the ones that exist, by path.
 // Device names are case-sensitive, so a typed name is used as it stands.
-class LinuxPortNames : public PortNames {
+class LinuxPortNames : public QtPortNames {
 public:
     QStringList Candidates() const override { return PortCandidatesFrom(SystemSerialPorts()); }
     QString DevicePath(const QString &portName) const override { return portName; }
@@ -27,11 +28,6 @@ public:
             "(sudo usermod -aG dialout $USER), then log out and in again.");
     }
     bool CaseSensitive() const override { return true; }
-    UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
-    QString UsbSerialNumber(const QString &portName) const override
-    {
-        return SystemPortSerialNumber(portName);
-    }
 };
 
 } // namespace

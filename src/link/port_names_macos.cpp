@@ -1,13 +1,14 @@
 #include "link/device_permission.h"
 #include "link/platform_port_names.h"
-#include "link/system_serial_ports.h"
+#include "link/port_name_order.h"
+#include "link/qt_port_names.h"
 
 namespace {
 
 // Serial devices have no fixed names here; the system reports the ones that exist, by path, each
 // twice (tty. and cu.), and only the cu. device is offered. Device names are case-sensitive, so a
 // typed name is used as it stands.
-class MacPortNames : public PortNames {
+class MacPortNames : public QtPortNames {
 public:
     QStringList Candidates() const override
     {
@@ -23,11 +24,6 @@ public:
     QString RootOnlyDeviceAdvice() const override { return QString(); }
     // APFS and HFS+ ignore letter case by default, but /dev is devfs, which does not.
     bool CaseSensitive() const override { return true; }
-    UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
-    QString UsbSerialNumber(const QString &portName) const override
-    {
-        return SystemPortSerialNumber(portName);
-    }
 };
 
 } // namespace

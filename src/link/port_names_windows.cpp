@@ -1,11 +1,11 @@
 #include "link/platform_port_names.h"
-#include "link/system_serial_ports.h"
+#include "link/qt_port_names.h"
 
 namespace {
 
 // COM ports are tried by number; \\.\ lets names past COM9 open too. Windows device names ignore
 // letter case, so a typed name is upper-cased.
-class WindowsPortNames : public PortNames {
+class WindowsPortNames : public QtPortNames {
 public:
     QStringList Candidates() const override
     {
@@ -24,11 +24,6 @@ public:
     QString JoinGroupCommand(const QString &) const override { return QString(); }
     QString RootOnlyDeviceAdvice() const override { return QString(); }
     bool CaseSensitive() const override { return false; }
-    UsbVendor Vendor(const QString &portName) const override { return SystemPortVendor(portName); }
-    QString UsbSerialNumber(const QString &portName) const override
-    {
-        return SystemPortSerialNumber(portName);
-    }
 };
 
 } // namespace

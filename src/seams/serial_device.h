@@ -3,16 +3,12 @@
 #include <QString>
 #include <memory>
 
-enum class SerialParity { None };
-enum class SerialFlowControl { None };
 enum class SerialLine { Dtr, Rts };
 
+// The framing is always 8 data bits, no parity, one stop bit and no flow control (the console of
+// MMBasic on the Pico's USB port): only the speed and the queue sizes differ between opens.
 struct SerialSettings {
     qint32 baud = 115200;
-    SerialParity parity = SerialParity::None;
-    int dataBits = 8;
-    int stopBits = 1;
-    SerialFlowControl flowControl = SerialFlowControl::None;
     int inputQueue = 1024;
     int outputQueue = 1024;
 };

@@ -17,6 +17,12 @@
 #include <atomic>
 #include <thread>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
 // Qt SerialPort over a real pseudo-terminal, in real time: the test is the board on the master side.
 class SerialPtyTest : public QObject {
     Q_OBJECT
@@ -47,6 +53,22 @@ void SerialPtyTest::writesArriveAndRepliesAreRead()
     QVERIFY(pty.IsValid());
     auto device = provider_.Open(pty.SlavePath(), BoardPortSettings());
     QVERIFY(device);
+#ifdef Q_OS_UNIX
+    // The console's framing is set by the device, whatever the settings carry: 115200 8N1, no flow
+    // control. Every descriptor of the slave shares its termios; the master keeps one of its own.
+    // Linux's pty driver forces 8 data bits and no parity, so only the speed, the stop bits and the
+    // flow control tell here what the open asked for.
+    const int slave = ::open(pty.SlavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(slave >= 0);
+    termios mode{};
+    const int status = ::tcgetattr(slave, &mode);
+    ::close(slave);
+    QCOMPARE(status, 0);
+    QCOMPARE(mode.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(mode.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+    QCOMPARE(mode.c_iflag & (IXON | IXOFF), tcflag_t(0));
+    QCOMPARE(::cfgetospeed(&mode), speed_t(B115200));
+#endif
     // A pty has no modem lines; raising them must neither fail the open nor kill the port.
     device->SetLine(SerialLine::Dtr, true);
     device->SetLine(SerialLine::Rts, true);

@@ -174,8 +174,6 @@ void ConsoleExchangeTest::openPort()
     const ScriptedBoard::OpenRecord open = b.board.Opens().first();
     QCOMPARE(open.deviceName, "\\\\.\\COM5");
     QCOMPARE(open.settings.baud, 115200);
-    QCOMPARE(open.settings.dataBits, 8);
-    QCOMPARE(open.settings.stopBits, 1);
     QCOMPARE(open.settings.inputQueue, 1024);
     QCOMPARE(open.settings.outputQueue, 1024);
     // DTR first, then RTS, both at the moment of opening; the settle time comes after them.

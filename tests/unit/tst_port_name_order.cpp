@@ -1,6 +1,5 @@
 #include "link/platform_port_names.h"
 #include "link/port_name_order.h"
-#include "link/system_serial_ports.h"
 
 #include <QtTest>
 
