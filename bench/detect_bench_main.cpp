@@ -9,10 +9,10 @@
 // Prints "search done NS" (CLOCK_MONOTONIC) when the search has chosen its board, then the port.
 #include "bench/bench_clock.h"
 
+#include "bench/quiet_reporter.h"
 #include "discovery/board_search.h"
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
-#include "bench/quiet_reporter.h"
 #include "install/install_pack.h"
 #include "link/board_console.h"
 #include "link/real_clock.h"

@@ -16,9 +16,9 @@
 #include "foundation/tool_context.h"
 #include "install/install_pack.h"
 #include "install/xmodem_sender.h"
+#include "link/board_console.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
-#include "link/board_console.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -60,7 +60,7 @@ struct Install {
     BoardConsole &console;
     const InstallRequest &request;
     InstallPack pack;
-    QString port;          // follows a board that comes back under another name
+    QString port;            // follows a board that comes back under another name
     qint64 progressBase = 0; // bytes of earlier transfers already on the progress bar
 
     Reporter &reporter() const { return console.Tool().reporter; }
@@ -123,15 +123,16 @@ bool PreconditionsHold(Install &in)
     if (!request.wifiConfigured)
         return RefuseForStep(in, QString(), NextStep::SetUpWifiFirst);
     if (request.boardKind == BoardKind::HasFiles)
-        return Refuse(in, false,
-                      QStringLiteral("This Pico already has files on it, so the install pack cannot be used on "
-                                     "it. The install is only for a new, empty Pico."));
+        return Refuse(
+            in, false,
+            QStringLiteral("This Pico already has files on it, so the install pack cannot be used on "
+                           "it. The install is only for a new, empty Pico."));
     // The install erases the board's program and replaces files of the timer's names; on a board
     // whose listing could not be read that may be someone's work, which only a person may decide.
     if (request.boardKind == BoardKind::Unrecognised && request.answeredAhead)
-        return RefuseForStep(in,
-                             QStringLiteral("The files on this Pico could not be read, so it may not be new. "),
-                             NextStep::AnswerYourself);
+        return RefuseForStep(
+            in, QStringLiteral("The files on this Pico could not be read, so it may not be new. "),
+            NextStep::AnswerYourself);
     if (!ReadInstallPack(request.pack.data ? request.pack : CarriedPack(), in.pack))
         return Refuse(in, true,
                       QStringLiteral("The install pack inside this program is damaged. "
@@ -197,7 +198,7 @@ StepResult ClearOldProgram(Install &in)
             return Stopped();
         const QString n = QLatin1String(name);
         in.console.SendLoggedCommand(QStringLiteral("If Dir$(") + Q(n) + QStringLiteral(", FILE) <> ") +
-                                   Q(QString()) + QStringLiteral(" Then Kill ") + Q(n));
+                                     Q(QString()) + QStringLiteral(" Then Kill ") + Q(n));
     }
     for (const char *command : {BoardCommand::OptionTftpOff, BoardCommand::OptionTelnetConsoleOff}) {
         if (StopAsked(in))
@@ -265,8 +266,8 @@ StepResult SendOneFile(Install &in, const PackEntry &entry)
 {
     const QString &name = entry.name;
     for (int attempt = 1; attempt <= FileAttempts; ++attempt) {
-        in.console.Log(QStringLiteral("  ") + name + QStringLiteral("  (") +
-                         QString::number(entry.size) + QStringLiteral(" bytes)"));
+        in.console.Log(QStringLiteral("  ") + name + QStringLiteral("  (") + QString::number(entry.size) +
+                       QStringLiteral(" bytes)"));
         const bool sent = in.Send(FileReceiveCommand(name), entry);
         const bool atPrompt = in.console.CheckPrompt();
         if (sent)
@@ -317,20 +318,20 @@ StepResult CheckFileSizes(Install &in)
             return Stopped();
         const PackEntry &entry = in.pack.entries[i];
         const QString &name = entry.name;
-        const QString reply = RemoveCr(in.console.SendCommandUntilPrompt(QStringLiteral("? MM.Info(FILESIZE ") +
-                                                                          Q(name) + QStringLiteral(")")));
+        const QString reply = RemoveCr(in.console.SendCommandUntilPrompt(
+            QStringLiteral("? MM.Info(FILESIZE ") + Q(name) + QStringLiteral(")")));
         const QString expected = QString::number(entry.size);
         if (SizeMatches(reply, expected)) {
             ++matched;
             continue;
         }
         in.console.Log(QStringLiteral("  ") + name + QStringLiteral(": expected ") + expected +
-                         QStringLiteral(" bytes, the Pico says: ") + TrimSpaces(reply));
+                       QStringLiteral(" bytes, the Pico says: ") + TrimSpaces(reply));
     }
     if (matched != qint64(in.pack.entries.size()) - 1)
         return Failed(QStringLiteral("some files are not the right size (see above)."));
     in.console.Log(QStringLiteral("  all ") + QString::number(matched) +
-                     QStringLiteral(" files are the right size."));
+                   QStringLiteral(" files are the right size."));
     return {};
 }
 
@@ -364,15 +365,15 @@ TimerStart StartTimer(Install &in)
     if (startUp.contains(runningAt)) {
         in.console.Log(QString());
         in.console.Log(
-                QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser."));
+            QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser."));
         return TimerStart::Running;
     }
     if (StopAsked(in))
         return TimerStart::Stopped;
     in.console.Log(QString());
     in.console.Log(
-            QStringLiteral("The files are all on the Pico, but the start-up message did not show. Unplug the "
-                           "Pico, plug it in again, wait 30 seconds, then open its address in a browser."));
+        QStringLiteral("The files are all on the Pico, but the start-up message did not show. Unplug the "
+                       "Pico, plug it in again, wait 30 seconds, then open its address in a browser."));
     return TimerStart::NoMessage;
 }
 
@@ -399,8 +400,9 @@ void LogNextInstall(Install &in, int step)
     if (step <= 1)
         in.console.LogStep(QString(), NextStep::InstallAgain);
     else
-        in.console.LogStep(QString(), NextStep::FinishInstall,
-                           QStringLiteral(" the install starts over and replaces what this one put on the Pico."));
+        in.console.LogStep(
+            QString(), NextStep::FinishInstall,
+            QStringLiteral(" the install starts over and replaces what this one put on the Pico."));
 }
 
 void LogStopLines(Install &in, const QString &reason, const char *boardState, int step)

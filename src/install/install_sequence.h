@@ -20,7 +20,7 @@ struct InstallRequest {
 
 struct InstallResult {
     Outcome outcome = Outcome::Refused;
-    QString port;             // where the board is now: it may have come back under another name
+    QString port;              // where the board is now: it may have come back under another name
     bool timerRunning = false; // the board now holds the timer, and so files of its own
 };
 

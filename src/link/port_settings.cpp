@@ -5,7 +5,6 @@ SerialSettings BoardPortSettings()
     SerialSettings s;
     s.baud = 115200;
     s.inputQueue = 1024;
-    s.outputQueue = 1024;
     return s;
 }
 
@@ -14,7 +13,6 @@ SerialSettings ProbePortSettings()
     SerialSettings s;
     s.baud = 9600;
     s.inputQueue = 64;
-    s.outputQueue = 64;
     return s;
 }
 

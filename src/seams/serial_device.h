@@ -10,7 +10,6 @@ enum class SerialLine { Dtr, Rts };
 struct SerialSettings {
     qint32 baud = 115200;
     int inputQueue = 1024;
-    int outputQueue = 1024;
 };
 
 // One open connection to a serial device. Implemented over Qt SerialPort for real ports and by the

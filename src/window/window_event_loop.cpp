@@ -1,8 +1,8 @@
 #include "window/window_event_loop.h"
 
 #include "foundation/event_pump.h"
-#include "front/window_session.h"
 #include "front/event_dispatch.h"
+#include "front/window_session.h"
 #include "window/main_window.h"
 
 #include <QApplication>

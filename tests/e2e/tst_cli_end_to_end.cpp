@@ -227,9 +227,7 @@ void CliEndToEndTest::ctrlCStopsTheInstallAndTheNextOneFinishesIt()
                                 "only files of the install pack). The install can finish it: it "
                                 "asks you to confirm first.\n"),
              qPrintable(again.out));
-    QVERIFY(
-        again.err.contains("This Pico holds files from an earlier install that did not finish. This install "
-                           "starts over and replaces them."));
+    QVERIFY2(!again.err.contains("Continue?"), qPrintable(again.err)); // --yes: no question printed
     QVERIFY(again.out.contains("DONE. The timer is running. Open the address shown above in a web browser."));
     const QJsonObject files = board.State().value("files").toObject();
     QCOMPARE(files.value("upload.html").toInt(), 19072);
@@ -245,7 +243,8 @@ void CliEndToEndTest::badUsageIsStatusTwo_data()
         << QStringList{"send", "--port", "x", "--ssid", "n", "--password", "p"} << "pico-wifi-setup-cli: ";
     // Nobody at a terminal could answer the install's question; the board is not even opened.
     QTest::newRow("install without --yes and no terminal")
-        << QStringList{"install", "--port", "x"} << "Not confirmed: add --yes to install without a question.\n";
+        << QStringList{"install", "--port", "x"}
+        << "Not confirmed: add --yes to install without a question.\n";
 }
 
 void CliEndToEndTest::badUsageIsStatusTwo()

@@ -175,7 +175,6 @@ void ConsoleExchangeTest::openPort()
     QCOMPARE(open.deviceName, "\\\\.\\COM5");
     QCOMPARE(open.settings.baud, 115200);
     QCOMPARE(open.settings.inputQueue, 1024);
-    QCOMPARE(open.settings.outputQueue, 1024);
     // DTR first, then RTS, both at the moment of opening; the settle time comes after them.
     const auto &lines = b.board.Lines();
     QCOMPARE(lines.size(), 2);

@@ -136,7 +136,6 @@ void ConsolePortTest::probeIsIndependentOfTheConsole()
     QCOMPARE(board5.Opens().first().settings.inputQueue, 1024);
     QCOMPARE(board6.Opens().first().settings.baud, 9600);
     QCOMPARE(board6.Opens().first().settings.inputQueue, 64);
-    QCOMPARE(board6.Opens().first().settings.outputQueue, 64);
 }
 
 void ConsolePortTest::theConsoleLetsGoOfItsPort_data()
