@@ -2,9 +2,8 @@
 
 #include <QtGlobal>
 
-class Reporter;
-
-// The progress bar during an install, in thousandths of the pack's content: `base` bytes of earlier
-// transfers plus `done` bytes of the one in hand, truncated, a full bar past the total. Without a
-// total to measure against the bar is left as it is.
-void ShowInstallProgress(Reporter &reporter, qint64 base, qint64 done, qint64 total);
+// The install's progress bar, in thousandths, from the steps done and the bytes of the pack sent.
+// The steps that send nothing move it too: the restarts of steps 1 and 2 take a minute and more
+// before the first byte goes. The transfers of steps 3 and 4 fill the middle of the bar by bytes;
+// the size check and the timer's start end it. Without a total the bytes count for nothing.
+int InstallPermille(int stepsDone, qint64 bytesSent, qint64 total);

@@ -60,21 +60,33 @@ struct Install {
     BoardConsole &console;
     const InstallRequest &request;
     InstallPack pack;
-    QString port;            // follows a board that comes back under another name
-    qint64 progressBase = 0; // bytes of earlier transfers already on the progress bar
+    QString port; // follows a board that comes back under another name
+    int stepsDone = 0;
+    qint64 bytesSent = 0; // of transfers whose blocks all went through
+    int shownPermille = -1;
 
     Reporter &reporter() const { return console.Tool().reporter; }
-    // The progress bar, in thousandths of the pack's content.
-    void ShowProgress(qint64 done) const
+    // The progress bar, with `inHand` bytes of the transfer running now; a value shown already is
+    // not shown again.
+    void ShowProgress(qint64 inHand = 0)
     {
-        ShowInstallProgress(reporter(), progressBase, done, pack.contentTotal);
+        const int permille = InstallPermille(stepsDone, bytesSent + inHand, pack.contentTotal);
+        if (permille == shownPermille)
+            return;
+        shownPermille = permille;
+        reporter().Progress(permille);
+    }
+    void StepDone(int step)
+    {
+        stepsDone = step;
+        ShowProgress();
     }
     bool Send(const QString &commandLine, const PackEntry &entry)
     {
         return XmodemSend(console, commandLine, pack.Data(entry), entry.size,
                           [this](qint64 done, bool blocksThrough) {
                               if (blocksThrough) {
-                                  progressBase += done;
+                                  bytesSent += done;
                                   done = 0;
                               }
                               ShowProgress(done);
@@ -386,6 +398,7 @@ StepResult RunSteps(Install &in, int &step)
         const StepResult r = steps[step - 1](in);
         if (!r.GoesOn())
             return r;
+        in.StepDone(step);
         if (StopAsked(in))
             return Stopped(); // the step is done; the next one is not begun
     }
@@ -428,8 +441,12 @@ Outcome RunInstall(Install &in)
 {
     in.reporter().ClearLog();
     in.ShowProgress(0);
-    in.console.Log(QStringLiteral("Install on ") + in.port + QStringLiteral(" (") +
-                   QString::number(in.pack.entries.size()) + QStringLiteral(" files, ") +
+    // The boot loader goes to flash, not among the files: it is named apart, so the count here is
+    // the count the size check gives.
+    const qsizetype files = qsizetype(in.pack.entries.size()) - 1;
+    in.console.Log(QStringLiteral("Install on ") + in.port + QStringLiteral(": the boot loader and ") +
+                   QString::number(files) +
+                   (files == 1 ? QStringLiteral(" file (") : QStringLiteral(" files (")) +
                    QString::number(in.pack.contentTotal / 1024) + QStringLiteral(" KB)."));
 
     int step = 0;
@@ -441,7 +458,7 @@ Outcome RunInstall(Install &in)
         return Outcome::Failed;
     }
     const TimerStart started = StartTimer(in);
-    in.ShowProgress(0);
+    in.StepDone(StepCount);
     if (started == TimerStart::Stopped)
         return StoppedByUser(in, StepCount);
     return started == TimerStart::Running ? Outcome::Done : Outcome::Failed;

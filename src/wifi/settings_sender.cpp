@@ -240,7 +240,7 @@ SendResult SendSettings(BoardConsole &console, const SettingsForm &sent, bool tc
     bool ok = SendOptionCommand(console, form.comPort, usbSerial, wifiCommand, &lineBefore, &wifiSent);
     if (ok && !console.StopAsked() && tcpPorts)
         ok = SendOptionCommand(console, form.comPort, usbSerial,
-                               QLatin1String(BoardCommand::OptionTcpServerPort));
+                               QLatin1String(BoardCommand::OptionTcpServerPort), nullptr, nullptr, true);
     Outcome outcome = Outcome::Failed;
     if (ok && !console.StopAsked()) {
         const Confirmation confirmation = ConfirmSettings(console, form, usbSerial, lineBefore);

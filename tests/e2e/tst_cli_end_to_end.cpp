@@ -17,6 +17,7 @@ private slots:
     void sendFailsWhenTheBoardRefusesOrKeepsItsSettings_data();
     void sendFailsWhenTheBoardRefusesOrKeepsItsSettings();
     void sendFailsWhenTheLineLooksAsBefore();
+    void sendStoredButNotJoinedExitsOne();
     void scanListsNetworksStrongestFirst();
     void installPutsEveryFileOnTheBoard();
     void ctrlCStopsTheInstallAndTheNextOneFinishesIt();
@@ -119,6 +120,25 @@ void CliEndToEndTest::sendFailsWhenTheBoardRefusesOrKeepsItsSettings()
     QVERIFY2(run.out.split('\n').contains(verdict), qPrintable(run.out));
     QVERIFY(!run.out.contains("Done."));
     QVERIFY(!run.out.contains("sup3r"));
+}
+
+// A password the network does not take: the board stores it, restarts, and never joins. That is no
+// success, and the way on is to check the password and send again, not to install.
+void CliEndToEndTest::sendStoredButNotJoinedExitsOne()
+{
+    BoardSimProcess board({"--restart-ms", "1500", "--join-ms", "1000"});
+    QVERIFY(board.Started());
+    const ProgramRun run = RunProgram(
+        "pico-wifi-setup-cli",
+        {"send", "--port", board.Link(), "--ssid", "HomeNet", "--no-tcp-ports", "--password-stdin"},
+        QByteArray("not-the-password\n"));
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.contains("The Pico stored the settings but has not joined \"HomeNet\" within 20 s."),
+             qPrintable(run.out));
+    QVERIFY(!run.out.contains("The timer can be installed now."));
+    QVERIFY2(run.err.endsWith("next: pico-wifi-setup-cli send --port " + board.Link() + " --ssid NAME\n"),
+             qPrintable(run.err));
 }
 
 // The board holds HomeNet with an 11-character password and keeps it; the new password has 11

@@ -12,6 +12,7 @@
 #include "wifi/settings_sender.h"
 
 #include <QtTest>
+#include <algorithm>
 
 using Preset = SimulatedBoard::Preset;
 
@@ -137,7 +138,9 @@ const QStringList SendEndings{
     "WARNING: OPTION LIST did not show an OPTION WIFI line, so the setting was NOT confirmed. Check it by "
     "hand "
     "in a terminal.",
+    "The Pico did not come back within 24 s after its restart.",
     "Done. Look for the Wi-Fi line above. The Pico's address is shown in its start-up messages.",
+    "Done.", // the board joined, so its address is known
 };
 
 // A pack of three small entries, so that a table of whole installs stays quick: the boot loader,
@@ -251,7 +254,11 @@ void FaultPortVanishesTest::sendSettings()
         f.window.ResetPumpGap();
         SendFormSettings(f.ctx);
         CheckCleanEnd(f);
-        QVERIFY2(f.window.Log().contains(SendEndings.last()), qPrintable(f.window.Log().join('\n')));
+        // Stored: "Done." whether or not the board in the port then joins (a board plugged in its place
+        // does not know the network).
+        QVERIFY2(std::any_of(f.window.Log().begin(), f.window.Log().end(),
+                             [](const QString &line) { return line.startsWith("Done."); }),
+                 qPrintable(f.window.Log().join('\n')));
         QCOMPARE(f.boards.Find(Port)->options.wifi->ssid, QString("MyHome"));
         QCOMPARE(f.ctx.state.wifiConfigured, 1);
     }

@@ -179,7 +179,7 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     QCOMPARE(confirm.buttons, MessageButtons::YesNo);
 
     const QStringList &log = b.window.Log();
-    QCOMPARE(log.first(), QString("Install on COM3 (30 files, 311 KB)."));
+    QCOMPARE(log.first(), QString("Install on COM3: the boot loader and 29 files (311 KB)."));
     QStringList expected{"1/6  Connecting ...",  "2/6  Clearing the old program ...",
                          "> OPTION AUTORUN OFF", "  waiting for the Pico to restart ...",
                          "  Pico is back.",      "> FLASH ERASE ALL",
@@ -236,9 +236,13 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     QCOMPARE(b.window.Progress(), 1000);
     QCOMPARE(b.window.ProgressHistory().first(), 0);
     QVERIFY(std::is_sorted(b.window.ProgressHistory().begin(), b.window.ProgressHistory().end()));
-    // Every transfer's bytes are counted once: the bar is full only after the last block of the last
-    // file, and again at the end.
-    QCOMPARE(b.window.ProgressHistory().count(1000), 2);
+    // The steps before the first transfer move the bar; every transfer's bytes are counted once, so
+    // the bar shows all of them only after the last block of the last file; then the check and the
+    // start of the timer end it.
+    const QList<int> history = b.window.ProgressHistory();
+    QCOMPARE(history.mid(0, 3), (QList<int>{0, 20, 100}));
+    QCOMPARE(history.mid(history.size() - 3), (QList<int>{950, 980, 1000}));
+    QCOMPARE(history.count(950), 1);
     QVERIFY(!b.boards.OpenAttempts().isEmpty());
     for (const QString &name : b.boards.OpenAttempts())
         QCOMPARE(name, QString("COM3"));
@@ -402,7 +406,7 @@ void InstallSequenceTest::unrecognisedBoardCanBeInstalled()
                      "timer program on it. It takes a few minutes: do not unplug the Pico.\n\nThis Pico may "
                      "not be new: its files could not be read. The install erases its program and replaces "
                      "any files with the timer's names.\n\nSaved settings and users are kept. Continue?"));
-    QCOMPARE(b.window.Log().first(), QString("Install on COM3 (2 files, 0 KB)."));
+    QCOMPARE(b.window.Log().first(), QString("Install on COM3: the boot loader and 1 file (0 KB)."));
     QCOMPARE(b.window.Log().last(), DoneLine);
 }
 

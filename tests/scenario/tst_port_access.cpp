@@ -1,11 +1,13 @@
 // What the user is told when a port does not open: in the port listing and on every open by name,
 // the cause and its fix, never "Is another program using it?" for a board that is not there or a
 // user outside the device's group.
+#include "discovery/board_search.h"
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
 #include "front/board_session.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
+#include "support/recording_reporter.h"
 #include "support/tool_fixture.h"
 #include "wifi/network_scan.h"
 
@@ -34,6 +36,8 @@ private slots:
     void openByNameSaysWhy_data();
     void openByNameSaysWhy();
     void identifyingADeniedPortSaysWhy();
+    void searchSaysWhyAndPointsAtTheFix_data();
+    void searchSaysWhyAndPointsAtTheFix();
 };
 
 void PortAccessTest::listingSaysWhyNothingOpened()
@@ -96,6 +100,50 @@ void PortAccessTest::identifyingADeniedPortSaysWhy()
     QCOMPARE(f.window.Log(),
              (QStringList{"Reading the settings stored on COM3 ...", "Could not open COM3. " + DialoutAdvice,
                           "No Pico answered on COM3."}));
+}
+
+void PortAccessTest::searchSaysWhyAndPointsAtTheFix_data()
+{
+    QTest::addColumn<OpenFailure>("why");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("fix");
+    QTest::newRow("unplugged") << OpenFailure::NoDevice
+                               << "Could not open COM3. There is no such device: is the Pico plugged in?"
+                               << "plug the Pico in and name its port";
+    QTest::newRow("not in the group")
+        << OpenFailure::PermissionDenied << "Could not open COM3. " + DialoutAdvice
+        << "sudo usermod -aG dialout $USER, then log out and in again";
+    // A port named with --port that another program holds was once taken for no board at all.
+    QTest::newRow("held by another program")
+        << OpenFailure::Busy << "Could not open COM3. Is another program using it?"
+        << "close the program that has COM3 open";
+    QTest::newRow("not a serial device")
+        << OpenFailure::NotSerial << "Could not open COM3. It is not a serial device."
+        << "name the Pico's serial port instead of COM3";
+}
+
+// Detect on named ports: a port that does not open says why, and the fix is the next step, not
+// another detect that would find the same.
+void PortAccessTest::searchSaysWhyAndPointsAtTheFix()
+{
+    QFETCH(OpenFailure, why);
+    QFETCH(QString, line);
+    QFETCH(QString, fix);
+    DialoutFixture f;
+    SimulatedBoard &board = f.boards.Add("COM3");
+    std::unique_ptr<SerialDevice> other;
+    if (why == OpenFailure::NoDevice)
+        f.boards.Remove("COM3");
+    else if (why == OpenFailure::Busy)
+        other = board.OpenPort();
+    else
+        f.boards.Refuse("COM3", why);
+    RecordingReporter reporter;
+    ToolContext tool(reporter, f.clock, f.boards, f.names);
+    BoardConsole console(tool);
+    QVERIFY(!SearchForBoard(console, {"COM3"}, {}).found);
+    QVERIFY2(reporter.log.contains(line), qPrintable(reporter.log.join('\n')));
+    QCOMPARE(reporter.fix, fix);
 }
 
 QTEST_GUILESS_MAIN(PortAccessTest)

@@ -22,6 +22,11 @@ const QString WarningLine = "WARNING: OPTION LIST did not show an OPTION WIFI li
                             "confirmed. Check it by hand in a terminal.";
 const QString DoneDhcpLine =
     "Done. Look for the Wi-Fi line above. The Pico's address is shown in its start-up messages.";
+// A board that joined shows its address, so there is nothing to look for.
+const QString DoneLine = "Done.";
+const QString CannotTellLine =
+    "This firmware does not say whether the Pico joined \"Home\"; its start-up messages show it.";
+const QString NotCheckedLine = "The Pico holds the new settings; whether it joined \"Home\" was not checked.";
 const QString InstallLine = "INSTALL TIMER is now available.";
 const QString TcpCommand = "OPTION TCP SERVER PORT 80, 20000";
 const QString JoinQuery = "PRINT MM.INFO(IP ADDRESS)";
@@ -135,6 +140,7 @@ enum Fault {
     JoinsLater,
     OlderFirmware,
     CloseDuringJoin,
+    CloseDuringRestart,
 };
 
 } // namespace
@@ -197,7 +203,7 @@ void SettingsSenderTest::sendsAndConfirms()
              : StoredLine,
         tcpPorts);
     // Leading zeros are gone from what is sent and shown: a browser reads 020 as octal.
-    log << (full ? "Done. Look for the Wi-Fi line above, then browse to http://192.168.1.20" : DoneDhcpLine)
+    log << DoneLine
         << (full ? "The Pico joined \"My Home Net\" and has the address 192.168.1.20. Open "
                    "http://192.168.1.20 "
                    "in a browser."
@@ -247,7 +253,7 @@ void SettingsSenderTest::failures_data()
     const QString masked = WifiCommand(Masked, false);
     const QString command = WifiCommand(Password, false);
     const QStringList sent{"Sending to COM3 ...", "> " + masked, masked, WaitingLine};
-    const QStringList confirmed = OptionListLines(StoredLine, false) + QStringList{DoneDhcpLine};
+    const QStringList confirmed = OptionListLines(StoredLine, false);
     const QStringList asked{"OPTION LIST", command, "OPTION LIST", JoinQuery};
     const QStringList wifiSent{"OPTION LIST", command};
 
@@ -260,10 +266,12 @@ void SettingsSenderTest::failures_data()
         << SilentAfterCommand
         << QStringList{"Sending to COM3 ...", "> " + masked,
                        "  (no reply seen - the Pico may already be restarting)", WaitingLine} +
-               confirmed + QStringList{JoinedLine, InstallLine}
+               confirmed + QStringList{DoneLine, JoinedLine, InstallLine}
         << asked << qint64(18540) << qint64(1);
+    // The board restarted for OPTION WIFI and never came back: that is what is said, not a port to fix.
     QTest::newRow("port gone for the TCP command: no confirmation")
-        << TcpPortGone << sent + QStringList{NoPortLine} << wifiSent << qint64(14520 + 15500) << qint64(0);
+        << TcpPortGone << sent + QStringList{"The Pico did not come back within 24 s after its restart."}
+        << wifiSent << qint64(14520 + 15500) << qint64(0);
     QTest::newRow("no prompt for the TCP command: no confirmation")
         << TcpNoPrompt << sent + QStringList{NoPromptLine} << wifiSent << qint64(14520 + 3500) << qint64(0);
     QTest::newRow("board not back for OPTION LIST within 20 s")
@@ -298,13 +306,13 @@ void SettingsSenderTest::failures_data()
                    "terminal."}
         << QStringList{"OPTION LIST", command, "OPTION LIST"} << qint64(18420) << qint64(0);
     QTest::newRow("ANSI and window-title sequences before every prompt never reach the log")
-        << EscapeSequences << sent + confirmed + QStringList{JoinedLine, InstallLine} << asked
+        << EscapeSequences << sent + confirmed + QStringList{DoneLine, JoinedLine, InstallLine} << asked
         << qint64(18540) << qint64(1);
     QTest::newRow("settings read earlier keep INSTALL TIMER available after a failure")
         << ConfiguredBoardFails << QStringList{"Sending to COM3 ...", NoPortLine, InstallLine}
         << QStringList{} << qint64(15500) << qint64(1);
     QTest::newRow("a board with files gets no INSTALL TIMER line")
-        << BoardWithFiles << sent + confirmed + QStringList{JoinedLine} << asked << qint64(18540)
+        << BoardWithFiles << sent + confirmed + QStringList{DoneLine, JoinedLine} << asked << qint64(18540)
         << qint64(1);
 
     // The join check asks every 2 s from the confirmation on (18420) for 20 s.
@@ -312,20 +320,29 @@ void SettingsSenderTest::failures_data()
     for (int i = 0; i < 11; ++i)
         elevenAsks << JoinQuery;
     QTest::newRow("a wrong password: stored but not joined, said after 20 s")
-        << NotJoined << sent + confirmed + QStringList{NotJoinedLine, InstallLine} << elevenAsks
+        << NotJoined << sent + confirmed + QStringList{DoneDhcpLine, NotJoinedLine, InstallLine} << elevenAsks
         << qint64(18420 + 20120) << qint64(1);
     // Back from the restart at 5620, joined 16 s later: the asks at 18420 and 20420 see 0.0.0.0.
     QTest::newRow("an address that comes after a few asks ends the check at once")
-        << JoinsLater << sent + confirmed + QStringList{JoinedLine, InstallLine}
+        << JoinsLater << sent + confirmed + QStringList{DoneLine, JoinedLine, InstallLine}
         << QStringList{"OPTION LIST", command, "OPTION LIST", JoinQuery, JoinQuery, JoinQuery}
         << qint64(22540) << qint64(1);
-    QTest::newRow("older firmware without the address in MM.INFO: no join line, no wait")
-        << OlderFirmware << sent + confirmed + QStringList{InstallLine} << asked << qint64(18540)
-        << qint64(1);
+    QTest::newRow("older firmware without the address in MM.INFO: said so, no wait")
+        << OlderFirmware << sent + confirmed + QStringList{DoneDhcpLine, CannotTellLine, InstallLine} << asked
+        << qint64(18540) << qint64(1);
     QTest::newRow("a close request cuts the join check short")
-        << CloseDuringJoin << sent + confirmed + QStringList{"Stopping ...", InstallLine}
+        << CloseDuringJoin
+        << sent + confirmed + QStringList{"Stopping ...", DoneDhcpLine, NotCheckedLine, InstallLine}
         << QStringList{"OPTION LIST", command, "OPTION LIST", JoinQuery, JoinQuery, JoinQuery, JoinQuery}
         << qint64(26420) << qint64(1);
+    // The command has reached the board: the restart wait runs its time (a close stops at the next
+    // step), then the stop says what the board may hold now.
+    QTest::newRow("a close request after OPTION WIFI reached the board")
+        << CloseDuringRestart
+        << sent + QStringList{"Stopping ...",
+                              "Stopped after OPTION WIFI reached the Pico: it may already hold the new Wi-Fi "
+                              "settings. Press Detect to see what it holds."}
+        << wifiSent << qint64(14520) << qint64(0);
 }
 
 void SettingsSenderTest::failures()
@@ -405,6 +422,9 @@ void SettingsSenderTest::failures()
         b.board.knobs.joinable = {{"Home", "another password"}};
         b.window.RequestCloseAt(25000);
         break;
+    case CloseDuringRestart:
+        b.window.RequestCloseWhen([lastLogIs] { return lastLogIs("Waiting for the Pico to restart"); });
+        break;
     }
 
     const Outcome outcome = SendFormSettings(b.ctx);
@@ -413,8 +433,12 @@ void SettingsSenderTest::failures()
     QCOMPARE(b.window.Log(), log);
     for (const QString &line : b.window.Log())
         QVERIFY2(!line.contains(QChar(0x1B)), qPrintable("an escape sequence reached the log: " + line));
-    // The CLI's exit status: only a confirmed send is Done.
-    QCOMPARE(outcome, log.contains(DoneDhcpLine) ? Outcome::Done : Outcome::Failed);
+    // The CLI's exit status: only settings stored on a board that joined, or whose firmware cannot
+    // tell, are Done; stored but not joined is a failure.
+    const Outcome expected = log.contains(JoinedLine) || log.contains(CannotTellLine) ? Outcome::Done
+                             : log.contains("Stopping ...")                           ? Outcome::Stopped
+                                                                                      : Outcome::Failed;
+    QCOMPARE(outcome, expected);
     QCOMPARE(b.board.Commands(), commands);
     QCOMPARE(b.clock.Now(), endTime);
     QCOMPARE(b.ctx.state.wifiConfigured, configured);
@@ -549,7 +573,7 @@ void SettingsSenderTest::unchangedLineNeedsTheBoardToJoin_data()
     QTest::newRow("same-SSID resend to a board that keeps its old line and old password")
         << true << false << false << QStringList{StoredLine, "> ", "", Unconfirmed} << 11;
     QTest::newRow("same-SSID resend stored: the board joins with the new password")
-        << false << false << false << QStringList{StoredLine, "> ", "", DoneDhcpLine, JoinedLine, InstallLine}
+        << false << false << false << QStringList{StoredLine, "> ", "", DoneLine, JoinedLine, InstallLine}
         << 1;
     QTest::newRow("older firmware that cannot tell whether it joined")
         << true << true << false << QStringList{StoredLine, "> ", "", Unconfirmed} << 1;
@@ -586,8 +610,8 @@ void SettingsSenderTest::unchangedLineNeedsTheBoardToJoin()
 
     const QStringList log = b.window.Log();
     QCOMPARE(log.mid(log.size() - ending.size()), ending);
-    QCOMPARE(outcome, ending.contains(DoneDhcpLine) ? Outcome::Done : Outcome::Failed);
-    QCOMPARE(b.ctx.state.wifiConfigured, qint64(ending.contains(DoneDhcpLine) ? 1 : 0));
+    QCOMPARE(outcome, ending.contains(DoneLine) ? Outcome::Done : Outcome::Failed);
+    QCOMPARE(b.ctx.state.wifiConfigured, ending.contains(DoneLine));
     QCOMPARE(b.board.Commands().count(JoinQuery), joinQueries);
     CheckPasswordNeverLogged(b);
 }
@@ -619,12 +643,14 @@ void SettingsSenderTest::joinNeedsAHostAddress()
     b.FillForm(false);
     b.window.SetChecked(ControlId::CheckTcpPorts, false);
 
-    QCOMPARE(SendFormSettings(b.ctx), Outcome::Done);
+    // Stored but not on the network is no success.
+    QCOMPARE(SendFormSettings(b.ctx), joined ? Outcome::Done : Outcome::Failed);
 
     const QString joinedLine = "The Pico joined \"Home\" and has the address " + address + ". Open http://" +
                                address + " in a browser.";
-    QCOMPARE(b.window.Log().mid(b.window.Log().size() - 3),
-             (QStringList{DoneDhcpLine, joined ? joinedLine : NotJoinedLine, InstallLine}));
+    QCOMPARE(
+        b.window.Log().mid(b.window.Log().size() - 3),
+        (QStringList{joined ? DoneLine : DoneDhcpLine, joined ? joinedLine : NotJoinedLine, InstallLine}));
     QCOMPARE(b.board.Commands().count(JoinQuery), joined ? 1 : 11);
 }
 

@@ -144,26 +144,31 @@ void LogPaneTest::setBusy()
 
 void LogPaneTest::showProgress_data()
 {
+    QTest::addColumn<int>("stepsDone");
+    QTest::addColumn<qint64>("bytesSent");
     QTest::addColumn<qint64>("total");
-    QTest::addColumn<qint64>("base");
-    QTest::addColumn<qint64>("done");
     QTest::addColumn<int>("expected");
-    QTest::newRow("no pack read leaves the bar") << qint64(0) << qint64(0) << qint64(500) << 7;
-    QTest::newRow("truncated toward zero") << qint64(3000) << qint64(0) << qint64(1) << 0;
-    QTest::newRow("base and done add up") << qint64(2000) << qint64(1000) << qint64(500) << 750;
-    QTest::newRow("past the total shows a full bar") << qint64(1000) << qint64(1000) << qint64(128) << 1000;
+    QTest::newRow("nothing done yet") << 0 << qint64(0) << qint64(1000) << 0;
+    // The restarts before the first transfer take a minute and more: the bar moves through them.
+    QTest::newRow("connected") << 1 << qint64(0) << qint64(1000) << 20;
+    QTest::newRow("old program cleared") << 2 << qint64(0) << qint64(1000) << 100;
+    QTest::newRow("bytes fill the middle, truncated toward zero") << 2 << qint64(1) << qint64(3000) << 100;
+    QTest::newRow("half the bytes sent") << 3 << qint64(500) << qint64(1000) << 525;
+    QTest::newRow("every byte sent") << 3 << qint64(1000) << qint64(1000) << 950;
+    QTest::newRow("bytes past the total count as all") << 3 << qint64(1128) << qint64(1000) << 950;
+    QTest::newRow("no pack read: the steps still count") << 2 << qint64(500) << qint64(0) << 100;
+    QTest::newRow("files sent") << 4 << qint64(1000) << qint64(1000) << 950;
+    QTest::newRow("files checked") << 5 << qint64(1000) << qint64(1000) << 980;
+    QTest::newRow("timer started") << 6 << qint64(1000) << qint64(1000) << 1000;
 }
 
 void LogPaneTest::showProgress()
 {
+    QFETCH(int, stepsDone);
+    QFETCH(qint64, bytesSent);
     QFETCH(qint64, total);
-    QFETCH(qint64, base);
-    QFETCH(qint64, done);
     QFETCH(int, expected);
-    ToolFixture f;
-    f.window.SetProgress(7);
-    ShowInstallProgress(f.ctx.reporter, base, done, total);
-    QCOMPARE(f.window.Progress(), expected);
+    QCOMPARE(InstallPermille(stepsDone, bytesSent, total), expected);
 }
 
 QTEST_GUILESS_MAIN(LogPaneTest)
