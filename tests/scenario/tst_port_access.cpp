@@ -26,6 +26,19 @@ struct DialoutFixture : ToolFixture {
     WindowSession onLinux{window, clock, boards, names};
 };
 
+// COM3 made not to open for this cause; what is returned holds the port while another program has it.
+std::unique_ptr<SerialDevice> MakeCom3Fail(DialoutFixture &f, OpenFailure why)
+{
+    SimulatedBoard &board = f.boards.Add("COM3");
+    if (why == OpenFailure::NoDevice)
+        f.boards.Remove("COM3");
+    else if (why == OpenFailure::Busy)
+        return board.OpenPort();
+    else
+        f.boards.Refuse("COM3", why);
+    return nullptr;
+}
+
 } // namespace
 
 class PortAccessTest : public QObject {
@@ -77,14 +90,7 @@ void PortAccessTest::openByNameSaysWhy()
     QFETCH(OpenFailure, why);
     QFETCH(QString, line);
     DialoutFixture f;
-    SimulatedBoard &board = f.boards.Add("COM3");
-    std::unique_ptr<SerialDevice> other;
-    if (why == OpenFailure::NoDevice)
-        f.boards.Remove("COM3");
-    else if (why == OpenFailure::Busy)
-        other = board.OpenPort();
-    else
-        f.boards.Refuse("COM3", why);
+    const auto other = MakeCom3Fail(f, why);
     f.window.SetText(ControlId::ComboComPort, "COM3");
     QCOMPARE(ScanIntoForm(f.onLinux, false), Outcome::Failed);
     QCOMPARE(f.window.Log().last(), line);
@@ -130,14 +136,7 @@ void PortAccessTest::searchSaysWhyAndPointsAtTheFix()
     QFETCH(QString, line);
     QFETCH(QString, fix);
     DialoutFixture f;
-    SimulatedBoard &board = f.boards.Add("COM3");
-    std::unique_ptr<SerialDevice> other;
-    if (why == OpenFailure::NoDevice)
-        f.boards.Remove("COM3");
-    else if (why == OpenFailure::Busy)
-        other = board.OpenPort();
-    else
-        f.boards.Refuse("COM3", why);
+    const auto other = MakeCom3Fail(f, why);
     RecordingReporter reporter;
     ToolContext tool(reporter, f.clock, f.boards, f.names);
     BoardConsole console(tool);
