@@ -62,12 +62,12 @@ LineBefore ReadWifiLineBefore(BoardConsole &console)
 }
 
 enum class Confirmation {
-    NotConfirmed, // said why; BoardPort closed
+    NotConfirmed, // said why; the port closed
     Shown,        // the line shows the settings sent and differs from the one before
     Unchanged,    // the line shows them but was the same before: the password may still be the old one
 };
 
-// Leaves BoardPort open when the line shows the settings sent, for the join check.
+// Leaves the port open when the line shows the settings sent, for the join check.
 Confirmation ConfirmSettings(BoardConsole &console, SettingsForm &form, const QString &usbSerial,
                              const LineBefore &lineBefore)
 {
@@ -139,7 +139,7 @@ struct JoinCheck {
     QString address; // when Joined
 };
 
-// Asks the board every JoinPollMs whether it has an address yet, with BoardPort open. Firmware that
+// Asks the board every JoinPollMs whether it has an address yet, with the port open. Firmware that
 // does not know the question answers with an error: then it cannot tell.
 JoinCheck CheckJoin(BoardConsole &console)
 {
@@ -194,7 +194,7 @@ Outcome ReportStoredAndJoin(BoardConsole &console, const SettingsForm &form, con
     return Outcome::Stopped;
 }
 
-// With BoardPort open after the line was found to show the settings sent.
+// With the port open after the line was found to show the settings sent.
 Outcome FinishConfirmation(BoardConsole &console, const SettingsForm &form, Confirmation confirmation,
                            bool &stored)
 {
@@ -285,11 +285,18 @@ bool SendOptionCommand(BoardConsole &console, QString &comPort, const QString &u
     }
     if (!prompted) {
         console.Close();
-        console.Log(
-            QStringLiteral("No answer from ") + comPort +
-            QStringLiteral(": no Pico prompt (>) came back. Nothing was changed. Check the COM number, "
-                           "the cable and that no program is running on the Pico (press Ctrl-C in a "
-                           "terminal), then try again."));
+        // After the restart of the command before, the board holds what that command set.
+        if (afterRestart)
+            console.Log(QStringLiteral("No answer from ") + comPort +
+                        QStringLiteral(": no Pico prompt (>) came back after its restart, so ") + command +
+                        QStringLiteral(" was not sent. Check the settings it holds with OPTION LIST in a "
+                                       "terminal."));
+        else
+            console.Log(
+                QStringLiteral("No answer from ") + comPort +
+                QStringLiteral(": no Pico prompt (>) came back. Nothing was changed. Check the COM number, "
+                               "the cable and that no program is running on the Pico (press Ctrl-C in a "
+                               "terminal), then try again."));
         return false;
     }
     if (wifiLineBefore)

@@ -272,8 +272,14 @@ void SettingsSenderTest::failures_data()
     QTest::newRow("port gone for the TCP command: no confirmation")
         << TcpPortGone << sent + QStringList{"The Pico did not come back within 24 s after its restart."}
         << wifiSent << qint64(14520 + 15500) << qint64(0);
+    // OPTION WIFI has changed the board by then: "Nothing was changed" would be wrong.
     QTest::newRow("no prompt for the TCP command: no confirmation")
-        << TcpNoPrompt << sent + QStringList{NoPromptLine} << wifiSent << qint64(14520 + 3500) << qint64(0);
+        << TcpNoPrompt
+        << sent +
+               QStringList{"No answer from COM3: no Pico prompt (>) came back after its restart, so OPTION "
+                           "TCP SERVER PORT 80, 20000 was not sent. Check the settings it holds with OPTION "
+                           "LIST in a terminal."}
+        << wifiSent << qint64(14520 + 3500) << qint64(0);
     QTest::newRow("board not back for OPTION LIST within 20 s")
         << NotBackForConfirmation << sent + QStringList{CheckingLine, NotBackLine} << wifiSent
         << qint64(14520 + 20500) << qint64(0);
