@@ -1,4 +1,4 @@
-// FILES replies of any shape: the classification is always one of the four kinds.
+// FILES replies of any shape: the classification is always one of the kinds a listing can give.
 #include "discovery/board_identification.h"
 
 #include <QString>
@@ -8,9 +8,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString reply = QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(size));
-    const qint64 kind =
+    const BoardKind kind =
         ClassifyFilesReply(reply, {QStringLiteral("timer.bas"), QStringLiteral("index.html")});
-    if (kind < 1 || kind > 4)
+    if (kind == BoardKind::None)
         std::abort();
     return 0;
 }
