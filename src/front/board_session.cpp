@@ -9,7 +9,6 @@
 #include "install/install_sequence.h"
 #include "wifi/network_scan.h"
 #include "wifi/settings_sender.h"
-#include "wifi/settings_validation.h"
 #include "wifi/stored_settings_reader.h"
 
 void ListComPorts(WindowSession &session)
@@ -108,11 +107,9 @@ void HandlePortChange(WindowSession &session)
 Outcome SendFormSettings(WindowSession &session)
 {
     const SettingsForm form = ReadSettingsForm(session);
-    // A form that breaks a rule is refused (SendSettings says why) before the controls change.
-    if (!ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress, form.mask, form.gateway,
-                          form.countryCode, form.comPort)
-             .isEmpty())
-        return SendSettings(session.console, form, false).outcome;
+    // A form that breaks a rule is refused before the controls change.
+    if (RefuseBrokenForm(session.reporter, form))
+        return Outcome::Refused;
     SetBusy(session, true);
     const SendResult result =
         SendSettings(session.console, form, session.window.IsChecked(ControlId::CheckTcpPorts));

@@ -216,15 +216,22 @@ Outcome FinishConfirmation(BoardConsole &console, const SettingsForm &form, Conf
 
 } // namespace
 
+bool RefuseBrokenForm(Reporter &reporter, const SettingsForm &form)
+{
+    const QString broken = ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress,
+                                            form.mask, form.gateway, form.countryCode, form.comPort);
+    if (broken.isEmpty())
+        return false;
+    reporter.Refuse(QLatin1String(SetupMessageTitle), broken, false);
+    return true;
+}
+
 SendResult SendSettings(BoardConsole &console, const SettingsForm &sent, bool tcpPorts)
 {
     SettingsForm form = sent; // its port follows a board that comes back renamed
     SendResult result;
     result.port = form.comPort;
-    const QString broken = ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress,
-                                            form.mask, form.gateway, form.countryCode, form.comPort);
-    if (!broken.isEmpty()) {
-        console.Tool().reporter.Refuse(QLatin1String(SetupMessageTitle), broken, false);
+    if (RefuseBrokenForm(console.Tool().reporter, form)) {
         result.outcome = Outcome::Refused;
         return result;
     }

@@ -7,6 +7,7 @@
 #include <optional>
 
 class BoardConsole;
+class Reporter;
 
 // What a send came to.
 struct SendResult {
@@ -16,6 +17,9 @@ struct SendResult {
     QString port; // where the board is now: it may have come back under another name
 };
 
+// Shows why the form cannot be sent (the first rule it breaks) and returns true; false for a form
+// that keeps every rule.
+bool RefuseBrokenForm(Reporter &reporter, const SettingsForm &form);
 // Checks the form, sends OPTION WIFI (and the TCP server ports when asked), then confirms what the
 // board stored with OPTION LIST and whether it joined the network. From the check on, every line
 // logged shows the password as eight asterisks.
