@@ -21,6 +21,7 @@ public:
     qint64 Write(const char *buffer, qint64 count) override;
     void SetLine(SerialLine line, bool on) override;
     void WaitForInput(qint64 milliseconds) override;
+    bool Gone() const override { return Lost(); }
 
     bool Lost() const;
     bool Dtr() const { return dtr_; }

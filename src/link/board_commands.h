@@ -7,6 +7,9 @@ namespace BoardCommand {
 using ::CarriageReturn;      // ends every command line
 constexpr char CtrlC = 0x03; // stops a running program; the prompt comes back
 constexpr char Prompt = '>'; // shown when the console is ready for the next line
+// The firmware's start-up banner ("WebMite MMBasic RP2040 Edition V6.03.00RC25"), which OPTION
+// LIST repeats as its first line.
+constexpr const char *BannerMark = "MMBasic";
 
 constexpr const char *OptionList = "OPTION LIST"; // contains "MMBasic"; the OPTION WIFI line
 constexpr const char *Files = "FILES";            // one line per entry, then "bytes free"
@@ -16,9 +19,12 @@ constexpr const char *PressAnyKey = "PRESS ANY KEY ...";
 constexpr char NextPageKey = ' ';
 constexpr const char *OptionWifi = "OPTION WIFI "; // the quoted items follow; the board restarts
 constexpr const char *OptionTcpServerPort = "OPTION TCP SERVER PORT 80, 20000"; // the board restarts
-// The address the board got from its network, "0.0.0.0" until it has joined; an error on firmware
-// without Wi-Fi status in MM.INFO.
+// The address on the board's network interface: "0.0.0.0" until it has joined, but a static
+// address shows before the join and whether or not it worked. An error on firmware without Wi-Fi.
 constexpr const char *PrintIpAddress = "PRINT MM.INFO(IP ADDRESS)";
+// The Wi-Fi driver's link status of that interface (3: joined, with an address); an error on
+// firmware without Wi-Fi status in MM.INFO.
+constexpr const char *PrintTcpipStatus = "PRINT MM.INFO(TCPIP STATUS)";
 constexpr const char *WebScan = "WEB SCAN"; // "ssid: ... rssi: ..." lines, then the prompt
 constexpr const char *OptionAutorunOff = "OPTION AUTORUN OFF";
 constexpr const char *FlashEraseAll = "FLASH ERASE ALL";
@@ -31,3 +37,11 @@ constexpr const char *FlashOverwrite1 = "FLASH OVERWRITE 1"; // program memory t
 constexpr const char *FlashList = "FLASH LIST";              // names "boot loader" when it sits in a slot
 constexpr const char *CpuRestart = "CPU RESTART";            // the timer then prints "running at"
 } // namespace BoardCommand
+
+// What the board prints by itself as it starts with Wi-Fi settings stored: it joins the network
+// before it shows its prompt, with the console blocked meanwhile, and does not try again later.
+namespace BoardReply {
+constexpr const char *ConnectingToWifi = "connecting to WiFi..."; // "<name> connecting to WiFi..."
+constexpr const char *Connected = "Connected ";                   // "Connected <address>": joined
+constexpr const char *FailedToConnect = "failed to connect.";     // gave up (refused, not found, 30 s)
+} // namespace BoardReply

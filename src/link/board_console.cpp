@@ -28,6 +28,14 @@ bool PromptAfterEcho(const QString &reply, const QString &command)
     return TrimTrailingSpaces(text.mid(lastLineStart)) == QString(QLatin1Char(BoardCommand::Prompt));
 }
 
+// A restarted board waits for the next line when the text's last line is exactly its prompt.
+bool EndsAtPrompt(const QString &text)
+{
+    const QString plain = RemoveCr(text);
+    const qsizetype lastLineStart = plain.lastIndexOf(QLatin1Char('\n')) + 1;
+    return TrimTrailingSpaces(plain.mid(lastLineStart)) == QString(QLatin1Char(BoardCommand::Prompt));
+}
+
 // The end of the line that holds `from`: its first carriage return or line feed, or the text's end.
 qsizetype LineEnd(const QString &text, qsizetype from)
 {
@@ -309,31 +317,103 @@ QString BoardConsole::SendLoggedCommand(const QString &command)
     return reply;
 }
 
+BoardConsole::CommandReply BoardConsole::SendCommandBeforeRestart(const QString &command)
+{
+    WriteText(LoneCr);
+    Collect(BreakCollectMs);
+    SendLine(command);
+    const qint64 end = tool_.clock.Now() + CommandCollectMs;
+    QString text;
+    CommandReply result;
+    while (tool_.clock.Now() < end && !StopNow()) {
+        AppendConsoleText(text, Collect(qMin(RestartSliceMs, end - tool_.clock.Now())));
+        // The banner after the echo: the board restarted on a port that stayed.
+        const qsizetype echo = text.indexOf(command);
+        const qsizetype banner =
+            echo < 0 ? -1 : text.indexOf(QLatin1String(BoardCommand::BannerMark), echo + command.size());
+        if (banner >= 0) {
+            const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), banner) + 1;
+            result.bootText = text.mid(lineStart);
+            text.truncate(lineStart);
+            break;
+        }
+        if (PromptAfterEcho(text, command)) {
+            result.after = AfterCommand::AtPrompt;
+            break;
+        }
+        if (PortGone())
+            break;
+    }
+    result.reply = MaskedReply(command, text);
+    return result;
+}
+
+BoardConsole::Restarted BoardConsole::AwaitRestart(QString &portName, const QString &usbSerial,
+                                                   const QString &bootText)
+{
+    Restarted result;
+    result.bootText = bootText;
+    const Clock &clock = tool_.clock;
+    qint64 promptDeadline = clock.Now() + BootPromptLimitMs;
+    qint64 lastHeard = clock.Now();
+    qint64 lastNudge = clock.Now();
+    for (;;) {
+        if (StopNow()) {
+            Close();
+            result.end = RestartEnd::Stopped;
+            return result;
+        }
+        if (!IsOpen() || PortGone()) {
+            Close();
+            if (!ReopenAfterRestart(portName, usbSerial, int(RestartPortBackLimitMs / 1000))) {
+                result.end = StopNow() ? RestartEnd::Stopped : RestartEnd::PortNotBack;
+                return result;
+            }
+            promptDeadline = clock.Now() + BootPromptLimitMs;
+            lastHeard = lastNudge = clock.Now();
+            continue;
+        }
+        const QString piece = Collect(RestartSliceMs);
+        if (!piece.isEmpty()) {
+            AppendConsoleText(result.bootText, piece);
+            lastHeard = clock.Now();
+        }
+        if (EndsAtPrompt(result.bootText)) {
+            result.end = RestartEnd::Back;
+            return result;
+        }
+        const qint64 now = clock.Now();
+        if (now >= promptDeadline) {
+            Close();
+            result.end = RestartEnd::NoPrompt;
+            return result;
+        }
+        if (now - lastHeard >= BootNudgeQuietMs && now - lastNudge >= BootNudgeEveryMs) {
+            WriteText(LoneCr);
+            lastNudge = now;
+        }
+    }
+}
+
 bool BoardConsole::SendRestartCommand(QString &portName, const QString &command)
 {
     const QString usbSerial = UsbSerialNumber(portName);
     Log(QStringLiteral("> ") + command);
-    const QString reply = SendCommand(command);
-    Log(QStringLiteral("  reply: ") + TrimSpaces(reply));
-    Close();
-    Log(QStringLiteral("  waiting for the Pico to restart ..."));
-    Wait(RestartWaitMs);
-    for (int attempt = 1; attempt <= RestartAttempts; ++attempt) {
-        if (ReopenAfterRestart(portName, usbSerial, RestartReopenSeconds)) {
-            if (BreakIn()) {
-                Log(QStringLiteral("  Pico is back."));
-                return true;
-            }
-            Close();
-            Log(QStringLiteral("  no prompt yet, trying again ..."));
-            Wait(RestartRetryPauseMs);
-        } else if (!StopNow()) {
-            Log(QStringLiteral("  port not back yet, trying again ..."));
-        }
-        if (StopAsked())
-            break;
+    const CommandReply sent = SendCommandBeforeRestart(command);
+    Log(QStringLiteral("  reply: ") + TrimSpaces(sent.reply));
+    if (StopNow())
+        return false;
+    // The firmware saves some options (OPTION AUTORUN, FLASH ERASE ALL) without a restart.
+    if (sent.after == AfterCommand::AtPrompt) {
+        Log(QStringLiteral("  the Pico is at its prompt: no restart."));
+        return true;
     }
-    return false;
+    Log(QStringLiteral("  waiting for the Pico to restart ..."));
+    const Restarted back = AwaitRestart(portName, usbSerial, sent.bootText);
+    if (back.end != RestartEnd::Back)
+        return false;
+    Log(QStringLiteral("  Pico is back."));
+    return true;
 }
 
 // The board echoes the command line as it takes it in, so a command that carries the secret comes

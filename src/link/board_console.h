@@ -21,12 +21,41 @@ public:
     static constexpr qint64 CommandCollectMs = 3000; // SendCommand's reply
     static constexpr qint64 UntilPromptSliceMs = 120;
     static constexpr qint64 UntilPromptLimitMs = 3000;
-    // After a command that restarts the board its USB port goes away and takes a few seconds to
-    // return.
-    static constexpr qint64 RestartWaitMs = 9000;
-    static constexpr int RestartReopenSeconds = 20;
-    static constexpr qint64 RestartRetryPauseMs = 3000;
-    static constexpr int RestartAttempts = 3;
+    // A command that restarts the board shows it in one of two ways: its USB port goes away (and
+    // comes back a second or two later), or, where the port stays (a pseudo-terminal), the
+    // firmware's start-up banner follows the echo. A command that does not restart the board gives
+    // its prompt back after the echo.
+    static constexpr qint64 RestartPortBackLimitMs = 30000; // from the port going away to its return
+    // The firmware joins its stored Wi-Fi network before it shows the prompt, with the console
+    // blocked, and gives up after 30 s; the rest is the boot itself on a slow board.
+    static constexpr qint64 BootPromptLimitMs = 40000;
+    // A board that has said nothing for this long is asked for its prompt with a lone CR: its boot
+    // prompt may have come before the port was open again (the firmware drops what it prints
+    // while no host holds the port). A CR typed during the join waits in the console's buffer.
+    static constexpr qint64 BootNudgeQuietMs = 1500;
+    static constexpr qint64 BootNudgeEveryMs = 5000;
+    static constexpr qint64 RestartSliceMs = 100;
+
+    // What a command after which the board may restart came to.
+    enum class AfterCommand {
+        AtPrompt,   // its prompt came back after the echo: the board did not restart
+        Restarting, // its port went away, its start-up banner came, or it went quiet without a prompt
+    };
+    struct CommandReply {
+        AfterCommand after = AfterCommand::Restarting;
+        QString reply;    // masked; up to the start-up banner
+        QString bootText; // what came from the banner on
+    };
+    enum class RestartEnd {
+        Back,        // at its prompt again, the port open
+        PortNotBack, // its port did not come back
+        NoPrompt,    // the port came back, the prompt did not
+        Stopped,
+    };
+    struct Restarted {
+        RestartEnd end = RestartEnd::PortNotBack;
+        QString bootText; // what the board printed as it started, up to its prompt
+    };
 
     explicit BoardConsole(ToolContext &tool);
     ~BoardConsole();
@@ -78,9 +107,17 @@ public:
     QString SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs);
     // SendCommandUntilPrompt with the command and its reply in the log.
     QString SendLoggedCommand(const QString &command);
-    // Sends a command after which the board restarts, and opens its port again once it is back at
-    // its prompt. A board that came back under another name is followed there: portName becomes
-    // that name.
+    // SendCommand for a command after which the board may restart: collected until its prompt comes
+    // back after the echo, its port goes away or its start-up banner shows, or CommandCollectMs.
+    CommandReply SendCommandBeforeRestart(const QString &command);
+    // Waits for a restarting board to be back at its prompt, with its port open: the port is
+    // opened again as soon as it is back (by usbSerial, as ReopenAfterRestart does; portName follows
+    // the board) and kept open with DTR raised, so the start-up lines are read, not lost. bootText:
+    // what the command's reply already held of the start-up.
+    Restarted AwaitRestart(QString &portName, const QString &usbSerial, const QString &bootText);
+    // A command after which the board may restart, logged with its reply; true once the board is at
+    // its prompt again with its port open, at once when it did not restart. A board that came back
+    // under another name is followed there: portName becomes that name.
     bool SendRestartCommand(QString &portName, const QString &command);
 
     // The log, through the one place that masks: every occurrence of the secret in hand shows as
@@ -104,6 +141,7 @@ private:
     bool OpenBySerialNumber(QString &portName, const QString &usbSerial, qint64 deadline);
     QStringList PortsWithSerialNumber(const QString &usbSerial, const QString &oldName) const;
     void SendLine(const QString &command);
+    bool PortGone() const { return port_ && port_->Gone(); }
     QString MaskedReply(const QString &command, const QString &reply) const;
 
     ToolContext &tool_;

@@ -26,6 +26,9 @@ public:
     virtual void SetLine(SerialLine line, bool on) = 0;
     // Pauses up to `milliseconds`, returning early once input is waiting.
     virtual void WaitForInput(qint64 milliseconds) = 0;
+    // The device has gone away under this connection (a USB board that restarted, the far end of a
+    // pty closed); it stays gone until the connection is closed and the device opened again.
+    virtual bool Gone() const { return false; }
 };
 
 // Why a device did not open. Each calls for a different fix from the user, so each is told apart.

@@ -7,19 +7,26 @@
 #include "wifi/settings_validation.h"
 #include "wifi/stored_wifi_line.h"
 
+#include <optional>
+
 namespace {
 
 constexpr int SendOpenSeconds = 15;
-constexpr int ConfirmOpenSeconds = 20;
 
-// Joining takes the board a few seconds after its restart; a board that has not joined by then is
-// held up by the password or the band, not by time.
-constexpr qint64 JoinPollMs = 2000;
+// MM.INFO(TCPIP STATUS): the Wi-Fi driver's link status. The firmware joins before it shows its
+// prompt, so by then the status is final, except that a join given up may still read as under way
+// for a moment (the driver's last attempt ends after MMBasic's time-out); firmware that joins after
+// its prompt is given the same time.
+constexpr int LinkUp = 3;      // joined, with an address
+constexpr int LinkNoIp = 2;    // joined, but no address from DHCP
+constexpr int LinkJoining = 1; // an attempt under way
+constexpr int LinkNoNet = -2;  // no network of that name answered
+constexpr int LinkBadAuth = -3; // the network refused the password
+constexpr qint64 JoinPollMs = 1000;
 constexpr qint64 JoinLimitMs = 20000;
-constexpr qint64 JoinLimitSeconds = JoinLimitMs / 1000;
 
 // OPTION WIFI "ssid", "password"[, "name"][, "ip", "mask", "gateway"][, "country"]: the board reads
-// the items by position, so an item can only be given with every item before it. Addresses go
+// the items by position and takes 2, 3, 4 (the country after the name), 6 or 7 of them. Addresses go
 // without leading zeros, which some stacks would read as octal.
 QString BuildWifiCommand(const SettingsForm &form)
 {
@@ -67,17 +74,12 @@ enum class Confirmation {
     Unchanged,    // the line shows them but was the same before: the password may still be the old one
 };
 
-// Leaves the port open when the line shows the settings sent, for the join check.
-Confirmation ConfirmSettings(BoardConsole &console, SettingsForm &form, const QString &usbSerial,
-                             const LineBefore &lineBefore)
+// With the port open at the board's prompt after its restart. Leaves the port open when the line
+// shows the settings sent, for the join check.
+Confirmation ConfirmSettings(BoardConsole &console, const SettingsForm &form, const LineBefore &lineBefore)
 {
     console.Log(QStringLiteral("Checking with OPTION LIST ..."));
-    if (!console.ReopenAfterRestart(form.comPort, usbSerial, ConfirmOpenSeconds)) {
-        console.Log(QStringLiteral("The Pico did not come back on ") + form.comPort +
-                    QStringLiteral(". Unplug it, plug it in again and check with OPTION LIST."));
-        return Confirmation::NotConfirmed;
-    }
-    // SendCommand's own CR first takes whatever the board printed while it started.
+    // SendCommand's own CR first takes whatever else the board printed while it started.
     const QString reply = console.SendCommand(QLatin1String(BoardCommand::OptionList));
     console.Log(reply);
     console.Log(QString());
@@ -122,28 +124,61 @@ bool IsUnicastAddress(qint64 address)
     return address > 0 && address < FirstMulticast;
 }
 
-// The address in the board's answer to PRINT MM.INFO(IP ADDRESS): the first line after the echo
-// that is a dotted quad; empty when there is none.
-QString AnsweredAddress(const QString &reply, const QString &query)
+// The answer to a PRINT of the board: the first line after the echo, trimmed; empty when none.
+QString AnsweredLine(const QString &reply, const QString &query)
 {
     for (const QString &line : SplitAtLf(RemoveCr(reply))) {
         const QString trimmed = TrimSpaces(line);
-        if (!trimmed.contains(query) && ParseDottedQuad(trimmed) >= 0)
-            return CanonicalAddress(trimmed);
+        if (!trimmed.isEmpty() && !trimmed.contains(query) && trimmed != QString(QLatin1Char(BoardCommand::Prompt)))
+            return trimmed;
     }
     return QString();
+}
+
+// The address in "Connected <address>", the line the firmware prints once it has joined at its
+// start; empty when the start-up lines do not hold it (the port was not open yet, or it failed).
+QString ConnectedAddress(const QString &bootText)
+{
+    for (const QString &line : SplitAtLf(RemoveCr(bootText))) {
+        const QString trimmed = TrimSpaces(line);
+        if (!trimmed.startsWith(QLatin1String(BoardReply::Connected)))
+            continue;
+        const QString address = TrimSpaces(trimmed.mid(qsizetype(qstrlen(BoardReply::Connected))));
+        if (IsUnicastAddress(ParseDottedQuad(address)))
+            return CanonicalAddress(address);
+    }
+    return QString();
+}
+
+bool BootSaysFailed(const QString &bootText)
+{
+    return bootText.contains(QLatin1String(BoardReply::FailedToConnect));
+}
+
+// The board's address once it has joined: the one its "Connected" line gave, or the one it reports.
+QString JoinedAddress(BoardConsole &console, const QString &bootText)
+{
+    const QString connected = ConnectedAddress(bootText);
+    if (!connected.isEmpty())
+        return connected;
+    const QString query = QLatin1String(BoardCommand::PrintIpAddress);
+    const QString answer = AnsweredLine(console.SendCommandUntilPrompt(query), query);
+    return IsUnicastAddress(ParseDottedQuad(answer)) ? CanonicalAddress(answer) : QString();
 }
 
 struct JoinCheck {
     enum Result { Joined, NotJoined, CannotTell, Stopped } result;
     QString address; // when Joined
+    int status = 0;  // the link status, when NotJoined and the board told it
+    bool statusKnown = false;
 };
 
-// Asks the board every JoinPollMs whether it has an address yet, with the port open. Firmware that
-// does not know the question answers with an error: then it cannot tell.
-JoinCheck CheckJoin(BoardConsole &console)
+// Asks the board for its link status, with the port open at its prompt. Only the status (or the
+// "Connected" line at its start) tells a join: a static address is on the interface before the
+// board tries to join, whether or not it gets in.
+JoinCheck CheckJoin(BoardConsole &console, const QString &bootText)
 {
-    const QString query = QLatin1String(BoardCommand::PrintIpAddress);
+    const QString query = QLatin1String(BoardCommand::PrintTcpipStatus);
     const Clock &clock = console.Tool().clock;
     const qint64 start = clock.Now();
     for (;;) {
@@ -152,15 +187,48 @@ JoinCheck CheckJoin(BoardConsole &console)
             return {JoinCheck::Stopped, QString()};
         const qint64 askedAt = clock.Now();
         const QString reply = console.SendCommandUntilPrompt(query);
-        if (!ErrorLine(reply, query).isEmpty())
+        if (!ErrorLine(reply, query).isEmpty()) {
+            // Firmware without the status: only its start-up lines can tell.
+            const QString address = ConnectedAddress(bootText);
+            if (!address.isEmpty())
+                return {JoinCheck::Joined, address};
+            if (BootSaysFailed(bootText))
+                return {JoinCheck::NotJoined, QString()};
             return {JoinCheck::CannotTell, QString()};
-        const QString address = AnsweredAddress(reply, query);
-        if (!address.isEmpty() && IsUnicastAddress(ParseDottedQuad(address)))
-            return {JoinCheck::Joined, address};
-        if (clock.Now() >= start + JoinLimitMs)
-            return {JoinCheck::NotJoined, QString()};
+        }
+        const QString answer = AnsweredLine(reply, query);
+        const int status = int(IntegerValue(answer));
+        if (status == LinkUp)
+            return {JoinCheck::Joined, JoinedAddress(console, bootText)};
+        if (status != LinkJoining || clock.Now() >= start + JoinLimitMs)
+            return {JoinCheck::NotJoined, QString(), status, !answer.isEmpty()};
         console.Wait(askedAt + JoinPollMs - clock.Now());
     }
+}
+
+// What the board reports of why it is not on the network, and what fixes it.
+QString NotJoinedText(const SettingsForm &form, const JoinCheck &join)
+{
+    const QString ssid = QLatin1Char('"') + form.ssid + QLatin1Char('"');
+    const QString notJoined = QStringLiteral("The Pico stored the settings but could not join ") + ssid;
+    const QString band =
+        QStringLiteral("that the network is 2.4 GHz (the Pico W has no 5 GHz radio).");
+    if (join.statusKnown && join.status == LinkBadAuth)
+        return notJoined + QStringLiteral(": the network refused the password. Check the password and send "
+                                          "again.");
+    if (join.statusKnown && join.status == LinkNoNet)
+        return notJoined + QStringLiteral(": no network of that name answered. Check the SSID, that the "
+                                          "network is in range and ") +
+               band;
+    if (join.statusKnown && join.status == LinkNoIp)
+        return QStringLiteral("The Pico joined ") + ssid +
+               QStringLiteral(" but got no address from it: the network's DHCP server did not answer. Check "
+                              "the router, or give the Pico a static address.");
+    const QString status = join.statusKnown
+                               ? QStringLiteral(" (its Wi-Fi status is ") + QString::number(join.status) +
+                                     QStringLiteral(")")
+                               : QString();
+    return notJoined + status + QStringLiteral(". Check the password and ") + band;
 }
 
 // What the join check found, after the settings were seen stored. A board that joined shows its
@@ -170,21 +238,22 @@ Outcome ReportStoredAndJoin(BoardConsole &console, const SettingsForm &form, con
 {
     if (join.result == JoinCheck::Joined) {
         console.Log(QStringLiteral("Done."));
-        console.Log(QStringLiteral("The Pico joined \"") + form.ssid +
-                    QStringLiteral("\" and has the address ") + join.address +
-                    QStringLiteral(". Open http://") + join.address + QStringLiteral(" in a browser."));
+        if (join.address.isEmpty())
+            console.Log(QStringLiteral("The Pico joined \"") + form.ssid +
+                        QStringLiteral("\"; its address is shown in its start-up messages."));
+        else
+            console.Log(QStringLiteral("The Pico joined \"") + form.ssid +
+                        QStringLiteral("\" and has the address ") + join.address +
+                        QStringLiteral(". Open http://") + join.address + QStringLiteral(" in a browser."));
         return Outcome::Done;
     }
-    ReportDone(console, form);
     if (join.result == JoinCheck::NotJoined) {
-        console.Log(QStringLiteral("The Pico stored the settings but has not joined \"") + form.ssid +
-                    QStringLiteral("\" within ") + QString::number(JoinLimitSeconds) +
-                    QStringLiteral(" s. Check the password and that the network is 2.4 GHz "
-                                   "(the Pico W has no 5 GHz radio)."));
+        console.Log(NotJoinedText(form, join));
         console.Tool().reporter.PointAt(NextStep::SendAgain);
         return Outcome::Failed;
     }
     if (join.result == JoinCheck::CannotTell) {
+        ReportDone(console, form);
         console.Log(QStringLiteral("This firmware does not say whether the Pico joined \"") + form.ssid +
                     QStringLiteral("\"; its start-up messages show it."));
         return Outcome::Done;
@@ -196,9 +265,9 @@ Outcome ReportStoredAndJoin(BoardConsole &console, const SettingsForm &form, con
 
 // With the port open after the line was found to show the settings sent.
 Outcome FinishConfirmation(BoardConsole &console, const SettingsForm &form, Confirmation confirmation,
-                           bool &stored)
+                           const QString &bootText, bool &stored)
 {
-    const JoinCheck join = CheckJoin(console);
+    const JoinCheck join = CheckJoin(console, bootText);
     // Only joining the network shows that the board holds a password of the same length as before.
     if (confirmation == Confirmation::Shown || join.result == JoinCheck::Joined) {
         stored = true;
@@ -212,6 +281,40 @@ Outcome FinishConfirmation(BoardConsole &console, const SettingsForm &form, Conf
                 QStringLiteral("\", so the board's settings could not be confirmed (a new password of the "
                                "same length looks the same there). Check them by hand in a terminal."));
     return Outcome::Failed;
+}
+
+// The board's lines about joining its network as it started, for the log.
+void LogJoinLines(BoardConsole &console, const QString &bootText)
+{
+    for (const QString &line : SplitAtLf(RemoveCr(bootText))) {
+        const QString trimmed = TrimSpaces(line);
+        if (trimmed.contains(QLatin1String(BoardReply::ConnectingToWifi)) ||
+            trimmed.startsWith(QLatin1String(BoardReply::Connected)) ||
+            trimmed.startsWith(QLatin1String(BoardReply::FailedToConnect)))
+            console.Log(QStringLiteral("  ") + trimmed);
+    }
+}
+
+// Opens the board's port and reaches its prompt; says why not when it cannot.
+bool OpenAtPrompt(BoardConsole &console, const QString &comPort)
+{
+    if (!console.Open(comPort, SendOpenSeconds)) {
+        if (!console.StopNow())
+            console.ReportOpenFailure(comPort);
+        return false;
+    }
+    const bool prompted = console.CheckPrompt();
+    if (console.StopAsked() || !prompted) {
+        console.Close();
+        if (!console.StopAsked())
+            console.Log(
+                QStringLiteral("No answer from ") + comPort +
+                QStringLiteral(": no Pico prompt (>) came back. Nothing was changed. Check the COM number, "
+                               "the cable and that no program is running on the Pico (press Ctrl-C in a "
+                               "terminal), then try again."));
+        return false; // nothing sent yet: stopping now changes nothing on the board
+    }
+    return true;
 }
 
 } // namespace
@@ -242,23 +345,25 @@ SendResult SendSettings(BoardConsole &console, const SettingsForm &sent, bool tc
     console.Log(QStringLiteral("Sending to ") + form.comPort + QStringLiteral(" ..."));
     // A stop asked for meanwhile is obeyed between the commands, never inside one.
     const QString usbSerial = console.UsbSerialNumber(form.comPort);
-    LineBefore lineBefore;
-    bool wifiSent = false; // OPTION WIFI reached the board
-    bool ok = SendOptionCommand(console, form.comPort, usbSerial, wifiCommand, &lineBefore, &wifiSent);
-    if (ok && !console.StopAsked() && tcpPorts)
-        ok = SendOptionCommand(console, form.comPort, usbSerial,
-                               QLatin1String(BoardCommand::OptionTcpServerPort), nullptr, nullptr, true);
     Outcome outcome = Outcome::Failed;
-    if (ok && !console.StopAsked()) {
-        const Confirmation confirmation = ConfirmSettings(console, form, usbSerial, lineBefore);
-        if (confirmation != Confirmation::NotConfirmed) {
-            outcome = FinishConfirmation(console, form, confirmation, result.stored);
-            console.Close();
+    OptionCommandResult wifi;
+    if (OpenAtPrompt(console, form.comPort)) {
+        const LineBefore lineBefore = ReadWifiLineBefore(console);
+        wifi = SendOptionCommand(console, form.comPort, usbSerial, wifiCommand);
+        OptionCommandResult last = wifi;
+        if (wifi.back && !console.StopAsked() && tcpPorts)
+            last = SendOptionCommand(console, form.comPort, usbSerial,
+                                     QLatin1String(BoardCommand::OptionTcpServerPort));
+        if (last.back && !console.StopAsked()) {
+            const Confirmation confirmation = ConfirmSettings(console, form, lineBefore);
+            if (confirmation != Confirmation::NotConfirmed)
+                outcome = FinishConfirmation(console, form, confirmation, last.bootText, result.stored);
         }
     }
+    console.Close();
     if (console.StopAsked() && !result.stored) {
         outcome = Outcome::Stopped;
-        if (wifiSent)
+        if (wifi.sent)
             console.LogStep(
                 QStringLiteral("Stopped after OPTION WIFI reached the Pico: it may already hold the "
                                "new Wi-Fi settings. "),
@@ -270,63 +375,55 @@ SendResult SendSettings(BoardConsole &console, const SettingsForm &sent, bool tc
     return result;
 }
 
-bool SendOptionCommand(BoardConsole &console, QString &comPort, const QString &usbSerial,
-                       const QString &command, std::optional<QString> *wifiLineBefore, bool *sent,
-                       bool afterRestart)
+OptionCommandResult SendOptionCommand(BoardConsole &console, QString &comPort, const QString &usbSerial,
+                                      const QString &command)
 {
-    if (!console.ReopenAfterRestart(comPort, usbSerial, SendOpenSeconds)) {
-        if (console.StopNow())
-            return false;
-        // A board gone since its restart is not a port to fix: it is the board that did not return.
-        if (afterRestart && console.LastOpenFailure() == OpenFailure::NoDevice)
-            console.Log(QStringLiteral("The Pico did not come back within %1 s after its restart.")
-                            .arg(BoardConsole::RestartWaitMs / 1000 + SendOpenSeconds));
-        else
-            console.ReportOpenFailure(comPort);
-        return false;
-    }
-    const bool prompted = console.CheckPrompt();
-    if (console.StopAsked()) {
-        console.Close();
-        return false; // nothing sent yet: stopping now changes nothing on the board
-    }
-    if (!prompted) {
-        console.Close();
-        // After the restart of the command before, the board holds what that command set.
-        if (afterRestart)
-            console.Log(QStringLiteral("No answer from ") + comPort +
-                        QStringLiteral(": no Pico prompt (>) came back after its restart, so ") + command +
-                        QStringLiteral(" was not sent. Check the settings it holds with OPTION LIST in a "
-                                       "terminal."));
-        else
-            console.Log(
-                QStringLiteral("No answer from ") + comPort +
-                QStringLiteral(": no Pico prompt (>) came back. Nothing was changed. Check the COM number, "
-                               "the cable and that no program is running on the Pico (press Ctrl-C in a "
-                               "terminal), then try again."));
-        return false;
-    }
-    if (wifiLineBefore)
-        *wifiLineBefore = ReadWifiLineBefore(console);
+    OptionCommandResult result;
+    if (!console.IsOpen() && !OpenAtPrompt(console, comPort))
+        return result;
     console.Log(QStringLiteral("> ") + command);
     // The reply comes back masked: the board echoes the command, password and all.
-    const QString reply = console.SendCommand(command);
-    if (sent)
-        *sent = true;
-    if (TrimSpaces(reply).isEmpty())
+    const BoardConsole::CommandReply reply = console.SendCommandBeforeRestart(command);
+    result.sent = true;
+    if (TrimSpaces(reply.reply).isEmpty())
         console.Log(QStringLiteral("  (no reply seen - the Pico may already be restarting)"));
     else
-        console.Log(reply);
-    console.Close();
+        console.Log(reply.reply);
     // A refused command leaves the board as it was, at its prompt: there is no restart to wait for,
     // and nothing that follows could confirm anything.
-    const QString error = ErrorLine(reply, console.Masked(command));
+    const QString error = ErrorLine(reply.reply, console.Masked(command));
     if (!error.isEmpty()) {
+        console.Close();
         console.Log(QStringLiteral("The Pico refused the command (") + error +
                     QStringLiteral("), so nothing was confirmed. Check the settings and try again."));
-        return false;
+        return result;
+    }
+    if (console.StopNow())
+        return result;
+    // Firmware that stores the setting without a restart is at its prompt already.
+    if (reply.after == BoardConsole::AfterCommand::AtPrompt) {
+        result.back = true;
+        return result;
     }
     console.Log(QStringLiteral("Waiting for the Pico to restart ..."));
-    console.Wait(BoardConsole::RestartWaitMs);
-    return true;
+    const BoardConsole::Restarted restarted = console.AwaitRestart(comPort, usbSerial, reply.bootText);
+    result.bootText = restarted.bootText;
+    LogJoinLines(console, restarted.bootText);
+    switch (restarted.end) {
+    case BoardConsole::RestartEnd::Back:
+        result.back = true;
+        break;
+    case BoardConsole::RestartEnd::PortNotBack:
+        console.Log(QStringLiteral("The Pico did not come back on ") + comPort +
+                    QStringLiteral(". Unplug it, plug it in again and check with OPTION LIST."));
+        break;
+    case BoardConsole::RestartEnd::NoPrompt:
+        console.Log(QStringLiteral("No answer from ") + comPort +
+                    QStringLiteral(": no Pico prompt (>) came back after its restart. Check the settings it "
+                                   "holds with OPTION LIST in a terminal."));
+        break;
+    case BoardConsole::RestartEnd::Stopped:
+        break;
+    }
+    return result;
 }

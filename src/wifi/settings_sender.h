@@ -4,7 +4,6 @@
 #include "wifi/settings_form.h"
 
 #include <QString>
-#include <optional>
 
 class BoardConsole;
 class Reporter;
@@ -24,12 +23,16 @@ bool RefuseBrokenForm(Reporter &reporter, const SettingsForm &form);
 // board stored with OPTION LIST and whether it joined the network. From the check on, every line
 // logged shows the password as eight asterisks.
 SendResult SendSettings(BoardConsole &console, const SettingsForm &form, bool tcpPorts);
-// One OPTION command and the wait for the restart it causes. The board is looked for by usbSerial
-// (its USB serial number, when known) if it is not back under comPort; comPort then follows it.
-// With wifiLineBefore, the board's OPTION WIFI line as it was before the command is read into it
-// (empty for none; nothing when the board gave no readable OPTION LIST). `sent` becomes true once the
-// command has been written to the board. afterRestart: the board is coming back from the restart of
-// the command before.
-bool SendOptionCommand(BoardConsole &console, QString &comPort, const QString &usbSerial,
-                       const QString &command, std::optional<QString> *wifiLineBefore = nullptr,
-                       bool *sent = nullptr, bool afterRestart = false);
+// What one OPTION command after which the board restarts came to.
+struct OptionCommandResult {
+    bool sent = false; // the command reached the board
+    bool back = false; // the board is at its prompt again, its port open
+    QString bootText;  // what the board printed as it started (its join among it)
+};
+
+// One OPTION command and the wait for the restart it causes, from the board's prompt (the port is
+// opened and the prompt checked first when the console is closed) to the board back at its
+// prompt. The board is looked for by usbSerial (its USB serial number, when known) if it is not
+// back under comPort; comPort then follows it.
+OptionCommandResult SendOptionCommand(BoardConsole &console, QString &comPort, const QString &usbSerial,
+                                      const QString &command);

@@ -147,11 +147,12 @@ QString ValidateSettings(const QString &ssid, const QString &password, const QSt
         return QStringLiteral(
             "The server name can use letters, digits and hyphens only, start with a letter, "
             "and be up to 27 characters (the Pico keeps 28 bytes for it).");
-    // The command's items are positional: the country can only follow the three address items.
+    // The command's items are positional: the board takes the country after the name (and after
+    // the addresses when there are any), and an empty name item would leave it no name.
     if (ipAddress.isEmpty() && mask.isEmpty() && gateway.isEmpty()) {
-        if (!countryCode.isEmpty())
-            return QStringLiteral("A country can only be sent together with the name, IP address, mask and "
-                                  "gateway (it is the last item in the command).");
+        if (!countryCode.isEmpty() && serverName.isEmpty())
+            return QStringLiteral("A country needs a server name too (the Pico takes the country after the "
+                                  "name).");
         return QString();
     }
     return ValidateAddresses(serverName, ipAddress, mask, gateway);

@@ -25,6 +25,12 @@ bool SameAddress(const QString &shown, const QString &sent)
     return CanonicalAddress(shown) == CanonicalAddress(sent);
 }
 
+// The worldwide codes: the firmware stores them as no country at all.
+bool ClearsCountry(const QString &code)
+{
+    return SameName(code, QStringLiteral("WW")) || SameName(code, QStringLiteral("XX"));
+}
+
 } // namespace
 
 QString StoredWifiLine(const QString &optionList)
@@ -64,5 +70,11 @@ bool HoldsSentSettings(const QString &wifiLine, const SettingsForm &form)
     if (addressesShown && (!SameAddress(items.at(2), form.ipAddress) ||
                            !SameAddress(items.at(3), form.mask) || !SameAddress(items.at(4), form.gateway)))
         return false;
-    return !countryShown || SameName(items.last(), form.countryCode);
+    // The board keeps its country when none is sent, and WW or XX (worldwide) clears it: a
+    // country is listed only while one is set.
+    if (form.countryCode.isEmpty())
+        return true;
+    if (ClearsCountry(form.countryCode))
+        return !countryShown;
+    return countryShown && SameName(items.last(), form.countryCode);
 }

@@ -31,9 +31,7 @@ const QSet<QString> &Messages()
         "A WPA password has 8 to 63 characters.",
         "The server name can use letters, digits and hyphens only, start with a letter, and be up to 27 "
         "characters (the Pico keeps 28 bytes for it).",
-        "A country can only be sent together with the name, IP address, mask and gateway (it is the last "
-        "item "
-        "in the command).",
+        "A country needs a server name too (the Pico takes the country after the name).",
     };
     return messages;
 }

@@ -102,14 +102,14 @@ void PasswordEchoTest::noPartOfThePasswordReachesTheLog()
         b.board.Answer(sent, echo.mid(at, step), 10 + at);
     b.ctx.console.HoldSecret(password);
     QString port = "COM5";
-    QVERIFY(SendOptionCommand(b.ctx.console, port, QString(), command));
+    QVERIFY(SendOptionCommand(b.ctx.console, port, QString(), command).sent);
     QCOMPARE(b.board.Written().count(sent), 1);
     if (pieceSize == 1)
         QVERIFY(b.board.ReadSizes().count(1) >= echo.size()); // ' ' and '\b' came in reads of their own
 
     const QString log = b.window.Log().join('\n');
     QVERIFY2(FirstPasswordPiece(log, password).isEmpty(), qPrintable(log));
-    QCOMPARE(b.window.Log(), (QStringList{"> " + masked, masked, "Waiting for the Pico to restart ..."}));
+    QCOMPARE(b.window.Log().mid(0, 3), (QStringList{"> " + masked, masked, "Waiting for the Pico to restart ..."}));
 }
 
 QTEST_GUILESS_MAIN(PasswordEchoTest)

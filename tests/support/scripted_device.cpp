@@ -50,6 +50,8 @@ public:
             board_.lines_.append({board_.clock_.Now(), line, on});
     }
 
+    bool Gone() const override { return !board_.Alive(id_); }
+
     // On the test's clock: time jumps to the next arrival or to the end of the wait.
     void WaitForInput(qint64 milliseconds) override
     {

@@ -43,9 +43,7 @@ const char *const NoPassword = "The password is required.";
 const char *const PasswordLength = "A WPA password has 8 to 63 characters.";
 const char *const BadName = "The server name can use letters, digits and hyphens only, start with a letter, "
                             "and be up to 27 characters (the Pico keeps 28 bytes for it).";
-const char *const LoneCountry =
-    "A country can only be sent together with the name, IP address, mask and gateway "
-    "(it is the last item in the command).";
+const char *const LoneCountry = "A country needs a server name too (the Pico takes the country after the name).";
 const char *const Together =
     "IP address, mask and gateway go together: fill in all three, or leave all three empty.";
 const char *const NameNeeded =
@@ -216,9 +214,9 @@ void SettingsValidationTest::validateSettings_data()
 
     f = Form();
     f.countryCode = "GB";
-    row("a country without addresses", f, LoneCountry);
+    row("a country without a name: an empty name item would leave the Pico none", f, LoneCountry);
     f.serverName = "pico";
-    row("a country with a server name but no addresses", f, LoneCountry);
+    row("a country after the name is the firmware's four-item form", f, "");
 
     row("all three addresses with a name", Addressed("192.168.1.10", "255.255.255.0", "192.168.1.1"), "");
     f = Addressed("192.168.1.10", "255.255.255.0", "192.168.1.1");

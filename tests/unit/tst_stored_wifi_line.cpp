@@ -1,0 +1,64 @@
+// Whether the board's OPTION WIFI line shows the settings just sent. The board keeps a country when
+// none is sent and clears it with WW or XX; it lists a country last, and only while one is set.
+#include "wifi/settings_form.h"
+#include "wifi/stored_wifi_line.h"
+
+#include <QtTest>
+
+class StoredWifiLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void holdsSentSettings_data();
+    void holdsSentSettings();
+};
+
+void StoredWifiLineTest::holdsSentSettings_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("serverName");
+    QTest::addColumn<QString>("ipAddress");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<bool>("holds");
+
+    const QString plain = "OPTION WIFI HomeNet, ***********, PICOE6614104032";
+    const QString named = "OPTION WIFI HomeNet, ***********, timer1";
+    const QString addressed = "OPTION WIFI HomeNet, ***********, timer1, 192.168.4.50, 255.255.255.0, 192.168.4.1";
+    QTest::newRow("no country sent, none shown") << plain << "" << "" << "" << true;
+    QTest::newRow("no country sent, the board keeps an earlier one")
+        << plain + ", DE" << "" << "" << "" << true;
+    QTest::newRow("no country sent, addresses and a kept country")
+        << addressed + ", DE" << "timer1" << "192.168.4.50" << "" << true;
+    QTest::newRow("the four-item form: the country after the name") << named + ", DE" << "timer1" << ""
+                                                                    << "DE" << true;
+    QTest::newRow("a country sent that the line lacks") << named << "timer1" << "" << "DE" << false;
+    QTest::newRow("a country sent, another one shown") << named + ", FR" << "timer1" << "" << "DE" << false;
+    QTest::newRow("the country after the addresses") << addressed + ", GB" << "timer1" << "192.168.4.50"
+                                                     << "GB" << true;
+    QTest::newRow("WW clears the country") << named << "timer1" << "" << "WW" << true;
+    QTest::newRow("XX clears the country") << named << "timer1" << "" << "XX" << true;
+    QTest::newRow("WW sent, but a country is still shown") << named + ", DE" << "timer1" << "" << "WW" << false;
+}
+
+void StoredWifiLineTest::holdsSentSettings()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, serverName);
+    QFETCH(QString, ipAddress);
+    QFETCH(QString, country);
+    QFETCH(bool, holds);
+    SettingsForm form;
+    form.ssid = "HomeNet";
+    form.password = "garden-2024";
+    form.serverName = serverName;
+    if (!ipAddress.isEmpty()) {
+        form.ipAddress = ipAddress;
+        form.mask = "255.255.255.0";
+        form.gateway = "192.168.4.1";
+    }
+    form.countryCode = country;
+    QCOMPARE(HoldsSentSettings(line, form), holds);
+}
+
+QTEST_GUILESS_MAIN(StoredWifiLineTest)
+#include "tst_stored_wifi_line.moc"
