@@ -355,8 +355,7 @@ BoardConsole::Restarted BoardConsole::AwaitRestart(QString &portName, const QStr
     result.bootText = bootText;
     const Clock &clock = tool_.clock;
     qint64 promptDeadline = clock.Now() + BootPromptLimitMs;
-    qint64 lastHeard = clock.Now();
-    qint64 lastNudge = clock.Now();
+    qint64 nextNudge = clock.Now() + BootNudgeFirstMs;
     for (;;) {
         if (StopNow()) {
             Close();
@@ -365,19 +364,17 @@ BoardConsole::Restarted BoardConsole::AwaitRestart(QString &portName, const QStr
         }
         if (!IsOpen() || PortGone()) {
             Close();
+            // Opened again at once: the firmware waits only half a second for a host before it
+            // prints its start-up lines, and drops them when none holds the port.
             if (!ReopenAfterRestart(portName, usbSerial, int(RestartPortBackLimitMs / 1000))) {
                 result.end = StopNow() ? RestartEnd::Stopped : RestartEnd::PortNotBack;
                 return result;
             }
             promptDeadline = clock.Now() + BootPromptLimitMs;
-            lastHeard = lastNudge = clock.Now();
+            nextNudge = clock.Now() + BootNudgeFirstMs;
             continue;
         }
-        const QString piece = Collect(RestartSliceMs);
-        if (!piece.isEmpty()) {
-            AppendConsoleText(result.bootText, piece);
-            lastHeard = clock.Now();
-        }
+        AppendConsoleText(result.bootText, Collect(RestartSliceMs));
         if (EndsAtPrompt(result.bootText)) {
             result.end = RestartEnd::Back;
             return result;
@@ -388,9 +385,9 @@ BoardConsole::Restarted BoardConsole::AwaitRestart(QString &portName, const QStr
             result.end = RestartEnd::NoPrompt;
             return result;
         }
-        if (now - lastHeard >= BootNudgeQuietMs && now - lastNudge >= BootNudgeEveryMs) {
+        if (now >= nextNudge) {
             WriteText(LoneCr);
-            lastNudge = now;
+            nextNudge = now + BootNudgeEveryMs;
         }
     }
 }

@@ -29,10 +29,11 @@ public:
     // The firmware joins its stored Wi-Fi network before it shows the prompt, with the console
     // blocked, and gives up after 30 s; the rest is the boot itself on a slow board.
     static constexpr qint64 BootPromptLimitMs = 40000;
-    // A board that has said nothing for this long is asked for its prompt with a lone CR: its boot
-    // prompt may have come before the port was open again (the firmware drops what it prints
-    // while no host holds the port). A CR typed during the join waits in the console's buffer.
-    static constexpr qint64 BootNudgeQuietMs = 1500;
+    // A restarting board is asked for its prompt with a lone CR this long after its port is open,
+    // and again every BootNudgeEveryMs: its boot prompt may have come before the port was open
+    // again (the firmware drops what it prints while no host holds the port), and stray bytes (a
+    // keep-alive) do not mean it is ready. A CR typed during the join waits in the console's buffer.
+    static constexpr qint64 BootNudgeFirstMs = 1500;
     static constexpr qint64 BootNudgeEveryMs = 5000;
     static constexpr qint64 RestartSliceMs = 100;
 

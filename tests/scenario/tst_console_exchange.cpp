@@ -551,6 +551,7 @@ void ConsoleExchangeTest::sendLoggedCommandLogsCommandAndReply()
 
 void ConsoleExchangeTest::sendRestartCommand_data()
 {
+    QTest::addColumn<bool>("restarts"); // whether the port goes away after the echo
     QTest::addColumn<qint64>("backAt");  // when the port opens again after the restart; -1 never
     QTest::addColumn<bool>("prompts");   // whether the board gives its prompt
     QTest::addColumn<qint64>("closeAt"); // when the window is asked to close; -1 never
@@ -562,33 +563,28 @@ void ConsoleExchangeTest::sendRestartCommand_data()
         "  reply: OPTION TFTP OFF",
         "  waiting for the Pico to restart ...",
     };
-    const QString notBack = "  port not back yet, trying again ...";
-    const QString noPrompt = "  no prompt yet, trying again ...";
-    // 3400 ms command, 9000 ms wait; the port opens, settles 500 ms, then the break-in takes 2700.
-    QTest::newRow("back after the wait: one attempt")
-        << qint64(5000) << true << qint64(-1) << true << qint64(15600)
+    // The command goes at 400 ms, the port at 3500 (after the command's 3000 ms of reply); it is
+    // opened again as soon as it is back, settles 500 ms, and a lone CR asks for the prompt after
+    // 1500 ms of silence.
+    QTest::newRow("back at its prompt: used at once, not after a fixed wait")
+        << true << qint64(5000) << true << qint64(-1) << true << qint64(7000)
         << start + QStringList{"  Pico is back."};
-    // The first attempt tries from 12400 to 32900; the port is back in the second's second try.
-    QTest::newRow("back during the second attempt")
-        << qint64(33000) << true << qint64(-1) << true << qint64(36600)
-        << start + QStringList{notBack, "  Pico is back."};
-    QTest::newRow("never back: three logged attempts of 20.5 s")
-        << qint64(-1) << true << qint64(-1) << false << qint64(73900)
-        << start + QStringList{notBack, notBack, notBack};
-    // Each attempt: 500 settle, 4200 failed break-in, 3000 pause; the third pauses too.
-    QTest::newRow("back without a prompt: the pause follows every attempt, the third too")
-        << qint64(5000) << false << qint64(-1) << false << qint64(35500)
-        << start + QStringList{noPrompt, noPrompt, noPrompt};
-    QTest::newRow("a close request ends the attempts after the current one")
-        << qint64(-1) << true << qint64(13000) << false << qint64(32900)
-        << start + QStringList{"Stopping ...", notBack};
-    QTest::newRow("a close request during the restart wait still allows one attempt")
-        << qint64(5000) << false << qint64(6000) << false << qint64(20100)
-        << start + QStringList{"Stopping ...", noPrompt};
+    QTest::newRow("a board that saves without a restart: no wait at all")
+        << false << qint64(-1) << true << qint64(-1) << true << qint64(420)
+        << QStringList{"> OPTION TFTP OFF", "  reply: OPTION TFTP OFF", ">",
+                       "  the Pico is at its prompt: no restart."};
+    QTest::newRow("the port stays away: given up 30 s after it went")
+        << true << qint64(-1) << true << qint64(-1) << false << qint64(34000) << start;
+    QTest::newRow("back without a prompt: given up after the longest join")
+        << true << qint64(5000) << false << qint64(-1) << false << qint64(45500) << start;
+    QTest::newRow("a close request does not cut a restart short: the board is left at its prompt")
+        << true << qint64(5000) << true << qint64(4000) << true << qint64(7000)
+        << start + QStringList{"Stopping ...", "  Pico is back."};
 }
 
 void ConsoleExchangeTest::sendRestartCommand()
 {
+    QFETCH(bool, restarts);
     QFETCH(qint64, backAt);
     QFETCH(bool, prompts);
     QFETCH(qint64, closeAt);
@@ -599,19 +595,20 @@ void ConsoleExchangeTest::sendRestartCommand()
     QVERIFY(b.opened);
     if (prompts)
         b.AnswerPrompt();
-    b.board.Answer("OPTION TFTP OFF\r", "OPTION TFTP OFF\r\n", 10);
-    b.board.GoneBetween(3500, backAt);
+    b.board.Answer("OPTION TFTP OFF\r", restarts ? "OPTION TFTP OFF\r\n" : "OPTION TFTP OFF\r\n> ", 10);
+    if (restarts)
+        b.board.GoneBetween(3500, backAt);
     b.window.RequestCloseAt(closeAt);
     QString port = "COM5";
     QCOMPARE(b.console.SendRestartCommand(port, "OPTION TFTP OFF"), result);
     QCOMPARE(b.window.Log(), log);
-    QCOMPARE(b.clock.Now(), endTime);
+    QVERIFY2(qAbs(b.clock.Now() - endTime) <= BoardConsole::RestartSliceMs,
+             qPrintable(QString::number(b.clock.Now())));
     QCOMPARE(b.console.IsOpen(), result);
     QCOMPARE(b.board.IsOpen(), result);
-    // The port was closed before the wait and not tried again until the wait was over.
-    QVERIFY(b.board.Opens().size() >= 2 || !result);
-    if (b.board.Opens().size() >= 2)
-        QVERIFY(b.board.Opens().at(1).time >= 12400);
+    // The port came back the moment it could: no fixed wait before it was tried.
+    if (restarts && backAt >= 0)
+        QVERIFY(b.board.Opens().size() >= 2 && b.board.Opens().at(1).time <= backAt + BoardConsole::OpenRetryPauseMs);
     QVERIFY(b.window.LongestPumpGap() <= 30);
 }
 
@@ -623,7 +620,7 @@ void ConsoleExchangeTest::stopNowEndsTheExchangeAtOnce_data()
     QTest::newRow("a command collected until the prompt") << "until" << qint64(100);
     QTest::newRow("a listing") << "listing" << qint64(2000);
     QTest::newRow("the wait for a restarting board: its port is not opened again")
-        << "restart" << qint64(5000);
+        << "restart" << qint64(3450);
 }
 
 // Ctrl-C on the command line stops at once: no collection or wait runs its time, and a board that
@@ -727,9 +724,7 @@ void ConsoleExchangeTest::simulatedBoardRestart_data()
     };
     QTest::newRow("the board restarts and comes back")
         << false << true << start + QStringList{"  Pico is back."};
-    const QString notBack = "  port not back yet, trying again ...";
-    QTest::newRow("the port does not come back")
-        << true << false << start + QStringList{notBack, notBack, notBack};
+    QTest::newRow("the port does not come back") << true << false << start;
 }
 
 void ConsoleExchangeTest::simulatedBoardRestart()

@@ -289,8 +289,7 @@ void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName_data()
     QTest::newRow("ours away: stops, the other board untouched")
         << ""
         << "0000000000000007"
-        << (QStringList{"  port not back yet, trying again ..."} +
-            StopLines("the Pico did not come back after OPTION AUTORUN OFF.", 2));
+        << StopLines("the Pico did not come back after OPTION AUTORUN OFF.", 2);
     QTest::newRow("both with one serial number: stops, neither used")
         << "COM4"
         << "E6614C311B2C3D4E"
