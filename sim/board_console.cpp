@@ -11,7 +11,6 @@ constexpr char Backspace = 0x08; // rubs out the character before the cursor
 constexpr char Delete = 0x7F;    // the firmware's DEL takes the character under the cursor
 constexpr int MaxInputLineLength =
     254; // the line editor takes no more; further characters are dropped unseen
-constexpr int MaxProgramLineLength = 255; // the program loader's longest line
 constexpr unsigned char LastPrintable = 0x7E;
 // 0x80 to 0x9F are the console's function and editing keys; F2 (0x92) types RUN and Enter, the
 // others do nothing a line could show.
@@ -27,6 +26,12 @@ const QByteArray WindowTitle("\x1b]0;PicoMite\x07");
 const QByteArray AutowrapOn("\x1b[?7h");
 // The line editor's redraw after a backspace clears from the cursor to the end of the screen.
 const QByteArray EraseToEnd("\x1b[0J");
+
+// MMBasic prints a number that is not negative with a leading space.
+QString PrintedNumber(qint64 number)
+{
+    return (number >= 0 ? " " : "") + QString::number(number);
+}
 
 QRegularExpression Pattern(const char *text)
 {
@@ -49,11 +54,11 @@ void SimulatedBoard::EmitPrompt(bool withAnsi)
     Emit(bytes);
 }
 
-// An error starts a line of its own: after the echo's line end there is nothing to add, after other
-// output (an XMODEM receiver's last byte) a line end comes first.
+// An error starts a line of its own: after the echo's line end (or the XMODEM receiver's last byte,
+// which the firmware does not count) there is nothing to add, after other printed text a line end.
 void SimulatedBoard::EmitError(const QString &message)
 {
-    if (!atLineStart_)
+    if (!AtLineStart())
         Emit("\r\n");
     Emit((knobs.errorPrefix + message + "\r\n").toLatin1());
     EmitPrompt(true);
@@ -63,7 +68,7 @@ void SimulatedBoard::EmitError(const QString &message)
 // one (a stopped program that ended its last line gets none), then the prompt.
 void SimulatedBoard::EmitBreak()
 {
-    const bool newLine = !atLineStart_; // the sequence does not move the cursor
+    const bool newLine = !AtLineStart(); // checked before the colour sequence, whose letters count
     if (knobs.ansiBeforePrompt && !knobs.ansiBeforeEveryPrompt)
         Emit(CursorAndColours);
     if (newLine)
@@ -79,7 +84,7 @@ void SimulatedBoard::TakeByte(char byte)
     case State::Away:
         return;
     case State::Xmodem:
-        Emit(xmodem_->Take(byte, at_));
+        EmitTransferBytes(xmodem_->Take(byte, at_));
         if (xmodem_->outcome() != XmodemReceiver::Outcome::Running)
             FinishXmodem();
         return;
@@ -91,6 +96,11 @@ void SimulatedBoard::TakeByte(char byte)
         due_[TimerLine] = -1;
         ++stateVersion_;
         EmitBreak();
+        return;
+    case State::Starting:
+        // The firmware is still starting (before its banner, or in the Wi-Fi driver's connect call) and
+        // reads nothing: what comes waits in the USB buffer until the prompt.
+        pendingInput_.append(byte);
         return;
     case State::Busy:
         if (byte != CtrlC) {
@@ -117,12 +127,17 @@ void SimulatedBoard::TakeByte(char byte)
     }
 }
 
+// What was typed while the board was busy: the console reads it at the prompt; a program started
+// meanwhile (AUTORUN after the boot's join) is stopped by a Ctrl-C in it.
 void SimulatedBoard::ProcessPendingInput()
 {
-    while (state_ == State::Prompt && !pendingInput_.isEmpty()) {
+    while ((state_ == State::Prompt || state_ == State::Running) && !pendingInput_.isEmpty()) {
         const char byte = pendingInput_.at(0);
         pendingInput_.remove(0, 1);
-        TakeConsoleByte(byte);
+        if (state_ == State::Prompt)
+            TakeConsoleByte(byte);
+        else
+            TakeByte(byte);
     }
 }
 
@@ -242,7 +257,7 @@ void SimulatedBoard::StartScan()
 bool SimulatedBoard::ExecuteOption(const QString &line, const QString &upper)
 {
     static const QRegularExpression wifi = Pattern(R"re(^\s*OPTION\s+WIFI\s+(.*)$)re");
-    static const QRegularExpression tcp = Pattern(R"re(^OPTION TCP SERVER PORT\s*(\d+)\s*,\s*(\d+)$)re");
+    static const QRegularExpression tcp = Pattern(R"re(^OPTION TCP SERVER PORT\s*(\d+)(\s*,\s*(\d+))?$)re");
     static const QRegularExpression autorun = Pattern(R"re(^OPTION AUTORUN\s+(.+)$)re");
 
     if (const auto match = wifi.match(line); match.hasMatch()) {
@@ -250,14 +265,26 @@ bool SimulatedBoard::ExecuteOption(const QString &line, const QString &upper)
         return true;
     }
     if (const auto match = tcp.match(upper); match.hasMatch()) {
-        options.tcpServerPorts = match.captured(1) + ", " + match.captured(2);
+        // The port, and the response time when it is not the default 5000 ms; port 0 is none.
+        const int port = match.captured(1).toInt();
+        const QString responseMs = match.captured(3);
+        options.tcpServerPorts = port == 0 ? QString()
+                                 : responseMs.isEmpty() || responseMs.toInt() == 5000
+                                     ? QString::number(port)
+                                     : QString::number(port) + ", " + QString::number(responseMs.toInt());
         BeginRestart();
         return true;
     }
+    // Stored in flash at once, then the prompt: AUTORUN takes effect at the next start.
     if (const auto match = autorun.match(upper); match.hasMatch()) {
         const QString value = match.captured(1).remove(' ');
-        options.autorun = value == "OFF" ? QString() : value;
-        BeginRestart();
+        static const QRegularExpression valid = Pattern(R"re(^(OFF|ON|[0-3])(,NORESET)?$)re");
+        if (!valid.match(value).hasMatch()) {
+            EmitError("Invalid syntax");
+            return true;
+        }
+        options.autorun = value.startsWith("OFF") || value.startsWith('0') ? QString() : value;
+        EmitPrompt(false);
         return true;
     }
     if (upper == "OPTION TFTP OFF" || upper == "OPTION TELNET CONSOLE OFF") {
@@ -265,9 +292,10 @@ bool SimulatedBoard::ExecuteOption(const QString &line, const QString &upper)
         BeginRestart();
         return true;
     }
+    // The program slots are erased; the board goes on at the prompt.
     if (upper == "FLASH ERASE ALL") {
         flashSlot1.clear();
-        BeginRestart();
+        EmitPrompt(false);
         return true;
     }
     return false;
@@ -280,8 +308,8 @@ bool SimulatedBoard::ExecuteFileCommand(const QString &line, const QString &uppe
     static const QRegularExpression fileSize =
         Pattern(R"re(^(\?|PRINT)\s*MM\.INFO\s*\(\s*FILESIZE\s+"([^"]*)"\s*\)$)re");
     static const QRegularExpression xmodem = Pattern(R"re(^XMODEM\s+(RECEIVE|R)(\s+"([^"]*)")?$)re");
-    static const QRegularExpression ipAddress =
-        Pattern(R"re(^(\?|PRINT)\s*MM\.INFO\s*\(\s*IP\s+ADDRESS\s*\)$)re");
+    static const QRegularExpression wifiInfo =
+        Pattern(R"re(^(\?|PRINT)\s*MM\.INFO\s*\(\s*(IP\s+ADDRESS|TCPIP\s+STATUS|WIFI\s+STATUS)\s*\)$)re");
     static const QRegularExpression overwrite = Pattern(R"re(^FLASH\s+OVERWRITE\s+(\d+)$)re");
 
     if (const auto match = kill.match(line.trimmed()); match.hasMatch()) {
@@ -294,20 +322,25 @@ bool SimulatedBoard::ExecuteFileCommand(const QString &line, const QString &uppe
         const QString name = match.captured(2);
         const auto reported = knobs.reportedSizes.find(name.toLower());
         const QByteArray *file = FindFile(name);
+        // No such file (or a directory) is 0.
         const qint64 size = reported != knobs.reportedSizes.end() ? reported->second
                             : file                                ? file->size()
-                                                                  : -1;
-        // MMBasic prints a number that is not negative with a leading space.
-        Emit(((size >= 0 ? " " : "") + QString::number(size) + "\r\n").toLatin1());
+                                                                  : 0;
+        Emit((PrintedNumber(size) + "\r\n").toLatin1());
         EmitPrompt(false);
         return true;
     }
-    if (ipAddress.match(line.trimmed()).hasMatch()) {
-        if (knobs.noIpAddressInfo) {
+    if (const auto match = wifiInfo.match(line.trimmed()); match.hasMatch()) {
+        const QString question = match.captured(2).simplified().toUpper();
+        const bool address = question == "IP ADDRESS";
+        if (knobs.noIpAddressInfo || (!address && knobs.noLinkStatusInfo)) {
             EmitError("Invalid syntax");
             return true;
         }
-        Emit((IpAddressText() + "\r\n").toLatin1());
+        const QString answer = address                      ? IpAddressText()
+                               : question == "TCPIP STATUS" ? PrintedNumber(TcpipStatus())
+                                                            : PrintedNumber(WifiStatus());
+        Emit((answer + "\r\n").toLatin1());
         EmitPrompt(false);
         return true;
     }
@@ -367,7 +400,7 @@ void SimulatedBoard::StartXmodem(const QString &fileName)
     xmodem_ = std::make_unique<XmodemReceiver>(knobs.xmodemMode, faults);
     state_ = State::Xmodem;
     ++stateVersion_;
-    Emit(xmodem_->Start(at_));
+    EmitTransferBytes(xmodem_->Start(at_));
 }
 
 void SimulatedBoard::FinishXmodem()
@@ -389,11 +422,11 @@ void SimulatedBoard::FinishXmodem()
         RemoveFile(xmodemFile_);
         files[xmodemFile_] = data;
         EmitPrompt(true);
-    } else if (ProgramLoads(data)) {
-        programMemory = data;
+    } else if (const std::optional<QByteArray> text = XmodemProgramText(data); !text) {
+        EmitError("Not enough memory"); // program memory keeps what it held
+    } else if (const std::optional<qint64> saved = SaveProgram(*text)) {
+        Emit("Saved " + QByteArray::number(*saved) + " bytes\r\n");
         EmitPrompt(true);
-    } else {
-        programMemory.clear(); // the firmware takes the program whole or not at all
     }
     ProcessPendingInput();
 }
@@ -410,39 +443,26 @@ bool SimulatedBoard::RefuseBlock(const QString &fileName, int block)
     return false;
 }
 
-// The program loader, for RUN "file" and for a program received into memory: a line over 255
-// characters (its CR not counted) refuses the whole program, with the number of that line.
-bool SimulatedBoard::ProgramLoads(const QByteArray &program)
-{
-    const QList<QByteArray> lines = program.split('\n');
-    for (int i = 0; i < lines.size(); ++i) {
-        const QByteArray &line = lines[i];
-        const int length = line.size() - (line.endsWith('\r') ? 1 : 0);
-        if (length > MaxProgramLineLength) {
-            if (!atLineStart_)
-                Emit("\r\n");
-            Emit("Error in line " + QByteArray::number(i + 1) + ": Line too long\r\n");
-            EmitPrompt(true);
-            return false;
-        }
-    }
-    return true;
-}
-
 void SimulatedBoard::RunProgramFile(const QString &name)
 {
-    const QByteArray *file = FindFile(name);
+    // A name without an extension is a .bas file.
+    const QString fileName = name.section('/', -1).contains('.') ? name : name + ".bas";
+    const QByteArray *file = FindFile(fileName);
     if (!file) {
-        EmitError("Cannot find " + name);
+        EmitError("Could not find the file");
         return;
     }
-    if (!ProgramLoads(*file))
+    const std::optional<QByteArray> text = RunBufferText(fileName, *file);
+    if (!text) {
+        EmitError("Not enough memory"); // program memory keeps what it held
         return;
-    programMemory = *file;
+    }
+    if (!SaveProgram(*text))
+        return; // RUN saves without a message
     state_ = State::Running;
     ++stateVersion_;
     // The timer program prints its address once it has joined the network.
-    if (name.compare("timer.bas", Qt::CaseInsensitive) != 0)
+    if (fileName.compare("timer.bas", Qt::CaseInsensitive) != 0)
         return;
     timerProgram_ = true;
     Emit("Timer starting ...\r\n");

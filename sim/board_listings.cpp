@@ -9,11 +9,15 @@ constexpr qint64 FlashDriveBytes = 548864; // A: on a 2 MB Pico W with the Web f
 constexpr qint64 ClusterBytes = 4096;      // space is taken in whole clusters
 constexpr int ProgramSlots = 3;
 
+// The program's first line, passing over the '#A:/name line that RUN "file" puts first.
 QString FirstLine(const QByteArray &program)
 {
-    QString text = QString::fromLatin1(program);
-    const int end = text.indexOf(QRegularExpression("[\r\n\x1a]"));
-    return (end < 0 ? text : text.left(end)).trimmed();
+    const QStringList lines = QString::fromLatin1(program).split(QRegularExpression("[\r\n]+"));
+    for (const QString &line : lines) {
+        if (!line.startsWith("'#"))
+            return line.trimmed();
+    }
+    return QString();
 }
 } // namespace
 
@@ -22,11 +26,12 @@ QString FirstLine(const QByteArray &program)
 QString SimulatedBoard::OptionListText() const
 {
     QString text = "\r" + knobs.banner + "\r\n";
+    // The firmware prints "AUTORUN " through its "OPTION <name> " helper: two spaces before the value.
+    if (!options.autorun.isEmpty())
+        text += "OPTION AUTORUN  " + options.autorun + "\r\n";
     text += "OPTION COLOURCODE ON\r\n";
     text += "OPTION CPUSPEED (KHz) 200000\r\n";
-    if (!options.autorun.isEmpty())
-        text += "OPTION AUTORUN " + options.autorun + "\r\n";
-    if (options.wifi) {
+    if (HasWifiSettings()) {
         const WifiSettings &wifi = *options.wifi;
         // The board never shows the password, only one star for each of its characters.
         QStringList items{wifi.ssid, QString(wifi.password.size(), '*'), StoredServerName(wifi)};
@@ -40,8 +45,7 @@ QString SimulatedBoard::OptionListText() const
         text += "OPTION TCP SERVER PORT " + options.tcpServerPorts + "\r\n";
     if (options.tftpOff)
         text += "OPTION TFTP OFF\r\n";
-    if (options.telnetConsoleOff)
-        text += "OPTION TELNET CONSOLE OFF\r\n";
+    // TELNET CONSOLE OFF is the firmware's default, which it does not list (only ON and ONLY).
     return text;
 }
 
@@ -79,7 +83,7 @@ QString SimulatedBoard::FlashListText() const
     QString text;
     for (int slot = 1; slot <= ProgramSlots; ++slot) {
         if (slot == 1 && !flashSlot1.isEmpty())
-            text += " Slot 1 in use: " + FirstLine(flashSlot1) + "\r\n";
+            text += " Slot 1 in use: \"" + FirstLine(flashSlot1) + "\"\r\n";
         else
             text += QString(" Slot %1 available\r\n").arg(slot);
     }
@@ -102,15 +106,4 @@ QString SimulatedBoard::ScanText() const
                 " sec: " + QString::number(network.security) + "\r\n";
     }
     return text;
-}
-
-QString SimulatedBoard::IpAddressText() const
-{
-    if (!options.wifi || at_ < bootAt_ + knobs.joinAfterMs)
-        return "0.0.0.0";
-    const WifiSettings &wifi = *options.wifi;
-    const auto known = knobs.joinable.find(wifi.ssid);
-    if (known == knobs.joinable.end() || known->second != wifi.password)
-        return "0.0.0.0";
-    return wifi.ipAddress.isEmpty() ? knobs.dhcpAddress : wifi.ipAddress;
 }

@@ -3,6 +3,7 @@
 #include "sim/simulated_board.h"
 
 #include <QSet>
+#include <optional>
 
 namespace {
 constexpr int MaxKeyLength = 63;        // SSID and password (WPA keys)
@@ -63,14 +64,14 @@ bool ReadAddressPart(const QString &text, qsizetype &at, quint64 &value)
 
 // lwIP's ip4addr_aton: "a.b.c.d", or fewer parts whose last fills the remaining bytes ("1.2.3" is
 // 1.2.0.3); only white space may follow.
-bool IsIpv4Address(const QString &text)
+std::optional<quint32> ReadIpv4Address(const QString &text)
 {
     std::vector<quint64> parts;
     qsizetype at = 0;
     for (;;) {
         quint64 value = 0;
         if (!ReadAddressPart(text, at, value))
-            return false;
+            return std::nullopt;
         parts.push_back(value);
         if (at < text.size() && text[at] == '.' && parts.size() < 4) {
             ++at;
@@ -80,27 +81,48 @@ bool IsIpv4Address(const QString &text)
     }
     for (; at < text.size(); ++at) {
         if (!text[at].isSpace())
-            return false;
+            return std::nullopt;
     }
     const quint64 lastLimit = parts.size() == 1 ? 0xFFFFFFFFULL : (1ULL << (8 * (5 - parts.size()))) - 1;
+    quint64 address = 0;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         if (parts[i] > 0xFF)
-            return false;
+            return std::nullopt;
+        address |= parts[i] << (24 - 8 * i);
     }
-    return parts.back() <= lastLimit;
+    if (parts.back() > lastLimit)
+        return std::nullopt;
+    return quint32(address | parts.back());
 }
 
-// The Wi-Fi chip's country table (XX is worldwide); the firmware takes a code in either case.
+// The firmware's country table; XX (and WW, and an empty item) is worldwide, which clears the country.
 bool IsWifiCountry(const QString &code)
 {
-    static const QSet<QString> codes{"XX", "AU", "AT", "BE", "BR", "CA", "CL", "CN", "CO", "CZ", "DK",
-                                     "EE", "FI", "FR", "DE", "GR", "HK", "HU", "IS", "IN", "IL", "IT",
-                                     "JP", "KE", "LV", "LI", "LT", "LU", "MY", "MT", "MX", "NL", "NZ",
-                                     "NG", "NO", "PE", "PH", "PL", "PT", "SG", "SK", "SI", "ZA", "KR",
-                                     "ES", "SE", "CH", "TW", "TH", "TR", "GB", "US"};
+    static const QSet<QString> codes{
+        "AU", "AT", "BE", "BR", "CA", "CL", "CN", "CO", "CZ", "DK", "EE", "FI", "FR", "DE", "GR", "HK", "HU",
+        "IS", "IN", "IL", "IT", "JP", "KE", "LV", "LI", "LT", "LU", "MY", "MT", "MX", "NL", "NZ", "NG", "NO",
+        "PE", "PH", "PL", "PT", "SG", "SK", "SI", "ZA", "KR", "ES", "SE", "CH", "TW", "TH", "TR", "GB", "US"};
     return codes.contains(code.toUpper());
 }
+
+bool IsWorldwide(const QString &code)
+{
+    return code.isEmpty() || code.compare("WW", Qt::CaseInsensitive) == 0 ||
+           code.compare("XX", Qt::CaseInsensitive) == 0;
+}
 } // namespace
+
+QString SimulatedBoard::AddressAsPrinted(const QString &typed)
+{
+    const std::optional<quint32> address = ReadIpv4Address(typed);
+    if (!address)
+        return "0.0.0.0";
+    return QString("%1.%2.%3.%4")
+        .arg(*address >> 24)
+        .arg((*address >> 16) & 0xFF)
+        .arg((*address >> 8) & 0xFF)
+        .arg(*address & 0xFF);
+}
 
 QString SimulatedBoard::StoredServerName(const WifiSettings &wifi) const
 {
@@ -142,7 +164,7 @@ void SimulatedBoard::ExecuteOptionWifi(const QString &arguments)
             {settings.mask, "Invalid mask address"},
             {settings.gateway, "Invalid gateway address"}};
         for (const auto &[address, error] : addresses) {
-            if (!IsIpv4Address(address)) {
+            if (!ReadIpv4Address(address)) {
                 EmitError(error);
                 return;
             }
@@ -156,15 +178,16 @@ void SimulatedBoard::ExecuteOptionWifi(const QString &arguments)
             return;
         }
     }
-    // The country is kept apart from the other settings: a command without one leaves it as it was.
+    // The country is kept apart from the other settings: a command without one leaves it as it was;
+    // worldwide (XX, WW or empty) is the firmware's "none", which OPTION LIST does not show.
     settings.country = options.wifi ? options.wifi->country : QString();
     if (count == 4 || count == 7) {
         const QString country = items[count == 4 ? CountryItemOf4 : CountryItemOf7].value;
-        if (!IsWifiCountry(country)) {
+        if (!IsWorldwide(country) && !IsWifiCountry(country)) {
             EmitError("Invalid WiFi country code");
             return;
         }
-        settings.country = country.toUpper();
+        settings.country = IsWorldwide(country) ? QString() : country.toUpper();
     }
     if (!knobs.keepsOldWifi)
         options.wifi = settings;

@@ -21,6 +21,10 @@ QByteArray BoardStateJson(const SimulatedBoard &board)
     state["programMemorySize"] = double(board.programMemory.size());
     state["timerRunning"] = board.TimerRunning();
     state["atPrompt"] = board.AtPrompt();
+    state["joining"] = board.Joining();
+    state["ipAddress"] = board.IpAddressText();
+    state["tcpipStatus"] = board.TcpipStatus();
+    state["wifiStatus"] = board.WifiStatus();
     state["commands"] = QJsonArray::fromStringList(board.Commands());
     state["restarts"] = board.RestartCount();
     state["transfers"] = board.TransferCount();
@@ -109,8 +113,8 @@ bool LoadBoardState(SimulatedBoard &board, const QByteArray &json, QString &erro
         settings.itemCount = wifi.value("itemCount").toInt();
         settings.emptyServerName = wifi.value("emptyServerName").toBool();
         const int n = settings.itemCount;
-        if (settings.ssid.isEmpty() || (n != 2 && n != 3 && n != 4 && n != 6 && n != 7)) {
-            error = "the Wi-Fi settings need an SSID and 2, 3, 4, 6 or 7 items";
+        if (n != 2 && n != 3 && n != 4 && n != 6 && n != 7) {
+            error = "the Wi-Fi settings need 2, 3, 4, 6 or 7 items";
             return false;
         }
         options.wifi = settings;

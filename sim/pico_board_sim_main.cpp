@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -62,14 +64,21 @@ struct Arguments {
     SimulatedBoard::Preset preset = SimulatedBoard::Preset::New;
     XmodemReceiver::Mode xmodemMode = XmodemReceiver::Mode::Checksum;
     qint64 restartMs = 3000;
+    qint64 bannerAfterMs = 0;
     std::vector<SimulatedBoard::Knobs::RefusedBlock> refusedBlocks;
     bool refusesOptionWifi = false;
     bool keepsOldWifi = false;
     bool scanFails = false;
     qint64 screenWidth = 80;
     bool noIpAddressInfo = false;
+    bool noLinkStatusInfo = false;
     qint64 filesLineDelayMs = 0;
-    qint64 joinAfterMs = 4000;
+    std::optional<std::map<QString, QString>> joinable;
+    qint64 joinConnectsMs = 1500;
+    qint64 joinRefusedMs = 4350;
+    qint64 connectTimeoutMs = 30000;
+    bool noDhcp = false;
+    qint64 runBufferBytes = 84480;
     bool help = false;
 };
 
@@ -95,6 +104,8 @@ const char *const HelpText =
     "                       NAK block BLOCK (1 = first) of file NAME TIMES times over all its\n"
     "                       transfers (repeatable; an empty NAME is program memory)\n"
     "  --restart-ms N       the USB port is away this long after a restart (default 3000)\n"
+    "  --banner-ms N        the boot's banner comes N ms after the port (a real board: about 1500,\n"
+    "                       so a terminal that opens the port at once reads the boot; default 0)\n"
     "  --refuse-wifi        OPTION WIFI answers with an error and stores nothing\n"
     "  --keep-old-wifi      OPTION WIFI restarts the board but the earlier settings stay\n"
     "  --scan-fails         WEB SCAN answers \"Failed to start scan: -4\", as a board whose Wi-Fi\n"
@@ -102,10 +113,27 @@ const char *const HelpText =
     "  --screen-width N     the console's width: its echo writes \" \\b\" after each full row\n"
     "                       (default 80; 0: never)\n"
     "  --files-line-ms N    each line of the FILES listing comes N ms after the one before\n"
-    "  --join-ms N          after a restart, the board joins a network it knows after N ms\n"
-    "                       (default 4000); it knows HomeNet (password garden-2024) and\n"
-    "                       PicoLab (password lab-pass-77)\n"
-    "  --no-ip-info         older firmware: PRINT MM.INFO(IP ADDRESS) is an error\n"
+    "  --network SSID:PASSWORD\n"
+    "                       a network in reach (repeatable; replaces the default ones, HomeNet\n"
+    "                       with password garden-2024 and PicoLab with lab-pass-77); an empty\n"
+    "                       PASSWORD is an open network. At each start with Wi-Fi settings the\n"
+    "                       board prints \"<name> connecting to WiFi...\", reads nothing until the\n"
+    "                       join ends, then prints \"Connected <address>\" or \"failed to connect.\"\n"
+    "                       and the prompt\n"
+    "  --join-connects-ms N the right password: connected N ms after \"connecting\" (default 1500;\n"
+    "                       140 ms less with a static address)\n"
+    "  --join-refused-ms N  a wrong password: \"failed to connect.\" after N ms (default 4350)\n"
+    "  --connect-timeout-ms N\n"
+    "                       an SSID not in reach, or no DHCP answer: \"failed to connect.\" after\n"
+    "                       N ms (default 30000, the firmware's time-out)\n"
+    "  --no-dhcp            the network has no DHCP server: joined without an address\n"
+    "                       (MM.INFO(TCPIP STATUS) 2), unless a static address is stored\n"
+    "  --run-buffer N       RUN \"file\" loads at most N bytes of program text, its first line\n"
+    "                       '#A:/name included (default 84480, the Pico W firmware's buffer)\n"
+    "  --no-ip-info         older firmware: PRINT MM.INFO(IP ADDRESS), (TCPIP STATUS) and\n"
+    "                       (WIFI STATUS) are errors\n"
+    "  --no-status-info     firmware with MM.INFO(IP ADDRESS) but without (TCPIP STATUS) and\n"
+    "                       (WIFI STATUS)\n"
     "  --version            the version, alone\n"
     "  --help               this text\n";
 
@@ -164,6 +192,14 @@ bool ParseArguments(int argc, char **argv, Arguments &args)
             args.noIpAddressInfo = true;
             continue;
         }
+        if (option == "--no-status-info") {
+            args.noLinkStatusInfo = true;
+            continue;
+        }
+        if (option == "--no-dhcp") {
+            args.noDhcp = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         const QString value = QString::fromLocal8Bit(argv[++i]);
@@ -188,10 +224,24 @@ bool ParseArguments(int argc, char **argv, Arguments &args)
             args.refusedBlocks.push_back(refused);
         } else if (option == "--restart-ms")
             ok = ParseCount(value, args.restartMs);
+        else if (option == "--banner-ms")
+            ok = ParseCount(value, args.bannerAfterMs);
         else if (option == "--files-line-ms")
             ok = ParseCount(value, args.filesLineDelayMs);
-        else if (option == "--join-ms")
-            ok = ParseCount(value, args.joinAfterMs);
+        else if (option == "--network") {
+            const qsizetype colon = value.indexOf(':');
+            ok = colon > 0;
+            if (!args.joinable)
+                args.joinable.emplace();
+            (*args.joinable)[value.left(colon)] = value.mid(colon + 1);
+        } else if (option == "--join-connects-ms")
+            ok = ParseCount(value, args.joinConnectsMs);
+        else if (option == "--join-refused-ms")
+            ok = ParseCount(value, args.joinRefusedMs);
+        else if (option == "--connect-timeout-ms")
+            ok = ParseCount(value, args.connectTimeoutMs);
+        else if (option == "--run-buffer")
+            ok = ParseCount(value, args.runBufferBytes);
         else if (option == "--screen-width")
             ok = ParseCount(value, args.screenWidth) && args.screenWidth <= 1000;
         else
@@ -356,6 +406,7 @@ int main(int argc, char **argv)
     SimulatedBoard board(clock, args.preset);
     board.knobs.xmodemMode = args.xmodemMode;
     board.knobs.restartMs = args.restartMs;
+    board.knobs.bannerAfterMs = args.bannerAfterMs;
     board.knobs.refusedBlocks = args.refusedBlocks;
     board.knobs.refusesOptionWifi = args.refusesOptionWifi;
     board.knobs.keepsOldWifi = args.keepsOldWifi;
@@ -363,7 +414,14 @@ int main(int argc, char **argv)
     board.knobs.screenWidth = int(args.screenWidth);
     board.knobs.noIpAddressInfo = args.noIpAddressInfo;
     board.knobs.filesLineDelayMs = args.filesLineDelayMs;
-    board.knobs.joinAfterMs = args.joinAfterMs;
+    board.knobs.noLinkStatusInfo = args.noLinkStatusInfo;
+    if (args.joinable)
+        board.knobs.joinable = *args.joinable;
+    board.knobs.joinConnectsMs = args.joinConnectsMs;
+    board.knobs.joinRefusedMs = args.joinRefusedMs;
+    board.knobs.connectTimeoutMs = args.connectTimeoutMs;
+    board.knobs.dhcpAnswers = !args.noDhcp;
+    board.knobs.runBufferBytes = args.runBufferBytes;
     if (!LoadStateFile(board, args.stateFile))
         return 1;
 

@@ -63,8 +63,20 @@ void SimulatedBoard::ApplyPreset(Preset preset)
 
 void SimulatedBoard::Emit(const QByteArray &bytes)
 {
-    if (!bytes.isEmpty())
-        atLineStart_ = bytes.endsWith('\n');
+    for (char byte : bytes) {
+        if (byte == '\r')
+            column_ = 1;
+        else if (byte == '\b')
+            column_ = std::max(column_ - 1, 1);
+        else if (byte >= 0x20 && byte <= 0x7E)
+            ++column_;
+    }
+    EmitTransferBytes(bytes);
+}
+
+// Bytes the firmware writes straight to the USB port, past its console's column count.
+void SimulatedBoard::EmitTransferBytes(const QByteArray &bytes)
+{
     // USB CDC: what the firmware prints while no host holds the port is thrown away.
     if (knobs.silent || connection_ == 0 || !present_ || bytes.isEmpty())
         return;
@@ -105,7 +117,7 @@ void SimulatedBoard::RunTimedWork(qint64 until)
             break;
         at_ = std::max(at_, when);
         if (which == TimerCount) {
-            Emit(xmodem_->OnTime(at_));
+            EmitTransferBytes(xmodem_->OnTime(at_));
             if (xmodem_->outcome() != XmodemReceiver::Outcome::Running)
                 FinishXmodem();
         } else {
@@ -148,7 +160,9 @@ void SimulatedBoard::OnTimer(int timer)
             due_[PortBack] = at_ + knobs.restartMs;
         break;
     case PortBack:
-        present_ = true;
+        PowerOn();
+        break;
+    case Banner:
         Boot();
         break;
     case ScanDone:
@@ -168,6 +182,9 @@ void SimulatedBoard::OnTimer(int timer)
         }
         break;
     }
+    case JoinDone:
+        FinishJoin();
+        break;
     case KeepAlive:
         if (connection_ != 0)
             Emit(QByteArray(1, knobs.keepAliveByte));
@@ -194,6 +211,8 @@ void SimulatedBoard::BeginRestart()
     pendingInput_.clear();
     due_[ScanDone] = -1;
     due_[TimerLine] = -1;
+    due_[Banner] = -1;
+    due_[JoinDone] = -1;
     // The reply (often only the echo) gets out before USB drops.
     due_[PortGone] = at_ + knobs.restartGoneAfterMs;
 }
@@ -202,6 +221,19 @@ void SimulatedBoard::Restart()
 {
     Advance();
     BeginRestart();
+}
+
+// The USB port is there at once; the boot's output comes when the firmware gets to it.
+void SimulatedBoard::PowerOn()
+{
+    present_ = true;
+    pendingInput_.clear();
+    if (knobs.bannerAfterMs <= 0) {
+        Boot();
+        return;
+    }
+    state_ = State::Starting;
+    due_[Banner] = at_ + knobs.bannerAfterMs;
 }
 
 void SimulatedBoard::Boot()
@@ -215,13 +247,17 @@ void SimulatedBoard::Boot()
     Emit(("\r" + knobs.banner +
           "\r\nCopyright 2011-2026 Geoff Graham\r\nCopyright 2016-2026 Peter Mather\r\n\r\n")
              .toLatin1());
-    // With Wi-Fi settings stored the firmware tries to join before it gives the prompt.
-    if (options.wifi) {
-        Emit((StoredServerName(*options.wifi) + " connecting to WiFi...\r\n").toLatin1());
-        const auto known = knobs.joinable.find(options.wifi->ssid);
-        if (known == knobs.joinable.end() || known->second != options.wifi->password)
-            Emit("failed to connect.\r\n");
-    }
+    // With Wi-Fi settings stored the firmware joins before anything else; the rest of the boot waits.
+    StartJoin();
+    if (state_ == State::Starting)
+        return;
+    FinishBoot();
+    ProcessPendingInput();
+}
+
+// After the join: the program in flash slot 1 when AUTORUN is set, else the prompt.
+void SimulatedBoard::FinishBoot()
+{
     if (options.autorun.isEmpty() || flashSlot1.isEmpty()) {
         EmitPrompt(false);
         return;
@@ -250,8 +286,7 @@ void SimulatedBoard::Replug()
     if (!unplugged_ && present_)
         return;
     unplugged_ = false;
-    present_ = true;
-    Boot();
+    PowerOn();
 }
 
 void SimulatedBoard::StartProgram()

@@ -70,9 +70,13 @@ public:
         // wraps there. 0: no " \b".
         bool autowrapAtEachLine = true;
         int screenWidth = 80;
-        int promptLength = 2;                 // "> "
-        qint64 restartMs = 3000;              // the USB port is away this long after a restart
-        qint64 restartGoneAfterMs = 100;      // the command's echo gets out before the port drops
+        int promptLength = 2;            // "> "
+        qint64 restartMs = 3000;         // the USB port is away this long after a restart
+        qint64 restartGoneAfterMs = 100; // the command's echo gets out before the port drops
+        // The firmware waits up to 0.5 s for a host to open its port, then 1 s, before its banner: a host
+        // that opens the port at once reads the whole boot. 0: the banner as the port comes back, before
+        // any host can hold it.
+        qint64 bannerAfterMs = 0;
         qint64 timerStartupMs = 8000;         // after boot, the timer's "running at" line
         QString dhcpAddress = "192.168.1.50"; // the timer's address when no static IP is stored
         QString boardId = "E6614104032";      // 11 hex digits; the default server name is PICO + this
@@ -125,10 +129,32 @@ public:
         // FILES stops after this many lines (a screenful) with "PRESS ANY KEY ..." until a key comes,
         // as the firmware does on its 24-row screen; 0: it never stops.
         int filesPageLines = 21;
-        qint64 joinAfterMs = 4000; // after boot, the board has joined a network it knows
-        // The networks in reach, name -> password: the board joins one when OPTION WIFI holds both.
+        // The networks in reach, name -> password (empty: an open network). At boot the board joins the
+        // stored SSID when its password is the network's; a network not in reach, or one whose security
+        // does not match (a password for an open network, none for a protected one), never answers.
         std::map<QString, QString> joinable{{"HomeNet", "garden-2024"}, {"PicoLab", "lab-pass-77"}};
-        bool noIpAddressInfo = false; // older firmware: MM.INFO(IP ADDRESS) is an error
+        // The boot's join, timed from "connecting to WiFi..." as the radio board measured it. The console
+        // is blocked until it ends: "Connected <address>" or "failed to connect.", then the prompt.
+        qint64 joinConnectsMs = 1500; // associated, keyed, and the DHCP answer
+        qint64 dhcpMs = 140;          // the DHCP part of it: a static address is connected this much sooner
+        qint64 joinRefusedMs = 4350;  // the access point gives up the handshake of a wrong password
+        qint64 connectTimeoutMs = 30000; // the firmware's connect time-out: no network, or no DHCP answer
+        // After a time-out on a network not in reach, the attempt under way ends 1.5 s later and the next
+        // 1 s heartbeat reports it: WIFI and TCPIP STATUS turn from -1 and 1 to -2 and -2.
+        qint64 noNetworkSettlesMs = 2000;
+        bool dhcpAnswers = true; // false: no DHCP server; the link is up without an address
+        bool noIpAddressInfo =
+            false; // older firmware: MM.INFO(IP ADDRESS), (TCPIP STATUS) and (WIFI STATUS) are errors
+        bool noLinkStatusInfo = false; // firmware with MM.INFO(IP ADDRESS) but no TCPIP STATUS or WIFI STATUS
+
+        // ---- Program memory ----
+        // RUN "file" loads the program through a buffer of EDIT_BUFFER_SIZE - 2048 - 512 bytes: on the
+        // Pico W build (88 KB heap, no display) 90112 - 3072 - 2560. It holds the line '#A:/name, then
+        // the characters the loader keeps.
+        qint64 runBufferBytes = 84480;
+        // XMODEM RECEIVE into program memory: a buffer of EDIT_BUFFER_SIZE (87040) bytes, every received
+        // byte counted; a transfer that fills it is refused at its end.
+        qint64 xmodemProgramBytes = 87040;
     } knobs;
 
     // ---- Lasting state, readable and writable by tests. ----
@@ -167,7 +193,13 @@ public:
     QString FilesText() const;
     QString FlashListText() const;
     QString ScanText() const;
-    QString IpAddressText() const; // MM.INFO(IP ADDRESS) now: "0.0.0.0" until the board has joined
+    // MM.INFO(IP ADDRESS) now: a static address from the boot on, else "0.0.0.0" until the board joined.
+    QString IpAddressText() const;
+    // MM.INFO(TCPIP STATUS) now: 3 link up, 2 joined without an address, 1 joining, 0 down (no Wi-Fi
+    // settings), -1 failed, -2 no network, -3 password refused.
+    int TcpipStatus() const;
+    int WifiStatus() const; // MM.INFO(WIFI STATUS) now: 1 joined, the failure's number, 0 without settings
+    bool Joining() const { return state_ == State::Starting && due_[JoinDone] >= 0; }
     QString DefaultServerName() const { return "PICO" + knobs.boardId.toUpper(); }
 
     // ---- Record. ----
@@ -193,11 +225,23 @@ public:
     quint64 Connect(const SerialSettings &settings = SerialSettings());
 
 private:
-    enum class State { Prompt, Busy, Running, Xmodem, Away, Paging };
-    enum Timer { PortGone, PortBack, ScanDone, TimerLine, KeepAlive, Chatter, TimerCount };
+    // Starting: the port is back but the boot has not reached its prompt (it waits before its banner,
+    // or joins Wi-Fi); what is typed waits, unread.
+    enum class State { Prompt, Busy, Running, Xmodem, Away, Paging, Starting };
+    enum Timer { PortGone, PortBack, Banner, ScanDone, TimerLine, KeepAlive, Chatter, JoinDone, TimerCount };
+    enum class JoinOutcome { NoSettings, Connected, Refused, NoNetwork, NoAddress };
+    // The boot's join: how it ends and when. A board not restarted since it was made joined long ago.
+    struct Join {
+        JoinOutcome outcome = JoinOutcome::NoSettings;
+        qint64 endsAt = 0;
+        QString staticAddress; // as stored; empty for DHCP
+        bool sinceBoot = false;
+    };
 
     void ApplyPreset(Preset preset);
     void Emit(const QByteArray &bytes);
+    void EmitTransferBytes(const QByteArray &bytes);
+    bool AtLineStart() const { return column_ <= 1; }
     void EmitPrompt(bool withAnsi);
     void EmitError(const QString &message);
     void EmitBreak();
@@ -213,10 +257,20 @@ private:
     void StartXmodem(const QString &fileName);
     void FinishXmodem();
     bool RefuseBlock(const QString &fileName, int block);
-    bool ProgramLoads(const QByteArray &program);
+    std::optional<QByteArray> RunBufferText(const QString &name, const QByteArray &file) const;
+    std::optional<QByteArray> XmodemProgramText(const QByteArray &received) const;
+    std::optional<qint64> SaveProgram(const QByteArray &text);
     void RunProgramFile(const QString &name);
     void BeginRestart();
+    void PowerOn();
     void Boot();
+    void FinishBoot();
+    void StartJoin();
+    void FinishJoin();
+    JoinOutcome JoinOutcomeFor(const WifiSettings &wifi) const;
+    Join CurrentJoin() const;
+    bool HasWifiSettings() const { return options.wifi && !options.wifi->ssid.isEmpty(); }
+    static QString AddressAsPrinted(const QString &typed); // lwIP's reading of it, back as a.b.c.d
     void OnTimer(int timer);
     void RunTimedWork(qint64 until);
     void ProcessPendingInput();
@@ -237,9 +291,12 @@ private:
     std::deque<std::pair<qint64, char>> output_;
     qint64 lastOutputDue_ = 0;
     QByteArray line_;
-    bool atLineStart_ = true; // the firmware's cursor stands at column 1 (it counts what it prints)
+    // The firmware's idea of the cursor's column (MMCharPos): 1 after a CR, one more for each printable
+    // character it prints, one less for a backspace. The XMODEM receiver's bytes bypass it.
+    int column_ = 1;
     QByteArray pendingInput_;
     bool timerProgram_ = false;
+    Join join_;
     qint64 bootAt_ = std::numeric_limits<qint64>::min() / 2; // on long before the test began
     std::unique_ptr<XmodemReceiver> xmodem_;
     QString xmodemFile_;

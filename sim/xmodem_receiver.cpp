@@ -105,7 +105,7 @@ QByteArray XmodemReceiver::TakeBlock(qint64)
     // The sender missed our ACK and sent the last block again: acknowledge it, keep one copy.
     if (sequence_ > 0 && number == ((expected_ + 255) & 0xFF)) {
         if (++repeats_ >= RepeatLimit)
-            return Fail("XMODEM too many errors");
+            return Fail("Too many errors");
         return QByteArray(1, Ack);
     }
     if (number != expected_)
@@ -153,7 +153,7 @@ QByteArray XmodemReceiver::OnTime(qint64 now)
     if (cancelAckAt_ >= 0 && cancelAckAt_ <= now) {
         cancelAckAt_ = -1;
         outcome_ = Outcome::Failed;
-        failure_ = "XMODEM cancelled by the sender";
+        failure_ = "Cancelled by remote";
         return QByteArray(1, Ack);
     }
     if (blockDeadline_ >= 0 && blockDeadline_ <= now) {
@@ -163,7 +163,7 @@ QByteArray XmodemReceiver::OnTime(qint64 now)
     }
     if (nextAsk_ >= 0 && nextAsk_ <= now) {
         if (asks_ == AskLimit)
-            return Fail("XMODEM timeout: no sender");
+            return Fail("Remote did not respond");
         ++asks_;
         nextAsk_ = now + AskIntervalMs;
         return QByteArray(1, mode_ == Mode::Crc ? AskCrc : Nak);

@@ -62,7 +62,7 @@ void CliEndToEndTest::detectChoosesTheNewBoard()
 // real MMBasic does: none of it reaches the user's terminal, which it would rename.
 void CliEndToEndTest::sendStoresTheSettingsAndNeverShowsThePassword()
 {
-    BoardSimProcess board({"--preset", "ansi", "--restart-ms", "1500", "--join-ms", "2000"});
+    BoardSimProcess board({"--preset", "ansi", "--restart-ms", "1500", "--join-connects-ms", "2000"});
     QVERIFY(board.Started());
     const QString password = "garden-2024";
     const ProgramRun run = RunProgram("pico-wifi-setup-cli",
@@ -126,7 +126,7 @@ void CliEndToEndTest::sendFailsWhenTheBoardRefusesOrKeepsItsSettings()
 // success, and the way on is to check the password and send again, not to install.
 void CliEndToEndTest::sendStoredButNotJoinedExitsOne()
 {
-    BoardSimProcess board({"--restart-ms", "1500", "--join-ms", "1000"});
+    BoardSimProcess board({"--restart-ms", "1500", "--join-connects-ms", "1000"});
     QVERIFY(board.Started());
     const ProgramRun run = RunProgram(
         "pico-wifi-setup-cli",
@@ -282,7 +282,7 @@ void CliEndToEndTest::boardSimulatorKeepsTheFilesItIsGiven()
     const ProgramRun help = RunProgram("pico-board-sim", {"--help"});
     QCOMPARE(help.exitCode, 0);
     for (const char *word : {"ansi", "configured", "--refuse-wifi", "--keep-old-wifi", "--files-line-ms",
-                             "--join-ms", "--no-ip-info", "--state"})
+                             "--join-connects-ms", "--no-ip-info", "--state"})
         QVERIFY2(help.out.contains(word), word);
 
     QTemporaryDir dir;

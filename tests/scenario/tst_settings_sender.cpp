@@ -419,7 +419,7 @@ void SettingsSenderTest::failures()
         b.board.knobs.joinable = {{"Home", "another password"}};
         break;
     case JoinsLater:
-        b.board.knobs.joinAfterMs = 16000;
+        b.board.knobs.joinConnectsMs = 16000;
         break;
     case OlderFirmware:
         b.board.knobs.noIpAddressInfo = true;

@@ -5,6 +5,8 @@
 #include "sim/simulated_port.h"
 #include "support/virtual_clock.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -70,6 +72,8 @@ private slots:
     void files();
     void filesPageByPage();
     void restartTakesThePortAway();
+    void restartsOnlyWhereTheFirmwareDoes_data();
+    void restartsOnlyWhereTheFirmwareDoes();
     void portIsExclusiveAndNamed();
     void installCommands();
     void webScan();
@@ -84,12 +88,20 @@ private slots:
     void refusedBlockCountsOverTransfers();
     void programLoader_data();
     void programLoader();
+    void runBufferLimit_data();
+    void runBufferLimit();
+    void xmodemProgramLimit_data();
+    void xmodemProgramLimit();
     void faults_data();
     void faults();
     void outputWhileClosedIsDropped();
     void ansiPresetPutsSequencesBeforeEveryPrompt();
-    void ipAddressAfterJoining_data();
-    void ipAddressAfterJoining();
+    void bootJoin_data();
+    void bootJoin();
+    void staticAddressBeforeTheJoin_data();
+    void staticAddressBeforeTheJoin();
+    void wifiInfo_data();
+    void wifiInfo();
     void savedStateComesBack();
 };
 
@@ -184,6 +196,25 @@ void TestSimulatedBoard::optionList_data()
         << int(SimulatedBoard::Preset::New)
         << QByteArrayList{R"(OPTION WIFI "a", "b", "h", "GB")", R"(OPTION WIFI "c", "d")"}
         << "OPTION WIFI c, *, PICOE6614104032, GB";
+    QTest::newRow("WW is worldwide: it clears the country, never refused")
+        << int(SimulatedBoard::Preset::New)
+        << QByteArrayList{R"(OPTION WIFI "a", "b", "h", "GB")", R"(OPTION WIFI "c", "d", "h", "WW")"}
+        << "OPTION WIFI c, *, h";
+    QTest::newRow("XX (in any case) clears the country too")
+        << int(SimulatedBoard::Preset::New)
+        << QByteArrayList{R"(OPTION WIFI "a", "b", "h", "GB")", R"(OPTION WIFI "c", "d", "h", "xx")"}
+        << "OPTION WIFI c, *, h";
+    QTest::newRow("an empty country clears it")
+        << int(SimulatedBoard::Preset::New)
+        << QByteArrayList{R"(OPTION WIFI "a", "b", "h", "GB")",
+                          R"(OPTION WIFI "c", "d", "h", "10.0.0.2", "255.0.0.0", "10.0.0.1", "")"}
+        << "OPTION WIFI c, *, h, 10.0.0.2, 255.0.0.0, 10.0.0.1";
+    QTest::newRow("a name left out is PICO and the id again, not the name stored before")
+        << int(SimulatedBoard::Preset::New)
+        << QByteArrayList{R"(OPTION WIFI "a", "b", "timer")", R"(OPTION WIFI "a", "b")"}
+        << "OPTION WIFI a, *, PICOE6614104032";
+    QTest::newRow("an empty SSID is no Wi-Fi settings: no line")
+        << int(SimulatedBoard::Preset::Configured) << QByteArrayList{R"(OPTION WIFI "", "")"} << QString();
     QTest::newRow("63 characters of SSID and password and 31 of name are taken")
         << int(SimulatedBoard::Preset::New)
         << QByteArrayList{"OPTION WIFI \"" + ssid63 + "\", \"" + password63 + "\", \"" + name31 + "\""}
@@ -205,7 +236,8 @@ void TestSimulatedBoard::optionList()
         auto port = board.OpenPort();
         QVERIFY(port);
         Terminal(port.get(), clock).Type(command + "\r");
-        clock.Advance(board.knobs.restartGoneAfterMs + board.knobs.restartMs + 10);
+        // The restart, then the longest join (a network not in reach).
+        clock.Advance(board.knobs.restartGoneAfterMs + board.knobs.restartMs + board.knobs.connectTimeoutMs);
     }
     QCOMPARE(board.RestartCount(), int(commands.size()));
     auto port = board.OpenPort();
@@ -405,6 +437,42 @@ void TestSimulatedBoard::restartTakesThePortAway()
     QVERIFY(!boards.Open("COM3", SerialSettings()));
 }
 
+void TestSimulatedBoard::restartsOnlyWhereTheFirmwareDoes_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<bool>("restarts");
+    QTest::newRow("OPTION AUTORUN is stored, then the prompt")
+        << QByteArray("OPTION AUTORUN 1,NORESET") << false;
+    QTest::newRow("OPTION AUTORUN OFF too") << QByteArray("OPTION AUTORUN OFF") << false;
+    QTest::newRow("FLASH ERASE ALL erases, then the prompt") << QByteArray("FLASH ERASE ALL") << false;
+    QTest::newRow("OPTION WIFI restarts") << QByteArray(R"(OPTION WIFI "HomeNet", "garden-2024")") << true;
+    QTest::newRow("OPTION TCP SERVER PORT restarts") << QByteArray("OPTION TCP SERVER PORT 80") << true;
+    QTest::newRow("OPTION TFTP OFF restarts") << QByteArray("OPTION TFTP OFF") << true;
+    QTest::newRow("OPTION TELNET CONSOLE OFF restarts") << QByteArray("OPTION TELNET CONSOLE OFF") << true;
+    QTest::newRow("CPU RESTART restarts") << QByteArray("CPU RESTART") << true;
+}
+
+void TestSimulatedBoard::restartsOnlyWhereTheFirmwareDoes()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(bool, restarts);
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    board.knobs.screenWidth = 0;
+    board.flashSlot1 = "' boot loader\r\n";
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    terminal.Type(command + "\r");
+    QCOMPARE(terminal.Collect(board.knobs.restartGoneAfterMs + board.knobs.restartMs),
+             command + "\r\n" + (restarts ? QByteArray() : Prompt));
+    QCOMPARE(board.RestartCount(), int(restarts));
+    QCOMPARE(port->Write("\r", 1), qint64(restarts ? 0 : 1));
+    if (command == "FLASH ERASE ALL")
+        QVERIFY(board.flashSlot1.isEmpty());
+    if (command.startsWith("OPTION AUTORUN"))
+        QCOMPARE(board.options.autorun, QString(command.endsWith("OFF") ? "" : "1,NORESET"));
+}
+
 void TestSimulatedBoard::portIsExclusiveAndNamed()
 {
     VirtualClock clock;
@@ -441,30 +509,36 @@ void TestSimulatedBoard::installCommands()
     };
     const QString prompt = QString::fromLatin1(Prompt);
     QCOMPARE(ask(R"(? MM.Info(FILESIZE "timer.bas"))"), " 384\r\n" + prompt);
-    QCOMPARE(ask(R"(? MM.Info(FILESIZE "none.bas"))"), "-1\r\n" + prompt);
+    QCOMPARE(ask(R"(? MM.Info(FILESIZE "none.bas"))"), " 0\r\n" + prompt); // no such file: 0, not -1
     board.knobs.reportedSizes["timer.bas"] = 383;
     QCOMPARE(ask(R"(? MM.Info(FILESIZE "timer.bas"))"), " 383\r\n" + prompt);
     QCOMPARE(ask(R"(If Dir$("gone.bas", FILE) <> "" Then Kill "gone.bas")"), prompt);
     QCOMPARE(ask("FLASH LIST"), " Slot 1 available\r\n Slot 2 available\r\n Slot 3 available\r\n" + prompt);
     QCOMPARE(ask("FLASH OVERWRITE 1"), prompt);
     QCOMPARE(ask("FLASH LIST"),
-             " Slot 1 in use: ' MMBasic boot loader v1\r\n Slot 2 available\r\n Slot 3 available\r\n" +
+             " Slot 1 in use: \"' MMBasic boot loader v1\"\r\n Slot 2 available\r\n Slot 3 available\r\n" +
                  prompt);
     QCOMPARE(ask("NEW"), prompt);
     QVERIFY(board.programMemory.isEmpty());
-    terminal.Type("OPTION AUTORUN 1, NORESET\r");
-    clock.Advance(board.knobs.restartMs + 200);
+    QCOMPARE(ask("OPTION AUTORUN 1, NORESET"), prompt); // stored; it takes effect at the next start
+    QCOMPARE(board.RestartCount(), 0);
+    terminal.Type("CPU RESTART\r");
+    const qint64 bootAndJoinMs =
+        board.knobs.restartGoneAfterMs + board.knobs.restartMs + board.knobs.joinConnectsMs;
+    clock.Advance(bootAndJoinMs);
     QCOMPARE(port->Write("\r", 1), qint64(0)); // the port open across the restart is lost
     auto backPort = board.OpenPort();
     Terminal back(backPort.get(), clock);
-    // The boot loader started the timer at boot; its address line comes after the start-up delay.
+    // The boot loader started the timer after the join; its address line comes after the start-up delay.
     QVERIFY(board.TimerRunning());
     QVERIFY(back.Collect(board.knobs.timerStartupMs).contains("Timer running at http://192.168.1.50\r\n"));
     back.Type(QByteArray(1, CtrlC));
     back.Type("OPTION LIST\r");
-    QVERIFY(back.Collect(500).contains("\r\nOPTION AUTORUN 1,NORESET\r\n"));
+    // The firmware's list has AUTORUN first, its value after two spaces.
+    QVERIFY(back.Collect(500).contains("\n\rWebMite MMBasic RP2040 Edition V6.03.00RC25\r\n"
+                                       "OPTION AUTORUN  1,NORESET\r\nOPTION COLOURCODE ON\r\n"));
     back.Type("CPU RESTART\r");
-    clock.Advance(board.knobs.restartMs + 200);
+    clock.Advance(bootAndJoinMs);
     auto restartedPort = board.OpenPort();
     Terminal restarted(restartedPort.get(), clock);
     QVERIFY(restarted.Collect(board.knobs.timerStartupMs).contains("running at"));
@@ -540,9 +614,16 @@ void TestSimulatedBoard::xmodemReceive()
     terminal.Type(Block(2, second, crc));
     QCOMPARE(terminal.Collect(10), QByteArray(1, XmodemReceiver::Ack));
     terminal.Type(QByteArray(1, XmodemReceiver::Eot));
-    QCOMPARE(terminal.Collect(1500), QByteArray(1, XmodemReceiver::Ack) + Colours + Prompt);
-    const QByteArray stored = fileName.isEmpty() ? board.programMemory : board.files[fileName];
-    QCOMPARE(stored, first + second);
+    const QByteArray end = terminal.Collect(1500);
+    if (!fileName.isEmpty()) {
+        QCOMPARE(end, QByteArray(1, XmodemReceiver::Ack) + Colours + Prompt);
+        QCOMPARE(board.files[fileName], first + second); // a file keeps every byte, padding included
+    } else {
+        // Program memory keeps neither the padding nor zeros, and the firmware says what it saved.
+        QVERIFY2(end.startsWith("\x06Saved ") && end.endsWith(" bytes\r\n" + Colours + Prompt),
+                 end.constData());
+        QCOMPARE(board.programMemory, QByteArray(first + second).replace('\0', "").replace('\x1a', ""));
+    }
     QCOMPARE(board.TransferCount(), 1);
 }
 
@@ -615,7 +696,8 @@ void TestSimulatedBoard::xmodemAsksAfterQuietAndGivesUp()
     const QByteArray asks = terminal.Collect(31 * 2000);
     QCOMPARE(asks, QByteArray(31, '\x15')); // 32 asks in all
     QVERIFY(!board.AtPrompt());
-    QVERIFY(terminal.Collect(2000).startsWith(QByteArray(3, '\x18') + "\r\nError : "));
+    // The receiver's bytes do not move the firmware's column: the error follows on the same line.
+    QVERIFY(terminal.Collect(2000).startsWith(QByteArray(3, '\x18') + "Error : Remote did not respond\r\n"));
     QVERIFY(board.AtPrompt());
 }
 
@@ -672,7 +754,9 @@ void TestSimulatedBoard::xmodemCancelAndRepeats()
     QCOMPARE(answer.contains("Error"), ends);
     QCOMPARE(board.files.count("a"), size_t(0));
     if (sent.startsWith('\x18') && ends)
-        QVERIFY(answer.startsWith("\x06\r\nError : "));
+        QCOMPARE(answer, "\x06"
+                         "Error : Cancelled by remote\r\n" +
+                             Colours + Prompt);
 }
 
 void TestSimulatedBoard::refusedBlockCountsOverTransfers()
@@ -701,70 +785,167 @@ void TestSimulatedBoard::refusedBlockCountsOverTransfers()
     }
 }
 
+namespace {
+// Sends a program into program memory by XMODEM (padded with 0x1A, as a sender does) and returns what
+// the board printed after the EOT.
+QByteArray ReceiveProgram(Terminal &terminal, const QByteArray &program)
+{
+    terminal.Type("XMODEM RECEIVE\r");
+    terminal.Collect(1500);
+    const QByteArray padded = program + QByteArray((128 - program.size() % 128) % 128, '\x1a');
+    for (int i = 0; i < padded.size() / 128; ++i) {
+        terminal.Type(Block((i + 1) & 0xFF, padded.mid(i * 128, 128), false));
+        if (terminal.Collect(10) != "\x06")
+            return "block refused";
+    }
+    terminal.Type("\x04");
+    return terminal.Collect(1600);
+}
+
+// Program text of `characters` characters: lines of 98 x and CR LF.
+QByteArray ProgramText(qint64 characters)
+{
+    return (QByteArray(98, 'x') + "\r\n").repeated(int(characters / 100 + 1)).left(int(characters));
+}
+} // namespace
+
 void TestSimulatedBoard::programLoader_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<QByteArray>("program");
-    QTest::addColumn<QByteArray>("error");
-    const QByteArray ok = "Print 1\r\n' " + QByteArray(253, 'x') + "\r\nPrint \"running at\"\n";
-    const QByteArray tooLong = "Print 1\r\nPrint 2\n" + QByteArray(256, ' ') + "\n";
-    for (const char *how : {"RUN file", "program memory", "boot"}) {
-        QTest::newRow(qPrintable(QString(how) + ": lines of up to 255 characters load"))
-            << how << ok << QByteArray();
-        QTest::newRow(qPrintable(QString(how) + ": a line of 256 spaces is refused"))
-            << how << tooLong << QByteArray("Error in line 3: Line too long\r\n");
-    }
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("memory");
+    const QByteArray ack("\x06"), header("'#A:/prog.bas\r\n"), ended = Colours + Prompt;
+    const QByteArray refused = "Error : Not enough memory\r\n" + ended;
+    const QByteArray x254(254, 'x'), x253(253, 'x');
+    const QByteArray fits = "Print 1\r\n" + x254 + "\r\n", tooLong = "Print 1\r\n" + x254 + "x\r\n";
+    const QByteArray dropped = "Print 1\r\n" + x254 + "\x1a\x1a\xff\r\n",
+                     tab = "Print 1\r\n\t" + x253 + "\r\n";
+
+    QTest::newRow("RUN: a line of 254 characters loads") << "RUN" << fits << QByteArray() << header + fits;
+    QTest::newRow("RUN: 255 characters are Not enough memory, never Line too long")
+        << "RUN" << tooLong << refused << header + "Print 1\r\n";
+    QTest::newRow("RUN: 0x1A and bytes above 0x7E are no characters of the line")
+        << "RUN" << dropped << QByteArray() << header + fits;
+    QTest::newRow("RUN: a TAB is one space")
+        << "RUN" << tab << QByteArray() << header + "Print 1\r\n " + x253 + "\r\n";
+    QTest::newRow("XMODEM: a line of 254 characters loads")
+        << "XMODEM" << fits << ack + "Saved 273 bytes\r\n" + ended << fits;
+    QTest::newRow("XMODEM: 255 characters are Not enough memory after the ACK, on its line")
+        << "XMODEM" << tooLong << ack + refused << QByteArray("Print 1\r\n");
+    QTest::newRow("XMODEM: the padding and zeros are dropped, other bytes kept but not counted")
+        << "XMODEM"
+        << "Print 1\r\n" + x254 + QByteArray("\x1a\0\xff\r\n", 5) << ack + "Saved 273 bytes\r\n" + ended
+        << "Print 1\r\n" + x254 + "\xff\r\n";
+    QTest::newRow("XMODEM: a TAB goes to the next even column, two here")
+        << "XMODEM" << tab << ack + refused << QByteArray("Print 1\r\n");
+    QTest::newRow("XMODEM: the firmware's own figure for a program of three lines")
+        << "XMODEM"
+        << "' first\r\n'" + x253 + "\r\nprint 2\r\n"
+        << ack + "Saved 284 bytes\r\n" + ended << "' first\r\n'" + x253 + "\r\nprint 2\r\n";
+    QTest::newRow("boot: the timer loads after the join") << "boot" << fits << QByteArray() << QByteArray();
+    QTest::newRow("boot: a line of 255 characters stops it") << "boot" << tooLong << refused << QByteArray();
 }
 
-// MMBasic refuses a program with a line over 255 characters, from a file and into program memory.
+// The firmware's two ways into program memory, and the boot loader's RUN at start-up.
 void TestSimulatedBoard::programLoader()
 {
     QFETCH(QString, how);
     QFETCH(QByteArray, program);
-    QFETCH(QByteArray, error);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, memory);
     VirtualClock clock;
     SimulatedBoard board(clock, SimulatedBoard::Preset::Configured);
-    board.knobs.ansiBeforePrompt = false;
+    board.programMemory = "' the program before\r\n";
+    board.knobs.screenWidth = 0;
     auto port = board.OpenPort();
     Terminal terminal(port.get(), clock);
-    QByteArray output;
-    if (how == "RUN file") {
-        board.files["timer.bas"] = program;
-        terminal.Type("RUN \"timer.bas\"\r");
-        output = terminal.Collect(board.knobs.timerStartupMs + 10);
-    } else if (how == "program memory") {
-        terminal.Type("XMODEM RECEIVE\r");
-        terminal.Collect(1500);
-        const QByteArray padded = program + QByteArray((128 - program.size() % 128) % 128, '\n');
-        for (int i = 0; i < padded.size() / 128; ++i) {
-            terminal.Type(Block(i + 1, padded.mid(i * 128, 128), false));
-            QCOMPARE(terminal.Collect(10), QByteArray("\x06"));
-        }
-        terminal.Type("\x04");
-        output = terminal.Collect(1600);
-        QCOMPARE(board.programMemory.isEmpty(), !error.isEmpty());
-    } else {
-        board.files["timer.bas"] = program;
-        board.flashSlot1 = "' boot loader\r\nRun \"timer.bas\"\r\n";
-        board.options.autorun = "1,NORESET";
-        port.reset();
-        board.Restart();
-        clock.Advance(board.knobs.restartGoneAfterMs + board.knobs.restartMs + 10);
-        port = board.OpenPort();
-        Terminal back(port.get(), clock);
-        output = back.Collect(board.knobs.timerStartupMs + 10);
+    if (how == "RUN") {
+        board.files["prog.bas"] = program;
+        terminal.Type("RUN \"prog\"\r"); // without an extension: .bas
+        QCOMPARE(terminal.Collect(100), "RUN \"prog\"\r\n" + output);
+        QCOMPARE(board.ProgramRunning(), output.isEmpty());
+        QCOMPARE(board.programMemory, memory);
+        return;
     }
-    if (error.isEmpty()) {
-        QVERIFY2(!output.contains("Error"), output.constData());
-        if (how != "program memory")
-            QVERIFY(board.TimerRunning());
-    } else {
-        // At boot the error goes out before any host holds the port, and is lost as on USB.
-        QVERIFY2(how == "boot" || output.contains(error), output.constData());
-        QVERIFY(!output.contains("running at"));
-        QVERIFY(!board.TimerRunning());
-        QVERIFY(board.AtPrompt());
+    if (how == "XMODEM") {
+        QCOMPARE(ReceiveProgram(terminal, program), output);
+        QCOMPARE(board.programMemory, memory);
+        return;
     }
+    board.files["timer.bas"] = program;
+    board.flashSlot1 = "' boot loader\r\nRun \"timer.bas\"\r\n";
+    board.options.autorun = "1,NORESET";
+    terminal.Type("CPU RESTART\r");
+    clock.Advance(board.knobs.restartGoneAfterMs + board.knobs.restartMs);
+    port = board.OpenPort();
+    Terminal back(port.get(), clock);
+    const QByteArray boot = back.Collect(board.knobs.joinConnectsMs);
+    QVERIFY2(boot.startsWith("Connected 192.168.1.50\r\nBoot loader: starting timer.bas\r\n"),
+             boot.constData());
+    QCOMPARE(board.TimerRunning(), output.isEmpty());
+    QCOMPARE(boot.endsWith(output), true);
+}
+
+void TestSimulatedBoard::runBufferLimit_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("loads");
+    // The buffer holds 84480 bytes, its first line "'#A:/big.bas\r\n" (14) included.
+    const QByteArray full = ProgramText(84480 - 14);
+    QTest::newRow("the last character fills the buffer: it loads") << full << true;
+    QTest::newRow("one character more: Not enough memory") << full + "x" << false;
+    QTest::newRow("a full buffer with a byte left in the file, even one dropped") << full + "\x1a" << false;
+    QTest::newRow("padding, zeros and bytes above 0x7E take no room")
+        << full.left(1000) + QByteArray(3000, '\x1a') + QByteArray(100, '\0') + QByteArray(100, '\x80') +
+               full.mid(1000)
+        << true;
+    QTest::newRow("characters with the top bit set count as their lower seven bits")
+        << full.left(full.size() - 1) + "\xf8" << true;
+    QTest::newRow("the top bit does not hide a character over the limit") << full + "\xf8" << false;
+}
+
+void TestSimulatedBoard::runBufferLimit()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, loads);
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    QCOMPARE(board.knobs.runBufferBytes, qint64(84480)); // the firmware's figure
+    board.files["big.bas"] = file;
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    terminal.Type("RUN \"big.bas\"\r");
+    const QByteArray reply = terminal.Collect(100);
+    QCOMPARE(reply, "RUN \"big.bas\"\r\n" +
+                        (loads ? QByteArray() : "Error : Not enough memory\r\n" + Colours + Prompt));
+    QCOMPARE(board.ProgramRunning(), loads);
+}
+
+// Every byte received counts against the 87040 bytes of the buffer, padding included.
+void TestSimulatedBoard::xmodemProgramLimit_data()
+{
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("679 blocks fit") << 679 << true;
+    QTest::newRow("680 blocks fill the buffer: Not enough memory at the end") << 680 << false;
+}
+
+void TestSimulatedBoard::xmodemProgramLimit()
+{
+    QFETCH(int, blocks);
+    QFETCH(bool, loads);
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    board.programMemory = "' the program before\r\n";
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    const QByteArray output = ReceiveProgram(terminal, (QByteArray(126, 'x') + "\r\n").repeated(blocks));
+    QCOMPARE(output.startsWith("\x06Saved "), loads);
+    QCOMPARE(output.startsWith("\x06"
+                               "Error : Not enough memory\r\n"),
+             !loads);
+    QCOMPARE(board.programMemory.size(), loads ? 128 * blocks : 22);
 }
 
 enum Fault { NoPrompt, Silent, ReplyNoise, SlowReply, KeepAlive, Chatter, IgnoresCtrlC, CustomReply };
@@ -854,48 +1035,190 @@ void TestSimulatedBoard::ansiPresetPutsSequencesBeforeEveryPrompt()
     QCOMPARE(terminal.Collect(100), "\r\n" + Colours + "\x1b]0;PicoMite\x07" + Prompt);
 }
 
-void TestSimulatedBoard::ipAddressAfterJoining_data()
+enum JoinKnob { NoKnob, SlowJoin, NoDhcp };
+
+void TestSimulatedBoard::bootJoin_data()
 {
-    QTest::addColumn<QString>("password");
-    QTest::addColumn<QString>("ipAddress");
-    QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<QByteArray>("after");
-    QTest::newRow("the right password: DHCP address some seconds after the restart")
-        << "garden-2024"
-        << "" << QByteArray("0.0.0.0") << QByteArray("192.168.1.50");
-    QTest::newRow("the right password and a fixed address")
-        << "garden-2024"
-        << "192.168.1.20" << QByteArray("0.0.0.0") << QByteArray("192.168.1.20");
-    QTest::newRow("a wrong password never joins") << "garden-2025"
-                                                  << "" << QByteArray("0.0.0.0") << QByteArray("0.0.0.0");
+    QTest::addColumn<QByteArray>("items"); // OPTION WIFI's; empty: a board without Wi-Fi settings
+    QTest::addColumn<int>("knob");
+    QTest::addColumn<QByteArray>("connecting");
+    QTest::addColumn<qint64>("joinMs");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<QByteArray>("statuses"); // TCPIP, WIFI at the prompt, then a minute later
+    const QByteArray picoName = "PICOE6614104032 connecting to WiFi...\r\n";
+    const QByteArray failed = "failed to connect.\r\n";
+    QTest::newRow("no Wi-Fi settings: no join, the prompt at once")
+        << QByteArray() << int(NoKnob) << QByteArray() << qint64(0) << QByteArray() << QByteArray("0.0.0.0")
+        << QByteArray(" 0  0  0  0");
+    QTest::newRow("the right password: DHCP's address 1.5 s after connecting")
+        << QByteArray(R"("HomeNet", "garden-2024")") << int(NoKnob) << picoName << qint64(1500)
+        << QByteArray("Connected 192.168.1.50\r\n") << QByteArray("192.168.1.50")
+        << QByteArray(" 3  1  3  1");
+    QTest::newRow("a static address: no DHCP, connected 1.36 s after")
+        << QByteArray(R"("HomeNet", "garden-2024", "timer", "192.168.1.20", "255.255.255.0", "192.168.1.1")")
+        << int(NoKnob) << QByteArray("timer connecting to WiFi...\r\n") << qint64(1360)
+        << QByteArray("Connected 192.168.1.20\r\n") << QByteArray("192.168.1.20")
+        << QByteArray(" 3  1  3  1");
+    QTest::newRow("a slow join of 12 s still ends joined")
+        << QByteArray(R"("PicoLab", "lab-pass-77", "")") << int(SlowJoin)
+        << QByteArray(" connecting to WiFi...\r\n") << qint64(12000)
+        << QByteArray("Connected 192.168.1.50\r\n") << QByteArray("192.168.1.50")
+        << QByteArray(" 3  1  3  1");
+    QTest::newRow("a password the network refuses: failed after 4.35 s")
+        << QByteArray(R"("HomeNet", "garden-2025")") << int(NoKnob) << picoName << qint64(4350) << failed
+        << QByteArray("0.0.0.0") << QByteArray("-3 -3 -3 -3");
+    QTest::newRow("an SSID not in reach: the firmware's 30 s, then no network")
+        << QByteArray(R"("Nowhere", "whatever1")") << int(NoKnob) << picoName << qint64(30000) << failed
+        << QByteArray("0.0.0.0") << QByteArray(" 1 -1 -2 -2");
+    QTest::newRow("a password for an open network: pruned, as not in reach")
+        << QByteArray(R"("OpenCafe", "whatever1")") << int(NoKnob) << picoName << qint64(30000) << failed
+        << QByteArray("0.0.0.0") << QByteArray(" 1 -1 -2 -2");
+    QTest::newRow("no password for an open network joins it")
+        << QByteArray(R"("OpenCafe", "")") << int(NoKnob) << picoName << qint64(1500)
+        << QByteArray("Connected 192.168.1.50\r\n") << QByteArray("192.168.1.50")
+        << QByteArray(" 3  1  3  1");
+    QTest::newRow("no DHCP server: joined without an address, failed after 30 s")
+        << QByteArray(R"("HomeNet", "garden-2024")") << int(NoDhcp) << picoName << qint64(30000) << failed
+        << QByteArray("0.0.0.0") << QByteArray(" 2 -1  2 -1");
 }
 
-void TestSimulatedBoard::ipAddressAfterJoining()
+// The boot with Wi-Fi settings, from the banner: the console reads nothing until the join ends, the
+// result line and the prompt come together, and the board does not try again.
+void TestSimulatedBoard::bootJoin()
 {
-    QFETCH(QString, password);
-    QFETCH(QString, ipAddress);
-    QFETCH(QByteArray, before);
-    QFETCH(QByteArray, after);
+    QFETCH(QByteArray, items);
+    QFETCH(int, knob);
+    QFETCH(QByteArray, connecting);
+    QFETCH(qint64, joinMs);
+    QFETCH(QByteArray, result);
+    QFETCH(QByteArray, address);
+    QFETCH(QByteArray, statuses);
     VirtualClock clock;
     SimulatedBoard board(clock);
+    board.knobs.bannerAfterMs = 1000;
+    board.knobs.joinable["OpenCafe"] = "";
+    board.knobs.joinConnectsMs = knob == SlowJoin ? 12000 : board.knobs.joinConnectsMs;
+    board.knobs.dhcpAnswers = knob != NoDhcp;
     {
         auto port = board.OpenPort();
-        Terminal terminal(port.get(), clock);
-        const QByteArray items = ipAddress.isEmpty() ? QByteArray()
-                                                     : ", \"t\", \"" + ipAddress.toLatin1() +
-                                                           "\", \"255.255.255.0\", \"192.168.1.1\"";
-        terminal.Type("OPTION WIFI \"HomeNet\", \"" + password.toLatin1() + "\"" + items + "\r");
-        terminal.Collect(100);
+        Terminal(port.get(), clock).Type(items.isEmpty() ? "CPU RESTART\r" : "OPTION WIFI " + items + "\r");
     }
-    clock.Advance(board.knobs.restartMs + 100);
+    clock.Advance(board.knobs.restartGoneAfterMs + board.knobs.restartMs);
     auto port = board.OpenPort();
     QVERIFY(port);
     Terminal terminal(port.get(), clock);
+    const QByteArray banner = "\rWebMite MMBasic RP2040 Edition V6.03.00RC25\r\nCopyright 2011-2026 Geoff "
+                              "Graham\r\nCopyright 2016-2026 Peter Mather\r\n\r\n";
+    QCOMPARE(terminal.Collect(1000), banner + connecting + (joinMs == 0 ? Prompt : QByteArray()));
+    terminal.Type("? MM.INFO(IP ADDRESS)\r"); // typed during the join: read after it
+    if (joinMs > 0) {
+        QVERIFY(board.Joining());
+        QCOMPARE(terminal.Collect(joinMs - 1), QByteArray());
+    }
+    QCOMPARE(terminal.Collect(1), result + (joinMs > 0 ? Prompt : QByteArray()) +
+                                      "? MM.INFO(IP ADDRESS)\r\n" + address + "\r\n" + Prompt);
+    QVERIFY(!board.Joining());
+    auto ask = [&](const QByteArray &question) {
+        terminal.Type("? MM.INFO(" + question + ")\r");
+        return terminal.Collect(10).mid(question.size() + 13).chopped(2 + Prompt.size()).rightJustified(2);
+    };
+    QCOMPARE(ask("TCPIP STATUS") + " " + ask("WIFI STATUS"), statuses.left(5));
+    QCOMPARE(terminal.Collect(60000), QByteArray()); // no second attempt
+    QCOMPARE(ask("TCPIP STATUS") + " " + ask("WIFI STATUS"), statuses.mid(6));
+    // What pico-board-sim writes for tests that read its state.
+    const QJsonObject state = QJsonDocument::fromJson(BoardStateJson(board)).object();
+    QCOMPARE(QByteArray::number(state.value("tcpipStatus").toInt()).rightJustified(2), statuses.mid(6, 2));
+    QCOMPARE(state.value("ipAddress").toString(), QString(address));
+}
+
+// A static address is on the interface as the join starts, whatever comes of it; a DHCP address only
+// once joined. lwIP prints the address as it read it.
+void TestSimulatedBoard::staticAddressBeforeTheJoin_data()
+{
+    QTest::addColumn<QByteArray>("items");
+    QTest::addColumn<QString>("during");
+    QTest::addColumn<QString>("after");
+    const QByteArray fixed = R"(, "", "192.168.1.20", "255.255.255.0", "192.168.1.1")";
+    QTest::newRow("static, joined") << R"("HomeNet", "garden-2024")" + fixed << "192.168.1.20"
+                                    << "192.168.1.20";
+    QTest::newRow("static, password refused") << R"("HomeNet", "wrong-pass")" + fixed << "192.168.1.20"
+                                              << "192.168.1.20";
+    QTest::newRow("static, not in reach") << R"("Nowhere", "wrong-pass")" + fixed << "192.168.1.20"
+                                          << "192.168.1.20";
+    QTest::newRow("static, typed with leading zeros: 020 is octal to lwIP")
+        << QByteArray(R"("HomeNet", "garden-2024", "", "192.168.001.020", "255.255.255.0", "192.168.1.1")")
+        << "192.168.1.16"
+        << "192.168.1.16";
+    QTest::newRow("DHCP, joined") << QByteArray(R"("HomeNet", "garden-2024")") << "0.0.0.0"
+                                  << "192.168.1.50";
+    QTest::newRow("DHCP, password refused") << QByteArray(R"("HomeNet", "wrong-pass")") << "0.0.0.0"
+                                            << "0.0.0.0";
+}
+
+void TestSimulatedBoard::staticAddressBeforeTheJoin()
+{
+    QFETCH(QByteArray, items);
+    QFETCH(QString, during);
+    QFETCH(QString, after);
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    board.knobs.screenWidth = 0;
+    auto port = board.OpenPort();
+    Terminal(port.get(), clock).Type("OPTION WIFI " + items + "\r");
+    clock.Advance(board.knobs.restartGoneAfterMs + board.knobs.restartMs + 1);
+    board.Advance();
+    QVERIFY(board.Joining());
+    QCOMPARE(board.IpAddressText(), during);
+    QCOMPARE(QJsonDocument::fromJson(BoardStateJson(board)).object().value("ipAddress").toString(), during);
+    clock.Advance(board.knobs.connectTimeoutMs);
+    board.Advance();
+    QVERIFY(!board.Joining());
+    port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
     terminal.Type("PRINT MM.INFO(IP ADDRESS)\r");
-    QCOMPARE(terminal.Collect(100), "PRINT MM.INFO(IP ADDRESS)\r\n" + before + "\r\n" + Prompt);
-    clock.Advance(board.knobs.joinAfterMs);
-    terminal.Type("? MM.Info(IP ADDRESS)\r");
-    QCOMPARE(terminal.Collect(100), "? MM.Info(IP ADDRESS)\r\n" + after + "\r\n" + Prompt);
+    QCOMPARE(terminal.Collect(10), "PRINT MM.INFO(IP ADDRESS)\r\n" + after.toLatin1() + "\r\n" + Prompt);
+}
+
+enum InfoFirmware { Current, NoIpInfo, NoStatusInfo };
+
+void TestSimulatedBoard::wifiInfo_data()
+{
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<QByteArray>("question");
+    QTest::addColumn<QByteArray>("answer");
+    const QByteArray refused = "Error : Invalid syntax\r\n" + Colours;
+    QTest::newRow("no settings: no address")
+        << int(Current) << QByteArray("IP ADDRESS") << QByteArray("0.0.0.0\r\n");
+    QTest::newRow("no settings: TCPIP STATUS 0, with the leading space of a number")
+        << int(Current) << QByteArray("TCPIP STATUS") << QByteArray(" 0\r\n");
+    QTest::newRow("no settings: WIFI STATUS 0")
+        << int(Current) << QByteArray("wifi status") << QByteArray(" 0\r\n");
+    for (const char *question : {"IP ADDRESS", "TCPIP STATUS", "WIFI STATUS"})
+        QTest::newRow(qPrintable(QString("older firmware knows no ") + question))
+            << int(NoIpInfo) << QByteArray(question) << refused;
+    QTest::newRow("firmware without link states still has the address")
+        << int(NoStatusInfo) << QByteArray("IP ADDRESS") << QByteArray("0.0.0.0\r\n");
+    QTest::newRow("firmware without link states: TCPIP STATUS is an error")
+        << int(NoStatusInfo) << QByteArray("TCPIP STATUS") << refused;
+    QTest::newRow("firmware without link states: WIFI STATUS is an error")
+        << int(NoStatusInfo) << QByteArray("WIFI STATUS") << refused;
+}
+
+void TestSimulatedBoard::wifiInfo()
+{
+    QFETCH(int, firmware);
+    QFETCH(QByteArray, question);
+    QFETCH(QByteArray, answer);
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    board.knobs.noIpAddressInfo = firmware == NoIpInfo;
+    board.knobs.noLinkStatusInfo = firmware == NoStatusInfo;
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    const QByteArray command = "PRINT MM.INFO(" + question + ")";
+    terminal.Type(command + "\r");
+    QCOMPARE(terminal.Collect(10), command + "\r\n" + answer + Prompt);
 }
 
 void TestSimulatedBoard::savedStateComesBack()
