@@ -15,7 +15,9 @@ constexpr unsigned char LastPrintable = 0x7E;
 // 0x80 to 0x9F are the console's function and editing keys; F2 (0x92) types RUN and Enter, the
 // others do nothing a line could show.
 constexpr unsigned char RunKey = 0x92;
-constexpr qint64 ScanStartFailedWaitMs = 500;
+// WEB SCAN returns this long after it started when no result came (started or not); each result
+// puts it off to 5 s after that result.
+constexpr qint64 ScanGivesUpMs = 500;
 
 // What MMBasic prints after an error and after Ctrl-C, before the prompt: cursor on (ESC[?25h),
 // white on black (ESC[97;40m).
@@ -240,17 +242,32 @@ void SimulatedBoard::ExecuteLine(const QString &rawLine)
 }
 
 // WEB SCAN: the firmware says that the scan has started (or why it could not start), prints each
-// network as it is found, and gives the prompt once none has come for a while (500 ms after a failed
-// start).
+// network as it is found, and gives the prompt once none has come for a while (500 ms after the
+// start when none came at all). Results the chip held back from an abandoned scan come as the next
+// scan starts, before "Performing wifi scan".
 void SimulatedBoard::StartScan()
 {
     state_ = State::Busy;
+    scanResultsDue_.clear();
     if (knobs.scanFails) {
         Emit("Failed to start scan: -4\r\n"); // the Wi-Fi driver's error number when the chip does not answer
-        due_[ScanDone] = at_ + ScanStartFailedWaitMs;
+        due_[ScanDone] = at_ + ScanGivesUpMs;
+        return;
+    }
+    ++scansRun_;
+    const bool lists = scansRun_ > knobs.emptyScans && !knobs.networks.empty();
+    if (lists && knobs.abandonedResultsFirst && knobs.emptyScans > 0) {
+        Emit(ScanText().toLatin1());
+        Emit("\nPerforming wifi scan\r\n");
+        due_[ScanDone] = at_ + ScanGivesUpMs;
         return;
     }
     Emit("\nPerforming wifi scan\r\n");
+    if (!lists) {
+        due_[ScanDone] = at_ + ScanGivesUpMs;
+        return;
+    }
+    scanResultsDue_ = ScanText().toLatin1();
     due_[ScanDone] = at_ + knobs.scanDelayMs;
 }
 

@@ -91,19 +91,20 @@ QString SimulatedBoard::FlashListText() const
 }
 
 // The firmware prints each SSID once, as it first finds it: "ssid: %-32s rssi: %4d chan: %3d mac: ...
-// sec: %u".
+// sec: %u". The name's bytes are padded to 32 bytes, whatever characters they make; the text holds
+// one character per byte, as the console sends them.
 QString SimulatedBoard::ScanText() const
 {
-    QString text;
-    QStringList seen;
+    QByteArray text;
+    std::vector<QByteArray> seen;
     for (const Network &network : knobs.networks) {
-        if (seen.contains(network.ssid))
+        if (std::find(seen.begin(), seen.end(), network.ssid) != seen.end())
             continue;
-        seen << network.ssid;
+        seen.push_back(network.ssid);
         text += "ssid: " + network.ssid.leftJustified(32) +
-                " rssi: " + QString::number(network.rssi).rightJustified(4) +
-                " chan: " + QString::number(network.channel).rightJustified(3) + " mac: " + network.mac +
-                " sec: " + QString::number(network.security) + "\r\n";
+                " rssi: " + QByteArray::number(network.rssi).rightJustified(4) +
+                " chan: " + QByteArray::number(network.channel).rightJustified(3) +
+                " mac: " + network.mac.toLatin1() + " sec: " + QByteArray::number(network.security) + "\r\n";
     }
-    return text;
+    return QString::fromLatin1(text);
 }

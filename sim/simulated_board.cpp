@@ -3,6 +3,7 @@
 #include "sim/simulated_port.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // The firmware's own file on every board: a few bytes it rewrites at each start.
@@ -166,8 +167,7 @@ void SimulatedBoard::OnTimer(int timer)
         Boot();
         break;
     case ScanDone:
-        if (!knobs.scanFails)
-            Emit(ScanText().toLatin1());
+        Emit(std::exchange(scanResultsDue_, QByteArray()));
         state_ = State::Prompt;
         EmitPrompt(false);
         ProcessPendingInput();

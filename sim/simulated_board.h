@@ -36,8 +36,8 @@ public:
     };
 
     struct Network {
-        QString ssid;
-        int rssi = -60; // dBm
+        QByteArray ssid; // as the radio hears it: UTF-8 as a rule, at most 32 bytes; empty when hidden
+        int rssi = -60;  // dBm
         int channel = 1;
         QString mac;
         int security = 0; // the CYW43 auth mode number the firmware prints
@@ -83,6 +83,13 @@ public:
         qint64 scanDelayMs = 2500;            // WEB SCAN prints its list after this
         bool scanFails = false;               // WEB SCAN prints "Failed to start scan: -4" (no Wi-Fi chip)
         std::vector<Network> networks;        // WEB SCAN's list, printed in this (unsorted) order
+        // A board that has not joined a network: results reach WEB SCAN only with the LED heartbeat,
+        // once a second, and it gives up 500 ms after it started when none came. The first this many
+        // WEB SCANs list nothing ("Performing wifi scan", then the prompt 500 ms later).
+        int emptyScans = 0;
+        // The WEB SCAN after an empty one gets what the chip found for the abandoned scan before it,
+        // printed ahead of "Performing wifi scan", and nothing more (its prompt 500 ms later).
+        bool abandonedResultsFirst = false;
         XmodemReceiver::Mode xmodemMode = XmodemReceiver::Mode::Checksum; // NAK (checksum) or "C" (CRC-16)
         qint64 keepAliveMs = 0; // > 0: one keepAliveByte after this much idle time (30000 on real boards)
         char keepAliveByte = ' ';
@@ -305,6 +312,8 @@ private:
     QStringList commands_;
     std::vector<SerialSettings> opens_;
     int restarts_ = 0;
+    int scansRun_ = 0;          // WEB SCANs started since power-on, for knobs.emptyScans
+    QByteArray scanResultsDue_; // what the WEB SCAN under way prints when it ends
     int transfers_ = 0;
     quint64 stateVersion_ = 0;
 };

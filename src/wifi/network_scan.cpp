@@ -4,39 +4,72 @@
 #include "foundation/text_rules.h"
 #include "link/board_commands.h"
 #include "link/board_console.h"
+#include "link/console_text.h"
 
 namespace {
 
 constexpr int ScanOpenSeconds = 5;
-constexpr qint64 ScanSliceMs = 500;
+// The prompt ends a try: a short slice sees it soon after it comes.
+constexpr qint64 ScanSliceMs = 100;
 // A scan of every 2.4 GHz channel takes the board a few seconds; a board that lists nothing by
-// then is not going to.
+// then is not going to. The limit holds for all tries together.
 constexpr qint64 ScanLimitMs = 20000;
+// A board that has not joined a network hands scan results to WEB SCAN only with its LED heartbeat,
+// once a second, and WEB SCAN gives up 500 ms after it started when none came by then: a try often
+// lists nothing. The Wi-Fi chip scans on regardless, and what it found since the last heartbeat
+// comes with the next WEB SCAN, ahead of "Performing wifi scan"; sent at once, the second or third
+// try lists the networks. The fourth is a margin; a board with no network in reach costs four tries
+// of about half a second.
+constexpr int ScanTries = 4;
 
-// Spaces and carriage returns after the prompt do not count: the board may pad its last line.
-bool EndsWithPrompt(const QString &reply)
+// The console is back at its prompt after the WEB SCAN it was given: after the line end that closes
+// the echo, the last line is the prompt alone (its trailing spaces aside). WEB SCAN prints nothing
+// after its prompt, and nothing before it looks like one.
+bool PromptAfterEcho(const QString &reply)
 {
-    QString squeezed = reply;
-    squeezed.remove(QLatin1Char(BoardCommand::CarriageReturn));
-    squeezed.remove(QLatin1Char(' '));
-    return squeezed.endsWith(QLatin1Char(BoardCommand::Prompt));
+    const QString text = RemoveCr(reply);
+    const QLatin1String command(BoardCommand::WebScan);
+    const qsizetype echo = text.indexOf(command);
+    if (echo < 0)
+        return false;
+    const qsizetype lastLineStart = text.lastIndexOf(QLatin1Char('\n')) + 1;
+    if (lastLineStart <= echo + command.size())
+        return false;
+    return TrimTrailingSpaces(text.mid(lastLineStart)) == QString(QLatin1Char(BoardCommand::Prompt));
 }
 
-QString CollectScanReply(BoardConsole &console)
+// One WEB SCAN, read until the prompt comes back after it, a failure line, the deadline or a stop now.
+QString CollectScanReply(BoardConsole &console, qint64 deadline)
 {
     // No CR before the command and nothing dropped: the whole list belongs to the reply.
     console.WriteText(QLatin1String(BoardCommand::WebScan) + QLatin1Char(BoardCommand::CarriageReturn));
     const Clock &clock = console.Tool().clock;
-    const qint64 deadline = clock.Now() + ScanLimitMs;
     QString reply;
     for (;;) {
-        reply += console.Collect(ScanSliceMs);
-        if (reply.contains(QLatin1String("ssid:")) && EndsWithPrompt(reply))
+        AppendConsoleText(reply, console.Collect(ScanSliceMs));
+        if (PromptAfterEcho(reply))
             break;
         // A failed scan prints its line at once; the prompt can take seconds more to follow it.
         if (!ScanFailureLine(reply).isEmpty())
             break;
         if (clock.Now() > deadline || console.StopNow())
+            break;
+    }
+    return RemoveCr(reply);
+}
+
+// WEB SCAN as often as a board that has not joined a network needs: again while a try ends at the
+// prompt having listed nothing, not even a hidden network, and without a failure. Only the last
+// reply is kept.
+QString ScanUntilListed(BoardConsole &console)
+{
+    const qint64 deadline = console.Tool().clock.Now() + ScanLimitMs;
+    QString reply;
+    for (int attempt = 1; attempt <= ScanTries; ++attempt) {
+        reply = CollectScanReply(console, deadline);
+        if (HasNetworkLine(reply) || !ScanFailureLine(reply).isEmpty() || !PromptAfterEcho(reply))
+            break;
+        if (console.StopAsked() || console.Tool().clock.Now() > deadline)
             break;
     }
     return reply;
@@ -90,7 +123,7 @@ ScanResult ScanNetworks(BoardConsole &console, const QString &comPort, bool appe
                     QStringLiteral(": no Pico prompt (>) came back."));
         return result;
     }
-    const QString reply = RemoveCr(CollectScanReply(console));
+    const QString reply = ScanUntilListed(console);
     console.Close();
     if (console.StopNow()) {
         result.outcome = Outcome::Stopped;

@@ -4,11 +4,15 @@
 
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-// WEB SCAN prints one line per network: "ssid: <name padded with spaces> rssi: <dBm> chan: ...".
+// WEB SCAN prints one line per network: "ssid: <name> rssi: <dBm> chan: ...", the name padded with
+// spaces to 32 bytes (a 32-byte name has none) and empty for a hidden network. The line may stand
+// after other text on its line (an echo or a prompt left without its line end), so the marker is
+// looked for anywhere in it.
 const QLatin1String SsidMarker("ssid:");
 const QLatin1String RssiMarker(" rssi:");
 
@@ -29,17 +33,19 @@ QString DecodedName(const QString &name)
     return utf8.hasError() ? name : decoded;
 }
 
-// False for lines that are not a network (the echoed command, the prompt, an error text).
+// False for lines that are not a network (the echoed command, the prompt, an error text). A hidden
+// network's line is a network with an empty name: its name ends where " rssi:" starts, so the
+// padding is never taken for a name, nor "rssi:" after it.
 bool ParseNetworkLine(const QString &line, FoundNetwork &network)
 {
-    if (!TrimSpaces(line).startsWith(SsidMarker))
-        return false;
     const qsizetype p = line.indexOf(SsidMarker);
-    // A name that itself holds " rssi:" is cut there: the board does not quote names.
-    const qsizetype q = line.indexOf(RssiMarker, p);
-    if (q < 0)
+    if (p < 0)
         return false;
     const qsizetype nameStart = p + SsidMarker.size();
+    // A name that itself holds " rssi:" is cut there: the board does not quote names.
+    const qsizetype q = line.indexOf(RssiMarker, nameStart);
+    if (q < 0)
+        return false;
     network.ssid = DecodedName(TrimSpaces(line.mid(nameStart, q - nameStart)));
     const QString strength = TrimSpaces(line.mid(q + RssiMarker.size()));
     network.value = IntegerValue(strength.left(strength.indexOf(QLatin1Char(' '))));
@@ -59,11 +65,22 @@ QString ScanFailureLine(const QString &reply)
     QStringList lines = SplitAtLf(RemoveCr(reply));
     lines.removeLast(); // not ended yet: more of it may come
     for (const QString &line : lines) {
+        FoundNetwork network;
+        if (ParseNetworkLine(line, network))
+            continue;
         const QString trimmed = TrimSpaces(line);
-        if (!trimmed.startsWith(SsidMarker) && TellsFailure(trimmed))
+        if (TellsFailure(trimmed))
             return trimmed;
     }
     return QString();
+}
+
+bool HasNetworkLine(const QString &reply)
+{
+    const QStringList lines = SplitAtLf(reply);
+    FoundNetwork network;
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [&](const QString &line) { return ParseNetworkLine(line, network); });
 }
 
 QVector<FoundNetwork> ParseScanReply(const QString &reply)

@@ -10,7 +10,9 @@ struct FoundNetwork {
 constexpr int MaxFoundNetworks = 60;
 
 // The networks of a WEB SCAN reply (carriage returns already removed), in reply order: one row per
-// SSID with its greatest strength, empty SSIDs left out, at most MaxFoundNetworks rows.
+// SSID with its greatest strength, empty SSIDs (hidden networks) left out, at most MaxFoundNetworks
+// rows. A network line counts wherever it stands, before "Performing wifi scan" too, and wherever
+// "ssid:" starts on its line. Names are decoded as UTF-8 where their bytes are valid UTF-8.
 QVector<FoundNetwork> ParseScanReply(const QString &reply);
 
 // The line of a WEB SCAN reply that says the scan failed, trimmed; empty when there is none. The
@@ -18,6 +20,10 @@ QVector<FoundNetwork> ParseScanReply(const QString &reply);
 // "Failed to start scan: -4" when the chip does not start a scan. Only lines ended by a line feed
 // count, so the line quoted to the user is whole; network lines never count, whatever their names.
 QString ScanFailureLine(const QString &reply);
+
+// Whether the reply (carriage returns already removed) holds a network line, a hidden network's
+// included: a WEB SCAN that printed none gave up before any result reached it.
+bool HasNetworkLine(const QString &reply);
 
 // Strongest first. An exchange sort, so rows of equal strength end in the order it leaves them,
 // which the log and the SSID list show as such.

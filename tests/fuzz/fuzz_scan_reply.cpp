@@ -1,5 +1,6 @@
 // Any WEB SCAN reply: at most 60 networks, none with an empty SSID, no SSID twice, and after the
-// sort every row at least as strong as the next.
+// sort every row at least as strong as the next. A reply that lists a network is never taken for
+// one that listed nothing (which the scan would try again).
 #include "wifi/scan_reply.h"
 
 #include <QSet>
@@ -11,6 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString reply = QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(size));
     QVector<FoundNetwork> networks = ParseScanReply(reply);
     if (networks.size() > MaxFoundNetworks)
+        std::abort();
+    if (!networks.isEmpty() && !HasNetworkLine(reply))
         std::abort();
     QSet<QString> seen;
     for (const FoundNetwork &n : networks) {

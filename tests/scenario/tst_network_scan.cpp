@@ -9,6 +9,7 @@ namespace {
 
 const QString Password = "s3cret-pw";
 const QString AskingLine = "Asking the Pico to scan for Wi-Fi networks on COM3 ...";
+const QString AskingOnCom5 = "Asking the Pico to scan for Wi-Fi networks on COM5 ...";
 const QString NothingLine = "No networks found. Reply from the Pico:";
 
 // The tool on a simulated board at COM3; the form as a user left it.
@@ -32,6 +33,26 @@ struct Bench : ToolFixture {
 
 enum ScanCase { Lists, Fails, ListsNothing, NoBoard, NoPrompt, FailsWithAnsi };
 
+// What the board prints after each WEB SCAN: bytes, each this many ms after the command.
+using ScanScript = QList<QPair<qint64, QByteArray>>;
+
+// The firmware's own bytes (MMBasic for the Pico W with a simulated Wi-Fi chip).
+const QByteArray Echo = "WEB SCAN\r\n";
+const QByteArray Performing = "\nPerforming wifi scan\r\n";
+const QByteArray FirmwarePrompt = "> \x1b[?7h";
+const QByteArray NeighbourLine =
+    "ssid: Neighbour                        rssi:  -80 chan:   1 mac: a4:91:b1:3e:77:02 sec: 7\r\n";
+const QByteArray HiddenLine =
+    "ssid:                                  rssi:  -71 chan:   3 mac: 3c:84:6a:51:07:2f sec: 5\r\n";
+const QByteArray HomeNetLine =
+    "ssid: HomeNet                          rssi:  -48 chan:   6 mac: 3c:84:6a:51:07:2e sec: 5\r\n";
+const QByteArray OpenCafeLine =
+    "ssid: OpenCafe                         rssi:  -59 chan:   9 mac: f0:9f:c2:10:33:8b sec: 0\r\n";
+const QByteArray CafeLine =
+    "ssid: Caf\xc3\xa9-5                          rssi:  -67 chan:  11 mac: 9c:53:22:0b:c4:15 sec: 5\r\n";
+const QByteArray LongNameLine =
+    "ssid: Long-SSID-with-exactly-32-bytes! rssi:  -74 chan:  13 mac: 00:1d:7e:9a:61:40 sec: 5\r\n";
+
 void CheckLeftAlone(const Bench &b, const QStringList &items)
 {
     QCOMPARE(b.window.Text(ControlId::ComboSsid), QString("Typed Net"));
@@ -46,6 +67,7 @@ void CheckLeftAlone(const Bench &b, const QStringList &items)
 } // namespace
 
 Q_DECLARE_METATYPE(ScanCase)
+Q_DECLARE_METATYPE(ScanScript)
 
 class NetworkScanTest : public QObject {
     Q_OBJECT
@@ -55,6 +77,10 @@ private slots:
     void scan();
     void noPortChosenAsksForOne();
     void networkNamesFromRealAccessPoints();
+    void firmwareReplies_data();
+    void firmwareReplies();
+    void boardNotJoined_data();
+    void boardNotJoined();
     void driverFailureWithoutErrorIsToldAtOnce();
 };
 
@@ -72,22 +98,24 @@ void NetworkScanTest::scan_data()
     const QStringList found{"Charlie", "Bravo", "Alpha"};
     const QStringList earlier{"Earlier Net"};
     // Open and settle 500 ms and the prompt 1500 ms; the board lists after 2500 ms, which the
-    // 500 ms slice that starts then reads.
+    // 100 ms slice that starts then reads.
     QTest::newRow("networks listed strongest first, log cleared")
-        << Lists << false << listed << found << qint64(5000);
+        << Lists << false << listed << found << qint64(4600);
     QTest::newRow("networks listed after the earlier lines")
-        << Lists << true << listed << found << qint64(5000);
-    // A board that fails the scan with an error line answers at once: the first 500 ms slice ends it.
+        << Lists << true << listed << found << qint64(4600);
+    // A board that fails the scan with an error line answers at once: the first 100 ms slice ends it.
     const QStringList failed{AskingLine,
                              "The Pico could not scan for Wi-Fi networks: Error : WiFi scan failed"};
     QTest::newRow("an error text ends the collection and is told as a failure")
-        << Fails << false << failed << earlier << qint64(2500);
+        << Fails << false << failed << earlier << qint64(2100);
     QTest::newRow("an error reply with ANSI sequences before the prompt shows no escape bytes")
-        << FailsWithAnsi << false << failed << earlier << qint64(2500);
-    QTest::newRow("a board that lists nothing is read for 20 s and one more slice")
+        << FailsWithAnsi << false << failed << earlier << qint64(2100);
+    // No network in reach: each WEB SCAN gives up 500 ms after it started, and its prompt ends the
+    // try in the 100 ms slice it comes in: four tries of 600 ms, only the last reply shown.
+    QTest::newRow("a board that lists nothing is scanned four times, each ended at its prompt")
         << ListsNothing << true
         << QStringList{AskingLine, NothingLine, "WEB SCAN", "Performing wifi scan", "> "} << earlier
-        << qint64(22500);
+        << qint64(2000 + 4 * 600);
     QTest::newRow("no port opens within 5 s")
         << NoBoard << false
         << QStringList{AskingLine, "Could not open COM3. There is no such device: is the Pico plugged in?"}
@@ -127,10 +155,13 @@ void NetworkScanTest::scan()
     QCOMPARE(b.clock.Now(), endTime);
     CheckLeftAlone(b, items);
     if (outcome == Lists || outcome == Fails) {
-        // No CR before the command and nothing in between: the whole answer is the list.
+        // No CR before the command and nothing in between: the whole answer is the list. A failure
+        // is not tried again.
         QCOMPARE(b.board.Written(), QByteArray("\rWEB SCAN\r"));
         QCOMPARE(b.board.Commands(), QStringList{"WEB SCAN"});
     }
+    if (outcome == ListsNothing)
+        QCOMPARE(b.board.Written(), QByteArray("\rWEB SCAN\rWEB SCAN\rWEB SCAN\rWEB SCAN\r"));
     QCOMPARE(b.window.Focus(), outcome == Lists ? ControlId::ComboSsid : ControlId::LabelComPort);
 }
 
@@ -158,10 +189,11 @@ void NetworkScanTest::networkNamesFromRealAccessPoints()
 {
     Bench b;
     b.board.knobs.networks = {{"MirrorNet", -70, 1, "28:87:ba:00:00:09", 7},
-                              {QString::fromLatin1("Caf\xc3\xa9"), -60, 6, "28:87:ba:00:00:0a", 7},
-                              {QString::fromLatin1("Bad\xe9UTF8"), -65, 6, "28:87:ba:00:00:0b", 7}};
+                              {"Caf\xc3\xa9", -60, 6, "28:87:ba:00:00:0a", 7},
+                              {"Bad\xe9UTF8", -65, 6, "28:87:ba:00:00:0b", 7}};
     for (int i = 0; i < 20; ++i)
-        b.board.knobs.networks.push_back({QString("Street %1").arg(i), -80, 11, "28:87:ba:00:01:00", 7});
+        b.board.knobs.networks.push_back(
+            {"Street " + QByteArray::number(i), -80, 11, "28:87:ba:00:01:00", 7});
     // The list takes a few slices to arrive; a name holding "rror" must not end the collection.
     b.board.knobs.perByteDelayMs = 1;
 
@@ -175,6 +207,130 @@ void NetworkScanTest::networkNamesFromRealAccessPoints()
     QCOMPARE(log.value(3), QString::fromUtf8("  Bad\u00e9UTF8   (-65 dBm)"));
     QCOMPARE(log.value(4), "  MirrorNet   (-70 dBm)");
     QCOMPARE(b.window.Items(ControlId::ComboSsid).value(0), QString::fromUtf8("Caf\u00e9"));
+}
+
+// The firmware's bytes and times after WEB SCAN, the same after every try. Open and settle 500 ms,
+// the prompt 1500 ms: WEB SCAN goes out at 2000 ms and is read in 100 ms slices.
+void NetworkScanTest::firmwareReplies_data()
+{
+    QTest::addColumn<ScanScript>("script");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<int>("tries");
+    QTest::addColumn<qint64>("endTime");
+
+    const QByteArray allSix =
+        NeighbourLine + HiddenLine + HomeNetLine + OpenCafeLine + CafeLine + LongNameLine;
+    const QStringList fiveListed{
+        AskingOnCom5,
+        "5 network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:",
+        "  HomeNet   (-48 dBm)",
+        "  OpenCafe   (-59 dBm)",
+        QString::fromUtf8("  Caf\u00e9-5   (-67 dBm)"),
+        "  Long-SSID-with-exactly-32-bytes!   (-74 dBm)",
+        "  Neighbour   (-80 dBm)"};
+    // Read for 20 s, this scan took 22 s and listed nothing, though its prompt came at 2.5 s.
+    QTest::newRow("a scan that gave up is ended at its prompt 500 ms in, not after 20 s, four times")
+        << ScanScript{{0, Echo + Performing}, {500, FirmwarePrompt}}
+        << QStringList{AskingOnCom5, NothingLine, "WEB SCAN", "Performing wifi scan", "> "} << 4
+        << qint64(2000 + 4 * 600);
+    // A joined board, as measured: the results as the chip reaches each channel, the prompt 5 s after
+    // the last. Names padded to 32 bytes; the hidden network's line has no name at all.
+    QTest::newRow("the whole list: a UTF-8 name and a 32-byte name listed, the hidden network not")
+        << ScanScript{{0, Echo + Performing}, {150, NeighbourLine},  {350, HiddenLine},
+                      {660, HomeNetLine},     {1010, OpenCafeLine},  {1210, CafeLine},
+                      {1460, LongNameLine},   {6460, FirmwarePrompt}}
+        << fiveListed << 1 << qint64(2000 + 6500);
+    // A board that has not joined: results only with the heartbeat, a second apart; the prompt 5 s
+    // after the last. A pause between bursts is not the end.
+    QTest::newRow("results in bursts a second apart are read to the prompt")
+        << ScanScript{{0, Echo + Performing},
+                      {300, NeighbourLine + HiddenLine},
+                      {1300, HomeNetLine + OpenCafeLine},
+                      {2300, CafeLine + LongNameLine},
+                      {7300, FirmwarePrompt}}
+        << fiveListed << 1 << qint64(2000 + 7400); // the prompt comes as a slice ends: the next reads it
+    QTest::newRow("an abandoned scan's results before \"Performing wifi scan\" are listed")
+        << ScanScript{{0, Echo + allSix + Performing}, {500, FirmwarePrompt}} << fiveListed << 1
+        << qint64(2000 + 600);
+    // A scan that listed, if only a hidden network, went its whole way: trying again finds no more.
+    QTest::newRow("a hidden network alone is a scan that listed: not tried again, nothing offered")
+        << ScanScript{{0, Echo + Performing}, {350, HiddenLine}, {5350, FirmwarePrompt}}
+        << QStringList{AskingOnCom5,
+                       NothingLine,
+                       "WEB SCAN",
+                       "Performing wifi scan",
+                       "ssid:                                  rssi:  -71 chan:   3 mac: 3c:84:6a:51:07:2f "
+                       "sec: 5",
+                       "> "}
+        << 1 << qint64(2000 + 5400);
+}
+
+void NetworkScanTest::firmwareReplies()
+{
+    QFETCH(ScanScript, script);
+    QFETCH(QStringList, log);
+    QFETCH(int, tries);
+    QFETCH(qint64, endTime);
+    ScriptedToolFixture b;
+    b.window.SetText(ControlId::ComboComPort, "COM5");
+    b.board.Answer("\r", "\r\n> \x1b[?7h");
+    for (const auto &[delay, bytes] : script)
+        b.board.Answer("WEB SCAN\r", bytes, delay);
+
+    ScanIntoForm(b.ctx, false);
+
+    QCOMPARE(b.window.Log(), log);
+    QCOMPARE(b.board.Written(), "\r" + QByteArray("WEB SCAN\r").repeated(tries));
+    QCOMPARE(b.clock.Now(), endTime);
+    QVERIFY(!b.board.IsOpen());
+}
+
+// A board that has not joined a network lists nothing on some WEB SCANs (knobs.emptyScans of them
+// before one lists), each giving up 500 ms after it started: the scan is tried again at once.
+void NetworkScanTest::boardNotJoined_data()
+{
+    QTest::addColumn<int>("emptyScans");
+    QTest::addColumn<bool>("abandonedResultsFirst");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<int>("tries");
+    QTest::addColumn<qint64>("endTime");
+
+    // Each empty try: 600 ms. The try that lists: 2500 ms to the list and prompt, read by the slice
+    // after it, or its prompt 500 ms in when the results come first.
+    QTest::newRow("the second try lists what the first missed")
+        << 1 << false << true << 2 << qint64(2000 + 600 + 2600);
+    QTest::newRow("the fourth and last try still counts")
+        << 3 << false << true << 4 << qint64(2000 + 3 * 600 + 2600);
+    QTest::newRow("the tries run out: four empty scans, the last reply shown")
+        << 4 << false << false << 4 << qint64(2000 + 4 * 600);
+    QTest::newRow("the abandoned scan's results, before \"Performing wifi scan\", are listed")
+        << 1 << true << true << 2 << qint64(2000 + 600 + 600);
+}
+
+void NetworkScanTest::boardNotJoined()
+{
+    QFETCH(int, emptyScans);
+    QFETCH(bool, abandonedResultsFirst);
+    QFETCH(bool, listed);
+    QFETCH(int, tries);
+    QFETCH(qint64, endTime);
+    Bench b;
+    b.board.knobs.emptyScans = emptyScans;
+    b.board.knobs.abandonedResultsFirst = abandonedResultsFirst;
+
+    const Outcome outcome = ScanIntoForm(b.ctx, false);
+
+    const QStringList log =
+        listed ? QStringList{AskingLine,
+                             "3 network(s) found (2.4 GHz only, strongest first). Open the SSID list and "
+                             "pick one:",
+                             "  Charlie   (-40 dBm)", "  Bravo   (-50 dBm)", "  Alpha   (-50 dBm)"}
+               : QStringList{AskingLine, NothingLine, "WEB SCAN", "Performing wifi scan", "> "};
+    QCOMPARE(b.window.Log(), log);
+    QCOMPARE(outcome, listed ? Outcome::Done : Outcome::Failed);
+    QCOMPARE(b.board.Commands(), QStringList(tries, "WEB SCAN"));
+    QCOMPARE(b.clock.Now(), endTime);
+    CheckLeftAlone(b, listed ? QStringList{"Charlie", "Bravo", "Alpha"} : QStringList{"Earlier Net"});
 }
 
 // The Pico W firmware without a working Wi-Fi chip: its driver's failure holds no "rror", and the

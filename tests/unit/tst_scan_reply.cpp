@@ -4,12 +4,24 @@
 
 namespace {
 
-// A WEB SCAN line as the board prints it: the name padded to 32 characters.
-QString ScanLine(const QString &ssid, int rssi)
+// A WEB SCAN line as the board prints it: the name padded to 32 bytes, one character per byte.
+QString ScanLine(const QByteArray &ssid, int rssi)
 {
-    return QStringLiteral("ssid: %1 rssi: %2 chan: 6 mac: 28:87:ba:12:34:56 sec: 7")
-        .arg(ssid.leftJustified(32), QString::number(rssi));
+    return QString::fromLatin1("ssid: " + ssid.leftJustified(32) + " rssi: " + QByteArray::number(rssi) +
+                               " chan: 6 mac: 28:87:ba:12:34:56 sec: 7");
 }
+
+// Lines of the firmware's own WEB SCAN, as the console hands them over (one character per byte).
+const QString CafeLine = QString::fromLatin1(
+    "ssid: Caf\xc3\xa9-5                          rssi:  -67 chan:  11 mac: 9c:53:22:0b:c4:15 sec: 5");
+const QString LongNameLine =
+    "ssid: Long-SSID-with-exactly-32-bytes! rssi:  -74 chan:  13 mac: 00:1d:7e:9a:61:40 sec: 5";
+const QString HiddenLine =
+    "ssid:                                  rssi:  -71 chan:   3 mac: 3c:84:6a:51:07:2f sec: 5";
+const QString HomeNetLine =
+    "ssid: HomeNet                          rssi:  -48 chan:   6 mac: 3c:84:6a:51:07:2e sec: 5";
+const QString NeighbourLine =
+    "ssid: Neighbour                        rssi:  -80 chan:   1 mac: a4:91:b1:3e:77:02 sec: 7";
 
 QStringList Listed(const QVector<FoundNetwork> &networks)
 {
@@ -30,6 +42,8 @@ private slots:
     void tableIsCappedAtSixty();
     void failureLine_data();
     void failureLine();
+    void networkLine_data();
+    void networkLine();
 };
 
 void ScanReplyTest::parseAndSort_data()
@@ -49,9 +63,17 @@ void ScanReplyTest::parseAndSort_data()
     QTest::newRow("SSIDs differing in case are different networks")
         << ScanLine("home", -70) + "\n" + ScanLine("Home", -60) << QStringList{"home -70", "Home -60"}
         << QStringList{"Home -60", "home -70"};
-    QTest::newRow("an empty SSID (hidden network) is not listed")
-        << ScanLine("", -30) + "\n" + ScanLine("Home", -60) << QStringList{"Home -60"}
-        << QStringList{"Home -60"};
+    QTest::newRow("a hidden network is not listed, nor read as a network named \"rssi:\"")
+        << HiddenLine + "\n" + HomeNetLine << QStringList{"HomeNet -48"} << QStringList{"HomeNet -48"};
+    QTest::newRow("a UTF-8 name padded to 32 bytes is decoded, its padding dropped")
+        << CafeLine << QStringList{QString::fromUtf8("Caf\u00e9-5 -67")}
+        << QStringList{QString::fromUtf8("Caf\u00e9-5 -67")};
+    QTest::newRow("a 32-byte name has no padding and is read whole")
+        << LongNameLine << QStringList{"Long-SSID-with-exactly-32-bytes! -74"}
+        << QStringList{"Long-SSID-with-exactly-32-bytes! -74"};
+    QTest::newRow("an abandoned scan's results before \"Performing wifi scan\" are listed")
+        << "WEB SCAN\n" + HomeNetLine + "\n\nPerforming wifi scan\n" + NeighbourLine + "\n> "
+        << QStringList{"HomeNet -48", "Neighbour -80"} << QStringList{"HomeNet -48", "Neighbour -80"};
     QTest::newRow("inner spaces stay, end spaces go")
         << "ssid:   My Home Net    rssi: -55 chan: 1" << QStringList{"My Home Net -55"}
         << QStringList{"My Home Net -55"};
@@ -61,8 +83,10 @@ void ScanReplyTest::parseAndSort_data()
         << ScanLine("Mirror", -61) << QStringList{"Mirror -61"} << QStringList{"Mirror -61"};
     QTest::newRow("a line indented by spaces still counts")
         << "   " + ScanLine("Indented", -33) << QStringList{"Indented -33"} << QStringList{"Indented -33"};
-    QTest::newRow("a line with ssid: later in it is not a network")
-        << "> x ssid: Fake rssi: -10" << QStringList{} << QStringList{};
+    QTest::newRow("a network line glued after the prompt is read")
+        << "> " + HomeNetLine << QStringList{"HomeNet -48"} << QStringList{"HomeNet -48"};
+    QTest::newRow("a network line glued after the echo is read, the echo not in its name")
+        << "WEB SCAN" + NeighbourLine << QStringList{"Neighbour -80"} << QStringList{"Neighbour -80"};
     QTest::newRow("a line without rssi is skipped") << "ssid: Lost chan: 3\n"
                                                     << QStringList{} << QStringList{};
     QTest::newRow("\"rssi:\" needs the space before it")
@@ -71,8 +95,6 @@ void ScanReplyTest::parseAndSort_data()
         << "ssid: Net rssi:   -67 dBm" << QStringList{"Net -67"} << QStringList{"Net -67"};
     QTest::newRow("a strength without digits reads 0")
         << "ssid: Net rssi: n/a" << QStringList{"Net 0"} << QStringList{"Net 0"};
-    QTest::newRow("a tab is not trimmed from the line")
-        << "\tssid: Net rssi: -1" << QStringList{} << QStringList{};
     QTest::newRow("an error text lists nothing")
         << "WEB SCAN\nError : WiFi not enabled\n> " << QStringList{} << QStringList{};
     QTest::newRow("an empty reply lists nothing") << "" << QStringList{} << QStringList{};
@@ -93,7 +115,7 @@ void ScanReplyTest::tableIsCappedAtSixty()
 {
     QString reply;
     for (int i = 1; i <= 61; ++i)
-        reply += ScanLine(QStringLiteral("Net%1").arg(i), -90 + i % 30) + "\n";
+        reply += ScanLine("Net" + QByteArray::number(i), -90 + i % 30) + "\n";
     // Networks already in the table still take a better value after the cap is reached.
     reply += ScanLine("Net1", -5) + "\n";
     QVector<FoundNetwork> networks = ParseScanReply(reply);
@@ -125,8 +147,32 @@ void ScanReplyTest::failureLine_data()
     QTest::newRow("network names holding \"rror\" or \"failed\" are networks")
         << ScanLine("MirrorNet", -70) + "\n" + ScanLine("failed-ap", -60) + "\n> "
         << "";
+    QTest::newRow("a network glued after the prompt is no failure, whatever its name")
+        << "> " + ScanLine("failed-ap", -60) + "\n> "
+        << "";
     QTest::newRow("a list without failure") << ScanLine("Net", -50) + "\n> "
                                             << "";
+}
+
+void ScanReplyTest::networkLine_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("listed");
+
+    QTest::newRow("a scan that gave up before any result lists nothing")
+        << "WEB SCAN\n\nPerforming wifi scan\n> " << false;
+    QTest::newRow("a hidden network alone is a scan that listed, not an empty one")
+        << "WEB SCAN\n\nPerforming wifi scan\n" + HiddenLine + "\n> " << true;
+    QTest::newRow("a network glued after the prompt counts") << "WEB SCAN\n> " + HomeNetLine << true;
+    QTest::newRow("a failure lists nothing") << "WEB SCAN\nFailed to start scan: -4\n> " << false;
+    QTest::newRow("\"ssid:\" without its strength is no network line") << "ssid: Lost chan: 3\n> " << false;
+}
+
+void ScanReplyTest::networkLine()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, listed);
+    QCOMPARE(HasNetworkLine(reply), listed);
 }
 
 void ScanReplyTest::failureLine()

@@ -77,6 +77,7 @@ private slots:
     void portIsExclusiveAndNamed();
     void installCommands();
     void webScan();
+    void webScanWithoutJoining();
     void xmodemReceive_data();
     void xmodemReceive();
     void xmodemEotWaitsForQuietLine();
@@ -569,6 +570,36 @@ void TestSimulatedBoard::webScan()
     board.knobs.scanFails = true;
     terminal.Type("WEB SCAN\r");
     QCOMPARE(terminal.Collect(499), QByteArray("WEB SCAN\r\nFailed to start scan: -4\r\n"));
+    QCOMPARE(terminal.Collect(1), Prompt);
+}
+
+// A board that has not joined: the first WEB SCAN gives up 500 ms after it started, listing nothing;
+// the next one prints what the chip found for the abandoned scan before "Performing wifi scan". Names
+// are padded to 32 bytes (a UTF-8 name has fewer characters), a 32-byte name not at all.
+void TestSimulatedBoard::webScanWithoutJoining()
+{
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    board.knobs.networks = {{"Caf\xc3\xa9-5", -67, 11, "9c:53:22:0b:c4:15", 5},
+                            {"", -71, 3, "3c:84:6a:51:07:2f", 5},
+                            {"Long-SSID-with-exactly-32-bytes!", -74, 13, "00:1d:7e:9a:61:40", 5}};
+    board.knobs.emptyScans = 1;
+    board.knobs.abandonedResultsFirst = true;
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    terminal.Type("WEB SCAN\r");
+    QCOMPARE(terminal.Collect(499), QByteArray("WEB SCAN\r\n\nPerforming wifi scan\r\n"));
+    QCOMPARE(terminal.Collect(1), Prompt);
+    terminal.Type("WEB SCAN\r");
+    QCOMPARE(
+        terminal.Collect(499),
+        QByteArray(
+            "WEB SCAN\r\n"
+            "ssid: Caf\xc3\xa9-5                          rssi:  -67 chan:  11 mac: 9c:53:22:0b:c4:15 sec: "
+            "5\r\n"
+            "ssid:                                  rssi:  -71 chan:   3 mac: 3c:84:6a:51:07:2f sec: 5\r\n"
+            "ssid: Long-SSID-with-exactly-32-bytes! rssi:  -74 chan:  13 mac: 00:1d:7e:9a:61:40 sec: 5\r\n"
+            "\nPerforming wifi scan\r\n"));
     QCOMPARE(terminal.Collect(1), Prompt);
 }
 
