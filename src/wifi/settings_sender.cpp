@@ -7,6 +7,7 @@
 #include "wifi/settings_validation.h"
 #include "wifi/stored_wifi_line.h"
 
+#include <QRegularExpression>
 #include <optional>
 
 namespace {
@@ -135,6 +136,20 @@ QString AnsweredLine(const QString &reply, const QString &query)
     return QString();
 }
 
+// The number a PRINT of the board answered: the last number on the first line after the echo that
+// ends in one (stray bytes may stand before it); empty when none does.
+QString StatusAnswer(const QString &reply, const QString &query)
+{
+    static const QRegularExpression number(QStringLiteral("(-?\\d+)$"));
+    for (const QString &line : SplitAtLf(RemoveCr(reply))) {
+        const QString trimmed = TrimSpaces(line);
+        const QRegularExpressionMatch match = number.match(trimmed);
+        if (!trimmed.contains(query) && match.hasMatch())
+            return match.captured(1);
+    }
+    return QString();
+}
+
 // The address in "Connected <address>", the line the firmware prints once it has joined at its
 // start; empty when the start-up lines do not hold it (the port was not open yet, or it failed).
 QString ConnectedAddress(const QString &bootText)
@@ -196,7 +211,7 @@ JoinCheck CheckJoin(BoardConsole &console, const QString &bootText)
                 return {JoinCheck::NotJoined, QString()};
             return {JoinCheck::CannotTell, QString()};
         }
-        const QString answer = AnsweredLine(reply, query);
+        const QString answer = StatusAnswer(reply, query);
         const int status = int(IntegerValue(answer));
         if (status == LinkUp)
             return {JoinCheck::Joined, JoinedAddress(console, bootText)};

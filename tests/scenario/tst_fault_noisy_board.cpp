@@ -136,6 +136,7 @@ void FaultNoisyBoardTest::sendSettings()
     ToolFixture f;
     SimulatedBoard &board = f.boards.Add(Port, Preset::New);
     ApplyNoise(board, noise);
+    board.knobs.joinable = {{"MyHome", Password}};
     f.window.SetText(ControlId::ComboSsid, "MyHome");
     f.window.SetText(ControlId::FieldPassword, Password);
     f.window.SetText(ControlId::FieldMask, QString());
@@ -146,8 +147,7 @@ void FaultNoisyBoardTest::sendSettings()
     // Identification with a FILES listing cut at its 60 s limit, then a scan cut at its 20 s.
     QVERIFY2(f.clock.Now() < 100000, qPrintable(QString::number(f.clock.Now())));
     const QStringList log = f.window.Log();
-    const bool done = log.contains("Done. Look for the Wi-Fi line above. The Pico's address is shown in its "
-                                   "start-up messages.");
+    const bool done = log.contains("Done.");
     if (Readable(noise))
         QVERIFY2(done, qPrintable(log.join('\n')));
     if (done)

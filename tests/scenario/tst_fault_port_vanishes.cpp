@@ -83,7 +83,7 @@ void ArmFault(ToolFixture &f, FaultPlan &plan)
         if (plan.fault == Fault::UnplugBack)
             f.boards.Replug(Port);
         if (plan.fault == Fault::RemovedAndReplaced)
-            f.boards.Add(Port, Preset::New);
+            f.boards.Add(Port, Preset::New).knobs.joinable = {{"MyHome", Password}};
     });
 }
 
@@ -93,7 +93,7 @@ void Recover(ToolFixture &f)
     f.window.OnPump(nullptr);
     SimulatedBoard *board = f.boards.Find(Port);
     if (!board) {
-        f.boards.Add(Port, Preset::New);
+        f.boards.Add(Port, Preset::New).knobs.joinable = {{"MyHome", Password}};
         return;
     }
     board->knobs.staysAwayAfterRestart = false;
@@ -241,7 +241,10 @@ void FaultPortVanishesTest::sendSettings()
         if (ending.startsWith("The Pico stored the settings but has not joined") ||
             ending.startsWith("The Pico joined"))
             ending = log.at(log.lastIndexOf(ending) - 1);
-        QVERIFY2(SendEndings.contains(ending) || ending.startsWith("WARNING: the Pico holds"),
+        // A board cut off while it joined (unplugged, restarted on its own) may not be on the network:
+        // said so, never "Done.".
+        QVERIFY2(SendEndings.contains(ending) || ending.startsWith("WARNING: the Pico holds") ||
+                     ending.startsWith("The Pico stored the settings but could not join \"MyHome\""),
                  qPrintable(QString("after %1 commands: %2").arg(n).arg(ending)));
         // Success is only reported for settings that the board in that port really holds.
         if (ending.startsWith("Done.")) {
@@ -254,8 +257,7 @@ void FaultPortVanishesTest::sendSettings()
         f.window.ResetPumpGap();
         SendFormSettings(f.ctx);
         CheckCleanEnd(f);
-        // Stored: "Done." whether or not the board in the port then joins (a board plugged in its place
-        // does not know the network).
+        // Stored and joined: "Done." (a board plugged in its place is in reach of the network too).
         QVERIFY2(std::any_of(f.window.Log().begin(), f.window.Log().end(),
                              [](const QString &line) { return line.startsWith("Done."); }),
                  qPrintable(f.window.Log().join('\n')));

@@ -180,10 +180,12 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
 
     const QStringList &log = b.window.Log();
     QCOMPARE(log.first(), QString("Install on COM3: the boot loader and 29 files (311 KB)."));
-    QStringList expected{"1/6  Connecting ...",  "2/6  Clearing the old program ...",
-                         "> OPTION AUTORUN OFF", "  waiting for the Pico to restart ...",
-                         "  Pico is back.",      "> FLASH ERASE ALL",
-                         "  Pico is back.",      "> NEW"};
+    // The firmware saves AUTORUN and erases its flash slots without a restart: nothing is waited for.
+    const QString noRestart = "  the Pico is at its prompt: no restart.";
+    QStringList expected{"1/6  Connecting ...", "2/6  Clearing the old program ...",
+                         "> OPTION AUTORUN OFF", noRestart,
+                         "> FLASH ERASE ALL", noRestart,
+                         "> NEW"};
     for (const char *name :
          {"updater.bas", "timer.bas", "timer_prev.bas", "upd.flag", "new.bas", "new.enc", "new.ok"})
         expected << QString("> If Dir$(\"%1\", FILE) <> \"\" Then Kill \"%1\"").arg(name);
@@ -194,8 +196,7 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
              << "3/6  Boot loader ..."
              << "> FLASH OVERWRITE 1"
              << "> FLASH LIST"
-             << "> OPTION AUTORUN 1,NORESET"
-             << "  Pico is back."
+             << "> OPTION AUTORUN 1,NORESET" << noRestart
              << "4/6  Sending files ...";
     for (int i = 1; i < CarriedTable.size(); ++i)
         expected << QString("  %1  (%2 bytes)").arg(CarriedTable[i].name).arg(CarriedTable[i].size);
@@ -260,9 +261,10 @@ void InstallSequenceTest::installFollowsABoardThatComesBackRenamed()
     QCOMPARE(b.Install(), Outcome::Done);
 
     const QStringList &log = b.window.Log();
-    VERIFY_IN_ORDER(log, (QStringList{"> OPTION AUTORUN OFF", "  waiting for the Pico to restart ...",
-                                      "The Pico came back as COM4.", "  Pico is back.", "> FLASH ERASE ALL",
-                                      "  Pico is back.", "6/6  Starting the timer ...",
+    VERIFY_IN_ORDER(log, (QStringList{"> OPTION TFTP OFF", "  waiting for the Pico to restart ...",
+                                      "The Pico came back as COM4.", "  Pico is back.",
+                                      "> OPTION TELNET CONSOLE OFF", "  Pico is back.",
+                                      "6/6  Starting the timer ...",
                                       "  Timer running at http://192.168.1.50", "", DoneLine}));
     QCOMPARE(log.count("The Pico came back as COM4."), 1);
     QVERIFY(!log.join('\n').contains("trying"));
@@ -276,7 +278,7 @@ void InstallSequenceTest::installFollowsABoardThatComesBackRenamed()
     QVERIFY(!b.ctx.console.IsOpen());
 }
 
-// A board with files is plugged in while ours restarts after OPTION AUTORUN OFF and gets COM3. The
+// A board with files is plugged in while ours restarts after OPTION TFTP OFF and gets COM3. The
 // install must never erase it: only the port with our board's USB serial number is used.
 void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName_data()
 {
@@ -289,13 +291,13 @@ void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName_data()
     QTest::newRow("ours away: stops, the other board untouched")
         << ""
         << "0000000000000007"
-        << StopLines("the Pico did not come back after OPTION AUTORUN OFF.", 2);
+        << StopLines("the Pico did not come back after OPTION TFTP OFF.", 2);
     QTest::newRow("both with one serial number: stops, neither used")
         << "COM4"
         << "E6614C311B2C3D4E"
         << (QStringList{"COM3 and COM4 carry the same USB serial number as this Pico (E6614C311B2C3D4E), so "
                         "it is not known which one it is: neither is used. Unplug the other board."} +
-            StopLines("the Pico did not come back after OPTION AUTORUN OFF.", 2));
+            StopLines("the Pico did not come back after OPTION TFTP OFF.", 2));
 }
 
 void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName()
@@ -314,10 +316,10 @@ void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName()
 
     b.Install();
 
-    QCOMPARE(other.Written(), QByteArray()); // no FLASH ERASE ALL, no NEW, no file, not even a Ctrl-C
+    QCOMPARE(other.Written(), QByteArray()); // no NEW, no file, not even a Ctrl-C
     QVERIFY(other.files == otherFiles);
     VERIFY_IN_ORDER(b.window.Log(),
-                    (QStringList{"> OPTION AUTORUN OFF", "  waiting for the Pico to restart ..."} + lines));
+                    (QStringList{"> OPTION TFTP OFF", "  waiting for the Pico to restart ..."} + lines));
     QCOMPARE(b.board.Commands().first(), QString("OPTION AUTORUN OFF"));
     QVERIFY(!b.ctx.console.IsOpen());
 }
@@ -420,12 +422,9 @@ void InstallSequenceTest::stopReasons_data()
     QTest::newRow("no prompt") << "no prompt"
                                << "no Pico prompt (>) came back on COM3." << 1;
     for (const char *command :
-         {"OPTION AUTORUN OFF", "FLASH ERASE ALL", "OPTION TFTP OFF", "OPTION TELNET CONSOLE OFF"})
+         {"OPTION TFTP OFF", "OPTION TELNET CONSOLE OFF"})
         QTest::newRow(qPrintable(QString("gone after ") + command))
             << command << QString("the Pico did not come back after %1.").arg(command) << 2;
-    QTest::newRow("gone after OPTION AUTORUN 1,NORESET")
-        << "OPTION AUTORUN 1,NORESET"
-        << "the Pico did not come back after OPTION AUTORUN." << 3;
     QTest::newRow("boot loader transfer refused") << "xmodem error"
                                                   << "the boot loader transfer failed." << 3;
     QTest::newRow("FLASH LIST names the boot loader only in capitals")
