@@ -5,6 +5,11 @@
 
 #include <QtTest>
 
+// The whole log on a mismatch, so a changed transcript is read at a glance.
+#define COMPARE_LOG(actual, expected)                                                                        \
+    QVERIFY2((actual) == (expected),                                                                         \
+             qPrintable("log:\n" + (actual).join('\n') + "\n--- expected:\n" + (expected).join('\n')))
+
 namespace {
 
 const QString Password = " s3cret pw "; // spaces at its ends are part of it and are sent
@@ -29,7 +34,7 @@ const QString CannotTellLine =
 const QString NotCheckedLine = "The Pico holds the new settings; whether it joined \"Home\" was not checked.";
 const QString InstallLine = "INSTALL TIMER is now available.";
 const QString TcpCommand = "OPTION TCP SERVER PORT 80, 20000";
-const QString JoinQuery = "PRINT MM.INFO(IP ADDRESS)";
+const QString JoinQuery = "PRINT MM.INFO(TCPIP STATUS)";
 const QString JoinedLine =
     "The Pico joined \"Home\" and has the address 192.168.1.50. Open http://192.168.1.50 in a browser.";
 const QString NotJoinedLine =
@@ -194,9 +199,11 @@ void SettingsSenderTest::sendsAndConfirms()
     b.Send();
 
     const QString maskedCommand = WifiCommand(Masked, full);
-    QStringList log{"Sending to COM3 ...", "> " + maskedCommand, maskedCommand, WaitingLine};
+    // The board joins before its prompt; its start-up banner came before the port was open again.
+    const QString connected = full ? "  Connected 192.168.1.20" : "  Connected 192.168.1.50";
+    QStringList log{"Sending to COM3 ...", "> " + maskedCommand, maskedCommand, WaitingLine, connected};
     if (tcpPorts)
-        log << "> " + TcpCommand << TcpCommand << WaitingLine;
+        log << "> " + TcpCommand << TcpCommand << WaitingLine << connected;
     log << OptionListLines(
         full ? "OPTION WIFI My Home Net, ***********, kitchen, 192.168.1.20, 255.255.255.0, "
                "192.168.1.1, GB"
@@ -209,7 +216,7 @@ void SettingsSenderTest::sendsAndConfirms()
                    "in a browser."
                  : JoinedLine)
         << InstallLine;
-    QCOMPARE(b.window.Log(), log);
+    COMPARE_LOG(b.window.Log(), log);
 
     // The line before the send is read first, to tell a stored change from the old line; the password
     // goes to the board exactly as typed.
@@ -221,18 +228,17 @@ void SettingsSenderTest::sendsAndConfirms()
     QCOMPARE(b.board.RestartCount(), tcpPorts ? 2 : 1);
 
     // Open and settle 500 ms, prompt 1500 ms, the line before read within one 120 ms slice, then CR
-    // 400 ms and 3000 ms for the reply; each restart is waited out for 9000 ms before the next step
-    // opens the port again.
+    // 400 ms before the command.
     QCOMPARE(b.TimeOf("> " + maskedCommand), qint64(2120));
-    QCOMPARE(b.TimeOf(WaitingLine), qint64(5520));
-    const qint64 afterRestarts = tcpPorts ? 28920 : 14520;
-    if (tcpPorts) {
-        QCOMPARE(b.TimeOf("> " + TcpCommand), qint64(16520));
-        QCOMPARE(b.TimeOf(WaitingLine, 2), qint64(19920));
-    }
-    QCOMPARE(b.TimeOf(CheckingLine), afterRestarts);
-    // The board joined long before: one question, answered within the first slice.
-    QCOMPARE(b.clock.Now(), afterRestarts + 500 + 3400 + 120);
+    // The reply ends when the port goes away, 100 ms after the echo, not after 3000 ms of listening.
+    QCOMPARE(b.TimeOf(WaitingLine), qint64(2620));
+    // Each restart ends once the board is back at its prompt (its port away 3 s, the join 1.5 s),
+    // not after a fixed wait: well within the old 9 s wait plus the reopen.
+    const qint64 restart = b.TimeOf(tcpPorts ? "> " + TcpCommand : CheckingLine) - b.TimeOf(WaitingLine);
+    QVERIFY2(restart >= 4000 && restart <= 7000, qPrintable(QString::number(restart)));
+    if (tcpPorts)
+        QCOMPARE(b.TimeOf(CheckingLine) - b.TimeOf(WaitingLine, 2), restart);
+    QVERIFY2(b.clock.Now() <= (tcpPorts ? 20000 : 13000), qPrintable(QString::number(b.clock.Now())));
 
     QCOMPARE(b.ctx.state.wifiConfigured, qint64(1));
     QVERIFY(b.sawSecretWhileRunning);
@@ -436,7 +442,7 @@ void SettingsSenderTest::failures()
     const Outcome outcome = SendFormSettings(b.ctx);
     b.Stamp();
 
-    QCOMPARE(b.window.Log(), log);
+    COMPARE_LOG(b.window.Log(), log);
     for (const QString &line : b.window.Log())
         QVERIFY2(!line.contains(QChar(0x1B)), qPrintable("an escape sequence reached the log: " + line));
     // The CLI's exit status: only settings stored on a board that joined, or whose firmware cannot
@@ -846,7 +852,7 @@ void SettingsSenderTest::brokenRuleSendsNothing()
     QCOMPARE(shown.text, message);
     QCOMPARE(shown.icon, MessageIcon::Warning);
     QCOMPARE(shown.buttons, MessageButtons::Ok);
-    QCOMPARE(b.window.Log(), QStringList{"an earlier line"});
+    COMPARE_LOG(b.window.Log(), QStringList{"an earlier line"});
     QCOMPARE(b.window.LogClearCount(), 0);
     QVERIFY(b.boards.OpenAttempts().isEmpty());
     QVERIFY(b.board.Written().isEmpty());
