@@ -114,14 +114,6 @@ void ReportDone(BoardConsole &console, const SettingsForm &form)
                     CanonicalAddress(form.ipAddress));
 }
 
-// A board that has joined has an address of its own: 0.0.0.0 means none yet, and 224.0.0.0 to
-// 255.255.255.255 (multicast, reserved, broadcast) is never a host's address.
-bool IsUnicastAddress(qint64 address)
-{
-    constexpr qint64 FirstMulticast = qint64(224) << 24;
-    return address > 0 && address < FirstMulticast;
-}
-
 // The address in the board's answer to PRINT MM.INFO(IP ADDRESS): the first line after the echo
 // that is a dotted quad; empty when there is none.
 QString AnsweredAddress(const QString &reply, const QString &query)
