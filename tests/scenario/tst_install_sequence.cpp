@@ -218,7 +218,9 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     InstallPack pack;
     QVERIFY(ReadInstallPack(CarriedPack(), pack));
     const std::vector<PackEntry> &e = pack.entries;
-    QCOMPARE(b.board.flashSlot1, QByteArray(pack.Data(e[0]), e[0].size));
+    // Slot 1 holds the boot loader's text; the loader drops its padding, the XMODEM pad byte.
+    QCOMPARE(QByteArray(b.board.flashSlot1).replace('\x1a', ""),
+             QByteArray(pack.Data(e[0]), e[0].size).replace('\x1a', ""));
     QVERIFY(b.board.FlashListText().contains("boot loader"));
     QCOMPARE(b.board.options.autorun, QString("1,NORESET"));
     QVERIFY(b.board.OptionListText().contains("AUTORUN 1,NORESET"));
@@ -714,7 +716,7 @@ void InstallSequenceTest::startUpLineDecides_data()
     QTest::addColumn<bool>("joins");           // the board joins the network of its stored settings
     QTest::addColumn<QByteArray>("firstLine"); // a line the timer prints before its own, after the restart
     QTest::addColumn<qint64>("byteDelayMs");   // after the restart, each byte comes this much later
-    QTest::addColumn<QStringList>("lines");    // the log after "6/6  Starting the timer ..."
+    QTest::addColumn<QStringList>("lines");    // how the log ends: the timer's line, a spacer, the verdict
     QTest::addColumn<Outcome>("outcome");
     QTest::newRow("on the network: DONE")
         << true << QByteArray() << qint64(0)
@@ -757,8 +759,11 @@ void InstallSequenceTest::startUpLineDecides()
            });
     QCOMPARE(b.Install(), outcome);
 
+    // The board's own start-up lines may come first, as the port opens while it boots.
     const QStringList &log = b.window.Log();
-    QCOMPARE(log.mid(log.indexOf("6/6  Starting the timer ...") + 1), lines);
+    const int step6 = log.indexOf("6/6  Starting the timer ...");
+    QVERIFY(step6 >= 0 && step6 < log.size() - lines.size());
+    QCOMPARE(log.mid(log.size() - lines.size()), lines);
     // The wait ends with the line: 6.5 s before the port is opened again, then up to 40 s for it.
     QVERIFY(restartAt >= 0);
     QVERIFY2(b.clock.Now() - restartAt < 20000, qPrintable(QString::number(b.clock.Now() - restartAt)));
