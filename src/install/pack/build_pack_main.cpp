@@ -33,8 +33,8 @@ constexpr long long PaddingLineSpaces = 80;
 // The program saver stops with "Not enough memory" when a line reaches MAXSTRLEN (255) characters.
 constexpr long long ProgramLineLimit = 254;
 // RUN "file" copies the program's text into a buffer of EDIT_BUFFER_SIZE - 2048 bytes and stops with
-// "Not enough memory" when it reads a byte with EDIT_BUFFER_SIZE - 2048 - 512 characters in it:
-// 90112 - 3072 - 2560.
+// "Not enough memory" when it reads a byte with EDIT_BUFFER_SIZE - 2048 - 512 characters in it.
+// EDIT_BUFFER_SIZE is the heap (90112) less 3072 and three times the display's width (0: none).
 constexpr long long RunTextLimit = 84480;
 // XMODEM RECEIVE without a file name counts every byte of every block, padding included, against
 // EDIT_BUFFER_SIZE, and stops with "Not enough memory" at the end when they reached it.
@@ -133,8 +133,8 @@ bool IsPrintable(char c)
     return c >= 0x20 && c <= 0x7E;
 }
 
-// What RUN "file" keeps of each byte: its low seven bits, when they are a printable character, CR
-// or LF; a TAB becomes a space.
+// What RUN "file" keeps of each byte: its low seven bits, when they are a printable character, CR,
+// LF or TAB (kept as a space).
 bool RunKeeps(unsigned char byte, char &kept)
 {
     kept = char(byte & 0x7F);
