@@ -478,7 +478,8 @@ void SimulatedBoard::RunProgramFile(const QString &name)
         return; // RUN saves without a message
     state_ = State::Running;
     ++stateVersion_;
-    // The timer program prints its address once it has joined the network.
+    // The timer program prints its start-up line a while after it starts: its address when the board
+    // is on the network, otherwise that it serves no web pages.
     if (fileName.compare("timer.bas", Qt::CaseInsensitive) != 0)
         return;
     timerProgram_ = true;

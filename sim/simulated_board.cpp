@@ -151,6 +151,25 @@ qint64 SimulatedBoard::NextEventTime()
     return next;
 }
 
+namespace {
+
+// Whether the timer finds the board on the network (MM.Info(TCPIP STATUS) = 3 on the board), read
+// from the address the board reports: it has one only once it has joined.
+bool TimerOnNetwork(const SimulatedBoard &board)
+{
+    return board.TcpipStatus() == 3; // MM.INFO(TCPIP STATUS): joined, with an address
+}
+
+// The line the timer prints as it starts, as the carried timer.bas prints it.
+QByteArray TimerStartUpLine(const SimulatedBoard &board)
+{
+    if (TimerOnNetwork(board))
+        return ("Timer running at http://" + board.IpAddressText() + "/\r\n").toLatin1();
+    return "Timer not on the network: no web pages. Check the Wi-Fi settings.\r\n";
+}
+
+} // namespace
+
 void SimulatedBoard::OnTimer(int timer)
 {
     switch (timer) {
@@ -172,16 +191,9 @@ void SimulatedBoard::OnTimer(int timer)
         EmitPrompt(false);
         ProcessPendingInput();
         break;
-    case TimerLine: {
-        if (options.wifi) {
-            const QString address =
-                options.wifi->ipAddress.isEmpty() ? knobs.dhcpAddress : options.wifi->ipAddress;
-            Emit(("Timer running at http://" + address + "\r\n").toLatin1());
-        } else {
-            Emit("Timer: no Wi-Fi settings stored, web page off\r\n");
-        }
+    case TimerLine:
+        Emit(TimerStartUpLine(*this));
         break;
-    }
     case JoinDone:
         FinishJoin();
         break;

@@ -78,3 +78,32 @@ QString QuoteText(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
+
+qint64 ParseDottedQuad(const QString &text)
+{
+    if (text.count(QLatin1Char('.')) != 3)
+        return -1;
+    qint64 value = 0;
+    const QStringList parts = text.split(QLatin1Char('.'));
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return -1;
+        int partValue = 0;
+        for (const QChar c : part) {
+            const int digit = DigitValue(c, 10);
+            if (digit < 0)
+                return -1;
+            partValue = partValue * 10 + digit;
+        }
+        if (partValue > 255)
+            return -1;
+        value = value * 256 + partValue;
+    }
+    return value;
+}
+
+bool IsUnicastAddress(qint64 address)
+{
+    constexpr qint64 FirstMulticast = qint64(224) << 24;
+    return address > 0 && address < FirstMulticast;
+}

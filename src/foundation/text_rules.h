@@ -17,3 +17,8 @@ QString RemoveCr(const QString &text);
 qint64 IntegerValue(const QString &text);
 // A text in double quotes, as the board's commands take names and settings.
 QString QuoteText(const QString &text);
+// The 32-bit address (first number in the top byte), or -1 for text that is not a dotted quad.
+qint64 ParseDottedQuad(const QString &text);
+// A board that has joined a network has an address of its own: 0.0.0.0 means none yet, and
+// 224.0.0.0 to 255.255.255.255 (multicast, reserved, broadcast) is never a host's address.
+bool IsUnicastAddress(qint64 address);

@@ -62,7 +62,8 @@ struct Install {
     InstallPack pack;
     QString port; // follows a board that comes back under another name
     int stepsDone = 0;
-    qint64 bytesSent = 0; // of transfers whose blocks all went through
+    qint64 bytesSent = 0;      // of transfers whose blocks all went through
+    bool timerStarted = false; // the timer printed its start-up line, on the network or not
     int shownPermille = -1;
 
     Reporter &reporter() const { return console.Tool().reporter; }
@@ -347,11 +348,48 @@ StepResult CheckFileSizes(Install &in)
     return {};
 }
 
-enum class TimerStart { Running, NoMessage, Stopped };
+enum class TimerStart { Running, OffNetwork, NoMessage, Stopped };
 
-TimerStart StartTimer(Install &in)
+// The timer's start-up line: its address when the board is on the network, or that it is not.
+const QLatin1String RunningAt("running at");
+const QLatin1String NotOnNetwork("not on the network");
+
+// The first start-up line of the timer in what the board printed. A line counts once its line end
+// has come (a slice of the collection may end inside the address), unless nothing more will come.
+QString StartUpLine(const QString &printed, bool printedAll)
 {
-    in.console.Log(QStringLiteral("6/6  Starting the timer ..."));
+    const QStringList lines = SplitAtLf(RemoveCr(printed));
+    const qsizetype whole = printedAll ? lines.size() : lines.size() - 1;
+    for (qsizetype i = 0; i < whole; ++i) {
+        if (lines.at(i).contains(RunningAt) || lines.at(i).contains(NotOnNetwork))
+            return TrimSpaces(lines.at(i));
+    }
+    return QString();
+}
+
+// The address in a running-at line is the first dotted quad in it ("http://192.168.4.23/"); only a
+// host's own address can be opened: a timer that prints 0.0.0.0 runs on a board that has none.
+bool HasUnicastAddress(const QString &line)
+{
+    QString candidate;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        const QChar c = i < line.size() ? line.at(i) : QChar();
+        if (c.isDigit() || c == QLatin1Char('.')) {
+            candidate += c;
+            continue;
+        }
+        const qint64 address = ParseDottedQuad(candidate);
+        if (address >= 0)
+            return IsUnicastAddress(address);
+        candidate.clear();
+    }
+    return false;
+}
+
+// Restarts the board and collects what it prints until the timer's start-up line, for StartUpWaitMs
+// at most; empty when the board did not come back or the user stopped.
+QString CollectStartUp(Install &in)
+{
     BoardConsole &console = in.console;
     const Clock &clock = console.Tool().clock;
     const QString usbSerial = console.UsbSerialNumber(in.port);
@@ -359,26 +397,43 @@ TimerStart StartTimer(Install &in)
     console.Collect(RestartDrainMs);
     console.Close();
     WaitUnlessStopped(console.Tool(), RestartPauseMs);
+    QString printed;
+    if (StopAsked(in) || !console.ReopenAfterRestart(in.port, usbSerial, StartUpOpenSeconds))
+        return printed;
+    const qint64 deadline = clock.Now() + StartUpWaitMs;
+    do {
+        printed += console.Collect(StartUpSliceMs);
+    } while (StartUpLine(printed, false).isEmpty() && clock.Now() <= deadline && !StopAsked(in));
+    console.Close();
+    return printed;
+}
 
-    const QLatin1String runningAt("running at"); // the timer's start-up line
-    QString startUp;
-    if (!StopAsked(in) && console.ReopenAfterRestart(in.port, usbSerial, StartUpOpenSeconds)) {
-        const qint64 deadline = clock.Now() + StartUpWaitMs;
-        do {
-            startUp += console.Collect(StartUpSliceMs);
-        } while (!startUp.contains(runningAt) && clock.Now() <= deadline && !StopAsked(in));
-        console.Close();
-    }
-    for (const QString &piece : SplitAtLf(RemoveCr(startUp))) {
+TimerStart StartTimer(Install &in)
+{
+    in.console.Log(QStringLiteral("6/6  Starting the timer ..."));
+    const QString printed = CollectStartUp(in);
+    for (const QString &piece : SplitAtLf(RemoveCr(printed))) {
         const QString line = TrimSpaces(piece);
         if (!line.isEmpty())
             in.console.Log(QStringLiteral("  ") + line);
     }
-    if (startUp.contains(runningAt)) {
+    const QString startUp = StartUpLine(printed, true);
+    if (startUp.contains(RunningAt) && HasUnicastAddress(startUp)) {
         in.console.Log(QString());
         in.console.Log(
             QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser."));
         return TimerStart::Running;
+    }
+    // The timer started, but without a network its web pages cannot be reached: the Wi-Fi settings
+    // stored are the fault, and sending them again restarts the board and the timer with them.
+    if (!startUp.isEmpty()) {
+        in.console.Log(QString());
+        in.console.LogStep(
+            QStringLiteral("The timer is running, but the Pico is not on the Wi-Fi network, so "
+                           "its web pages cannot be opened. Check the network name and "
+                           "password and send the Wi-Fi settings again."),
+            NextStep::SendAgain);
+        return TimerStart::OffNetwork;
     }
     if (StopAsked(in))
         return TimerStart::Stopped;
@@ -458,6 +513,7 @@ Outcome RunInstall(Install &in)
         return Outcome::Failed;
     }
     const TimerStart started = StartTimer(in);
+    in.timerStarted = started == TimerStart::Running || started == TimerStart::OffNetwork;
     in.StepDone(StepCount);
     if (started == TimerStart::Stopped)
         return StoppedByUser(in, StepCount);
@@ -475,6 +531,6 @@ InstallResult InstallTimer(BoardConsole &console, const InstallRequest &request)
         return result;
     result.outcome = RunInstall(in);
     result.port = in.port;
-    result.timerRunning = result.outcome == Outcome::Done;
+    result.timerRunning = in.timerStarted;
     return result;
 }

@@ -21,7 +21,7 @@ struct InstallRequest {
 struct InstallResult {
     Outcome outcome = Outcome::Refused;
     QString port;              // where the board is now: it may have come back under another name
-    bool timerRunning = false; // the board now holds the timer, and so files of its own
+    bool timerRunning = false; // the timer started (on the network or not): the board holds files of its own
 };
 
 // The six logged steps that put the install pack on the board, after a question.

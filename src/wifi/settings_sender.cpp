@@ -117,14 +117,6 @@ void ReportDone(BoardConsole &console, const SettingsForm &form)
                     CanonicalAddress(form.ipAddress));
 }
 
-// A board that has joined has an address of its own: 0.0.0.0 means none yet, and 224.0.0.0 to
-// 255.255.255.255 (multicast, reserved, broadcast) is never a host's address.
-bool IsUnicastAddress(qint64 address)
-{
-    constexpr qint64 FirstMulticast = qint64(224) << 24;
-    return address > 0 && address < FirstMulticast;
-}
-
 // The answer to a PRINT of the board: the first line after the echo, trimmed; empty when none.
 QString AnsweredLine(const QString &reply, const QString &query)
 {

@@ -1,5 +1,7 @@
 #include "wifi/settings_validation.h"
 
+#include "foundation/text_rules.h"
+
 #include <QStringList>
 #include <utility>
 
@@ -156,28 +158,6 @@ QString ValidateSettings(const QString &ssid, const QString &password, const QSt
         return QString();
     }
     return ValidateAddresses(serverName, ipAddress, mask, gateway);
-}
-
-qint64 ParseDottedQuad(const QString &text)
-{
-    if (text.count(QLatin1Char('.')) != 3)
-        return -1;
-    qint64 value = 0;
-    const QStringList parts = text.split(QLatin1Char('.'));
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return -1;
-        int partValue = 0;
-        for (const QChar c : part) {
-            if (!IsAsciiDigit(c))
-                return -1;
-            partValue = partValue * 10 + (c.unicode() - '0');
-        }
-        if (partValue > 255)
-            return -1;
-        value = value * 256 + partValue;
-    }
-    return value;
 }
 
 QString CanonicalAddress(const QString &text)

@@ -6,8 +6,6 @@
 QString ValidateSettings(const QString &ssid, const QString &password, const QString &serverName,
                          const QString &ipAddress, const QString &mask, const QString &gateway,
                          const QString &countryCode, const QString &comPort);
-// The 32-bit address (first number in the top byte), or -1 for text that is not a dotted quad.
-qint64 ParseDottedQuad(const QString &text);
 // A dotted quad written without leading zeros ("192.168.001.010" gives "192.168.1.10"): browsers
 // and some network stacks read a part with a leading zero as octal. Other text comes back unchanged.
 QString CanonicalAddress(const QString &text);

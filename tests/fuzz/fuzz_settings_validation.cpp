@@ -1,6 +1,7 @@
 // The form rules on any eight fields (the input split at zero bytes into SSID, password, server
 // name, IP address, mask, gateway, country code, COM port): ValidateSettings answers empty or one
 // of its own messages, and ParseDottedQuad stays in -1..2^32-1 and reads back what it wrote.
+#include "foundation/text_rules.h"
 #include "wifi/settings_validation.h"
 
 #include <QSet>

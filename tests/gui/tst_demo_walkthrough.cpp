@@ -69,11 +69,12 @@ void DemoWalkthroughTest::detectSendAndInstall()
     QVERIFY(log().contains("3 Picos found. Selected SIM1."));
     Save(window, "demo-detect.png");
 
-    // The network from the start-up scan's list, and a password typed in.
+    // A network from the start-up scan's list, and the password it takes: the timer shows its
+    // address only on a board that has joined.
     auto *ssid = qobject_cast<QComboBox *>(window.Control(ControlId::ComboSsid));
-    QVERIFY(ssid->count() > 0);
-    ssid->setCurrentIndex(0);
-    QTest::keyClicks(qobject_cast<QLineEdit *>(window.Control(ControlId::FieldPassword)), "demo-password");
+    QVERIFY(ssid->findText("HomeNet") >= 0);
+    ssid->setCurrentIndex(ssid->findText("HomeNet"));
+    QTest::keyClicks(qobject_cast<QLineEdit *>(window.Control(ControlId::FieldPassword)), "garden-2024");
     click(ControlId::ButtonSend);
     QVERIFY(log().endsWith("INSTALL TIMER is now available."));
     QVERIFY(window.Control(ControlId::ButtonInstall)->isEnabled());

@@ -180,6 +180,10 @@ const QString InstallDone = "DONE. The timer is running. Open the address shown 
 const QString InstallFallback =
     "The files are all on the Pico, but the start-up message did not show. Unplug the "
     "Pico, plug it in again, wait 30 seconds, then open its address in a browser.";
+// The timer started on a board that has not joined a network (one put in the port without Wi-Fi).
+const QString InstallOffNetwork =
+    "The timer is running, but the Pico is not on the Wi-Fi network, so its web pages cannot be opened. "
+    "Check the network name and password and send the Wi-Fi settings again.";
 const QStringList InstallStopped{"Nothing is lost: press INSTALL TIMER again to start over.",
                                  "Press INSTALL TIMER again to finish: the install starts over and replaces "
                                  "what this one put on the Pico."};
@@ -328,9 +332,10 @@ void FaultPortVanishesTest::install()
         CheckCleanEnd(run.f);
         const QStringList log = run.f.window.Log();
         const int stops = int(log.filter("INSTALL STOPPED: ").size());
-        // One way to end: a single stop reason, the start-up fallback, or DONE.
+        // One way to end: a single stop reason, the start-up fallback, the timer off the network, or DONE.
         QVERIFY2(stops == 1 ? InstallStopped.contains(log.last())
-                            : stops == 0 && (log.last() == InstallDone || log.last() == InstallFallback),
+                            : stops == 0 && (log.last() == InstallDone || log.last() == InstallFallback ||
+                                             log.last() == InstallOffNetwork),
                  qPrintable(where + ": " + log.join('\n').right(400)));
         // DONE only for a board that really runs the timer now.
         if (log.last() == InstallDone)

@@ -14,6 +14,9 @@ const QString DoneLine = "DONE. The timer is running. Open the address shown abo
 const QString FallbackLine =
     "The files are all on the Pico, but the start-up message did not show. Unplug the Pico, "
     "plug it in again, wait 30 seconds, then open its address in a browser.";
+const QString OffNetworkLine =
+    "The timer is running, but the Pico is not on the Wi-Fi network, so its web pages cannot be opened. "
+    "Check the network name and password and send the Wi-Fi settings again.";
 const QString NothingLostLine = "Nothing is lost: press INSTALL TIMER again to start over.";
 const QString FinishLine =
     "Press INSTALL TIMER again to finish: the install starts over and replaces what this "
@@ -163,6 +166,8 @@ private slots:
     void sizeReplyForms_data();
     void sizeReplyForms();
     void startUpMessageMissing();
+    void startUpLineDecides_data();
+    void startUpLineDecides();
 };
 
 void InstallSequenceTest::wholeInstallOnANewBoard()
@@ -203,7 +208,7 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     expected << "5/6  Checking the files on the Pico ..."
              << "  all 29 files are the right size."
              << "6/6  Starting the timer ..."
-             << "  Timer running at http://192.168.1.50"
+             << "  Timer running at http://192.168.1.50/"
              << "" << DoneLine;
     VERIFY_IN_ORDER(log, expected);
     QCOMPARE(log.last(), DoneLine);
@@ -214,7 +219,9 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     InstallPack pack;
     QVERIFY(ReadInstallPack(CarriedPack(), pack));
     const std::vector<PackEntry> &e = pack.entries;
-    QCOMPARE(b.board.flashSlot1, QByteArray(pack.Data(e[0]), e[0].size));
+    // Slot 1 holds the boot loader's text; the loader drops its padding, the XMODEM pad byte.
+    QCOMPARE(QByteArray(b.board.flashSlot1).replace('\x1a', ""),
+             QByteArray(pack.Data(e[0]), e[0].size).replace('\x1a', ""));
     QVERIFY(b.board.FlashListText().contains("boot loader"));
     QCOMPARE(b.board.options.autorun, QString("1,NORESET"));
     QVERIFY(b.board.OptionListText().contains("AUTORUN 1,NORESET"));
@@ -265,7 +272,7 @@ void InstallSequenceTest::installFollowsABoardThatComesBackRenamed()
                                       "The Pico came back as COM4.", "  Pico is back.",
                                       "> OPTION TELNET CONSOLE OFF", "  Pico is back.",
                                       "6/6  Starting the timer ...",
-                                      "  Timer running at http://192.168.1.50", "", DoneLine}));
+                                      "  Timer running at http://192.168.1.50/", "", DoneLine}));
     QCOMPARE(log.count("The Pico came back as COM4."), 1);
     QVERIFY(!log.join('\n').contains("trying"));
     QVERIFY(b.board.TimerRunning());
@@ -697,6 +704,72 @@ void InstallSequenceTest::startUpMessageMissing()
     QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
     QVERIFY(b.clock.Now() - start > 36000); // 6 s pause and 30 s for the port
+}
+
+// Step 6 ends with the timer's first start-up line. Only a running-at line with the board's own
+// address is DONE; a timer that says it is not on the network, or shows an address no host has, runs
+// on a board that did not join: the Wi-Fi settings are the fix, not a replug.
+void InstallSequenceTest::startUpLineDecides_data()
+{
+    QTest::addColumn<bool>("joins");           // the board joins the network of its stored settings
+    QTest::addColumn<QByteArray>("firstLine"); // a line the timer prints before its own, after the restart
+    QTest::addColumn<qint64>("byteDelayMs");   // after the restart, each byte comes this much later
+    QTest::addColumn<QStringList>("lines");    // how the log ends: the timer's line, a spacer, the verdict
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("on the network: DONE")
+        << true << QByteArray() << qint64(0)
+        << QStringList{"  Timer running at http://192.168.1.50/", "", DoneLine} << Outcome::Done;
+    QTest::newRow("not on the network: the Wi-Fi settings, not a replug")
+        << false << QByteArray() << qint64(0)
+        << QStringList{"  Timer not on the network: no web pages. Check the Wi-Fi settings.", "",
+                       OffNetworkLine}
+        << Outcome::Failed;
+    QTest::newRow("running at 0.0.0.0 is no address: not on the network")
+        << true << QByteArray("Timer running at http://0.0.0.0/\r\n") << qint64(0)
+        << QStringList{"  Timer running at http://0.0.0.0/", "", OffNetworkLine} << Outcome::Failed;
+    QTest::newRow("running at a multicast address is no host's address")
+        << true << QByteArray("Timer running at http://224.0.0.251/\r\n") << qint64(0)
+        << QStringList{"  Timer running at http://224.0.0.251/", "", OffNetworkLine} << Outcome::Failed;
+    QTest::newRow("a line that comes slowly is read whole, address and all")
+        << true << QByteArray() << qint64(60)
+        << QStringList{"  Timer running at http://192.168.1.50/", "", DoneLine} << Outcome::Done;
+}
+
+void InstallSequenceTest::startUpLineDecides()
+{
+    QFETCH(bool, joins);
+    QFETCH(QByteArray, firstLine);
+    QFETCH(qint64, byteDelayMs);
+    QFETCH(QStringList, lines);
+    QFETCH(Outcome, outcome);
+    Bench b;
+    if (!joins)
+        b.board.knobs.joinable = {{"HomeNet", "another password"}};
+    qint64 restartAt = -1;
+    b.When([&b] { return b.LastCommandIs("CPU RESTART"); },
+           [&] {
+               restartAt = b.clock.Now();
+               b.board.knobs.perByteDelayMs = byteDelayMs;
+               if (!firstLine.isEmpty()) {
+                   b.board.knobs.chatterText = firstLine;
+                   b.board.knobs.chatterIntervalMs = 1000; // a second after the port opens again
+               }
+           });
+    QCOMPARE(b.Install(), outcome);
+
+    // The board's own start-up lines may come first, as the port opens while it boots.
+    const QStringList &log = b.window.Log();
+    const int step6 = log.indexOf("6/6  Starting the timer ...");
+    QVERIFY(step6 >= 0 && step6 < log.size() - lines.size());
+    QCOMPARE(log.mid(log.size() - lines.size()), lines);
+    // The wait ends with the line: 6.5 s before the port is opened again, then up to 40 s for it.
+    QVERIFY(restartAt >= 0);
+    QVERIFY2(b.clock.Now() - restartAt < 20000, qPrintable(QString::number(b.clock.Now() - restartAt)));
+    // The timer runs either way, so the board holds files of its own now.
+    QVERIFY(b.board.TimerRunning());
+    QCOMPARE(b.ctx.state.boardKind, BoardKind::HasFiles);
+    QVERIFY(!b.window.IsEnabled(ControlId::ButtonInstall));
+    QCOMPARE(b.window.Progress(), 1000);
 }
 
 // The next start of the tool after a stopped install: a fresh state, the board identified on its port.

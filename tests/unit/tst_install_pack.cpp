@@ -157,12 +157,19 @@ void InstallPackTest::carriedPack()
     for (std::size_t i = 1; i < 30; ++i)
         QCOMPARE(e[i].kind, QString("F"));
 
+    // The programs are padded with the XMODEM pad byte, which the board's program loaders drop.
     const QByteArray boot(read.Data(e[0]), e[0].size);
-    QVERIFY(boot.left(boot.indexOf('\n')).contains("boot loader"));
-    QVERIFY(boot.contains("upd.flag"));
+    const QByteArray bootText = boot.left(boot.indexOf('\x1a'));
+    QCOMPARE(boot.mid(bootText.size()), QByteArray(boot.size() - bootText.size(), '\x1a'));
+    QVERIFY(bootText.left(bootText.indexOf('\n')).contains("boot loader"));
+    QVERIFY(bootText.contains("upd.flag"));
     const QByteArray timer(read.Data(e[29]), e[29].size);
-    QVERIFY(timer.contains("running at"));
-    QVERIFY(timer.endsWith('\n'));
+    const QByteArray timerText = timer.left(timer.indexOf('\x1a'));
+    QCOMPARE(timer.mid(timerText.size()), QByteArray(timer.size() - timerText.size(), '\x1a'));
+    QVERIFY(timerText.contains("If MM.Info(TCPIP STATUS) = 3 Then"));
+    QVERIFY(timerText.contains("Print \"Timer running at http://\" + MM.Info(IP ADDRESS) + \"/\""));
+    QVERIFY(
+        timerText.contains("Print \"Timer not on the network: no web pages. Check the Wi-Fi settings.\""));
 }
 
 void InstallPackTest::carriedPackIsReadWhenNoneIsGiven()
@@ -187,21 +194,33 @@ void InstallPackTest::installFileNamesLeaveOutTheBootLoader()
     QCOMPARE(InstallFileNames({damaged.constData(), damaged.size()}), QStringList());
 }
 
-// MMBasic takes a program only if no line is over 255 characters (CR not counted), and only
-// printable ASCII, tabs and line ends belong in its text.
-static QString ProgramFault(const QByteArray &program)
+// What MMBasic 6.03 on the Pico W refuses of a program file, as it loads it. RUN "file" keeps the
+// low seven bits of each byte when they are printable, CR, LF or TAB, after a line of its own
+// ("'#A:/name" CR LF), and stops when 84,480 characters are in its buffer before the file's end;
+// XMODEM RECEIVE into program memory skips 0x1A and 0 and takes fewer than 87,040 bytes in all. The
+// program saver then refuses a line that reaches 255 printable characters.
+static QString ProgramFault(const QString &name, const QByteArray &file, bool intoProgramMemory)
 {
-    const QList<QByteArray> lines = program.split('\n');
-    for (int i = 0; i < lines.size(); ++i) {
-        QByteArray line = lines[i];
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.size() > 255)
-            return QStringLiteral("line %1 is %2 characters long").arg(i + 1).arg(line.size());
-        for (char c : line) {
-            if ((uchar(c) < 0x20 && c != '\t') || uchar(c) > 0x7E)
-                return QStringLiteral("line %1 holds the byte 0x%2").arg(i + 1).arg(uchar(c), 2, 16);
+    if (intoProgramMemory && file.size() >= 87040)
+        return QStringLiteral("%1 bytes do not fit program memory").arg(file.size());
+    qint64 inBuffer = 5 + name.size() + 2;
+    int line = 1;
+    int length = 0;
+    for (const char byte : file) {
+        if (!intoProgramMemory && inBuffer >= 84480)
+            return QStringLiteral("RUN's buffer is full in line %1").arg(line);
+        const char c = intoProgramMemory ? byte : char(byte & 0x7F);
+        if (c == '\n' || c == '\r') {
+            line += c == '\n';
+            length = 0;
+        } else if ((c >= 0x20 && c <= 0x7E) || c == '\t') {
+            ++length;
+        } else if (!intoProgramMemory || c == '\x1a' || c == 0) {
+            continue; // dropped by the loader
         }
+        ++inBuffer;
+        if (length >= 255)
+            return QStringLiteral("line %1 reaches 255 characters").arg(line);
     }
     return QString();
 }
@@ -218,10 +237,21 @@ void InstallPackTest::carriedProgramsLoadInMMBasic()
             continue;
         ++programs;
         const QByteArray program(read.Data(entry), entry.size);
-        const QString fault = ProgramFault(program);
+        const QString fault = ProgramFault(entry.name, program, entry.kind == "B");
         QVERIFY2(fault.isEmpty(), qPrintable(entry.name + ": " + fault));
     }
     QCOMPARE(programs, 3); // the boot loader, the updater and the timer
+}
+
+// Program text of exactly `characters` characters (line ends included) in lines of 100.
+static QByteArray ProgramText(int characters)
+{
+    const QByteArray line = "'" + QByteArray(98, 'x') + "\n";
+    QByteArray text = line.repeated(characters / 100);
+    const int rest = characters % 100;
+    if (rest > 0)
+        text += "'" + QByteArray(rest - 2, 'y') + "\n";
+    return text;
 }
 
 void InstallPackTest::buildToolPadsAndRefuses_data()
@@ -232,30 +262,50 @@ void InstallPackTest::buildToolPadsAndRefuses_data()
     QTest::addColumn<QByteArray>("padding");
     QTest::addColumn<QString>("refusal");
     const QByteArray line80 = QByteArray(80, ' ') + "\n";
-    QTest::newRow("a short file is padded with lines of at most 80 spaces")
-        << QByteArray("F|a.txt|128\n") << "a.txt" << QByteArray("hello\n")
-        << line80 + QByteArray(40, ' ') + "\n"
+    auto pad = [](int bytes) { return QByteArray(bytes, '\x1a'); };
+    QTest::newRow("a web page is padded with lines of at most 80 spaces")
+        << QByteArray("F|a.html|256\n") << "a.html" << QByteArray("<p>hello</p>\n") << line80.repeated(3)
         << QString();
-    QTest::newRow("a last line without its line end is ended before the padding")
-        << QByteArray("F|a.bas|128\n") << "a.bas" << QByteArray(126, 'z') << QByteArray("\n\n") << QString();
-    QTest::newRow("a file of exactly its size")
-        << QByteArray("F|a.txt|128\n") << "a.txt" << QByteArray(128, 'z') << QByteArray() << QString();
-    QTest::newRow("a long padding: no line over 80 spaces")
-        << QByteArray("F|a.bas|1024\n") << "a.bas" << QByteArray("Print 1\n")
-        << line80.repeated(12) + QByteArray(43, ' ') + "\n"
-        << QString();
-    QTest::newRow("a program line of 255 characters is taken") << QByteArray("F|a.bas|384\n") << "a.bas"
-                                                               << "' " + QByteArray(253, 'x') + "\r\n"
-                                                               << line80 + QByteArray(45, ' ') + "\n"
-                                                               << QString();
-    QTest::newRow("a program line of 256 characters is refused, naming file and line")
-        << QByteArray("F|a.bas|384\n") << "a.bas"
-        << "Print 1\n' " + QByteArray(254, 'x') + "\n"
-        << QByteArray() << "a.bas line 2 is 256 characters long";
+    QTest::newRow("a web page's last line is ended before its padding")
+        << QByteArray("F|a.js|128\n") << "a.js" << QByteArray(126, 'z') << QByteArray("\n\n") << QString();
     QTest::newRow("a long line in a web page is no program line")
         << QByteArray("F|a.js|384\n") << "a.js" << QByteArray(300, 'x') + "\n"
         << line80 + " \n"
         << QString();
+    QTest::newRow("a program is padded with the XMODEM pad byte, its last line as it is")
+        << QByteArray("F|a.bas|128\n") << "a.bas" << QByteArray("Print 1") << pad(121) << QString();
+    QTest::newRow("a file of exactly its size")
+        << QByteArray("F|a.bas|128\n") << "a.bas" << QByteArray(127, 'z') + "\n"
+        << QByteArray() << QString();
+    QTest::newRow("a program line of 254 characters is taken") << QByteArray("F|a.bas|384\n") << "a.bas"
+                                                               << "' " + QByteArray(252, 'x') + "\r\n"
+                                                               << pad(128) << QString();
+    QTest::newRow("a program line of 255 characters is refused, naming file and line")
+        << QByteArray("F|a.bas|384\n") << "a.bas"
+        << "Print 1\r\n' " + QByteArray(253, 'x') + "\r\n"
+        << QByteArray() << "a.bas line 2 is 255 characters long";
+    QTest::newRow("a line of the boot loader is counted too")
+        << QByteArray("B|boot.bas|384\n") << "boot.bas"
+        << "' boot loader\n' " + QByteArray(253, 'x') + "\n"
+        << QByteArray() << "boot.bas line 2 is 255 characters long";
+    // RUN's buffer holds 84,480 characters: its own line "'#A:/a.bas" CR LF (12) and 84,467 of the
+    // file leave it one short of full when the padding comes.
+    const QByteArray atLimit = ProgramText(84467);
+    QTest::newRow("a program whose text fills RUN's buffer to the last character runs")
+        << QByteArray("F|a.bas|84480\n") << "a.bas" << atLimit << pad(13) << QString();
+    QTest::newRow("one character more does not run, naming the file")
+        << QByteArray("F|a.bas|84480\n") << "a.bas" << atLimit + "'" << QByteArray()
+        << "a.bas is too long for RUN";
+    QTest::newRow("a byte above 0x7F is text to RUN (its low seven bits)")
+        << QByteArray("F|a.bas|84480\n") << "a.bas" << atLimit + "\xe9" << QByteArray()
+        << "a.bas is too long for RUN";
+    QTest::newRow("a pad byte inside the text is no text to RUN")
+        << QByteArray("F|a.bas|84480\n") << "a.bas" << atLimit + "\x1a" << pad(12) << QString();
+    QTest::newRow("the boot loader, received into program memory, is not held to RUN's buffer")
+        << QByteArray("B|a.bas|86912\n") << "a.bas" << atLimit + "'" << pad(86912 - 84468) << QString();
+    QTest::newRow("a boot loader of 87040 bytes does not fit program memory")
+        << QByteArray("B|a.bas|87040\n") << "a.bas" << QByteArray("' boot loader\n") << QByteArray()
+        << "a.bas is 87040 bytes; XMODEM RECEIVE into program memory takes fewer than 87040";
     QTest::newRow("a file longer than its size")
         << QByteArray("F|a.txt|128\n") << "a.txt" << QByteArray(129, 'z') << QByteArray() << "longer than";
     QTest::newRow("a size that is not a multiple of 128")

@@ -1,3 +1,4 @@
+#include "foundation/text_rules.h"
 #include "front/window_form.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_form.h"

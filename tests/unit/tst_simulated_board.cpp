@@ -532,7 +532,7 @@ void TestSimulatedBoard::installCommands()
     Terminal back(backPort.get(), clock);
     // The boot loader started the timer after the join; its address line comes after the start-up delay.
     QVERIFY(board.TimerRunning());
-    QVERIFY(back.Collect(board.knobs.timerStartupMs).contains("Timer running at http://192.168.1.50\r\n"));
+    QVERIFY(back.Collect(board.knobs.timerStartupMs).contains("Timer running at http://192.168.1.50/\r\n"));
     back.Type(QByteArray(1, CtrlC));
     back.Type("OPTION LIST\r");
     // The firmware's list has AUTORUN first, its value after two spaces.

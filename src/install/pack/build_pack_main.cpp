@@ -6,10 +6,16 @@
 // The pack: "PKG1\n", the manifest lines "kind|name|size\n", an empty line "\n", then each file
 // padded to its manifest size. Every size must be a positive multiple of 128: the XMODEM sender
 // sends whole 128-byte blocks only, and the board stores every byte of them, padding included.
-// The padding is lines of spaces, harmless in MMBasic, HTML, JavaScript, CSS and text alike.
-// MMBasic refuses a program line over 255 characters ("Line too long"), when it loads a file and
-// when it receives into program memory alike, so no padding line is longer than 80 spaces and a
-// .bas file with a longer line of its own is refused here, where it can still be fixed.
+//
+// A program (.bas) is padded with 0x1A, the XMODEM pad byte, which MMBasic's program loaders drop
+// (RUN "file" keeps only printable characters, CR, LF and TAB; XMODEM RECEIVE into program memory
+// skips 0x1A and 0): padding of spaces would be program text, and RUN takes only so much of that.
+// Other files are padded with lines of spaces, harmless in HTML, JavaScript, CSS and text alike.
+//
+// What the board would refuse is refused here, where it can still be fixed, naming the file and the
+// line: a program line of 255 characters or more, a program whose text RUN cannot hold, a boot loader
+// too big for the program memory's receive buffer. The figures are those of MMBasic 6.03 for the
+// Pico W (WebMite, RP2040): its heap is 88 KB and EDIT_BUFFER_SIZE is that less 3072 bytes.
 
 #include <algorithm>
 #include <cstdio>
@@ -22,9 +28,19 @@
 namespace {
 
 constexpr long long XmodemBlockSize = 128;
+constexpr char XmodemPadByte = 0x1A; // fills the last block; MMBasic's program loaders drop it
 constexpr long long PaddingLineSpaces = 80;
-constexpr size_t ProgramLineLimit = 255; // the longest line MMBasic takes into a program
+// The program saver stops with "Not enough memory" when a line reaches MAXSTRLEN (255) characters.
+constexpr long long ProgramLineLimit = 254;
+// RUN "file" copies the program's text into a buffer of EDIT_BUFFER_SIZE - 2048 bytes and stops with
+// "Not enough memory" when it reads a byte with EDIT_BUFFER_SIZE - 2048 - 512 characters in it.
+// EDIT_BUFFER_SIZE is the heap (90112) less 3072 and three times the display's width (0: none).
+constexpr long long RunTextLimit = 84480;
+// XMODEM RECEIVE without a file name counts every byte of every block, padding included, against
+// EDIT_BUFFER_SIZE, and stops with "Not enough memory" at the end when they reached it.
+constexpr long long ProgramMemoryReceiveLimit = 87040;
 constexpr const char *PackMagicLine = "PKG1\n";
+constexpr const char *BootLoaderKind = "B"; // received into program memory, never RUN as a file
 
 struct ManifestLine {
     std::string kind;
@@ -97,39 +113,128 @@ bool EndsWith(const std::string &text, const std::string &end)
     return true;
 }
 
-// The file's own last line is ended first, so the padding never lengthens it.
-void AppendPadding(std::string &pack, long long padding, bool endsWithLineFeed)
+// Lines of spaces; the file's own last line is ended first, so the padding never lengthens it.
+void AppendSpacePadding(std::string &text, long long padding)
 {
-    if (padding > 0 && !endsWithLineFeed) {
-        pack += '\n';
+    if (padding > 0 && !text.empty() && text.back() != '\n') {
+        text += '\n';
         --padding;
     }
     while (padding > 0) {
         const long long line = std::min(padding, PaddingLineSpaces + 1);
-        pack.append(static_cast<size_t>(line - 1), ' ');
-        pack += '\n';
+        text.append(static_cast<size_t>(line - 1), ' ');
+        text += '\n';
         padding -= line;
     }
 }
 
-// Lines end at LF; a CR before it is not counted, as MMBasic drops it.
+bool IsPrintable(char c)
+{
+    return c >= 0x20 && c <= 0x7E;
+}
+
+// What RUN "file" keeps of each byte: its low seven bits, when they are a printable character, CR,
+// LF or TAB (kept as a space).
+bool RunKeeps(unsigned char byte, char &kept)
+{
+    kept = char(byte & 0x7F);
+    if (kept == '\t')
+        kept = ' ';
+    return IsPrintable(kept) || kept == '\r' || kept == '\n';
+}
+
+std::string RunText(const std::string &file)
+{
+    std::string text;
+    char kept = 0;
+    for (unsigned char byte : file) {
+        if (RunKeeps(byte, kept))
+            text += kept;
+    }
+    return text;
+}
+
+// What XMODEM RECEIVE into program memory keeps: every byte but the pad byte and 0.
+std::string ProgramMemoryText(const std::string &file)
+{
+    std::string text;
+    for (char c : file) {
+        if (c != XmodemPadByte && c != 0)
+            text += c;
+    }
+    return text;
+}
+
+// A line ends at CR, at LF, and CR LF is one end, as MMBasic's program saver reads them.
+bool EndsLine(char c, char previous)
+{
+    return c == '\r' || (c == '\n' && previous != '\r');
+}
+
+// The program saver keeps a line's printable characters, widens a TAB to the next even column, and
+// stops with "Not enough memory" when a line reaches 255 characters. Line numbers are the file's own.
 bool ProgramLinesFit(const std::string &name, const std::string &text)
 {
-    size_t start = 0;
-    for (long long number = 1; start < text.size(); ++number) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        size_t length = end - start;
-        if (length > 0 && text[end - 1] == '\r')
-            --length;
+    long long number = 1;
+    long long length = 0;
+    char previous = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : '\n';
+        const bool ends = i == text.size() || EndsLine(c, previous);
+        previous = c;
+        if (!ends) {
+            if (c == '\t')
+                length += 2 - length % 2;
+            else if (IsPrintable(c))
+                ++length;
+            continue;
+        }
         if (length > ProgramLineLimit)
             return Fail(name + " line " + std::to_string(number) + " is " + std::to_string(length) +
-                        " characters long; MMBasic refuses a program line over " +
-                        std::to_string(ProgramLineLimit));
-        start = end + 1;
+                        " characters long; MMBasic takes at most " + std::to_string(ProgramLineLimit) +
+                        " in a program line (a longer one stops it with Not enough memory)");
+        ++number;
+        length = 0;
     }
     return true;
+}
+
+// RUN "file" puts a line of its own first ("'#A:/name" and CR LF, for a file in A:'s root, where the
+// install puts it), and before it reads each byte of the file it stops with "Not enough memory" if
+// RunTextLimit characters are in its buffer already.
+bool RunTakesTheText(const std::string &name, const std::string &file)
+{
+    const long long loaderLine = static_cast<long long>(std::string("'#A:/").size() + name.size() + 2);
+    long long inBuffer = loaderLine;
+    long long line = 1;
+    char previous = 0;
+    char kept = 0;
+    for (unsigned char byte : file) {
+        if (inBuffer >= RunTextLimit)
+            return Fail(name + " is too long for RUN: its text fills MMBasic's program buffer (" +
+                        std::to_string(RunTextLimit) + " characters, the loader's own line of " +
+                        std::to_string(loaderLine) + " included) at line " + std::to_string(line) +
+                        ", where the board stops with Not enough memory");
+        if (!RunKeeps(byte, kept))
+            continue;
+        ++inBuffer;
+        if (EndsLine(kept, previous))
+            ++line;
+        previous = kept;
+    }
+    return true;
+}
+
+bool ProgramLoads(const ManifestLine &entry, const std::string &padded)
+{
+    if (entry.kind == BootLoaderKind) {
+        if (entry.size >= ProgramMemoryReceiveLimit)
+            return Fail(entry.name + " is " + std::to_string(entry.size) +
+                        " bytes; XMODEM RECEIVE into program memory takes fewer than " +
+                        std::to_string(ProgramMemoryReceiveLimit) + ", padding included");
+        return ProgramLinesFit(entry.name, ProgramMemoryText(padded));
+    }
+    return ProgramLinesFit(entry.name, RunText(padded)) && RunTakesTheText(entry.name, padded);
 }
 
 bool AppendFile(const std::string &folder, const ManifestLine &entry, std::string &pack)
@@ -137,14 +242,17 @@ bool AppendFile(const std::string &folder, const ManifestLine &entry, std::strin
     std::ifstream in(folder + "/" + entry.name, std::ios::binary);
     if (!in)
         return Fail("cannot read " + entry.name);
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const long long length = static_cast<long long>(content.size());
+    std::string padded((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const long long length = static_cast<long long>(padded.size());
     if (length > entry.size)
         return Fail(entry.name + " is " + std::to_string(length) + " bytes, longer than its size " +
                     std::to_string(entry.size) + " in the manifest");
-    std::string padded = content;
-    AppendPadding(padded, entry.size - length, !content.empty() && content.back() == '\n');
-    if (EndsWith(entry.name, ".bas") && !ProgramLinesFit(entry.name, padded))
+    const bool program = EndsWith(entry.name, ".bas");
+    if (program)
+        padded.append(static_cast<size_t>(entry.size - length), XmodemPadByte);
+    else
+        AppendSpacePadding(padded, entry.size - length);
+    if (program && !ProgramLoads(entry, padded))
         return false;
     pack += padded;
     return true;
