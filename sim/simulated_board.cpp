@@ -153,8 +153,7 @@ qint64 SimulatedBoard::NextEventTime()
 
 namespace {
 
-// Whether the timer finds the board on the network (MM.Info(TCPIP STATUS) = 3 on the board), read
-// from the address the board reports: it has one only once it has joined.
+// Whether the timer finds the board on the network: the carried timer.bas asks MM.Info(TCPIP STATUS).
 bool TimerOnNetwork(const SimulatedBoard &board)
 {
     return board.TcpipStatus() == 3; // MM.INFO(TCPIP STATUS): joined, with an address

@@ -224,7 +224,7 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
              QByteArray(pack.Data(e[0]), e[0].size).replace('\x1a', ""));
     QVERIFY(b.board.FlashListText().contains("boot loader"));
     QCOMPARE(b.board.options.autorun, QString("1,NORESET"));
-    QVERIFY(b.board.OptionListText().contains("AUTORUN 1,NORESET"));
+    QVERIFY(b.board.OptionListText().contains("OPTION AUTORUN  1,NORESET")); // the firmware's two spaces
     QVERIFY(b.board.options.tftpOff);
     QVERIFY(b.board.options.telnetConsoleOff);
     QVERIFY(b.board.options.wifi.has_value()); // saved settings are kept

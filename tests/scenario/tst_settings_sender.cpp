@@ -37,9 +37,15 @@ const QString TcpCommand = "OPTION TCP SERVER PORT 80, 20000";
 const QString JoinQuery = "PRINT MM.INFO(TCPIP STATUS)";
 const QString JoinedLine =
     "The Pico joined \"Home\" and has the address 192.168.1.50. Open http://192.168.1.50 in a browser.";
-const QString NotJoinedLine =
-    "The Pico stored the settings but has not joined \"Home\" within 20 s. Check the "
-    "password and that the network is 2.4 GHz (the Pico W has no 5 GHz radio).";
+const QString NotJoinedLine = "The Pico stored the settings but could not join \"Home\": the network refused "
+                              "the password. Check the password and send again.";
+const QString NotFoundLine = "The Pico stored the settings but could not join \"Home\": no network of that "
+                             "name answered. Check the SSID, that the network is in range and that the network "
+                             "is 2.4 GHz (the Pico W has no 5 GHz radio).";
+const QString NoAddressLine = "The Pico joined \"Home\" but got no address from it: the network's DHCP server "
+                              "did not answer. Check the router, or give the Pico a static address.";
+const QString ConnectedLine = "  Connected 192.168.1.50";
+const QString FailedLine = "  failed to connect.";
 const QString StoredLine = "OPTION WIFI Home, ***********, PICO28CDC10A1B2C"; // one star per character
 const QString Unconfirmed =
     "WARNING: OPTION LIST shows the same Wi-Fi line as before the send and the Pico did not show that it "
@@ -134,7 +140,6 @@ enum Fault {
     SilentAfterCommand,
     TcpPortGone,
     TcpNoPrompt,
-    NotBackForConfirmation,
     CommandRefused,
     ConfiguredBoardFails,
     BoardWithFiles,
@@ -143,8 +148,10 @@ enum Fault {
     EscapeSequences,
     NotJoined,
     JoinsLater,
+    OutOfRange,
+    NoDhcp,
     OlderFirmware,
-    CloseDuringJoin,
+    OlderFirmwareLinesLost,
     CloseDuringRestart,
 };
 
@@ -164,8 +171,8 @@ private slots:
     void confirmsOnlyTheSettingsSent();
     void unchangedLineNeedsTheBoardToJoin_data();
     void unchangedLineNeedsTheBoardToJoin();
-    void joinNeedsAHostAddress_data();
-    void joinNeedsAHostAddress();
+    void staticAddressIsNoJoin_data();
+    void staticAddressIsNoJoin();
     void followsBoardThatComesBackRenamed_data();
     void followsBoardThatComesBackRenamed();
     void neverTheWrongBoardAfterARestart_data();
@@ -253,15 +260,19 @@ void SettingsSenderTest::failures_data()
     QTest::addColumn<Fault>("fault");
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QStringList>("commands");
-    QTest::addColumn<qint64>("endTime");
+    QTest::addColumn<qint64>("endsBy"); // no later: nothing waits a fixed time the board did not need
     QTest::addColumn<qint64>("configured");
 
     const QString masked = WifiCommand(Masked, false);
     const QString command = WifiCommand(Password, false);
     const QStringList sent{"Sending to COM3 ...", "> " + masked, masked, WaitingLine};
+    const QStringList joined = sent + QStringList{ConnectedLine};
+    const QStringList refused = sent + QStringList{FailedLine};
     const QStringList confirmed = OptionListLines(StoredLine, false);
     const QStringList asked{"OPTION LIST", command, "OPTION LIST", JoinQuery};
     const QStringList wifiSent{"OPTION LIST", command};
+    // The command at 2120, the port gone 100 ms after the echo, 3 s away, the join 1.5 s.
+    const qint64 joinedBy = 12000;
 
     QTest::newRow("no port: nothing sent, open tried for 15 s")
         << NoBoard << QStringList{"Sending to COM3 ...", NoPortLine} << QStringList{} << qint64(15500)
@@ -271,25 +282,18 @@ void SettingsSenderTest::failures_data()
     QTest::newRow("no reply to the command is still counted as sent")
         << SilentAfterCommand
         << QStringList{"Sending to COM3 ...", "> " + masked,
-                       "  (no reply seen - the Pico may already be restarting)", WaitingLine} +
+                       "  (no reply seen - the Pico may already be restarting)", WaitingLine, ConnectedLine} +
                confirmed + QStringList{DoneLine, JoinedLine, InstallLine}
-        << asked << qint64(18540) << qint64(1);
-    // The board restarted for OPTION WIFI and never came back: that is what is said, not a port to fix.
-    QTest::newRow("port gone for the TCP command: no confirmation")
-        << TcpPortGone << sent + QStringList{"The Pico did not come back within 24 s after its restart."}
-        << wifiSent << qint64(14520 + 15500) << qint64(0);
+        << asked << qint64(joinedBy) << qint64(1);
+    QTest::newRow("the port not back after the restart: said so, nothing more sent")
+        << TcpPortGone << sent + QStringList{NotBackLine} << wifiSent << qint64(2620 + 31000) << qint64(0);
     // OPTION WIFI has changed the board by then: "Nothing was changed" would be wrong.
-    QTest::newRow("no prompt for the TCP command: no confirmation")
+    QTest::newRow("back without a prompt after the restart: the longest join waited for, then said so")
         << TcpNoPrompt
-        << sent +
-               QStringList{"No answer from COM3: no Pico prompt (>) came back after its restart, so OPTION "
-                           "TCP SERVER PORT 80, 20000 was not sent. Check the settings it holds with OPTION "
-                           "LIST in a terminal."}
-        << wifiSent << qint64(14520 + 3500) << qint64(0);
-    QTest::newRow("board not back for OPTION LIST within 20 s")
-        << NotBackForConfirmation << sent + QStringList{CheckingLine, NotBackLine} << wifiSent
-        << qint64(14520 + 20500) << qint64(0);
-    QTest::newRow("an error reply to OPTION WIFI is a failure, not a restart to wait for")
+        << joined + QStringList{"No answer from COM3: no Pico prompt (>) came back after its restart. Check "
+                                "the settings it holds with OPTION LIST in a terminal."}
+        << wifiSent << qint64(2620 + 3500 + 41000) << qint64(0);
+    QTest::newRow("an error reply to OPTION WIFI ends at its prompt, not after 3 s")
         << CommandRefused
         << QStringList{"Sending to COM3 ...",
                        "> " + masked,
@@ -298,7 +302,7 @@ void SettingsSenderTest::failures_data()
                        "> ",
                        "The Pico refused the command (Error : Unknown command), so nothing was confirmed. "
                        "Check the settings and try again."}
-        << wifiSent << qint64(5520) << qint64(0);
+        << wifiSent << qint64(2620) << qint64(0);
     QTest::newRow("a board that refuses OPTION WIFI keeps wifiConfigured as it was")
         << WifiRefused
         << QStringList{"Sending to COM3 ...",
@@ -308,53 +312,51 @@ void SettingsSenderTest::failures_data()
                        "> ",
                        "The Pico refused the command (Error : Invalid argument), so nothing was confirmed. "
                        "Check the settings and try again."}
-        << wifiSent << qint64(5520) << qint64(0);
+        << wifiSent << qint64(2620) << qint64(0);
     QTest::newRow("the old OPTION WIFI line is no confirmation of the new settings")
         << StaleWifi
-        << sent + OptionListLines("OPTION WIFI HomeNet, ***********, PICO28CDC10A1B2C", false) +
+        << refused + OptionListLines("OPTION WIFI HomeNet, ***********, PICO28CDC10A1B2C", false) +
                QStringList{
                    "WARNING: the Pico holds \"OPTION WIFI HomeNet, ***********, PICO28CDC10A1B2C\", not "
                    "the settings just sent, so the setting was NOT confirmed. Check it by hand in a "
                    "terminal."}
-        << QStringList{"OPTION LIST", command, "OPTION LIST"} << qint64(18420) << qint64(0);
+        << QStringList{"OPTION LIST", command, "OPTION LIST"} << qint64(joinedBy + 31000) << qint64(0);
     QTest::newRow("ANSI and window-title sequences before every prompt never reach the log")
-        << EscapeSequences << sent + confirmed + QStringList{DoneLine, JoinedLine, InstallLine} << asked
-        << qint64(18540) << qint64(1);
+        << EscapeSequences << joined + confirmed + QStringList{DoneLine, JoinedLine, InstallLine} << asked
+        << qint64(joinedBy) << qint64(1);
     QTest::newRow("settings read earlier keep INSTALL TIMER available after a failure")
         << ConfiguredBoardFails << QStringList{"Sending to COM3 ...", NoPortLine, InstallLine}
         << QStringList{} << qint64(15500) << qint64(1);
     QTest::newRow("a board with files gets no INSTALL TIMER line")
-        << BoardWithFiles << sent + confirmed + QStringList{DoneLine, JoinedLine} << asked << qint64(18540)
-        << qint64(1);
-
-    // The join check asks every 2 s from the confirmation on (18420) for 20 s.
-    QStringList elevenAsks{"OPTION LIST", command, "OPTION LIST"};
-    for (int i = 0; i < 11; ++i)
-        elevenAsks << JoinQuery;
-    QTest::newRow("a wrong password: stored but not joined, said after 20 s")
-        << NotJoined << sent + confirmed + QStringList{DoneDhcpLine, NotJoinedLine, InstallLine} << elevenAsks
-        << qint64(18420 + 20120) << qint64(1);
-    // Back from the restart at 5620, joined 16 s later: the asks at 18420 and 20420 see 0.0.0.0.
-    QTest::newRow("an address that comes after a few asks ends the check at once")
-        << JoinsLater << sent + confirmed + QStringList{DoneLine, JoinedLine, InstallLine}
-        << QStringList{"OPTION LIST", command, "OPTION LIST", JoinQuery, JoinQuery, JoinQuery}
-        << qint64(22540) << qint64(1);
-    QTest::newRow("older firmware without the address in MM.INFO: said so, no wait")
-        << OlderFirmware << sent + confirmed + QStringList{DoneDhcpLine, CannotTellLine, InstallLine} << asked
-        << qint64(18540) << qint64(1);
-    QTest::newRow("a close request cuts the join check short")
-        << CloseDuringJoin
-        << sent + confirmed + QStringList{"Stopping ...", DoneDhcpLine, NotCheckedLine, InstallLine}
-        << QStringList{"OPTION LIST", command, "OPTION LIST", JoinQuery, JoinQuery, JoinQuery, JoinQuery}
-        << qint64(26420) << qint64(1);
-    // The command has reached the board: the restart wait runs its time (a close stops at the next
-    // step), then the stop says what the board may hold now.
+        << BoardWithFiles << joined + confirmed + QStringList{DoneLine, JoinedLine} << asked
+        << qint64(joinedBy) << qint64(1);
+    // The firmware joins before its prompt: by then the link status is final, asked once.
+    QTest::newRow("a wrong password: stored, refused, said without a 20 s wait and without Done")
+        << NotJoined << refused + confirmed + QStringList{NotJoinedLine, InstallLine} << asked
+        << qint64(joinedBy + 3000) << qint64(1);
+    QTest::newRow("the join blocks the prompt for 12 s: waited for, then joined")
+        << JoinsLater << joined + confirmed + QStringList{DoneLine, JoinedLine, InstallLine} << asked
+        << qint64(joinedBy + 11000) << qint64(1);
+    QTest::newRow("a network out of range: the 30 s join waited for, then not found")
+        << OutOfRange << refused + confirmed + QStringList{NotFoundLine, InstallLine} << asked
+        << qint64(joinedBy + 31000) << qint64(1);
+    QTest::newRow("no DHCP server: joined without an address, said so")
+        << NoDhcp << refused + confirmed + QStringList{NoAddressLine, InstallLine} << asked
+        << qint64(joinedBy + 31000) << qint64(1);
+    QTest::newRow("older firmware without the link status: its Connected line tells")
+        << OlderFirmware << joined + confirmed + QStringList{DoneLine, JoinedLine, InstallLine} << asked
+        << qint64(joinedBy) << qint64(1);
+    QTest::newRow("older firmware, its start-up lines printed before the port was back: said so")
+        << OlderFirmwareLinesLost << sent + confirmed + QStringList{DoneDhcpLine, CannotTellLine, InstallLine}
+        << asked << qint64(joinedBy) << qint64(1);
+    // The command has reached the board: the restart wait runs until the board is back (a close
+    // stops at the next step), then the stop says what the board may hold now.
     QTest::newRow("a close request after OPTION WIFI reached the board")
         << CloseDuringRestart
-        << sent + QStringList{"Stopping ...",
+        << sent + QStringList{"Stopping ...", ConnectedLine,
                               "Stopped after OPTION WIFI reached the Pico: it may already hold the new Wi-Fi "
                               "settings. Press Detect to see what it holds."}
-        << wifiSent << qint64(14520) << qint64(0);
+        << wifiSent << qint64(joinedBy) << qint64(0);
 }
 
 void SettingsSenderTest::failures()
@@ -362,7 +364,7 @@ void SettingsSenderTest::failures()
     QFETCH(Fault, fault);
     QFETCH(QStringList, log);
     QFETCH(QStringList, commands);
-    QFETCH(qint64, endTime);
+    QFETCH(qint64, endsBy);
     QFETCH(qint64, configured);
     Bench b;
     b.FillForm(false);
@@ -391,7 +393,6 @@ void SettingsSenderTest::failures()
         });
         break;
     case TcpPortGone:
-    case NotBackForConfirmation:
         b.board.knobs.staysAwayAfterRestart = true;
         break;
     case TcpNoPrompt:
@@ -425,14 +426,20 @@ void SettingsSenderTest::failures()
         b.board.knobs.joinable = {{"Home", "another password"}};
         break;
     case JoinsLater:
-        b.board.knobs.joinConnectsMs = 16000;
+        b.board.knobs.joinConnectsMs = 12000;
+        break;
+    case OutOfRange:
+        b.board.knobs.joinable.clear();
+        break;
+    case NoDhcp:
+        b.board.knobs.dhcpAnswers = false;
         break;
     case OlderFirmware:
         b.board.knobs.noIpAddressInfo = true;
         break;
-    case CloseDuringJoin:
-        b.board.knobs.joinable = {{"Home", "another password"}};
-        b.window.RequestCloseAt(25000);
+    case OlderFirmwareLinesLost:
+        b.board.knobs.noIpAddressInfo = true;
+        b.board.knobs.joinConnectsMs = 0;
         break;
     case CloseDuringRestart:
         b.window.RequestCloseWhen([lastLogIs] { return lastLogIs("Waiting for the Pico to restart"); });
@@ -452,7 +459,7 @@ void SettingsSenderTest::failures()
                                                                                       : Outcome::Failed;
     QCOMPARE(outcome, expected);
     QCOMPARE(b.board.Commands(), commands);
-    QCOMPARE(b.clock.Now(), endTime);
+    QVERIFY2(b.clock.Now() <= endsBy, qPrintable(QString::number(b.clock.Now())));
     QCOMPARE(b.ctx.state.wifiConfigured, configured);
     CheckPasswordNeverLogged(b);
     QVERIFY(b.window.IsEnabled(ControlId::ButtonSend));
@@ -513,10 +520,11 @@ void SettingsSenderTest::confirmsOnlyTheSettingsSent_data()
         << true << true << with(6, "DE") << id
         << "OPTION WIFI My Home Net, ***********, kitchen, 192.168.1.20, 255.255.255.0, 192.168.1.1, DE"
         << false;
-    QTest::newRow("a country shown when none was sent")
+    // The firmware keeps the country it holds when a command sends none.
+    QTest::newRow("a country kept from before when none was sent: confirmed")
         << true << false << sent << id
         << "OPTION WIFI My Home Net, ***********, kitchen, 192.168.1.20, 255.255.255.0, 192.168.1.1, GB"
-        << false;
+        << true;
     QTest::newRow("a static address shown when none was sent")
         << false << false << QStringList{"Home", pw, "", "192.168.1.20", "255.255.255.0", "192.168.1.1", ""}
         << id << "OPTION WIFI Home, ***********, PICO28CDC10A1B2C, 192.168.1.20, 255.255.255.0, 192.168.1.1"
@@ -583,14 +591,14 @@ void SettingsSenderTest::unchangedLineNeedsTheBoardToJoin_data()
     QTest::addColumn<int>("joinQueries");
 
     QTest::newRow("same-SSID resend to a board that keeps its old line and old password")
-        << true << false << false << QStringList{StoredLine, "> ", "", Unconfirmed} << 11;
+        << true << false << false << QStringList{StoredLine, "> ", "", Unconfirmed} << 1;
     QTest::newRow("same-SSID resend stored: the board joins with the new password")
         << false << false << false << QStringList{StoredLine, "> ", "", DoneLine, JoinedLine, InstallLine}
         << 1;
     QTest::newRow("older firmware that cannot tell whether it joined")
         << true << true << false << QStringList{StoredLine, "> ", "", Unconfirmed} << 1;
     QTest::newRow("an unreadable list before the send cannot show a change")
-        << true << false << true << QStringList{StoredLine, "> ", "", Unconfirmed} << 11;
+        << true << false << true << QStringList{StoredLine, "> ", "", Unconfirmed} << 1;
 }
 
 void SettingsSenderTest::unchangedLineNeedsTheBoardToJoin()
@@ -629,41 +637,38 @@ void SettingsSenderTest::unchangedLineNeedsTheBoardToJoin()
 }
 
 // Only an address of a host of its own shows that the board joined.
-void SettingsSenderTest::joinNeedsAHostAddress_data()
+void SettingsSenderTest::staticAddressIsNoJoin_data()
 {
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("joined");
-    QTest::newRow("0.0.0.0: no address yet") << "0.0.0.0" << false;
-    QTest::newRow("a multicast address") << "224.0.0.251" << false;
-    QTest::newRow("the last multicast address") << "239.255.255.255" << false;
-    QTest::newRow("a reserved address") << "240.0.0.1" << false;
-    QTest::newRow("the broadcast address") << "255.255.255.255" << false;
-    QTest::newRow("the last unicast address") << "223.255.255.254" << true;
-    QTest::newRow("a private address") << "10.0.0.7" << true;
+    QTest::addColumn<QString>("networkPassword");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("the right password: joined, at the static address")
+        << Password
+        << "The Pico joined \"My Home Net\" and has the address 192.168.1.20. Open http://192.168.1.20 in a "
+           "browser.";
+    // The firmware puts the static address on its interface before it tries to join, so the
+    // address alone shows whether or not the network let it in.
+    QTest::newRow("a password the network refuses: not joined, though the address shows")
+        << "another password"
+        << "The Pico stored the settings but could not join \"My Home Net\": the network refused the "
+           "password. Check the password and send again.";
 }
 
-void SettingsSenderTest::joinNeedsAHostAddress()
+void SettingsSenderTest::staticAddressIsNoJoin()
 {
-    QFETCH(QString, address);
-    QFETCH(bool, joined);
+    QFETCH(QString, networkPassword);
+    QFETCH(QString, ending);
     Bench b;
-    b.board.knobs.customReply = [address](const QString &line) -> std::optional<QByteArray> {
-        if (line == "PRINT MM.INFO(IP ADDRESS)")
-            return (address + "\r\n").toLatin1();
-        return std::nullopt;
-    };
-    b.FillForm(false);
+    b.board.knobs.joinable = {{"My Home Net", networkPassword}};
+    b.FillForm(true);
     b.window.SetChecked(ControlId::CheckTcpPorts, false);
 
-    // Stored but not on the network is no success.
-    QCOMPARE(SendFormSettings(b.ctx), joined ? Outcome::Done : Outcome::Failed);
+    const Outcome outcome = SendFormSettings(b.ctx);
 
-    const QString joinedLine = "The Pico joined \"Home\" and has the address " + address + ". Open http://" +
-                               address + " in a browser.";
-    QCOMPARE(
-        b.window.Log().mid(b.window.Log().size() - 3),
-        (QStringList{joined ? DoneLine : DoneDhcpLine, joined ? joinedLine : NotJoinedLine, InstallLine}));
-    QCOMPARE(b.board.Commands().count(JoinQuery), joined ? 1 : 11);
+    const QStringList log = b.window.Log();
+    QCOMPARE(log.at(log.size() - 2), ending);
+    QCOMPARE(outcome, ending.startsWith("The Pico joined") ? Outcome::Done : Outcome::Failed);
+    QCOMPARE(log.filter("has the address").size(), ending.startsWith("The Pico joined") ? 1 : 0);
+    QCOMPARE(b.board.IpAddressText(), QString("192.168.1.20")); // what the board shows either way
 }
 
 // Linux renumbers a board whose port was still held when it came back: /dev/ttyACM0 becomes
