@@ -134,19 +134,22 @@ void CliEndToEndTest::sendStoredButNotJoinedExitsOne()
         QByteArray("not-the-password\n"));
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.out.contains("The Pico stored the settings but has not joined \"HomeNet\" within 20 s."),
+    QVERIFY2(run.out.contains("The Pico stored the settings but could not join \"HomeNet\": the network "
+                              "refused the password."),
              qPrintable(run.out));
+    QVERIFY(!run.out.contains("Done."));
     QVERIFY(!run.out.contains("The timer can be installed now."));
     QVERIFY2(run.err.endsWith("next: pico-wifi-setup-cli send --port " + board.Link() + " --ssid NAME\n"),
              qPrintable(run.err));
 }
 
 // The board holds HomeNet with an 11-character password and keeps it; the new password has 11
-// characters too, so OPTION LIST reads as before, and this firmware cannot say whether it joined.
+// characters too, so OPTION LIST reads as before, and the board, whose network is not in reach now,
+// cannot show that it joined with the new one.
 void CliEndToEndTest::sendFailsWhenTheLineLooksAsBefore()
 {
-    BoardSimProcess board(
-        {"--preset", "configured", "--keep-old-wifi", "--no-ip-info", "--restart-ms", "1500"});
+    BoardSimProcess board({"--preset", "configured", "--keep-old-wifi", "--no-ip-info", "--restart-ms", "1500",
+                           "--network", "Elsewhere:other-pass", "--connect-timeout-ms", "3000"});
     QVERIFY(board.Started());
     const ProgramRun run = RunProgram(
         "pico-wifi-setup-cli",
