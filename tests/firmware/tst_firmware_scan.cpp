@@ -29,6 +29,7 @@ class FirmwareScanTest : public QObject {
 private slots:
     void initTestCase() { REQUIRE_EMULATED_BOARD(); }
     void scanOnAJoinedBoard();
+    void scanOnANewBoardTriesAgain();
     void scanFailureIsToldAsAFailure();
 };
 
@@ -52,6 +53,22 @@ void FirmwareScanTest::scanOnAJoinedBoard()
     QVERIFY2(!names.contains(QString()), qPrintable("an empty name is listed:\n" + run.out));
     QStringList once = names;
     QVERIFY2(once.removeDuplicates() == 0, qPrintable("a name is listed twice:\n" + run.out));
+}
+
+// A board that has not joined hears scan results only at its once-a-second heartbeat and gives a scan
+// up 500 ms after it started, so the first WEB SCAN on a new board lists nothing; one typed straight
+// after its prompt lists what the abandoned scan found and the rest of its own. (One typed seconds
+// later lists only part of them, or nothing again.) The tool tries again when a scan lists nothing.
+void FirmwareScanTest::scanOnANewBoardTriesAgain()
+{
+    EmulatedBoard board(BoardBuild::Radio);
+    QVERIFY(board.Started());
+    const ProgramRun run = RunProgram("pico-wifi-setup-cli", {"scan", "--port", board.Link()});
+    QVERIFY(run.finished);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    const QStringList names = ListedNames(run.out);
+    QVERIFY2(names.contains("HomeNet"), qPrintable(run.out));
+    QVERIFY2(!names.contains(QString()), qPrintable("an empty name is listed:\n" + run.out));
 }
 
 // Without a Wi-Fi chip the firmware's driver answers WEB SCAN with "Failed to start scan: -4", which a
