@@ -1,16 +1,26 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
+// Which firmware image the emulated board runs.
+enum class BoardBuild {
+    Web,   // the Pico W build, with no Wi-Fi chip: WEB SCAN fails and the board never joins
+    Radio, // the same build with a simulated Wi-Fi chip: networks to scan and join, DHCP
+};
+
 // The board's own firmware (MMBasic for the Pico W) running in an RP2040 emulator, its USB console
-// on a pseudo-terminal at Link(): what the tool meets on a real board, short of the Wi-Fi chip. The
-// emulated board's start script starts it and prints the emulator's pid; the fixture stops it by
-// that pid (SIGTERM, after which the emulator writes its flash image when it was given one).
+// on a pseudo-terminal at Link(). The emulated board's start script starts it and prints the
+// emulator's pid; the fixture stops it by that pid (SIGTERM, after which the emulator writes its
+// flash image when it was given one).
 //
-// The emulator runs at about a quarter of real time: a restart takes a few seconds and XMODEM moves
-// about 1.2 KB/s.
+// The emulator runs at about a quarter of real time on an idle machine, far slower on a busy one, so
+// nothing here waits a fixed time for the board: every wait ends on what the board prints, and its
+// limit only bounds a board that has stopped answering.
 class EmulatedBoard {
 public:
     // Empty when the emulated board can run here, otherwise why not, in one line. The board lives in
@@ -20,8 +30,11 @@ public:
     static bool Required();
 
     // flashImage: a file that keeps the board's flash from one start to the next (a board with a
-    // history); without one, every start is a factory-new board.
-    explicit EmulatedBoard(const QString &flashImage = QString());
+    // history); without one, every start is a factory-new board. radioConfig (Radio only): the
+    // simulated chip's settings that differ from its built-in ones (networks, lease, timings), as the
+    // emulated board's README names them.
+    explicit EmulatedBoard(BoardBuild build, const QString &flashImage = QString(),
+                           const QJsonObject &radioConfig = QJsonObject());
     ~EmulatedBoard();
     EmulatedBoard(const EmulatedBoard &) = delete;
     EmulatedBoard &operator=(const EmulatedBoard &) = delete;
@@ -33,24 +46,52 @@ public:
 
     // A command typed at the board's prompt; the board's answer up to its next prompt, without the
     // echoed command, the prompt, carriage returns and terminal sequences. A Ctrl-C first when the
-    // board does not answer a bare Enter with its prompt (a program is running).
-    QString Ask(const QString &command, int timeoutMs = 60000);
-    // Bytes typed at the console without waiting for anything (a program that runs on).
+    // board does not answer a bare Enter with its prompt (a program is running). Empty when the echo
+    // of the command or the prompt after it did not come: Heard() then tells what did.
+    QString Ask(const QString &command, int timeoutMs = 300000);
+    // Bytes typed at the console, then their echo waited for, without waiting for anything more (a
+    // program that runs on).
     void Type(const QByteArray &bytes);
     // A file put on the board's A: drive by XMODEM RECEIVE, sent by lrzsz's sx. False when sx is
     // missing or the board did not come back to its prompt.
     bool ReceiveFile(const QString &name, const QByteArray &content);
 
+    // Everything the console printed during the last Ask, Type or ReceiveFile, control bytes written
+    // out, for a failure message.
+    QString Heard() const;
+
+    // Everything the board has printed on its console since it started, whoever read it (the
+    // emulator's own record): what it says while the tool holds the console.
+    QByteArray Output();
+    // Waits until `seen` holds for Output(); false when the limit came first.
+    bool AwaitOutput(const std::function<bool(const QByteArray &)> &seen, int timeoutMs);
+
 private:
     int OpenConsole() const;
-    QByteArray ReadUntilPrompt(int fd, int timeoutMs, const QByteArray &echo) const;
+    // Reads until `done` holds for what was read in this call, or the time is up.
+    template <typename Done> QByteArray ReadUntil(int fd, int timeoutMs, Done done, qsizetype chunk = 4096);
+    bool ReachPrompt(int fd);
 
     QTemporaryDir dir_;
     qint64 pid_ = -1;
+    QByteArray heard_;
+    qint64 traceRead_ = 0; // how much of the emulator's console record Output() has taken in
+    QByteArray output_;
 };
 
 // The board's console text as a person reads it: terminal sequences and carriage returns gone.
 QString PlainConsoleText(const QByteArray &bytes);
+
+// The board's answer to `command` compared with `expected`; on a difference the failure shows both and
+// everything the console printed meanwhile.
+#define COMPARE_BOARD_ANSWER(board, command, expected)                                                       \
+    do {                                                                                                     \
+        const QString answer_ = (board).Ask(command);                                                        \
+        const QString expected_ = (expected);                                                                \
+        QVERIFY2(answer_ == expected_, qPrintable(QStringLiteral("%1 answered \"%2\", expected \"%3\"; "     \
+                                                                 "the console printed: %4")                  \
+                                                      .arg(command, answer_, expected_, (board).Heard())));  \
+    } while (false)
 
 // At the start of every firmware test: skipped with the reason where the emulated board cannot run,
 // failed instead where it must (CI).

@@ -33,7 +33,7 @@ private slots:
 
 void FirmwareIdentifyTest::newBoard()
 {
-    EmulatedBoard board;
+    EmulatedBoard board(BoardBuild::Web);
     QVERIFY(board.Started());
     const ProgramRun run = Detect(board);
     QVERIFY(run.finished);
@@ -48,20 +48,21 @@ void FirmwareIdentifyTest::newBoard()
                      "Asking the Pico to scan for Wi-Fi networks on " + port + " ...",
                      "The Pico could not scan for Wi-Fi networks: Failed to start scan: -4"}));
     // Identification only asks: the A: drive and the options are as the firmware made them.
-    QCOMPARE(board.Ask("FILES"), NewBoardFiles);
-    QCOMPARE(board.Ask("OPTION LIST"), "WebMite MMBasic RP2040 Edition V6.03.00RC25\n"
-                                       "OPTION COLOURCODE ON\n"
-                                       "OPTION CPUSPEED (KHz) 200000\n");
+    COMPARE_BOARD_ANSWER(board, "FILES", NewBoardFiles);
+    COMPARE_BOARD_ANSWER(board, "OPTION LIST",
+                         "WebMite MMBasic RP2040 Edition V6.03.00RC25\n"
+                         "OPTION COLOURCODE ON\n"
+                         "OPTION CPUSPEED (KHz) 200000\n");
 }
 
 // The file goes on by XMODEM, as any file reaches a Pico's drive: the receiver pads it to whole
 // 128-byte blocks.
 void FirmwareIdentifyTest::boardWithAFile()
 {
-    EmulatedBoard board;
+    EmulatedBoard board(BoardBuild::Web);
     QVERIFY(board.Started());
     QVERIFY(board.ReceiveFile("garden.bas", "PRINT \"watering\"\n"));
-    QCOMPARE(board.Ask("? MM.INFO(FILESIZE \"garden.bas\")"), " 128\n");
+    COMPARE_BOARD_ANSWER(board, "? MM.INFO(FILESIZE \"garden.bas\")", " 128\n");
 
     const ProgramRun run = Detect(board);
     QVERIFY(run.finished);
@@ -71,13 +72,13 @@ void FirmwareIdentifyTest::boardWithAFile()
                                                  "the install pack is only for a new, empty Pico."),
              qPrintable(run.out));
     const QString files = board.Ask("FILES");
-    QVERIFY2(files.contains("garden.bas"), qPrintable(files));
+    QVERIFY2(files.contains("garden.bas"), qPrintable(board.Heard()));
 }
 
 // A program in a loop gives no prompt: the tool breaks in with Ctrl-C, says so, and identifies.
 void FirmwareIdentifyTest::boardRunningAProgram()
 {
-    EmulatedBoard board;
+    EmulatedBoard board(BoardBuild::Web);
     QVERIFY(board.Started());
     board.Type("DO : LOOP\r");
 
@@ -93,7 +94,7 @@ void FirmwareIdentifyTest::boardRunningAProgram()
     QCOMPARE(lines.value(stopped + 1), port + ": a new Pico (no files except the firmware's own bootcount). "
                                               "The install pack can be used.");
     // The loop stays stopped: the board answers at its prompt.
-    QCOMPARE(board.Ask("FILES"), NewBoardFiles);
+    COMPARE_BOARD_ANSWER(board, "FILES", NewBoardFiles);
 }
 
 QTEST_GUILESS_MAIN(FirmwareIdentifyTest)

@@ -1,6 +1,6 @@
-// A whole install on the board's own firmware, checked on the board afterwards: every file's size on
-// its A: drive, the boot loader in flash slot 1, the autorun option. The emulated Pico W has no Wi-Fi
-// chip, so the timer never says it is running: the install ends with what the tool says then.
+// A whole install on the board's own firmware with a simulated Wi-Fi chip: the settings sent first,
+// then all six steps to the timer's start-up line, and the board checked afterwards: every file's size
+// on its A: drive, the boot loader in flash slot 1, the autorun option, and the timer running.
 #include "emulated_board.h"
 #include "support/board_sim_process.h"
 #include "support/install_pack_sizes.h"
@@ -8,29 +8,49 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+namespace {
+
+QString Transcript(const ProgramRun &run)
+{
+    return "exit " + QString::number(run.exitCode) + "\n" + run.out + run.err;
+}
+
+bool HasTrimmedLine(const QString &out, const QString &line)
+{
+    for (const QString &piece : out.split('\n')) {
+        if (piece.trimmed() == line)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 class FirmwareInstallTest : public QObject {
     Q_OBJECT
 
 private slots:
     void initTestCase() { REQUIRE_EMULATED_BOARD(); }
-    void wholeInstall();
+    void wholeInstallToTheTimerRunning();
 };
 
-void FirmwareInstallTest::wholeInstall()
+void FirmwareInstallTest::wholeInstallToTheTimerRunning()
 {
-    EmulatedBoard board;
+    EmulatedBoard board(BoardBuild::Radio);
     QVERIFY(board.Started());
-    // The install needs stored Wi-Fi settings; the board restarts after them.
-    QVERIFY(board.Ask("OPTION WIFI \"HomeNet\", \"garden-2024\"").contains("connecting to WiFi"));
+    const ProgramRun send = RunProgram(
+        "pico-wifi-setup-cli", {"send", "--port", board.Link(), "--ssid", "HomeNet", "--password-stdin"},
+        "garden-2024\n");
+    QVERIFY2(send.finished && send.exitCode == 0, qPrintable(Transcript(send)));
 
     QElapsedTimer took;
     took.start();
     // About ten minutes at the emulator's quarter speed: 311 KB at 1.2 KB/s, four restarts, and an
     // EOT per file that the firmware acknowledges only after 6 s of quiet there.
     const ProgramRun run =
-        RunProgram("pico-wifi-setup-cli", {"install", "--port", board.Link(), "--yes"}, {}, 1200000);
+        RunProgram("pico-wifi-setup-cli", {"install", "--port", board.Link(), "--yes"}, {}, 1800000);
     qInfo("the install took %lld s", took.elapsed() / 1000);
-    QVERIFY(run.finished);
+    QVERIFY2(run.finished, qPrintable(Transcript(run)));
     const QStringList lines = run.out.split('\n');
     qsizetype at = 0;
     for (const QString &expected :
@@ -38,25 +58,32 @@ void FirmwareInstallTest::wholeInstall()
           QString("3/6  Boot loader ..."), QString("4/6  Sending files ..."),
           QString("5/6  Checking the files on the Pico ..."), QString("  all 29 files are the right size."),
           QString("6/6  Starting the timer ..."),
-          QString(
-              "The files are all on the Pico, but the start-up message did not show. Unplug the Pico, plug "
-              "it in again, wait 30 seconds, then open its address in a browser.")}) {
+          QString("DONE. The timer is running. Open the address shown above in a web browser.")}) {
         at = lines.indexOf(expected, at);
-        QVERIFY2(at >= 0, qPrintable("missing or out of order: " + expected + "\n" + run.out));
+        QVERIFY2(at >= 0, qPrintable("missing or out of order: " + expected + "\n" + Transcript(run)));
     }
-    QVERIFY(!run.out.contains("INSTALL STOPPED"));
-    QVERIFY(!run.out.contains("trying"));
-    QCOMPARE(run.exitCode, 1);
+    // The timer's own start-up line, with the address the board joined at.
+    QVERIFY2(HasTrimmedLine(run.out, "Timer running at http://192.168.4.23/"), qPrintable(Transcript(run)));
+    QVERIFY2(!run.out.contains("Not enough memory"), qPrintable(Transcript(run)));
+    QVERIFY2(!run.out.contains("INSTALL STOPPED"), qPrintable(Transcript(run)));
+    QVERIFY2(!run.out.contains("trying"), qPrintable(Transcript(run)));
+    QVERIFY2(run.exitCode == 0, qPrintable(Transcript(run)));
 
-    // The board restarted into the boot loader; Ctrl-C stops whatever it runs before each question.
+    // The timer runs: a bare Enter gets no prompt, and the first question breaks in with Ctrl-C.
+    COMPARE_BOARD_ANSWER(board, "? MM.INFO(FILESIZE \"timer.bas\")", " 131456\n");
+    // Everything the board printed since it started, the restarts of the install included.
+    const QByteArray printed = board.Output();
+    QVERIFY2(!printed.contains("Not enough memory"),
+             PlainConsoleText(printed.right(3000)).toLatin1().constData());
     for (const auto &[name, size] : PackFileSizes())
-        QCOMPARE(board.Ask("? MM.INFO(FILESIZE \"" + name + "\")"), " " + QString::number(size) + "\n");
+        COMPARE_BOARD_ANSWER(board, "? MM.INFO(FILESIZE \"" + name + "\")",
+                             " " + QString::number(size) + "\n");
     const QString flash = board.Ask("FLASH LIST");
-    QVERIFY2(flash.contains(QRegularExpression("Slot 1 in use: .*boot loader")), qPrintable(flash));
+    QVERIFY2(flash.contains(QRegularExpression("Slot 1 in use: .*boot loader")), qPrintable(board.Heard()));
     const QString options = board.Ask("OPTION LIST");
     // The firmware pads the value with a second space: "OPTION AUTORUN  1,NORESET".
-    QVERIFY2(options.contains(QRegularExpression("OPTION AUTORUN +1,NORESET\n")), qPrintable(options));
-    QVERIFY2(options.contains("OPTION WIFI HomeNet, ***********"), qPrintable(options));
+    QVERIFY2(options.contains(QRegularExpression("OPTION AUTORUN +1,NORESET\n")), qPrintable(board.Heard()));
+    QVERIFY2(options.contains("OPTION WIFI HomeNet, ***********"), qPrintable(board.Heard()));
 }
 
 QTEST_GUILESS_MAIN(FirmwareInstallTest)

@@ -8,6 +8,12 @@
 
 #include <csignal>
 
+namespace {
+
+constexpr char Ack = 0x06; // the XMODEM receiver has stored a block
+
+} // namespace
+
 class FirmwareStoppedInstallTest : public QObject {
     Q_OBJECT
 
@@ -20,9 +26,10 @@ void FirmwareStoppedInstallTest::stoppedAtStepFourThenInstalledAgain()
 {
     QTemporaryDir flash;
     const QString image = flash.filePath("flash.bin");
-    auto board = std::make_unique<EmulatedBoard>(image);
+    auto board = std::make_unique<EmulatedBoard>(BoardBuild::Web, image);
     QVERIFY(board->Started());
-    QVERIFY(board->Ask("OPTION WIFI \"HomeNet\", \"garden-2024\"").contains("connecting to WiFi"));
+    QVERIFY2(board->Ask("OPTION WIFI \"HomeNet\", \"garden-2024\"").contains("connecting to WiFi"),
+             qPrintable(board->Heard()));
 
     QProcess cli;
     cli.start(BinPath("pico-wifi-setup-cli"), {"install", "--port", board->Link(), "--yes"});
@@ -36,7 +43,15 @@ void FirmwareStoppedInstallTest::stoppedAtStepFourThenInstalledAgain()
         out += cli.readAllStandardOutput();
     }
     QVERIFY2(out.contains(sending), out.constData());
-    QTest::qWait(5000); // well into the second file's transfer
+    // Well into the second file's transfer: the board has acknowledged 40 of its 149 blocks.
+    const QByteArray receiving = "XMODEM RECEIVE \"upload.html\"\r\n";
+    const auto blocksAcknowledged = [&receiving](const QByteArray &printed) {
+        const qsizetype at = printed.lastIndexOf(receiving);
+        return at < 0 ? 0 : printed.mid(at + receiving.size()).count(Ack);
+    };
+    QVERIFY2(board->AwaitOutput([&](const QByteArray &printed) { return blocksAcknowledged(printed) >= 40; },
+                                600000),
+             qPrintable(PlainConsoleText(board->Output().right(2000))));
     ::kill(pid_t(cli.processId()), SIGINT);
     QVERIFY(cli.waitForFinished(60000));
     out += cli.readAllStandardOutput();
@@ -49,16 +64,16 @@ void FirmwareStoppedInstallTest::stoppedAtStepFourThenInstalledAgain()
 
     // The board was left at its prompt (no receiver waiting), with the first file whole on it; the
     // transfer cut short leaves no file behind.
-    QCOMPARE(board->Ask("? MM.INFO(FILESIZE \"updater.bas\")"), " 45824\n");
+    COMPARE_BOARD_ANSWER(*board, "? MM.INFO(FILESIZE \"updater.bas\")", " 45824\n");
     // (This firmware answers 0 for a file that is not there.)
     const QString cutShort = board->Ask("? MM.INFO(FILESIZE \"zc.js\")");
-    QVERIFY2(cutShort == " 0\n" || cutShort == " -1\n", qPrintable(cutShort));
+    QVERIFY2(cutShort == " 0\n" || cutShort == " -1\n", qPrintable(board->Heard()));
 
     // Unplugged and plugged in again: the same flash, a fresh start.
     board.reset();
-    board = std::make_unique<EmulatedBoard>(image);
+    board = std::make_unique<EmulatedBoard>(BoardBuild::Web, image);
     QVERIFY(board->Started());
-    QVERIFY(board->Ask("FILES").contains("updater.bas"));
+    QVERIFY2(board->Ask("FILES").contains("updater.bas"), qPrintable(board->Heard()));
 
     // The second install takes the board for an unfinished install of its own and goes over it. A
     // whole install takes about ten minutes on the emulated board; the one above already showed every
