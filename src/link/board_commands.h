@@ -35,7 +35,7 @@ constexpr const char *New = "NEW";                      // clears program memory
 constexpr const char *XmodemReceive = "XMODEM RECEIVE"; // into program memory; " " + quoted name for a file
 constexpr const char *FlashOverwrite1 = "FLASH OVERWRITE 1"; // program memory to flash slot 1
 constexpr const char *FlashList = "FLASH LIST";              // names "boot loader" when it sits in a slot
-constexpr const char *CpuRestart = "CPU RESTART";            // the timer then prints "running at"
+constexpr const char *CpuRestart = "CPU RESTART";            // the timer then prints its start-up line
 } // namespace BoardCommand
 
 // What the board prints by itself as it starts with Wi-Fi settings stored: it joins the network

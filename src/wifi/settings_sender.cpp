@@ -18,10 +18,10 @@ constexpr int SendOpenSeconds = 15;
 // prompt, so by then the status is final, except that a join given up may still read as under way
 // for a moment (the driver's last attempt ends after MMBasic's time-out); firmware that joins after
 // its prompt is given the same time.
-constexpr int LinkUp = 3;      // joined, with an address
-constexpr int LinkNoIp = 2;    // joined, but no address from DHCP
-constexpr int LinkJoining = 1; // an attempt under way
-constexpr int LinkNoNet = -2;  // no network of that name answered
+constexpr int LinkUp = 3;       // joined, with an address
+constexpr int LinkNoIp = 2;     // joined, but no address from DHCP
+constexpr int LinkJoining = 1;  // an attempt under way
+constexpr int LinkNoNet = -2;   // no network of that name answered
 constexpr int LinkBadAuth = -3; // the network refused the password
 constexpr qint64 JoinPollMs = 1000;
 constexpr qint64 JoinLimitMs = 20000;
@@ -122,7 +122,8 @@ QString AnsweredLine(const QString &reply, const QString &query)
 {
     for (const QString &line : SplitAtLf(RemoveCr(reply))) {
         const QString trimmed = TrimSpaces(line);
-        if (!trimmed.isEmpty() && !trimmed.contains(query) && trimmed != QString(QLatin1Char(BoardCommand::Prompt)))
+        if (!trimmed.isEmpty() && !trimmed.contains(query) &&
+            trimmed != QString(QLatin1Char(BoardCommand::Prompt)))
             return trimmed;
     }
     return QString();
@@ -218,23 +219,22 @@ QString NotJoinedText(const SettingsForm &form, const JoinCheck &join)
 {
     const QString ssid = QLatin1Char('"') + form.ssid + QLatin1Char('"');
     const QString notJoined = QStringLiteral("The Pico stored the settings but could not join ") + ssid;
-    const QString band =
-        QStringLiteral("that the network is 2.4 GHz (the Pico W has no 5 GHz radio).");
+    const QString band = QStringLiteral("that the network is 2.4 GHz (the Pico W has no 5 GHz radio).");
     if (join.statusKnown && join.status == LinkBadAuth)
         return notJoined + QStringLiteral(": the network refused the password. Check the password and send "
                                           "again.");
     if (join.statusKnown && join.status == LinkNoNet)
-        return notJoined + QStringLiteral(": no network of that name answered. Check the SSID, that the "
-                                          "network is in range and ") +
+        return notJoined +
+               QStringLiteral(": no network of that name answered. Check the SSID, that the "
+                              "network is in range and ") +
                band;
     if (join.statusKnown && join.status == LinkNoIp)
         return QStringLiteral("The Pico joined ") + ssid +
                QStringLiteral(" but got no address from it: the network's DHCP server did not answer. Check "
                               "the router, or give the Pico a static address.");
-    const QString status = join.statusKnown
-                               ? QStringLiteral(" (its Wi-Fi status is ") + QString::number(join.status) +
-                                     QStringLiteral(")")
-                               : QString();
+    const QString status = join.statusKnown ? QStringLiteral(" (its Wi-Fi status is ") +
+                                                  QString::number(join.status) + QStringLiteral(")")
+                                            : QString();
     return notJoined + status + QStringLiteral(". Check the password and ") + band;
 }
 

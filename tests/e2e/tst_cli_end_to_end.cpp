@@ -148,8 +148,8 @@ void CliEndToEndTest::sendStoredButNotJoinedExitsOne()
 // cannot show that it joined with the new one.
 void CliEndToEndTest::sendFailsWhenTheLineLooksAsBefore()
 {
-    BoardSimProcess board({"--preset", "configured", "--keep-old-wifi", "--no-ip-info", "--restart-ms", "1500",
-                           "--network", "Elsewhere:other-pass", "--connect-timeout-ms", "3000"});
+    BoardSimProcess board({"--preset", "configured", "--keep-old-wifi", "--no-ip-info", "--restart-ms",
+                           "1500", "--network", "Elsewhere:other-pass", "--connect-timeout-ms", "3000"});
     QVERIFY(board.Started());
     const ProgramRun run = RunProgram(
         "pico-wifi-setup-cli",

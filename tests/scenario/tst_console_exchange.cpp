@@ -551,7 +551,7 @@ void ConsoleExchangeTest::sendLoggedCommandLogsCommandAndReply()
 
 void ConsoleExchangeTest::sendRestartCommand_data()
 {
-    QTest::addColumn<bool>("restarts"); // whether the port goes away after the echo
+    QTest::addColumn<bool>("restarts");  // whether the port goes away after the echo
     QTest::addColumn<qint64>("backAt");  // when the port opens again after the restart; -1 never
     QTest::addColumn<bool>("prompts");   // whether the board gives its prompt
     QTest::addColumn<qint64>("closeAt"); // when the window is asked to close; -1 never
@@ -608,7 +608,8 @@ void ConsoleExchangeTest::sendRestartCommand()
     QCOMPARE(b.board.IsOpen(), result);
     // The port came back the moment it could: no fixed wait before it was tried.
     if (restarts && backAt >= 0)
-        QVERIFY(b.board.Opens().size() >= 2 && b.board.Opens().at(1).time <= backAt + BoardConsole::OpenRetryPauseMs);
+        QVERIFY(b.board.Opens().size() >= 2 &&
+                b.board.Opens().at(1).time <= backAt + BoardConsole::OpenRetryPauseMs);
     QVERIFY(b.window.LongestPumpGap() <= 30);
 }
 

@@ -187,9 +187,12 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     QCOMPARE(log.first(), QString("Install on COM3: the boot loader and 29 files (311 KB)."));
     // The firmware saves AUTORUN and erases its flash slots without a restart: nothing is waited for.
     const QString noRestart = "  the Pico is at its prompt: no restart.";
-    QStringList expected{"1/6  Connecting ...", "2/6  Clearing the old program ...",
-                         "> OPTION AUTORUN OFF", noRestart,
-                         "> FLASH ERASE ALL", noRestart,
+    QStringList expected{"1/6  Connecting ...",
+                         "2/6  Clearing the old program ...",
+                         "> OPTION AUTORUN OFF",
+                         noRestart,
+                         "> FLASH ERASE ALL",
+                         noRestart,
                          "> NEW"};
     for (const char *name :
          {"updater.bas", "timer.bas", "timer_prev.bas", "upd.flag", "new.bas", "new.enc", "new.ok"})
@@ -201,8 +204,7 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
              << "3/6  Boot loader ..."
              << "> FLASH OVERWRITE 1"
              << "> FLASH LIST"
-             << "> OPTION AUTORUN 1,NORESET" << noRestart
-             << "4/6  Sending files ...";
+             << "> OPTION AUTORUN 1,NORESET" << noRestart << "4/6  Sending files ...";
     for (int i = 1; i < CarriedTable.size(); ++i)
         expected << QString("  %1  (%2 bytes)").arg(CarriedTable[i].name).arg(CarriedTable[i].size);
     expected << "5/6  Checking the files on the Pico ..."
@@ -268,11 +270,11 @@ void InstallSequenceTest::installFollowsABoardThatComesBackRenamed()
     QCOMPARE(b.Install(), Outcome::Done);
 
     const QStringList &log = b.window.Log();
-    VERIFY_IN_ORDER(log, (QStringList{"> OPTION TFTP OFF", "  waiting for the Pico to restart ...",
-                                      "The Pico came back as COM4.", "  Pico is back.",
-                                      "> OPTION TELNET CONSOLE OFF", "  Pico is back.",
-                                      "6/6  Starting the timer ...",
-                                      "  Timer running at http://192.168.1.50/", "", DoneLine}));
+    VERIFY_IN_ORDER(
+        log, (QStringList{"> OPTION TFTP OFF", "  waiting for the Pico to restart ...",
+                          "The Pico came back as COM4.", "  Pico is back.", "> OPTION TELNET CONSOLE OFF",
+                          "  Pico is back.", "6/6  Starting the timer ...",
+                          "  Timer running at http://192.168.1.50/", "", DoneLine}));
     QCOMPARE(log.count("The Pico came back as COM4."), 1);
     QVERIFY(!log.join('\n').contains("trying"));
     QVERIFY(b.board.TimerRunning());
@@ -297,8 +299,7 @@ void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName_data()
         << "0000000000000007" << QStringList{"The Pico came back as COM4.", "  Pico is back.", DoneLine};
     QTest::newRow("ours away: stops, the other board untouched")
         << ""
-        << "0000000000000007"
-        << StopLines("the Pico did not come back after OPTION TFTP OFF.", 2);
+        << "0000000000000007" << StopLines("the Pico did not come back after OPTION TFTP OFF.", 2);
     QTest::newRow("both with one serial number: stops, neither used")
         << "COM4"
         << "E6614C311B2C3D4E"
@@ -428,8 +429,7 @@ void InstallSequenceTest::stopReasons_data()
         << "could not open COM3. There is no such device: is the Pico plugged in?" << 1;
     QTest::newRow("no prompt") << "no prompt"
                                << "no Pico prompt (>) came back on COM3." << 1;
-    for (const char *command :
-         {"OPTION TFTP OFF", "OPTION TELNET CONSOLE OFF"})
+    for (const char *command : {"OPTION TFTP OFF", "OPTION TELNET CONSOLE OFF"})
         QTest::newRow(qPrintable(QString("gone after ") + command))
             << command << QString("the Pico did not come back after %1.").arg(command) << 2;
     QTest::newRow("boot loader transfer refused") << "xmodem error"

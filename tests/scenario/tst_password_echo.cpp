@@ -109,7 +109,8 @@ void PasswordEchoTest::noPartOfThePasswordReachesTheLog()
 
     const QString log = b.window.Log().join('\n');
     QVERIFY2(FirstPasswordPiece(log, password).isEmpty(), qPrintable(log));
-    QCOMPARE(b.window.Log().mid(0, 3), (QStringList{"> " + masked, masked, "Waiting for the Pico to restart ..."}));
+    QCOMPARE(b.window.Log().mid(0, 3),
+             (QStringList{"> " + masked, masked, "Waiting for the Pico to restart ..."}));
 }
 
 QTEST_GUILESS_MAIN(PasswordEchoTest)

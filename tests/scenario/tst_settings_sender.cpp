@@ -39,11 +39,13 @@ const QString JoinedLine =
     "The Pico joined \"Home\" and has the address 192.168.1.50. Open http://192.168.1.50 in a browser.";
 const QString NotJoinedLine = "The Pico stored the settings but could not join \"Home\": the network refused "
                               "the password. Check the password and send again.";
-const QString NotFoundLine = "The Pico stored the settings but could not join \"Home\": no network of that "
-                             "name answered. Check the SSID, that the network is in range and that the network "
-                             "is 2.4 GHz (the Pico W has no 5 GHz radio).";
-const QString NoAddressLine = "The Pico joined \"Home\" but got no address from it: the network's DHCP server "
-                              "did not answer. Check the router, or give the Pico a static address.";
+const QString NotFoundLine =
+    "The Pico stored the settings but could not join \"Home\": no network of that "
+    "name answered. Check the SSID, that the network is in range and that the network "
+    "is 2.4 GHz (the Pico W has no 5 GHz radio).";
+const QString NoAddressLine =
+    "The Pico joined \"Home\" but got no address from it: the network's DHCP server "
+    "did not answer. Check the router, or give the Pico a static address.";
 const QString ConnectedLine = "  Connected 192.168.1.50";
 const QString FailedLine = "  failed to connect.";
 const QString StoredLine = "OPTION WIFI Home, ***********, PICO28CDC10A1B2C"; // one star per character

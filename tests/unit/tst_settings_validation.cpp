@@ -44,7 +44,8 @@ const char *const NoPassword = "The password is required.";
 const char *const PasswordLength = "A WPA password has 8 to 63 characters.";
 const char *const BadName = "The server name can use letters, digits and hyphens only, start with a letter, "
                             "and be up to 27 characters (the Pico keeps 28 bytes for it).";
-const char *const LoneCountry = "A country needs a server name too (the Pico takes the country after the name).";
+const char *const LoneCountry =
+    "A country needs a server name too (the Pico takes the country after the name).";
 const char *const Together =
     "IP address, mask and gateway go together: fill in all three, or leave all three empty.";
 const char *const NameNeeded =

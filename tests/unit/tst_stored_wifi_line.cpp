@@ -23,21 +23,44 @@ void StoredWifiLineTest::holdsSentSettings_data()
 
     const QString plain = "OPTION WIFI HomeNet, ***********, PICOE6614104032";
     const QString named = "OPTION WIFI HomeNet, ***********, timer1";
-    const QString addressed = "OPTION WIFI HomeNet, ***********, timer1, 192.168.4.50, 255.255.255.0, 192.168.4.1";
-    QTest::newRow("no country sent, none shown") << plain << "" << "" << "" << true;
-    QTest::newRow("no country sent, the board keeps an earlier one")
-        << plain + ", DE" << "" << "" << "" << true;
-    QTest::newRow("no country sent, addresses and a kept country")
-        << addressed + ", DE" << "timer1" << "192.168.4.50" << "" << true;
-    QTest::newRow("the four-item form: the country after the name") << named + ", DE" << "timer1" << ""
+    const QString addressed =
+        "OPTION WIFI HomeNet, ***********, timer1, 192.168.4.50, 255.255.255.0, 192.168.4.1";
+    QTest::newRow("no country sent, none shown") << plain << ""
+                                                 << ""
+                                                 << "" << true;
+    QTest::newRow("no country sent, the board keeps an earlier one") << plain + ", DE"
+                                                                     << ""
+                                                                     << ""
+                                                                     << "" << true;
+    QTest::newRow("no country sent, addresses and a kept country") << addressed + ", DE"
+                                                                   << "timer1"
+                                                                   << "192.168.4.50"
+                                                                   << "" << true;
+    QTest::newRow("the four-item form: the country after the name") << named + ", DE"
+                                                                    << "timer1"
+                                                                    << ""
                                                                     << "DE" << true;
-    QTest::newRow("a country sent that the line lacks") << named << "timer1" << "" << "DE" << false;
-    QTest::newRow("a country sent, another one shown") << named + ", FR" << "timer1" << "" << "DE" << false;
-    QTest::newRow("the country after the addresses") << addressed + ", GB" << "timer1" << "192.168.4.50"
+    QTest::newRow("a country sent that the line lacks") << named << "timer1"
+                                                        << ""
+                                                        << "DE" << false;
+    QTest::newRow("a country sent, another one shown") << named + ", FR"
+                                                       << "timer1"
+                                                       << ""
+                                                       << "DE" << false;
+    QTest::newRow("the country after the addresses") << addressed + ", GB"
+                                                     << "timer1"
+                                                     << "192.168.4.50"
                                                      << "GB" << true;
-    QTest::newRow("WW clears the country") << named << "timer1" << "" << "WW" << true;
-    QTest::newRow("XX clears the country") << named << "timer1" << "" << "XX" << true;
-    QTest::newRow("WW sent, but a country is still shown") << named + ", DE" << "timer1" << "" << "WW" << false;
+    QTest::newRow("WW clears the country") << named << "timer1"
+                                           << ""
+                                           << "WW" << true;
+    QTest::newRow("XX clears the country") << named << "timer1"
+                                           << ""
+                                           << "XX" << true;
+    QTest::newRow("WW sent, but a country is still shown") << named + ", DE"
+                                                           << "timer1"
+                                                           << ""
+                                                           << "WW" << false;
 }
 
 void StoredWifiLineTest::holdsSentSettings()
