@@ -182,8 +182,20 @@ void SimulatedBoard::TakeConsoleByte(char byte)
     QByteArray echo(1, byte);
     // After the character that fills a screen row the editor writes a space and a backspace, so that
     // the terminal wraps there: with 80 columns and "> ", after the 78th, 158th and 238th character.
-    if (knobs.screenWidth > 0 && (knobs.promptLength + line_.size()) % knobs.screenWidth == 0)
-        echo += " \b";
+    // Other boards' editors end the row with a line end instead.
+    if (knobs.screenWidth > 0 && (knobs.promptLength + line_.size()) % knobs.screenWidth == 0) {
+        switch (knobs.echoWrap) {
+        case Knobs::EchoWrap::SpaceBackspace:
+            echo += " \b";
+            break;
+        case Knobs::EchoWrap::CrLf:
+            echo += "\r\n";
+            break;
+        case Knobs::EchoWrap::LoneCr:
+            echo += "\r";
+            break;
+        }
+    }
     Emit(echo);
 }
 

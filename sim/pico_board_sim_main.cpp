@@ -70,6 +70,7 @@ struct Arguments {
     bool keepsOldWifi = false;
     bool scanFails = false;
     qint64 screenWidth = 80;
+    SimulatedBoard::Knobs::EchoWrap echoWrap = SimulatedBoard::Knobs::EchoWrap::SpaceBackspace;
     bool noIpAddressInfo = false;
     bool noLinkStatusInfo = false;
     qint64 filesLineDelayMs = 0;
@@ -112,6 +113,8 @@ const char *const HelpText =
     "                       chip does not answer\n"
     "  --screen-width N     the console's width: its echo writes \" \\b\" after each full row\n"
     "                       (default 80; 0: never)\n"
+    "  --echo-wrap STYLE    how the echo ends a full row: space-backspace (\" \\b\", the firmware's,\n"
+    "                       the default), crlf or cr (other boards' line editors)\n"
     "  --files-line-ms N    each line of the FILES listing comes N ms after the one before\n"
     "  --network SSID:PASSWORD\n"
     "                       a network in reach (repeatable; replaces the default ones, HomeNet\n"
@@ -162,6 +165,20 @@ bool ParsePreset(const QString &value, SimulatedBoard::Preset &preset)
     for (const auto &entry : presets) {
         if (value == QLatin1String(entry.first)) {
             preset = entry.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseEchoWrap(const QString &value, SimulatedBoard::Knobs::EchoWrap &wrap)
+{
+    using EchoWrap = SimulatedBoard::Knobs::EchoWrap;
+    const std::pair<const char *, EchoWrap> styles[] = {
+        {"space-backspace", EchoWrap::SpaceBackspace}, {"crlf", EchoWrap::CrLf}, {"cr", EchoWrap::LoneCr}};
+    for (const auto &entry : styles) {
+        if (value == QLatin1String(entry.first)) {
+            wrap = entry.second;
             return true;
         }
     }
@@ -244,6 +261,8 @@ bool ParseArguments(int argc, char **argv, Arguments &args)
             ok = ParseCount(value, args.runBufferBytes);
         else if (option == "--screen-width")
             ok = ParseCount(value, args.screenWidth) && args.screenWidth <= 1000;
+        else if (option == "--echo-wrap")
+            ok = ParseEchoWrap(value, args.echoWrap);
         else
             ok = false;
         if (!ok)
@@ -412,6 +431,7 @@ int main(int argc, char **argv)
     board.knobs.keepsOldWifi = args.keepsOldWifi;
     board.knobs.scanFails = args.scanFails;
     board.knobs.screenWidth = int(args.screenWidth);
+    board.knobs.echoWrap = args.echoWrap;
     board.knobs.noIpAddressInfo = args.noIpAddressInfo;
     board.knobs.filesLineDelayMs = args.filesLineDelayMs;
     board.knobs.noLinkStatusInfo = args.noLinkStatusInfo;

@@ -70,6 +70,10 @@ public:
         // wraps there. 0: no " \b".
         bool autowrapAtEachLine = true;
         int screenWidth = 80;
+        // How the echo wraps after the character that fills a row: the firmware's " \b", or, as other
+        // boards' line editors do, a CR LF or a lone CR.
+        enum class EchoWrap { SpaceBackspace, CrLf, LoneCr };
+        EchoWrap echoWrap = EchoWrap::SpaceBackspace;
         int promptLength = 2;            // "> "
         qint64 restartMs = 3000;         // the USB port is away this long after a restart
         qint64 restartGoneAfterMs = 100; // the command's echo gets out before the port drops

@@ -98,9 +98,7 @@ BoardKind ClassifyFilesReply(const QString &reply, const QStringList &installFil
 void ReportBoardKind(BoardConsole &console, const QString &portName, BoardKind kind, bool programWasStopped)
 {
     if (programWasStopped)
-        console.Log(portName + QStringLiteral(": this Pico was running a program, which has been stopped "
-                                              "(Ctrl-C). Its outputs may have stayed in their last state. "
-                                              "Unplug and replug it to restart it."));
+        console.LogProgramStopped(portName);
     if (kind == BoardKind::New)
         console.Log(portName + QStringLiteral(": a new Pico (no files except the firmware's own bootcount). "
                                               "The install pack can be used."));

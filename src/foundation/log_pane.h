@@ -13,5 +13,20 @@ void LogText(Reporter &reporter, const QString &text);
 void LogLine(ToolContext &ctx, const QString &text);
 // A line that ends in, or holds, the front end's words for the next step, which it also points at.
 void LogStep(ToolContext &ctx, const QString &before, NextStep step, const QString &after = QString());
-// Every occurrence of the secret replaced by eight asterisks.
-QString MaskSecret(const QString &secret, const QString &text);
+// A command line that carries a secret (a password), and where in it: the tool built the line, so
+// it knows where it put the secret and need not look for it.
+struct SecretCommand {
+    QString text;         // the command line as typed to the board
+    qsizetype at = 0;     // where the secret starts in it; never 0 (the line starts with its command)
+    qsizetype length = 0; // the secret's length; 0: no secret in hand
+    bool Holds() const { return length > 0; }
+    QString Secret() const { return Holds() ? text.mid(at, length) : QString(); }
+    // The line with its secret as eight asterisks.
+    QString Masked() const;
+};
+// The secret replaced where the tool put it, and nowhere else: every copy of the command line in
+// the text (the line the tool logs, the board's echo of it) becomes the masked line, also a copy
+// that a board's echo broke with line ends (CR LF, a lone CR) or that lost or changed characters of
+// the secret on the way. The same characters anywhere else (in the SSID, the server name, the
+// tool's own words, OPTION LIST) stay as they are.
+QString MaskSecret(const SecretCommand &command, const QString &text);

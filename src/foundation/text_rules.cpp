@@ -107,3 +107,40 @@ bool IsUnicastAddress(qint64 address)
     constexpr qint64 FirstMulticast = qint64(224) << 24;
     return address > 0 && address < FirstMulticast;
 }
+
+namespace {
+
+bool IsLineEnd(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+} // namespace
+
+qsizetype MatchAcrossLineEnds(const QString &text, qsizetype from, QStringView part)
+{
+    qsizetype i = from;
+    for (qsizetype k = 0; k < part.size(); ++k) {
+        if (k > 0 && !IsLineEnd(part.at(k))) {
+            while (i < text.size() && IsLineEnd(text.at(i)))
+                ++i;
+        }
+        if (i >= text.size() || text.at(i) != part.at(k))
+            return -1;
+        ++i;
+    }
+    return i;
+}
+
+TextSpan FindAcrossLineEnds(const QString &text, QStringView part, qsizetype from)
+{
+    if (part.isEmpty())
+        return {};
+    for (qsizetype start = text.indexOf(part.at(0), from); start >= 0;
+         start = text.indexOf(part.at(0), start + 1)) {
+        const qsizetype end = MatchAcrossLineEnds(text, start, part);
+        if (end >= 0)
+            return {start, end};
+    }
+    return {};
+}

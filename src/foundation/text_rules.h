@@ -22,3 +22,14 @@ qint64 ParseDottedQuad(const QString &text);
 // A board that has joined a network has an address of its own: 0.0.0.0 means none yet, and
 // 224.0.0.0 to 255.255.255.255 (multicast, reserved, broadcast) is never a host's address.
 bool IsUnicastAddress(qint64 address);
+
+// Where `part` ends when it stands in `text` from `from` on, with any line ends (CR, LF) between its
+// characters skipped: a board that wraps its echo of a long line puts them anywhere in it. -1 when
+// it does not stand there.
+qsizetype MatchAcrossLineEnds(const QString &text, qsizetype from, QStringView part);
+// The first place, from `from` on, where `part` stands so; start and end -1 when there is none.
+struct TextSpan {
+    qsizetype start = -1;
+    qsizetype end = -1;
+};
+TextSpan FindAcrossLineEnds(const QString &text, QStringView part, qsizetype from = 0);

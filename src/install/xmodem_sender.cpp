@@ -10,7 +10,7 @@ namespace {
 constexpr unsigned char Soh = 0x01;    // first byte of every 128-byte packet
 constexpr unsigned char Ack = 0x06;    // packet or EOT accepted
 constexpr unsigned char Nak = 0x15;    // before the first packet: checksum mode; after one: send it again
-constexpr unsigned char Can = 0x18;    // either side gives up on the transfer (the receiver wants two)
+constexpr unsigned char Can = 0x18;    // either side gives up on the transfer: two in a row (see below)
 constexpr unsigned char AskCrc = 0x43; // "C": before the first packet, the receiver wants CRC-16
 constexpr unsigned char Eot = 0x04;    // end of transmission
 constexpr unsigned char Sub = 0x1A;    // fills a short last block, as XMODEM senders do
@@ -35,6 +35,10 @@ constexpr qint64 DrainQuietMs = 2000;
 constexpr qint64 DrainLimitMs = 10000;
 constexpr int CancelBytes = 3;
 constexpr qint64 BlockAnswerMs = 10000; // each wait for ACK, NAK or CAN after a packet
+// The firmware's receiver gives up by sending three CANs back to back (after 1.5 s of quiet on its
+// input), so a cancel is two CANs in a row; a lone 0x18 is line noise and ends nothing. The second
+// follows the first at once; this is the margin for a busy host.
+constexpr qint64 CanFollowMs = 1000;
 // After a block that went more than once, the receiver may still answer the other copies (it
 // acknowledges a repeat of the block it has). Its answers come within a block's round trip; the
 // firmware waits 2 s a try, 16 tries, for the next block, so this quiet costs it nothing.
@@ -58,8 +62,8 @@ bool IsLineEnd(qint64 b)
     return b == CarriageReturn || b == LineFeed;
 }
 
-// Whether a wait for the board ends at a stop request.
-enum class OnStop { End, WaitOn };
+// Whether a wait for the board ends at a stop request: any stop, only a stop now (Ctrl-C), or none.
+enum class OnStop { End, EndNow, WaitOn };
 
 // The byte (0 to 255) or -1 when none came within the time-out; with OnStop::End, -2 as soon as
 // nothing waits while a stop is asked for. A byte already waiting is taken even then.
@@ -72,6 +76,8 @@ qint64 ReadByte(BoardConsole &console, qint64 timeoutMs, OnStop onStop)
         if (console.BytesWaiting() >= 1 && console.Read(&byte, 1) == 1)
             return static_cast<unsigned char>(byte);
         if (onStop == OnStop::End && console.StopAsked())
+            return -2;
+        if (onStop == OnStop::EndNow && console.StopNow())
             return -2;
         console.Pump();
         // A 1 ms pause that ends as soon as a byte arrives, so a block costs about its round trip.
@@ -215,18 +221,23 @@ int BuildPacket(unsigned char *packet, qint64 blockIndex, const char *block, qin
 
 // Input already waiting answers no packet still to be written: a request the receiver repeated
 // (the firmware NAKs every 2 s until block 1 comes), an answer to an earlier copy, noise. Dropped, so
-// the next answer read is the one to the packet written next. A CAN among it still ends the transfer:
-// the result is whether one was there.
+// the next answer read is the one to the packet written next. Two CANs in a row among it still end
+// the transfer: the result is whether they were there.
 bool DropWaitingInput(BoardConsole &console)
 {
     char buffer[ReceiveBufferSize];
     bool cancelled = false;
+    bool afterCan = false;
     for (;;) {
         const qint64 waiting = console.BytesWaiting();
         const qint64 got = waiting > 0 ? console.Read(buffer, qMin<qint64>(waiting, ReceiveBufferSize)) : 0;
         if (got <= 0)
             return cancelled;
-        cancelled = cancelled || std::memchr(buffer, Can, size_t(got)) != nullptr;
+        for (qint64 i = 0; i < got; ++i) {
+            const bool can = static_cast<unsigned char>(buffer[i]) == Can;
+            cancelled = cancelled || (can && afterCan);
+            afterCan = can;
+        }
     }
 }
 
@@ -243,14 +254,22 @@ void DropAnswersToRepeats(BoardConsole &console)
     }
 }
 
-// ACK, NAK or CAN, or a negative ReadBoardByte result. Anything else after a packet (a late "C",
-// an echo, the board's keep-alive) is noise and starts a fresh wait.
+// ACK, NAK or CAN (two in a row), or a negative ReadBoardByte result. Anything else after a packet
+// (a late "C", an echo, the board's keep-alive, a lone 0x18) is noise and starts a fresh wait.
 qint64 ReadBlockAnswer(BoardConsole &console)
 {
+    qint64 pending = -1;
     for (;;) {
-        const qint64 b = ReadBoardByte(console, BlockAnswerMs);
-        if (b < 0 || b == Ack || b == Nak || b == Can)
+        const qint64 b = pending >= 0 ? pending : ReadBoardByte(console, BlockAnswerMs);
+        pending = -1;
+        if (b < 0 || b == Ack || b == Nak)
             return b;
+        if (b != Can)
+            continue;
+        const qint64 next = ReadBoardByte(console, CanFollowMs);
+        if (next == Can || next == -2)
+            return next;
+        pending = next; // the byte after a lone CAN may be the answer itself
     }
 }
 
@@ -278,17 +297,20 @@ BlockResult SendBlock(BoardConsole &console, const unsigned char *packetBytes, i
     return BlockResult::Refused;
 }
 
-// The value is -2 when the window is closing, otherwise whether the EOT was acknowledged. Once
-// every block is through, the answer to the EOT is still awaited after a stop (the firmware gives
-// it after 1.5 s of quiet), so a file sent whole is not thrown away at its last byte.
+// The value is -2 when a stop ended it, otherwise whether the EOT was acknowledged. Once every
+// block is through, the answer to the EOT is still awaited after a stop request (the window closing;
+// the firmware gives it after 1.5 s of quiet), so a file sent whole is not thrown away at its last
+// byte. A stop now (Ctrl-C) ends the wait at once, and nothing more is sent.
 int EndTransfer(BoardConsole &console)
 {
     const char eot = char(Eot);
     qint64 answerMs = EotAnswerMs;
     for (int attempt = 0; attempt < EotTries; ++attempt) {
+        if (console.StopNow())
+            return -2;
         DropWaitingInput(console);
         console.Write(&eot, 1);
-        const qint64 answer = ReadByte(console, answerMs, OnStop::WaitOn);
+        const qint64 answer = ReadByte(console, answerMs, OnStop::EndNow);
         if (answer == Ack)
             return 1;
         if (console.StopAsked())
@@ -355,7 +377,8 @@ bool XmodemSend(BoardConsole &console, const QString &commandLine, const char *d
         console.Log(
             QStringLiteral("  The Pico did not acknowledge the end of the transfer (EOT) after %1 tries.")
                 .arg(EotTries));
-    if (ended != 1)
+    // After Ctrl-C nothing more goes to the board: the receiver has the EOT and ends by itself.
+    if (ended == 0 || (ended == -2 && !console.StopNow()))
         CancelReceiver(console);
     if (ended == -2)
         return false;

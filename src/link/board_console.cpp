@@ -19,31 +19,13 @@ constexpr int ReceiveBufferSize = 1024;
 bool PromptAfterEcho(const QString &reply, const QString &command)
 {
     const QString text = RemoveCr(reply);
-    const qsizetype echo = text.indexOf(command);
-    if (echo < 0)
+    const TextSpan echo = FindAcrossLineEnds(text, command);
+    if (echo.start < 0)
         return false;
     const qsizetype lastLineStart = text.lastIndexOf(QLatin1Char('\n')) + 1;
-    if (lastLineStart <= echo + command.size())
+    if (lastLineStart <= echo.end)
         return false; // no line end after the echo yet
-    return TrimTrailingSpaces(text.mid(lastLineStart)) == QString(QLatin1Char(BoardCommand::Prompt));
-}
-
-// A restarted board waits for the next line when the text's last line is exactly its prompt.
-bool EndsAtPrompt(const QString &text)
-{
-    const QString plain = RemoveCr(text);
-    const qsizetype lastLineStart = plain.lastIndexOf(QLatin1Char('\n')) + 1;
-    return TrimTrailingSpaces(plain.mid(lastLineStart)) == QString(QLatin1Char(BoardCommand::Prompt));
-}
-
-// The end of the line that holds `from`: its first carriage return or line feed, or the text's end.
-qsizetype LineEnd(const QString &text, qsizetype from)
-{
-    for (qsizetype i = from; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('\r') || text.at(i) == QLatin1Char('\n'))
-            return i;
-    }
-    return text.size();
+    return EndsAtPrompt(text.mid(lastLineStart));
 }
 
 const QString LoneCr = QString(QLatin1Char(BoardCommand::CarriageReturn));
@@ -227,11 +209,17 @@ QString BoardConsole::Collect(qint64 milliseconds)
     return reply;
 }
 
+// A command typed into a running program would go to the program (an INPUT would take the password),
+// so only the console's own prompt counts: ">" at the start of a line, either followed by the line
+// editor's start (the firmware prints "> " and ESC[?7h; output may follow it, a board's chatter)
+// or ending what came. A ">" in a program's output ("2 > 1", "> " followed by more text) does not.
 bool BoardConsole::CheckPrompt()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         WriteText(LoneCr);
-        if (Collect(PromptCollectMs).contains(QLatin1Char(BoardCommand::Prompt)))
+        const int promptsBefore = textState_.editorPrompts;
+        const QString reply = Collect(PromptCollectMs);
+        if (textState_.editorPrompts > promptsBefore || EndsAtPrompt(reply))
             return true;
     }
     return false;
@@ -247,12 +235,19 @@ bool BoardConsole::BreakIn()
     return CheckPrompt();
 }
 
+void BoardConsole::LogProgramStopped(const QString &portName)
+{
+    Log(portName + QStringLiteral(": this Pico was running a program, which has been stopped (Ctrl-C). Its "
+                                  "outputs may have stayed in their last state. Unplug and replug it to "
+                                  "restart it."));
+}
+
 QString BoardConsole::SendCommand(const QString &command)
 {
     WriteText(LoneCr);
     Collect(BreakCollectMs);
     SendLine(command);
-    return MaskedReply(command, Collect(CommandCollectMs));
+    return Masked(Collect(CommandCollectMs));
 }
 
 QString BoardConsole::SendCommandUntilPrompt(const QString &command)
@@ -267,7 +262,7 @@ QString BoardConsole::SendCommandUntilPrompt(const QString &command)
         if (tool_.clock.Now() > start + UntilPromptLimitMs || StopNow())
             break;
     }
-    return MaskedReply(command, reply);
+    return Masked(reply);
 }
 
 QString BoardConsole::SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs)
@@ -306,7 +301,7 @@ QString BoardConsole::SendListingCommand(const QString &command, qint64 quietMs,
         if (now - lastOutputAt >= quietMs || now - start >= limitMs)
             break;
     }
-    return MaskedReply(command, reply);
+    return Masked(reply);
 }
 
 QString BoardConsole::SendLoggedCommand(const QString &command)
@@ -328,9 +323,9 @@ BoardConsole::CommandReply BoardConsole::SendCommandBeforeRestart(const QString 
     while (tool_.clock.Now() < end && !StopNow()) {
         AppendConsoleText(text, Collect(qMin(RestartSliceMs, end - tool_.clock.Now())));
         // The banner after the echo: the board restarted on a port that stayed.
-        const qsizetype echo = text.indexOf(command);
+        const TextSpan echo = FindAcrossLineEnds(text, command);
         const qsizetype banner =
-            echo < 0 ? -1 : text.indexOf(QLatin1String(BoardCommand::BannerMark), echo + command.size());
+            echo.start < 0 ? -1 : text.indexOf(QLatin1String(BoardCommand::BannerMark), echo.end);
         if (banner >= 0) {
             const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), banner) + 1;
             result.bootText = text.mid(lineStart);
@@ -344,7 +339,7 @@ BoardConsole::CommandReply BoardConsole::SendCommandBeforeRestart(const QString 
         if (PortGone())
             break;
     }
-    result.reply = MaskedReply(command, text);
+    result.reply = Masked(text);
     return result;
 }
 
@@ -413,32 +408,8 @@ bool BoardConsole::SendRestartCommand(QString &portName, const QString &command)
     return true;
 }
 
-// The board echoes the command line as it takes it in, so a command that carries the secret comes
-// back with it; the line that echoes the command is replaced by the command as sent, masked,
-// whatever the echo looks like (cut short, or with a character lost or changed on the way), and
-// every other copy of the secret is masked too. The echo is known by the command's text before
-// the secret (OPTION WIFI "ssid", "), which the board echoes before it reaches the secret.
-QString BoardConsole::MaskedReply(const QString &command, const QString &reply) const
-{
-    const qsizetype secretAt = secret_.isEmpty() ? -1 : command.indexOf(secret_);
-    if (secretAt <= 0)
-        return Masked(reply);
-    const QString echoStart = command.left(secretAt);
-    const QString sent = Masked(command);
-    QString result;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = reply.indexOf(echoStart, from);
-        if (at < 0)
-            break;
-        result += QStringView(reply).mid(from, at - from);
-        result += sent;
-        from = LineEnd(reply, at);
-    }
-    result += QStringView(reply).mid(from);
-    return Masked(result);
-}
-
+// The board echoes the command line as it takes it in, so the command that carries the secret comes
+// back with it, broken by the line editor's wraps.
 QString BoardConsole::Masked(const QString &text) const
 {
     return MaskSecret(secret_, text);

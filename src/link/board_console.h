@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/log_pane.h"
 #include "foundation/tool_context.h"
 #include "link/console_text.h"
 
@@ -93,11 +94,14 @@ public:
     void WaitForInput(qint64 milliseconds);
 
     // The exchanges. Replies are console text (see AppendConsoleBytes); the ones that may echo the
-    // secret in hand come back masked.
+    // command that carries the secret in hand come back with that echo masked.
     QString Collect(qint64 milliseconds);
     bool CheckPrompt();
     // Ctrl-C three times, then CheckPrompt.
     bool BreakIn();
+    // Logs that the board on this port was running a program, which BreakIn stopped: the words every
+    // operation that breaks in uses.
+    void LogProgramStopped(const QString &portName);
     // A lone CR first (its echo dropped), then the command, collected for CommandCollectMs. Masked.
     QString SendCommand(const QString &command);
     // Collected until the prompt comes back after the echo, or UntilPromptLimitMs.
@@ -121,15 +125,17 @@ public:
     // under another name is followed there: portName becomes that name.
     bool SendRestartCommand(QString &portName, const QString &command);
 
-    // The log, through the one place that masks: every occurrence of the secret in hand shows as
-    // eight asterisks.
+    // The log, through the one place that masks: the secret in hand shows as eight asterisks where
+    // the tool put it (in the command line that carries it, and in the board's echo of that line),
+    // and nowhere else.
     void Log(const QString &text);
     void LogStep(const QString &before, NextStep step, const QString &after = QString());
     QString Masked(const QString &text) const;
-    // The secret (a password) from now until DropSecret.
-    void HoldSecret(const QString &secret) { secret_ = secret; }
-    void DropSecret() { secret_.clear(); }
-    const QString &HeldSecret() const { return secret_; }
+    // The command line that carries a secret (a password), and where the secret stands in it, from
+    // now until DropSecret.
+    void HoldSecret(const SecretCommand &command) { secret_ = command; }
+    void DropSecret() { secret_ = SecretCommand(); }
+    QString HeldSecret() const { return secret_.Secret(); }
 
     // The stop request, and the pauses that keep the front end alive.
     bool StopAsked() const { return tool_.stop.Requested(); }
@@ -143,11 +149,10 @@ private:
     QStringList PortsWithSerialNumber(const QString &usbSerial, const QString &oldName) const;
     void SendLine(const QString &command);
     bool PortGone() const { return port_ && port_->Gone(); }
-    QString MaskedReply(const QString &command, const QString &reply) const;
 
     ToolContext &tool_;
     std::unique_ptr<SerialDevice> port_;
     OpenFailure lastFailure_ = OpenFailure::None;
     ConsoleTextState textState_; // an escape sequence cut by a read goes on in the next one
-    QString secret_;
+    SecretCommand secret_;
 };

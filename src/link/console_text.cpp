@@ -9,6 +9,11 @@ constexpr char Csi = '[';               // after ESC: cursor, colours, erasing
 constexpr char Osc = ']';               // after ESC: an operating system command, such as the window title
 constexpr char StringTerminator = '\\'; // after ESC: the other way to end an OSC
 
+// The firmware's line editor switches the terminal's autowrap on (DECAWM, ESC[?7h) as it starts
+// reading a line, right after it printed the prompt: "> " then this, at the start of a line.
+const QByteArray LineEditorStart("?7h");
+constexpr qsizetype LongestKeptCsi = 8;
+
 bool InRange(unsigned char byte, unsigned char low, unsigned char high)
 {
     return byte >= low && byte <= high;
@@ -27,6 +32,7 @@ bool TakeSequenceByte(unsigned char byte, ConsoleTextState &state)
     case ConsoleTextPart::Escape:
         if (byte == Csi) {
             state.part = ConsoleTextPart::Csi;
+            state.csi.clear();
         } else if (byte == Osc) {
             state.part = ConsoleTextPart::Osc;
             state.titleLength = 0;
@@ -47,10 +53,14 @@ bool TakeSequenceByte(unsigned char byte, ConsoleTextState &state)
         return true;
     case ConsoleTextPart::Csi:
         // Parameters and intermediates 0x20 to 0x3F, then one final byte 0x40 to 0x7E.
-        if (InRange(byte, 0x40, 0x7E))
+        if (InRange(byte, 0x40, 0x7E)) {
             state.part = ConsoleTextPart::Text;
-        else if (!InRange(byte, 0x20, 0x3F))
+            state.csi += char(byte);
+        } else if (!InRange(byte, 0x20, 0x3F)) {
             return state.part = ConsoleTextPart::Text, false;
+        } else if (state.csi.size() < LongestKeptCsi) {
+            state.csi += char(byte);
+        }
         return true;
     case ConsoleTextPart::Osc:
         if (byte == '\r' || byte == '\n' || state.titleLength >= LongestTitle)
@@ -84,6 +94,15 @@ void TakeBackspace(QString &text)
         text.chop(1);
 }
 
+// The text ends with "> " at the start of a line (or of the text): where the firmware's prompt
+// stands when its line editor starts.
+bool EndsWithPromptAtLineStart(const QString &text)
+{
+    if (!text.endsWith(QLatin1String("> ")))
+        return false;
+    return text.size() == 2 || IsLineEnd(text.at(text.size() - 3));
+}
+
 } // namespace
 
 void AppendConsoleBytes(QString &text, const char *bytes, qint64 count, ConsoleTextState &state)
@@ -91,8 +110,14 @@ void AppendConsoleBytes(QString &text, const char *bytes, qint64 count, ConsoleT
     text.reserve(text.size() + count);
     for (qint64 i = 0; i < count; ++i) {
         const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-        if (state.part != ConsoleTextPart::Text && TakeSequenceByte(byte, state))
+        if (state.part != ConsoleTextPart::Text && TakeSequenceByte(byte, state)) {
+            if (state.part == ConsoleTextPart::Text) {
+                if (state.csi == LineEditorStart && EndsWithPromptAtLineStart(text))
+                    ++state.editorPrompts;
+                state.csi.clear();
+            }
             continue;
+        }
         if (byte == Escape) {
             state.part = ConsoleTextPart::Escape;
             continue;
@@ -113,4 +138,14 @@ void AppendConsoleText(QString &text, const QString &later)
     for (; from < later.size() && later.at(from) == QLatin1Char(Backspace); ++from)
         TakeBackspace(text);
     text += QStringView(later).mid(from);
+}
+
+bool EndsAtPrompt(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text.at(end - 1) == QLatin1Char(' ') || text.at(end - 1) == QLatin1Char('\r')))
+        --end;
+    if (end == 0 || text.at(end - 1) != QLatin1Char('>'))
+        return false;
+    return end == 1 || IsLineEnd(text.at(end - 2));
 }

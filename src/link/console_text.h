@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Which part of an escape sequence the console's text stood in when a read ended: a sequence may be
@@ -10,6 +11,10 @@ enum class ConsoleTextPart { Text, Escape, EscapeIntermediate, Csi, Osc, OscEsca
 struct ConsoleTextState {
     ConsoleTextPart part = ConsoleTextPart::Text;
     int titleLength = 0; // bytes of the OSC taken so far (while part is Osc or OscEscape)
+    QByteArray csi;      // the parameter bytes of the CSI under way (the first few)
+    // How many prompts the console has shown as its firmware prints them: "> " at the start of a line,
+    // then ESC[?7h as the line editor starts reading the line.
+    int editorPrompts = 0;
 };
 
 // The longest OSC (window title) taken out of the text: MMBasic's titles are short, and an OSC whose
@@ -31,3 +36,8 @@ void AppendConsoleBytes(QString &text, const char *bytes, qint64 count, ConsoleT
 // Appends `later`, console text collected after `text`, to it: backspaces at its start that had
 // nothing to take back in their own collection take back the end of `text`.
 void AppendConsoleText(QString &text, const QString &later);
+
+// The console is waiting for a line: the text's last line is its prompt, ">" and nothing after it but
+// spaces and carriage returns, at the start of a line (after a line end, or where the text starts).
+// A ">" in a line of output ("2 > 1", "   <DIR>  ") or followed by a line feed is not the prompt.
+bool EndsAtPrompt(const QString &text);

@@ -111,7 +111,13 @@ ScanResult ScanNetworks(BoardConsole &console, const QString &comPort, bool appe
         console.ReportOpenFailure(comPort);
         return result;
     }
-    const bool prompted = console.CheckPrompt();
+    // A running program is stopped, as identification stops it, and the user told so.
+    bool prompted = console.CheckPrompt();
+    if (!prompted && !console.StopAsked()) {
+        prompted = console.BreakIn();
+        if (prompted)
+            console.LogProgramStopped(comPort);
+    }
     if (console.StopAsked()) {
         console.Close();
         result.outcome = Outcome::Stopped;

@@ -28,12 +28,15 @@ constexpr qint64 JoinLimitMs = 20000;
 
 // OPTION WIFI "ssid", "password"[, "name"][, "ip", "mask", "gateway"][, "country"]: the board reads
 // the items by position and takes 2, 3, 4 (the country after the name), 6 or 7 of them. Addresses go
-// without leading zeros, which some stacks would read as octal.
-QString BuildWifiCommand(const SettingsForm &form)
+// without leading zeros, which some stacks would read as octal. The password's place in the line is
+// kept, so that the log masks it there and only there.
+SecretCommand BuildWifiCommand(const SettingsForm &form)
 {
     const QLatin1String separator(", ");
     QString command =
-        QLatin1String(BoardCommand::OptionWifi) + QuoteText(form.ssid) + separator + QuoteText(form.password);
+        QLatin1String(BoardCommand::OptionWifi) + QuoteText(form.ssid) + separator + QLatin1Char('"');
+    const qsizetype passwordAt = command.size();
+    command += form.password + QLatin1Char('"');
     if (!form.serverName.isEmpty())
         command += separator + QuoteText(form.serverName);
     if (!form.ipAddress.isEmpty())
@@ -42,7 +45,7 @@ QString BuildWifiCommand(const SettingsForm &form)
                    QuoteText(CanonicalAddress(form.gateway));
     if (!form.countryCode.isEmpty())
         command += separator + QuoteText(form.countryCode);
-    return command;
+    return SecretCommand{command, passwordAt, form.password.size()};
 }
 
 // The board's error line in its reply to a command ("Error: ..." or "Error : ..."); the echo of the
@@ -302,7 +305,8 @@ void LogJoinLines(BoardConsole &console, const QString &bootText)
     }
 }
 
-// Opens the board's port and reaches its prompt; says why not when it cannot.
+// Opens the board's port and reaches its prompt, stopping a program that runs there (and saying
+// so); says why not when it cannot.
 bool OpenAtPrompt(BoardConsole &console, const QString &comPort)
 {
     if (!console.Open(comPort, SendOpenSeconds)) {
@@ -310,7 +314,12 @@ bool OpenAtPrompt(BoardConsole &console, const QString &comPort)
             console.ReportOpenFailure(comPort);
         return false;
     }
-    const bool prompted = console.CheckPrompt();
+    bool prompted = console.CheckPrompt();
+    if (!prompted && !console.StopAsked()) {
+        prompted = console.BreakIn();
+        if (prompted)
+            console.LogProgramStopped(comPort);
+    }
     if (console.StopAsked() || !prompted) {
         console.Close();
         if (!console.StopAsked())
@@ -345,8 +354,8 @@ SendResult SendSettings(BoardConsole &console, const SettingsForm &sent, bool tc
         result.outcome = Outcome::Refused;
         return result;
     }
-    console.HoldSecret(form.password);
-    const QString wifiCommand = BuildWifiCommand(form);
+    const SecretCommand wifiCommand = BuildWifiCommand(form);
+    console.HoldSecret(wifiCommand);
 
     console.Tool().reporter.ClearLog();
     console.Log(QStringLiteral("Sending to ") + form.comPort + QStringLiteral(" ..."));
@@ -356,7 +365,7 @@ SendResult SendSettings(BoardConsole &console, const SettingsForm &sent, bool tc
     OptionCommandResult wifi;
     if (OpenAtPrompt(console, form.comPort)) {
         const LineBefore lineBefore = ReadWifiLineBefore(console);
-        wifi = SendOptionCommand(console, form.comPort, usbSerial, wifiCommand);
+        wifi = SendOptionCommand(console, form.comPort, usbSerial, wifiCommand.text);
         OptionCommandResult last = wifi;
         if (wifi.back && !console.StopAsked() && tcpPorts)
             last = SendOptionCommand(console, form.comPort, usbSerial,

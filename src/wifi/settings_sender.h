@@ -20,8 +20,8 @@ struct SendResult {
 // that keeps every rule.
 bool RefuseBrokenForm(Reporter &reporter, const SettingsForm &form);
 // Checks the form, sends OPTION WIFI (and the TCP server ports when asked), then confirms what the
-// board stored with OPTION LIST and whether it joined the network. From the check on, every line
-// logged shows the password as eight asterisks.
+// board stored with OPTION LIST and whether it joined the network. The password shows as eight
+// asterisks where the tool typed it: in the command line logged and in the board's echo of it.
 SendResult SendSettings(BoardConsole &console, const SettingsForm &form, bool tcpPorts);
 // What one OPTION command after which the board restarts came to.
 struct OptionCommandResult {

@@ -46,45 +46,95 @@ bool IsConsoleCharacter(QChar c)
     return c.unicode() >= 0x20 && c.unicode() <= 0x7E;
 }
 
-// The first character of text the console cannot take, whole (a pair of UTF-16 units for one
-// character outside the BMP); empty when there is none.
-QString FirstCharacterTheBoardCannotTake(const QString &text)
+// The index of the first character of text the console cannot take; -1 when there is none. Every
+// character before it is printable ASCII, so its place in the text is its index plus one.
+qsizetype FirstCharacterTheBoardCannotTake(const QString &text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (IsConsoleCharacter(c))
-            continue;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            return text.mid(i, 2);
-        return QString(c);
+        if (!IsConsoleCharacter(text.at(i)))
+            return i;
     }
-    return QString();
+    return -1;
+}
+
+// The character at `index`, whole (both halves of a surrogate pair).
+QString CharacterAt(const QString &text, qsizetype index)
+{
+    const bool pair =
+        text.at(index).isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate();
+    return text.mid(index, pair ? 2 : 1);
+}
+
+char32_t CodeOf(const QString &character)
+{
+    return character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                                 : char32_t(character.at(0).unicode());
+}
+
+bool IsControlCode(char32_t code)
+{
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
 }
 
 // A control character would be invisible between quotes, so it is named by its code.
 QString ShownCharacter(const QString &character)
 {
-    const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1))
-                                                : char32_t(character.at(0).unicode());
-    if (code < 0x20 || (code >= 0x7F && code <= 0x9F))
+    const char32_t code = CodeOf(character);
+    if (IsControlCode(code))
         return QStringLiteral("the control character U+") +
                QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
     return QLatin1Char('"') + character + QLatin1Char('"');
 }
 
+// 1st, 2nd, 3rd, 4th, ... 11th, 12th, 13th, ... 21st.
+QString Ordinal(qsizetype n)
+{
+    const qsizetype lastTwo = n % 100;
+    const char *suffix = "th";
+    if (lastTwo < 11 || lastTwo > 13) {
+        if (n % 10 == 1)
+            suffix = "st";
+        else if (n % 10 == 2)
+            suffix = "nd";
+        else if (n % 10 == 3)
+            suffix = "rd";
+    }
+    return QString::number(n) + QLatin1String(suffix);
+}
+
+const QLatin1String AsciiOnly(" Use only plain letters, digits and punctuation (ASCII).");
+
+// The password is refused by the rule it breaks and the place where it breaks it, never with the
+// character itself: a refusal is shown on screen, and a password's characters must not be.
+QString PasswordCharacterRule(const QString &password)
+{
+    const qsizetype first = FirstCharacterTheBoardCannotTake(password);
+    if (first < 0)
+        return QString();
+    const QString what = IsControlCode(CodeOf(CharacterAt(password, first)))
+                             ? QStringLiteral("a control character")
+                             : QStringLiteral("not plain ASCII");
+    return QStringLiteral("The password's ") + Ordinal(first + 1) + QStringLiteral(" character is ") + what +
+           QStringLiteral(": the Pico's console cannot take it.") + AsciiOnly;
+}
+
+QString FieldCharacterRule(const char *field, const QString &text)
+{
+    const qsizetype first = FirstCharacterTheBoardCannotTake(text);
+    if (first < 0)
+        return QString();
+    return QLatin1String(field) + QStringLiteral(" contains ") + ShownCharacter(CharacterAt(text, first)) +
+           QStringLiteral(", which the Pico's console cannot take.") + AsciiOnly;
+}
+
 QString CharacterRule(const QString &ssid, const QString &password, const QString &serverName)
 {
-    const std::pair<const char *, const QString *> fields[] = {
-        {"The SSID", &ssid}, {"The password", &password}, {"The server name", &serverName}};
-    for (const auto &field : fields) {
-        const QString character = FirstCharacterTheBoardCannotTake(*field.second);
-        if (character.isEmpty())
-            continue;
-        return QLatin1String(field.first) + QStringLiteral(" contains ") + ShownCharacter(character) +
-               QStringLiteral(", which the Pico's console cannot take. Use only plain letters, digits and "
-                              "punctuation (ASCII).");
-    }
-    return QString();
+    QString broken = FieldCharacterRule("The SSID", ssid);
+    if (broken.isEmpty())
+        broken = PasswordCharacterRule(password);
+    if (broken.isEmpty())
+        broken = FieldCharacterRule("The server name", serverName);
+    return broken;
 }
 
 QString ValidateAddresses(const QString &serverName, const QString &ipAddress, const QString &mask,
@@ -136,8 +186,13 @@ QString ValidateSettings(const QString &ssid, const QString &password, const QSt
         return QStringLiteral("The SSID can be at most 32 characters.");
     // The items are sent between double quotes, and MMBasic has no way to escape one inside them.
     const QChar quote = QLatin1Char('"');
-    if (ssid.contains(quote) || password.contains(quote) || serverName.contains(quote))
+    if (ssid.contains(quote) || serverName.contains(quote))
         return QStringLiteral("A double quote (\") cannot be used in these fields.");
+    if (password.contains(quote))
+        return QStringLiteral("The password's ") +
+               Ordinal(password.left(password.indexOf(quote)).toUcs4().size() + 1) +
+               QStringLiteral(" character is a double quote, which cannot be used in it (the password is "
+                              "sent between double quotes).");
     const QString unsendable = CharacterRule(ssid, password, serverName);
     if (!unsendable.isEmpty())
         return unsendable;

@@ -1,7 +1,7 @@
 // The command-line tool against a board whose line editor wraps the echo of a long command, in
 // real time over a real pseudo-terminal: the test is the board on the master side and echoes
 // OPTION WIFI as the firmware does, with " \b" after the 78th character, the space and the
-// backspace in reads of their own.
+// backspace in reads of their own; then pico-board-sim wraps it in each style a board may use.
 #include "support/board_sim_process.h"
 #include "support/pty_pair.h"
 
@@ -25,6 +25,8 @@ class CliPasswordEchoTest : public QObject {
 
 private slots:
     void wrappedEchoShowsNoPartOfThePassword();
+    void wholeSendShowsNoPartOfThePassword_data();
+    void wholeSendShowsNoPartOfThePassword();
 };
 
 void CliPasswordEchoTest::wrappedEchoShowsNoPartOfThePassword()
@@ -80,6 +82,34 @@ void CliPasswordEchoTest::wrappedEchoShowsNoPartOfThePassword()
     }
     // The command and its echo are both shown, masked.
     QCOMPARE(out.count("OPTION WIFI \"HomeNet\", \"********\""), 2);
+}
+
+void CliPasswordEchoTest::wholeSendShowsNoPartOfThePassword_data()
+{
+    QTest::addColumn<QString>("wrap");
+    QTest::newRow("the firmware's \" \\b\"") << "space-backspace";
+    QTest::newRow("CR LF, which cut the masking short at the first line end") << "crlf";
+    QTest::newRow("a lone CR") << "cr";
+}
+
+// The whole send, confirmed and joined: the log, the next step and the messages on both streams.
+void CliPasswordEchoTest::wholeSendShowsNoPartOfThePassword()
+{
+    QFETCH(QString, wrap);
+    BoardSimProcess board({"--echo-wrap", wrap, "--restart-ms", "300", "--network", "HomeNet:" + Password});
+    QVERIFY(board.Started());
+    const ProgramRun run = RunProgram(
+        BinPath("pico-wifi-setup-cli"),
+        {"send", "--ssid", "HomeNet", "--password-stdin", "--no-tcp-ports", "--port", board.Link()},
+        Password.toLatin1() + "\n", 120000);
+    QVERIFY(run.finished);
+    const QString all = run.out + run.err;
+    QCOMPARE(run.exitCode, 0);
+    for (qsizetype i = 0; i + 4 <= Password.size(); ++i)
+        QVERIFY2(!all.contains(Password.mid(i, 4)), qPrintable(Password.mid(i, 4) + " in:\n" + all));
+    QCOMPARE(run.out.count("OPTION WIFI \"HomeNet\", \"********\""), 2);
+    QVERIFY2(run.out.contains("OPTION WIFI HomeNet, " + QString(Password.size(), '*') + ", PICO"),
+             qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(CliPasswordEchoTest)

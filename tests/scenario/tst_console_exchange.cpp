@@ -297,7 +297,7 @@ void ConsoleExchangeTest::collectIgnoresQuitAndMasksNothing()
 {
     Bench b;
     QVERIFY(b.opened);
-    b.console.HoldSecret("pa55word");
+    b.console.HoldSecret(SecretCommand{"OPTION WIFI \"net\", \"pa55word\"", 20, 8});
     b.board.ReplyAt(200, "OPTION WIFI net, pa55word\r\n");
     b.window.RequestCloseAt(100);
     QCOMPARE(b.console.Collect(1500), "OPTION WIFI net, pa55word\r\n");
@@ -408,9 +408,15 @@ void ConsoleExchangeTest::sendCommand_data()
         << "pa55word" << QByteArray("OPTION WIFI \"net\", \"pa55word\", \"pico\"\r\n")
         << QByteArray("OPTION WIFI \"net\", \"pa55word\", \"pico\"\r")
         << "OPTION WIFI \"net\", \"********\", \"pico\"\r\n";
-    QTest::newRow("every occurrence is masked, case counts")
-        << "X"
-        << "Ab" << QByteArray("Ab ab Ab") << QByteArray("X\r") << "******** ab ********";
+    QTest::newRow("the password's characters outside the echo are the board's own text and stay")
+        << "OPTION WIFI \"net\", \"pa55word\""
+        << "pa55word" << QByteArray("OPTION WIFI \"net\", \"pa55word\"\r\nOPTION WIFI net, pa55word\r\n")
+        << QByteArray("OPTION WIFI \"net\", \"pa55word\"\r")
+        << "OPTION WIFI \"net\", \"********\"\r\nOPTION WIFI net, pa55word\r\n";
+    QTest::newRow("an echo wrapped with CR LF inside the password is masked whole")
+        << "OPTION WIFI \"net\", \"pa55word\""
+        << "pa55word" << QByteArray("OPTION WIFI \"net\", \"pa5\r\n5word\"\r\n")
+        << QByteArray("OPTION WIFI \"net\", \"pa55word\"\r") << "OPTION WIFI \"net\", \"********\"\r\n";
     QTest::newRow("a character without an 8-bit form goes as '?'")
         << QString::fromUtf8("PRINT \"\u20ac\"") << "" << QByteArray() << QByteArray("PRINT \"?\"\r") << "";
 }
@@ -424,7 +430,8 @@ void ConsoleExchangeTest::sendCommand()
     QFETCH(QString, reply);
     Bench b;
     QVERIFY(b.opened);
-    b.console.HoldSecret(secret);
+    if (!secret.isEmpty())
+        b.console.HoldSecret(SecretCommand{command, command.indexOf(secret), secret.size()});
     b.AnswerPrompt();
     if (!answer.isEmpty())
         b.board.Answer(commandBytes, answer, 20);
@@ -470,12 +477,12 @@ void ConsoleExchangeTest::sendCommandUntilPrompt()
     QFETCH(qint64, endTime);
     Bench b;
     QVERIFY(b.opened);
-    b.console.HoldSecret("FLASH");
+    // A secret in hand is masked only in the echo of the command that carries it.
+    b.console.HoldSecret(SecretCommand{"OPTION WIFI \"n\", \"FLASH LIST\"", 17, 10});
     if (delay >= 0)
         b.board.Answer("FLASH LIST\r", answer, delay);
-    // The text comes back whole, carriage returns included, with the secret in hand masked.
-    QCOMPARE(b.console.SendCommandUntilPrompt("FLASH LIST"),
-             QString::fromLatin1(answer).replace("FLASH", "********"));
+    // The text comes back whole, carriage returns included.
+    QCOMPARE(b.console.SendCommandUntilPrompt("FLASH LIST"), QString::fromLatin1(answer));
     QCOMPARE(b.clock.Now(), endTime);
     // No carriage return before the command.
     QCOMPARE(b.Writes(), (Writes{{0, "FLASH LIST\r"}}));
@@ -535,16 +542,16 @@ void ConsoleExchangeTest::sendLoggedCommandLogsCommandAndReply()
 {
     Bench b;
     QVERIFY(b.opened);
-    b.console.HoldSecret("boot");
+    // The secret's characters in a reply that echoes another command are the board's own text.
+    b.console.HoldSecret(SecretCommand{"OPTION WIFI \"n\", \"boot loader\"", 17, 11});
     const QByteArray answer = "FLASH LIST\r\nSlot 1 in use: \"' boot loader\"\r\n\r\n> ";
     b.board.Answer("FLASH LIST\r", answer, 30);
-    // The secret in hand is masked in the reply and in the log, like every other exchange's.
     QCOMPARE(b.console.SendLoggedCommand("FLASH LIST"),
-             "FLASH LIST\r\nSlot 1 in use: \"' ******** loader\"\r\n\r\n> ");
+             "FLASH LIST\r\nSlot 1 in use: \"' boot loader\"\r\n\r\n> ");
     QCOMPARE(b.window.Log(), (QStringList{
                                  "> FLASH LIST",
                                  "  reply: FLASH LIST",
-                                 "Slot 1 in use: \"' ******** loader\"",
+                                 "Slot 1 in use: \"' boot loader\"",
                                  ">",
                              }));
 }

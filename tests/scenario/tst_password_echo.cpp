@@ -1,26 +1,27 @@
-// The Wi-Fi password against the board's echo of the command that carries it, as the firmware's
-// line editor prints it: after the character that fills a screen row (80 columns, prompt "> ") it
-// writes " \b" so that the terminal wraps, and the echo may come in any pieces.
+// The Wi-Fi password against the board's echo of the command that carries it, as line editors print
+// it: after the character that fills a screen row (80 columns, prompt "> ") the firmware writes
+// " \b" so that the terminal wraps, other boards a CR LF or a lone CR; the echo may come in any pieces.
 #include "foundation/tool_context.h"
 #include "front/board_session.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
 
 #include <QtTest>
+#include <utility>
 
 namespace {
 
 const QByteArray Prompt = "\r\n> \x1b[?7h"; // the line editor turns auto-wrap on as it starts a line
 
-// The firmware's echo of a typed line: each character, and " \b" after the 78th, 158th and 238th
-// (the prompt "> " takes the first two columns of the first row).
-QByteArray LineEditorEcho(const QByteArray &typed)
+// A line editor's echo of a typed line: each character, and the wrap after the 78th, 158th and
+// 238th (the prompt "> " takes the first two columns of the first row).
+QByteArray LineEditorEcho(const QByteArray &typed, const QByteArray &wrap)
 {
     QByteArray echo;
     for (qsizetype i = 0; i < typed.size(); ++i) {
         echo += typed.at(i);
         if ((i + 1 + 2) % 80 == 0)
-            echo += " \b";
+            echo += wrap;
     }
     return echo;
 }
@@ -58,20 +59,29 @@ void PasswordEchoTest::noPartOfThePasswordReachesTheLog_data()
     QTest::addColumn<int>("passwordLength");
     QTest::addColumn<int>("pieceSize");       // bytes a read; 0: the echo in one read
     QTest::addColumn<QByteArray>("garbling"); // "lose" or "change" one password character in the echo
-    // OPTION WIFI "<ssid>", "<password>": the password starts after 17 + ssidLength characters.
-    QTest::newRow("the first row ends inside the password (character 78)") << 7 << 63 << 0 << QByteArray();
-    QTest::newRow("the first row ends inside the password, every byte its own read")
-        << 7 << 63 << 1 << QByteArray();
-    QTest::newRow("the first row ends inside the password, reads of five bytes")
-        << 7 << 63 << 5 << QByteArray();
-    QTest::newRow("the row ends after the password's first character") << 60 << 63 << 1 << QByteArray();
-    QTest::newRow("the row ends before the password's last character") << 54 << 8 << 1 << QByteArray();
-    QTest::newRow("the second row ends inside the password (character 158)")
-        << 113 << 63 << 1 << QByteArray();
-    QTest::newRow("the third row ends inside the password (character 238)") << 183 << 40 << 3 << QByteArray();
-    QTest::newRow("an echo that lost a password character") << 7 << 63 << 0 << QByteArray("lose");
-    QTest::newRow("an echo with a password character changed on the way")
-        << 7 << 63 << 2 << QByteArray("change");
+    QTest::addColumn<QByteArray>("wrap");
+    const std::pair<const char *, QByteArray> wraps[] = {
+        {"firmware's \" \\b\"", " \b"}, {"CR LF", "\r\n"}, {"lone CR", "\r"}};
+    for (const auto &[wrapName, wrap] : wraps) {
+        const auto row = [&](const char *name) {
+            return &QTest::newRow(qPrintable(QString(name) + " (" + wrapName + ")"));
+        };
+        // OPTION WIFI "<ssid>", "<password>": the password starts after 17 + ssidLength characters.
+        *row("the first row ends inside the password (character 78)") << 7 << 63 << 0 << QByteArray() << wrap;
+        *row("the first row ends inside the password, every byte its own read")
+            << 7 << 63 << 1 << QByteArray() << wrap;
+        *row("the first row ends inside the password, reads of five bytes")
+            << 7 << 63 << 5 << QByteArray() << wrap;
+        *row("the row ends after the password's first character") << 60 << 63 << 1 << QByteArray() << wrap;
+        *row("the row ends before the password's last character") << 54 << 8 << 1 << QByteArray() << wrap;
+        *row("the second row ends inside the password (character 158)")
+            << 113 << 63 << 1 << QByteArray() << wrap;
+        *row("the third row ends inside the password (character 238)")
+            << 183 << 40 << 3 << QByteArray() << wrap;
+        *row("an echo that lost a password character") << 7 << 63 << 0 << QByteArray("lose") << wrap;
+        *row("an echo with a password character changed on the way")
+            << 7 << 63 << 2 << QByteArray("change") << wrap;
+    }
 }
 
 void PasswordEchoTest::noPartOfThePasswordReachesTheLog()
@@ -80,6 +90,7 @@ void PasswordEchoTest::noPartOfThePasswordReachesTheLog()
     QFETCH(int, passwordLength);
     QFETCH(int, pieceSize);
     QFETCH(QByteArray, garbling);
+    QFETCH(QByteArray, wrap);
     const QString ssid(ssidLength, QLatin1Char('n'));
     const QString password = PasswordOf(passwordLength);
     const QString command = "OPTION WIFI \"" + ssid + "\", \"" + password + "\"";
@@ -91,8 +102,8 @@ void PasswordEchoTest::noPartOfThePasswordReachesTheLog()
         typed.remove(inPassword, 1);
     else if (garbling == "change")
         typed[inPassword] = '?';
-    const QByteArray echo = LineEditorEcho(typed) + "\r\n";
-    QVERIFY(echo.contains(" \b"));
+    const QByteArray echo = LineEditorEcho(typed, wrap) + "\r\n";
+    QVERIFY(LineEditorEcho(typed, wrap) != typed); // the echo wraps
 
     ScriptedToolFixture b;
     b.board.Answer("\r", Prompt);
@@ -100,7 +111,7 @@ void PasswordEchoTest::noPartOfThePasswordReachesTheLog()
     const qsizetype step = pieceSize > 0 ? pieceSize : echo.size();
     for (qsizetype at = 0; at < echo.size(); at += step)
         b.board.Answer(sent, echo.mid(at, step), 10 + at);
-    b.ctx.console.HoldSecret(password);
+    b.ctx.console.HoldSecret(SecretCommand{command, command.indexOf(password), password.size()});
     QString port = "COM5";
     QVERIFY(SendOptionCommand(b.ctx.console, port, QString(), command).sent);
     QCOMPARE(b.board.Written().count(sent), 1);

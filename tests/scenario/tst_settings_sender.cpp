@@ -817,26 +817,26 @@ void SettingsSenderTest::brokenRuleSendsNothing_data()
         << Password << "255.255.0.0"
         << "IP address, mask and gateway go together: fill in all three, or leave all three empty.";
     const QString tail =
-        ", which the Pico's console cannot take. Use only plain letters, digits and punctuation "
+        ": the Pico's console cannot take it. Use only plain letters, digits and punctuation "
         "(ASCII).";
     QTest::newRow("a line feed in the password would end the command line")
         << "s3cret\npassword"
         << ""
-        << "The password contains the control character U+000A" + tail;
+        << "The password's 7th character is a control character" + tail;
     QTest::newRow("DEL in the password would rub out the character before it")
         << QString::fromLatin1("s3cret\x7Fpassword") << ""
-        << "The password contains the control character U+007F" + tail;
+        << "The password's 7th character is a control character" + tail;
     QTest::newRow("0x92 in the password would type RUN and Enter")
         << QString::fromLatin1("s3cret\x92password") << ""
-        << "The password contains the control character U+0092" + tail;
-    // Dropped by the console, the echo would no longer match the masked password and the rest of it
-    // would reach the log.
-    QTest::newRow("an accented letter the console would drop, unmasking the rest of the password")
+        << "The password's 7th character is a control character" + tail;
+    // Dropped by the console, the character would change the password stored; the refusal shows on
+    // screen, so it tells the place and not the character.
+    QTest::newRow("an accented letter the console would drop, told without showing it")
         << QString::fromUtf8("s\u00e9cret-password") << ""
-        << QString::fromUtf8("The password contains \"\u00e9\"") + tail;
+        << "The password's 2nd character is not plain ASCII" + tail;
     QTest::newRow("a character that would go out as a question mark")
         << QString::fromUtf8("s3cret \u20ac password") << ""
-        << QString::fromUtf8("The password contains \"\u20ac\"") + tail;
+        << "The password's 8th character is not plain ASCII" + tail;
 }
 
 void SettingsSenderTest::brokenRuleSendsNothing()

@@ -64,35 +64,91 @@ void LogPaneTest::logLineScrollsToTheEnd()
 
 void LogPaneTest::maskSecret_data()
 {
-    QTest::addColumn<QString>("secret");
+    // The command that carries the secret: OPTION WIFI "<ssid>", "<password>"[, "<name>"].
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("masked");
-    QTest::newRow("no secret in use leaves the text") << ""
-                                                      << "abc"
-                                                      << "abc";
-    QTest::newRow("always eight asterisks") << "pw"
-                                            << "x pw y"
-                                            << "x ******** y";
-    QTest::newRow("inside a longer word") << "secret12"
-                                          << "mysecret123"
-                                          << "my********3";
-    QTest::newRow("case-sensitive") << "Secret12"
-                                    << "secret12"
-                                    << "secret12";
-    QTest::newRow("non-overlapping from the left") << "aa"
-                                                   << "aaa"
-                                                   << "********a";
-    QTest::newRow("the replacement is not searched again") << "**"
-                                                           << "**"
-                                                           << "********";
+    QTest::newRow("no secret in hand leaves the text") << "Home"
+                                                       << ""
+                                                       << ""
+                                                       << "abc"
+                                                       << "abc";
+    QTest::newRow("the command line as logged") << "Home"
+                                                << "pa55word"
+                                                << ""
+                                                << "> OPTION WIFI \"Home\", \"pa55word\""
+                                                << "> OPTION WIFI \"Home\", \"********\"";
+    QTest::newRow("an SSID that holds the password is shown as it is, in the line and in OPTION LIST")
+        << "GardenNet-2024"
+        << "Net-2024"
+        << ""
+        << "OPTION WIFI \"GardenNet-2024\", \"Net-2024\"\nOPTION WIFI GardenNet-2024, ********, PICO1"
+        << "OPTION WIFI \"GardenNet-2024\", \"********\"\nOPTION WIFI GardenNet-2024, ********, PICO1";
+    QTest::newRow("a server name that holds the password is shown as it is")
+        << "Home"
+        << "kitchen1"
+        << "kitchen1a"
+        << "OPTION WIFI \"Home\", \"kitchen1\", \"kitchen1a\""
+        << "OPTION WIFI \"Home\", \"********\", \"kitchen1a\"";
+    QTest::newRow("the tool's own words keep the word that is the password")
+        << "Home"
+        << "password"
+        << ""
+        << "the network refused the password. Check the password and send again."
+        << "the network refused the password. Check the password and send again.";
+    QTest::newRow("an echo wrapped with CR LF inside the password")
+        << "Home"
+        << "pa55word"
+        << ""
+        << "OPTION WIFI \"Home\", \"pa5\r\n5word\"\r\n> "
+        << "OPTION WIFI \"Home\", \"********\"\r\n> ";
+    QTest::newRow("an echo wrapped with a lone CR inside the password, and before it")
+        << "Home"
+        << "pa55word"
+        << ""
+        << "OPTION WI\rFI \"Home\", \"pa55wor\rd\"\r\n"
+        << "OPTION WIFI \"Home\", \"********\"\r\n";
+    QTest::newRow("an echo that lost a character of the password")
+        << "Home"
+        << "pa55word"
+        << ""
+        << "OPTION WIFI \"Home\", \"pa5word\"\r\nok"
+        << "OPTION WIFI \"Home\", \"********\"\r\nok";
+    QTest::newRow("an echo with a character of the password changed and one added")
+        << "Home"
+        << "pa55word"
+        << ""
+        << "OPTION WIFI \"Home\", \"pa5?5xword\"\r\nok"
+        << "OPTION WIFI \"Home\", \"********\"\r\nok";
+    QTest::newRow("an echo cut short in the password: its line goes")
+        << "Home"
+        << "pa55word"
+        << ""
+        << "OPTION WIFI \"Home\", \"pa55w\r\nWebMite MMBasic\r\nnext"
+        << "OPTION WIFI \"Home\", \"********\"\r\nnext";
+    QTest::newRow("the line and its echo, both")
+        << "Home"
+        << "pa55word"
+        << ""
+        << "OPTION WIFI \"Home\", \"pa55word\" OPTION WIFI \"Home\", \"pa55word\""
+        << "OPTION WIFI \"Home\", \"********\" OPTION WIFI \"Home\", \"********\"";
 }
 
 void LogPaneTest::maskSecret()
 {
-    QFETCH(QString, secret);
+    QFETCH(QString, ssid);
+    QFETCH(QString, password);
+    QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QString, masked);
-    QCOMPARE(MaskSecret(secret, text), masked);
+    QString line = "OPTION WIFI \"" + ssid + "\", \"";
+    const qsizetype at = line.size();
+    line += password + "\"";
+    if (!name.isEmpty())
+        line += ", \"" + name + "\"";
+    QCOMPARE(MaskSecret(SecretCommand{line, at, password.size()}, text), masked);
 }
 
 void LogPaneTest::quoteTextEscapesNothing()

@@ -40,6 +40,12 @@ QString Unsendable(const char *field, const QString &character)
     return QString::fromUtf8(field) + " contains " + character +
            ", which the Pico's console cannot take. Use only plain letters, digits and punctuation (ASCII).";
 }
+// The password is refused with the rule and the place, never with its character.
+QString PasswordPlace(const char *place, const char *what)
+{
+    return QString("The password's ") + place + " character is " + what +
+           ": the Pico's console cannot take it. Use only plain letters, digits and punctuation (ASCII).";
+}
 const char *const NoPassword = "The password is required.";
 const char *const PasswordLength = "A WPA password has 8 to 63 characters.";
 const char *const BadName = "The server name can use letters, digits and hyphens only, start with a letter, "
@@ -113,7 +119,13 @@ void SettingsValidationTest::validateSettings_data()
     row("a double quote is reported before a missing password", f, Quote);
     f = Form();
     f.password = "pass\"word";
-    row("a double quote in the password", f, Quote);
+    row("a double quote in the password is told by its place", f,
+        "The password's 5th character is a double quote, which cannot be used in it (the password is sent "
+        "between double quotes).");
+    f.password = QString::fromUtf8("\U0001F600\U0001F600\"password");
+    row("a character outside the BMP counts once in the place of a double quote", f,
+        "The password's 3rd character is a double quote, which cannot be used in it (the password is sent "
+        "between double quotes).");
     f = Form();
     f.serverName = "pi\"co";
     row("a double quote in the server name comes before the name rule", f, Quote);
@@ -130,19 +142,25 @@ void SettingsValidationTest::validateSettings_data()
         Unsendable("The SSID", "the control character U+000D"));
     f = Form();
     f.password = "secret\x03pw";
-    row("Ctrl-C in the password would stop the console", f,
-        Unsendable("The password", "the control character U+0003"));
+    row("Ctrl-C in the password would stop the console", f, PasswordPlace("7th", "a control character"));
     f = Form();
     f.password = "secret\tpw";
-    row("a tab is a control character too", f, Unsendable("The password", "the control character U+0009"));
+    row("a tab is a control character too", f, PasswordPlace("7th", "a control character"));
     f = Form();
     f.password = QString::fromLatin1("secret\x7Fpw");
-    row("DEL rubs out the character before it", f,
-        Unsendable("The password", "the control character U+007F"));
+    row("DEL rubs out the character before it", f, PasswordPlace("7th", "a control character"));
     f = Form();
     f.password = QString::fromLatin1("secret\x92pw");
-    row("0x92 is a function key that types RUN and Enter", f,
-        Unsendable("The password", "the control character U+0092"));
+    row("0x92 is a function key that types RUN and Enter", f, PasswordPlace("7th", "a control character"));
+    f.password = QString::fromUtf8("\u00fcbersicht");
+    row("a password's first character: 1st, and the character itself is not shown", f,
+        PasswordPlace("1st", "not plain ASCII"));
+    f.password = QString::fromUtf8("abcdefghijk\u00fc");
+    row("12th, not 12st", f, PasswordPlace("12th", "not plain ASCII"));
+    f.password = QString::fromUtf8("abcdefghijklmnopqrstuv\u00fc");
+    row("23rd", f, PasswordPlace("23rd", "not plain ASCII"));
+    f.password = QString::fromUtf8("abcdefghijklmnopqrstu\u00fcvw");
+    row("22nd", f, PasswordPlace("22nd", "not plain ASCII"));
     f = Form();
     f.serverName = "pi\nco";
     row("a line feed in the server name", f, Unsendable("The server name", "the control character U+000A"));
@@ -152,15 +170,19 @@ void SettingsValidationTest::validateSettings_data()
         Unsendable("The SSID", "\"\u00e9\""));
     f = Form();
     f.password = QString::fromUtf8("secret\u00a0pw");
-    row("a no-break space the line editor drops", f, Unsendable("The password", "\"\u00a0\""));
+    row("a no-break space the line editor drops", f, PasswordPlace("7th", "not plain ASCII"));
     f = Form();
     f.ssid = QString::fromUtf8("Home \u2615");
     row("a character outside Latin-1 would be sent as a question mark", f,
         Unsendable("The SSID", "\"\u2615\""));
     f = Form();
     f.password = QString::fromUtf8("secret \U0001F600 pw");
+    row("a character outside the BMP in the password is told by its place", f,
+        PasswordPlace("8th", "not plain ASCII"));
+    f = Form();
+    f.ssid = QString::fromUtf8("Home \U0001F600");
     row("a character outside the BMP is named whole, not by half", f,
-        Unsendable("The password", "\"\U0001F600\""));
+        Unsendable("The SSID", "\"\U0001F600\""));
     f = Form();
     f.ssid = "Caf\u00e9";
     f.password = "secret\rpw";
