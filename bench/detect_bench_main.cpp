@@ -31,6 +31,7 @@ public:
     QString Normalise(const QString &portName) const override { return portName; }
     QString PermissionGroup(const QString &) const override { return QString(); }
     QString JoinGroupCommand(const QString &) const override { return QString(); }
+    bool AlreadyInGroup(const QString &) const override { return false; }
     QString RootOnlyDeviceAdvice() const override { return QString(); }
     bool CaseSensitive() const override { return true; }
     UsbVendor Vendor(const QString &portName) const override { return boards_[portName].knobs.usbVendor; }

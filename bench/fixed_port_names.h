@@ -11,6 +11,7 @@ public:
     QString Normalise(const QString &portName) const override { return portName; }
     QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
     QString JoinGroupCommand(const QString &) const override { return QString(); }
+    bool AlreadyInGroup(const QString &) const override { return false; }
     QString RootOnlyDeviceAdvice() const override { return QString(); }
     bool CaseSensitive() const override { return true; }
     // Ptys and typed paths carry no USB descriptor.

@@ -4,6 +4,7 @@
 
 #ifndef Q_OS_WIN
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -24,6 +25,12 @@ bool DeviceAccessDenied(unsigned ownerUid, unsigned groupGid, unsigned mode, uns
     return (mode & ReadWrite) != ReadWrite;
 }
 
+bool ListedInGroup(const QString &userName, unsigned primaryGid, unsigned groupGid,
+                   const QStringList &members)
+{
+    return primaryGid == groupGid || members.contains(userName);
+}
+
 bool JoiningGroupHelps(unsigned groupGid, const QString &groupName, unsigned mode)
 {
     constexpr unsigned ReadWrite = 06;
@@ -33,6 +40,12 @@ bool JoiningGroupHelps(unsigned groupGid, const QString &groupName, unsigned mod
 }
 
 #ifdef Q_OS_WIN
+bool UserListedInGroup(const QString &group)
+{
+    Q_UNUSED(group);
+    return false;
+}
+
 bool DeviceModeDenies(const QString &devicePath)
 {
     Q_UNUSED(devicePath);
@@ -60,6 +73,19 @@ bool StatDeniesThisUser(const QString &devicePath, struct stat &info)
 }
 
 } // namespace
+
+bool UserListedInGroup(const QString &group)
+{
+    const passwd *user = ::getpwuid(::getuid());
+    const struct group *entry = ::getgrnam(group.toLocal8Bit().constData());
+    if (!user || !entry)
+        return false;
+    QStringList members;
+    for (char *const *member = entry->gr_mem; member && *member; ++member)
+        members.append(QString::fromLocal8Bit(*member));
+    return ListedInGroup(QString::fromLocal8Bit(user->pw_name), unsigned(user->pw_gid),
+                         unsigned(entry->gr_gid), members);
+}
 
 bool DeviceModeDenies(const QString &devicePath)
 {

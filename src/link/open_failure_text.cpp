@@ -13,6 +13,12 @@ QString OpenFailureAdvice(const PortNames &portNames, const QString &portName, O
             return QStringLiteral("Permission denied: only root can open it.") +
                    (advice.isEmpty() ? QString() : QLatin1Char(' ') + advice);
         }
+        // Joined already, in a session that began before: only a new one has the group's rights.
+        if (portNames.AlreadyInGroup(group))
+            return QStringLiteral("Permission denied: you are in the group ") + group +
+                   QStringLiteral(", but this session began before you joined it: log out and in again, or "
+                                  "run newgrp ") +
+                   group + QStringLiteral(" and start the tool from that shell.");
         const QString command = portNames.JoinGroupCommand(group);
         return QStringLiteral("Permission denied: add your user to the group ") + group +
                (command.isEmpty() ? QString() : QStringLiteral(" (") + command + QStringLiteral(")")) +
@@ -35,6 +41,8 @@ QString OpenFailureFix(const PortNames &portNames, const QString &portName, Open
         return QStringLiteral("plug the Pico in and name its port");
     case OpenFailure::PermissionDenied: {
         const QString group = portNames.PermissionGroup(portName);
+        if (!group.isEmpty() && portNames.AlreadyInGroup(group))
+            return QStringLiteral("log out and in again, or run newgrp ") + group;
         const QString command = group.isEmpty() ? QString() : portNames.JoinGroupCommand(group);
         if (command.isEmpty())
             return OpenFailureAdvice(portNames, portName, why);

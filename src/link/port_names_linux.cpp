@@ -19,6 +19,7 @@ public:
         return QStringLiteral("sudo usermod -aG ") + group + QStringLiteral(" $USER");
     }
     // udev sets a device's owner, group and mode each time it appears, so a chmod does not last.
+    bool AlreadyInGroup(const QString &group) const override { return UserListedInGroup(group); }
     QString RootOnlyDeviceAdvice() const override
     {
         return QStringLiteral(

@@ -21,6 +21,7 @@ public:
     {
         return QStringLiteral("sudo dseditgroup -o edit -a $USER -t user ") + group;
     }
+    bool AlreadyInGroup(const QString &group) const override { return UserListedInGroup(group); }
     QString RootOnlyDeviceAdvice() const override { return QString(); }
     // APFS and HFS+ ignore letter case by default, but /dev is devfs, which does not.
     bool CaseSensitive() const override { return true; }

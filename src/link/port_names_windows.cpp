@@ -22,6 +22,7 @@ public:
     // Windows grants a COM port to any user; an open fails only when another program holds it.
     QString PermissionGroup(const QString &) const override { return QString(); }
     QString JoinGroupCommand(const QString &) const override { return QString(); }
+    bool AlreadyInGroup(const QString &) const override { return false; }
     QString RootOnlyDeviceAdvice() const override { return QString(); }
     bool CaseSensitive() const override { return false; }
 };

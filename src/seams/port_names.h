@@ -30,6 +30,9 @@ public:
     virtual QString PermissionGroup(const QString &portName) const = 0;
     // The command that adds the user to that group (empty where there is none to give).
     virtual QString JoinGroupCommand(const QString &group) const = 0;
+    // Whether the system's group database lists this user in that group already: a user added after
+    // logging in gets the group's rights only in a new session, so joining again would change nothing.
+    virtual bool AlreadyInGroup(const QString &group) const = 0;
     // For a device that only root may open: how to give it to a group (Linux: a udev rule). Empty
     // where the system keeps no such rule.
     virtual QString RootOnlyDeviceAdvice() const = 0;

@@ -22,6 +22,7 @@ public:
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
     QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
     QString JoinGroupCommand(const QString &) const override { return QString(); }
+    bool AlreadyInGroup(const QString &) const override { return false; }
     QString RootOnlyDeviceAdvice() const override { return QString(); }
     bool CaseSensitive() const override { return false; }
     UsbVendor Vendor(const QString &) const override { return UsbVendor::Unknown; }
@@ -327,8 +328,16 @@ void ConsoleExchangeTest::checkPrompt_data()
     const Writes two{{0, "\r"}, {1500, "\r"}};
     QTest::newRow("prompt on the first try takes 1.5 s")
         << QByteArray("\r\n> ") << qint64(-1) << QByteArray() << true << one << qint64(1500);
-    QTest::newRow("a '>' inside other text counts")
-        << QByteArray() << qint64(100) << QByteArray("Error: 2 > 1\r\n") << true << one << qint64(1500);
+    QTest::newRow("the firmware's prompt, its line editor's start and chatter after it")
+        << QByteArray("\r\n> \x1b[?7htick\r\n") << qint64(-1) << QByteArray() << true << one << qint64(1500);
+    QTest::newRow("a '>' inside a program's output is no prompt")
+        << QByteArray() << qint64(100) << QByteArray("Error: 2 > 1\r\n") << false << two << qint64(3000);
+    QTest::newRow("a program's '> ' followed by more of its output is no prompt")
+        << QByteArray("\r\n> 21.5 C\r\n") << qint64(-1) << QByteArray() << false << two << qint64(3000);
+    QTest::newRow("a '>' that ends a line of output is no prompt")
+        << QByteArray("\r\nreading >") << qint64(-1) << QByteArray() << false << two << qint64(3000);
+    QTest::newRow("the line editor's start after a '>' inside a line is no prompt")
+        << QByteArray("\r\nx > \x1b[?7h") << qint64(-1) << QByteArray() << false << two << qint64(3000);
     QTest::newRow("prompt only after the first try's time: second try")
         << QByteArray() << qint64(1600) << QByteArray("> ") << true << two << qint64(3000);
     QTest::newRow("prompt landing on the first try's end is seen by the second")

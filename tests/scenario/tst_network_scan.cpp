@@ -82,6 +82,7 @@ private slots:
     void boardNotJoined_data();
     void boardNotJoined();
     void driverFailureWithoutErrorIsToldAtOnce();
+    void runningProgramIsStoppedAndSaidSo();
 };
 
 void NetworkScanTest::scan_data()
@@ -120,10 +121,10 @@ void NetworkScanTest::scan_data()
         << NoBoard << false
         << QStringList{AskingLine, "Could not open COM3. There is no such device: is the Pico plugged in?"}
         << earlier << qint64(5500);
-    QTest::newRow("no prompt") << NoPrompt << true
-                               << QStringList{AskingLine,
-                                              "No answer from COM3: no Pico prompt (>) came back."}
-                               << earlier << qint64(3500);
+    // Two prompt tries, then the break-in: three Ctrl-C of 400 ms each and two tries again.
+    QTest::newRow("no prompt, not even after Ctrl-C")
+        << NoPrompt << true << QStringList{AskingLine, "No answer from COM3: no Pico prompt (>) came back."}
+        << earlier << qint64(500 + 3000 + 1200 + 3000);
 }
 
 void NetworkScanTest::scan()
@@ -351,6 +352,22 @@ void NetworkScanTest::driverFailureWithoutErrorIsToldAtOnce()
                           "The Pico could not scan for Wi-Fi networks: Failed to start scan: -4"}));
     QVERIFY2(b.clock.Now() < 4000, qPrintable(QString::number(b.clock.Now())));
     QVERIFY(!b.board.IsOpen());
+}
+
+// WEB SCAN typed into a running program would go to the program: Ctrl-C first, and the user is told
+// in identification's words.
+void NetworkScanTest::runningProgramIsStoppedAndSaidSo()
+{
+    Bench b;
+    b.board.StartProgram();
+    ScanIntoForm(b.ctx, false);
+    QCOMPARE(b.window.Log().mid(0, 3),
+             (QStringList{
+                 AskingLine,
+                 "COM3: this Pico was running a program, which has been stopped (Ctrl-C). Its outputs "
+                 "may have stayed in their last state. Unplug and replug it to restart it.",
+                 "3 network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:"}));
+    QCOMPARE(b.board.Commands(), QStringList{"WEB SCAN"});
 }
 
 QTEST_GUILESS_MAIN(NetworkScanTest)

@@ -181,6 +181,9 @@ private slots:
     void neverTheWrongBoardAfterARestart();
     void brokenRuleSendsNothing_data();
     void brokenRuleSendsNothing();
+    void passwordMaskedOnlyWhereTyped_data();
+    void passwordMaskedOnlyWhereTyped();
+    void runningProgramIsStoppedAndSaidSo();
 };
 
 void SettingsSenderTest::sendsAndConfirms_data()
@@ -867,6 +870,80 @@ void SettingsSenderTest::brokenRuleSendsNothing()
     QCOMPARE(b.clock.Now(), qint64(0));
     // The busy state was never entered, so nothing was re-enabled or re-judged either.
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
+}
+
+void SettingsSenderTest::passwordMaskedOnlyWhereTyped_data()
+{
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("serverName");
+    QTest::addColumn<QString>("networkPassword"); // what the network takes
+    QTest::addColumn<QStringList>("shown");       // lines the log must hold as they are
+    QTest::newRow("an SSID holding the password is shown and the send confirmed")
+        << "GardenNet-2024"
+        << "Net-2024"
+        << ""
+        << "Net-2024"
+        << QStringList{"> OPTION WIFI \"GardenNet-2024\", \"********\"",
+                       "OPTION WIFI GardenNet-2024, ********, PICO28CDC10A1B2C",
+                       "The Pico joined \"GardenNet-2024\" and has the address 192.168.1.50. Open "
+                       "http://192.168.1.50 in a browser."};
+    QTest::newRow("the password 'password' leaves the tool's own words")
+        << "Home"
+        << "password"
+        << ""
+        << "another1"
+        << QStringList{"> OPTION WIFI \"Home\", \"********\"",
+                       "The Pico stored the settings but could not join \"Home\": the network refused the "
+                       "password. Check the password and send again."};
+    QTest::newRow("a server name holding the password is shown")
+        << "Home"
+        << "kitchen1"
+        << "kitchen1a"
+        << "kitchen1"
+        << QStringList{"> OPTION WIFI \"Home\", \"********\", \"kitchen1a\"",
+                       "OPTION WIFI Home, ********, kitchen1a"};
+}
+
+// The password is masked where the tool typed it and where the board echoes that line; the same
+// characters anywhere else are the network's name, the board's name or the tool's words.
+void SettingsSenderTest::passwordMaskedOnlyWhereTyped()
+{
+    QFETCH(QString, ssid);
+    QFETCH(QString, password);
+    QFETCH(QString, serverName);
+    QFETCH(QString, networkPassword);
+    QFETCH(QStringList, shown);
+    Bench b;
+    b.board.knobs.joinable = {{ssid, networkPassword}};
+    b.window.SetText(ControlId::ComboComPort, "COM3");
+    b.window.SetText(ControlId::ComboSsid, ssid);
+    b.window.SetText(ControlId::FieldPassword, password);
+    b.window.SetText(ControlId::FieldServerName, serverName);
+    b.Send();
+    for (const QString &line : shown)
+        QVERIFY2(b.window.Log().contains(line),
+                 qPrintable(line + "\n--- not in:\n" + b.window.Log().join('\n')));
+    // The echo, in one piece, masked as the line typed.
+    QCOMPARE(b.window.Log().count(shown.first().mid(2)), 1);
+}
+
+// A board running a program gets no command line typed into the program: Ctrl-C first, and the user
+// is told in identification's words.
+void SettingsSenderTest::runningProgramIsStoppedAndSaidSo()
+{
+    Bench b;
+    b.board.StartProgram();
+    b.FillForm(false);
+    b.Send();
+    const QStringList log = b.window.Log();
+    QCOMPARE(log.mid(0, 2),
+             (QStringList{"Sending to COM3 ...",
+                          "COM3: this Pico was running a program, which has been stopped (Ctrl-C). "
+                          "Its outputs may have stayed in their last state. Unplug and replug it "
+                          "to restart it."}));
+    QVERIFY2(log.contains(JoinedLine), qPrintable(log.join('\n')));
+    QCOMPARE(b.board.Commands().mid(0, 2), (QStringList{"OPTION LIST", WifiCommand(Password, false)}));
 }
 
 QTEST_GUILESS_MAIN(SettingsSenderTest)

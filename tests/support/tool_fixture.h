@@ -21,6 +21,7 @@ public:
     QString Normalise(const QString &portName) const override { return portName.toUpper(); }
     QString PermissionGroup(const QString &) const override { return QString(); } // nobody is refused
     QString JoinGroupCommand(const QString &) const override { return QString(); }
+    bool AlreadyInGroup(const QString &) const override { return false; }
     QString RootOnlyDeviceAdvice() const override { return QString(); }
     bool CaseSensitive() const override { return false; }
     UsbVendor Vendor(const QString &portName) const override;

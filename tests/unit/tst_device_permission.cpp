@@ -11,6 +11,8 @@ private slots:
     void missingDeviceIsNotAPermissionProblem();
     void groupNamedOnlyWhenJoiningHelps_data();
     void groupNamedOnlyWhenJoiningHelps();
+    void listedInGroup_data();
+    void listedInGroup();
 };
 
 void DevicePermissionTest::denied_data()
@@ -67,6 +69,27 @@ void DevicePermissionTest::groupNamedOnlyWhenJoiningHelps()
     QFETCH(unsigned, mode);
     QFETCH(bool, helps);
     QCOMPARE(JoiningGroupHelps(gid, name, mode), helps);
+}
+
+void DevicePermissionTest::listedInGroup_data()
+{
+    QTest::addColumn<unsigned>("primaryGid");
+    QTest::addColumn<QStringList>("members");
+    QTest::addColumn<bool>("listed");
+    // The user "ada", the group dialout (20).
+    QTest::newRow("named among the members: added, perhaps after this login")
+        << 1000u << QStringList{"bob", "ada"} << true;
+    QTest::newRow("the primary group, which the member list does not repeat") << 20u << QStringList{} << true;
+    QTest::newRow("neither: joining is the advice") << 1000u << QStringList{"bob"} << false;
+    QTest::newRow("a member whose name only starts like the user's") << 1000u << QStringList{"adam"} << false;
+}
+
+void DevicePermissionTest::listedInGroup()
+{
+    QFETCH(unsigned, primaryGid);
+    QFETCH(QStringList, members);
+    QFETCH(bool, listed);
+    QCOMPARE(ListedInGroup("ada", primaryGid, 20, members), listed);
 }
 
 QTEST_GUILESS_MAIN(DevicePermissionTest)

@@ -21,6 +21,7 @@ private slots:
     void realPaths();
     void advice_data();
     void advice();
+    void noJoiningForAUserInTheGroupAlready();
 };
 
 void OpenFailureTest::classify_data()
@@ -167,6 +168,22 @@ void OpenFailureTest::advice()
     RootOnlyPortNames rootOnly(rootOnlyAdvice);
     const PortNames &names = rootOnlyAdvice == "-" ? static_cast<const PortNames &>(dialout) : rootOnly;
     QCOMPARE(OpenFailureAdvice(names, "/dev/ttyACM0", why), advice);
+}
+
+// A user added to dialout after logging in: the session has not got the group's rights, and
+// "add your user to the group" would send them to do again what is done.
+void OpenFailureTest::noJoiningForAUserInTheGroupAlready()
+{
+    class JoinedAlready : public DialoutPortNames {
+    public:
+        bool AlreadyInGroup(const QString &group) const override { return group == "dialout"; }
+    } names;
+    QCOMPARE(
+        OpenFailureAdvice(names, "/dev/ttyACM0", OpenFailure::PermissionDenied),
+        "Permission denied: you are in the group dialout, but this session began before you joined it: log "
+        "out and in again, or run newgrp dialout and start the tool from that shell.");
+    QCOMPARE(OpenFailureFix(names, "/dev/ttyACM0", OpenFailure::PermissionDenied),
+             "log out and in again, or run newgrp dialout");
 }
 
 QTEST_GUILESS_MAIN(OpenFailureTest)
