@@ -282,8 +282,10 @@ void SettingsSenderTest::failures_data()
     QTest::newRow("no port: nothing sent, open tried for 15 s")
         << NoBoard << QStringList{"Sending to COM3 ...", NoPortLine} << QStringList{} << qint64(15500)
         << qint64(0);
-    QTest::newRow("no prompt: nothing sent") << NoPrompt << QStringList{"Sending to COM3 ...", NoPromptLine}
-                                             << QStringList{} << qint64(3500) << qint64(0);
+    // Two prompt tries, then the break-in: three Ctrl-C of 400 ms each and two tries again.
+    QTest::newRow("no prompt, not even after Ctrl-C: nothing sent")
+        << NoPrompt << QStringList{"Sending to COM3 ...", NoPromptLine} << QStringList{}
+        << qint64(500 + 3000 + 1200 + 3000) << qint64(0);
     QTest::newRow("no reply to the command is still counted as sent")
         << SilentAfterCommand
         << QStringList{"Sending to COM3 ...", "> " + masked,

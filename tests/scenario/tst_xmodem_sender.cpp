@@ -79,6 +79,9 @@ private slots:
     void slowBoardAcknowledgesTheEot_data();
     void slowBoardAcknowledgesTheEot();
     void unansweredEotIsLogged();
+    void canEndsOnlyAsAPair_data();
+    void canEndsOnlyAsAPair();
+    void ctrlCInTheEotWaitSendsNothingMore();
     void answerTakenOnlyForTheBlockJustSent_data();
     void answerTakenOnlyForTheBlockJustSent();
     void blockNumbersWrap();
@@ -464,6 +467,63 @@ void XmodemSenderTest::windowClosedDuringTransfer()
     QVERIFY(b.board.AtPrompt());
     QCOMPARE(b.BlocksThrough(), 0);
     QVERIFY(b.ctx.console.IsOpen());
+}
+
+void XmodemSenderTest::canEndsOnlyAsAPair_data()
+{
+    QTest::addColumn<QByteArray>("answerToBlock1");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<int>("writes"); // command, CR, packets and EOTs
+    // The firmware's receiver gives up with three CANs back to back.
+    QTest::newRow("the firmware's three CANs end the transfer") << QByteArray("\x18\x18\x18") << false << 3;
+    QTest::newRow("two CANs in a row end it") << QByteArray("\x18\x18") << false << 3;
+    QTest::newRow("a lone 0x18 before the ACK is line noise") << QByteArray("\x18\x06") << true << 5;
+    QTest::newRow("a lone 0x18 then noise, then the ACK") << QByteArray("\x18 \x06") << true << 5;
+}
+
+void XmodemSenderTest::canEndsOnlyAsAPair()
+{
+    QFETCH(QByteArray, answerToBlock1);
+    QFETCH(bool, sent);
+    QFETCH(int, writes);
+    QList<QByteArray> written;
+    TableSerialProvider provider;
+    ToolFixture f(&provider);
+    // command, CR -> NAK; block 1 -> the answer; block 2 -> ACK; EOT -> ACK.
+    const QList<QByteArray> answers{"", "\x15", answerToBlock1, "\x06", "\x06"};
+    provider.Add("COM3", [&](const SerialSettings &) {
+        return std::make_unique<ScriptedReceiver>(f.clock, answers, written);
+    });
+    QVERIFY(f.ctx.console.Open("COM3", 0));
+    QCOMPARE(XmodemSend(f.ctx.console, QString::fromLatin1(Command), Pattern(256).constData(), 256), sent);
+    QCOMPARE(written.size(), writes);
+}
+
+// Ctrl-C while the EOT waits for its answer: the wait ends at once, and neither another EOT nor a
+// CAN goes to the board.
+void XmodemSenderTest::ctrlCInTheEotWaitSendsNothingMore()
+{
+    QList<QByteArray> written;
+    TableSerialProvider provider;
+    ToolFixture f(&provider);
+    // command, CR -> NAK; block 1 -> ACK; then silence for the EOT.
+    const QList<QByteArray> answers{"", "\x15", "\x06"};
+    provider.Add("COM3", [&](const SerialSettings &) {
+        return std::make_unique<ScriptedReceiver>(f.clock, answers, written);
+    });
+    QVERIFY(f.ctx.console.Open("COM3", 0));
+    qint64 stoppedAt = -1;
+    f.window.OnPump([&] {
+        if (stoppedAt < 0 && written.size() == 4) {
+            stoppedAt = f.clock.Now() + 1000;
+        } else if (stoppedAt >= 0 && f.clock.Now() >= stoppedAt && !f.ctx.tool.stop.Now()) {
+            f.ctx.tool.stop.Request(StopKind::Now);
+        }
+    });
+    QVERIFY(!XmodemSend(f.ctx.console, QString::fromLatin1(Command), Pattern(128).constData(), 128));
+    QCOMPARE(written.size(), 4);
+    QCOMPARE(written.last(), QByteArray("\x04"));
+    QVERIFY2(f.clock.Now() - stoppedAt <= 50, qPrintable(QString::number(f.clock.Now() - stoppedAt)));
 }
 
 QTEST_GUILESS_MAIN(XmodemSenderTest)
