@@ -99,7 +99,7 @@ void CliPasswordEchoTest::wholeSendShowsNoPartOfThePassword()
     BoardSimProcess board({"--echo-wrap", wrap, "--restart-ms", "300", "--network", "HomeNet:" + Password});
     QVERIFY(board.Started());
     const ProgramRun run = RunProgram(
-        BinPath("pico-wifi-setup-cli"),
+        "pico-wifi-setup-cli",
         {"send", "--ssid", "HomeNet", "--password-stdin", "--no-tcp-ports", "--port", board.Link()},
         Password.toLatin1() + "\n", 120000);
     QVERIFY(run.finished);
