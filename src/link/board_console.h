@@ -8,7 +8,7 @@
 #include <memory>
 
 // The board's USB serial console, as every operation talks to it: it owns the open port (closed
-// by Close, a new Open, or the destructor), masks the secret in hand in every line it logs, and
+// by Close, a new Open, or the destructor), masks the secret in hand where it typed it, and
 // offers the console's exchanges with their times. A stop asked for ends collections and waits at
 // once only when it is a stop now (Ctrl-C); otherwise the exchange in hand runs its time.
 class BoardConsole {
