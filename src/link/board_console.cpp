@@ -28,6 +28,14 @@ bool PromptAfterEcho(const QString &reply, const QString &command)
     return EndsAtPrompt(text.mid(lastLineStart));
 }
 
+// The boot's join has ended when the firmware printed how, after it said it was joining.
+bool JoinEnded(const QString &bootText)
+{
+    const qsizetype joining = bootText.lastIndexOf(QLatin1String(BoardReply::ConnectingToWifi));
+    return joining >= 0 && (bootText.indexOf(QLatin1String(BoardReply::Connected), joining) >= 0 ||
+                            bootText.indexOf(QLatin1String(BoardReply::FailedToConnect), joining) >= 0);
+}
+
 const QString LoneCr = QString(QLatin1Char(BoardCommand::CarriageReturn));
 
 } // namespace
@@ -351,6 +359,7 @@ BoardConsole::Restarted BoardConsole::AwaitRestart(QString &portName, const QStr
     const Clock &clock = tool_.clock;
     qint64 promptDeadline = clock.Now() + BootPromptLimitMs;
     qint64 nextNudge = clock.Now() + BootNudgeFirstMs;
+    qint64 breakInAt = -1; // once the join has ended: when a board still without its prompt runs a program
     for (;;) {
         if (StopNow()) {
             Close();
@@ -375,7 +384,18 @@ BoardConsole::Restarted BoardConsole::AwaitRestart(QString &portName, const QStr
             return result;
         }
         const qint64 now = clock.Now();
-        if (now >= promptDeadline) {
+        if (breakInAt < 0 && JoinEnded(result.bootText)) {
+            nextNudge = qMin(nextNudge, now + AutorunNudgeAfterJoinMs);
+            breakInAt = nextNudge + AutorunBreakInAfterMs;
+        }
+        // By the deadline any join is long over (the firmware gives up after 30 s), so a board that
+        // was not seen joining is tried with Ctrl-C then.
+        if ((breakInAt >= 0 && now >= breakInAt) || now >= promptDeadline) {
+            if (BreakIn()) {
+                result.programStopped = true;
+                result.end = RestartEnd::Back;
+                return result;
+            }
             Close();
             result.end = RestartEnd::NoPrompt;
             return result;
@@ -405,6 +425,8 @@ bool BoardConsole::SendRestartCommand(QString &portName, const QString &command)
     if (back.end != RestartEnd::Back)
         return false;
     Log(QStringLiteral("  Pico is back."));
+    if (back.programStopped)
+        LogProgramStopped(portName);
     return true;
 }
 

@@ -36,6 +36,12 @@ public:
     // keep-alive) do not mean it is ready. A CR typed during the join waits in the console's buffer.
     static constexpr qint64 BootNudgeFirstMs = 1500;
     static constexpr qint64 BootNudgeEveryMs = 5000;
+    // A board whose AUTORUN program starts after the boot's join never shows its prompt: once the
+    // join has ended (the firmware printed how), it is asked for the prompt after
+    // AutorunNudgeAfterJoinMs, and broken into when none came AutorunBreakInAfterMs after that. A
+    // Ctrl-C is never sent before the join has ended: the join runs with the console blocked.
+    static constexpr qint64 AutorunNudgeAfterJoinMs = 1500;
+    static constexpr qint64 AutorunBreakInAfterMs = 5000;
     static constexpr qint64 RestartSliceMs = 100;
 
     // What a command after which the board may restart came to.
@@ -56,7 +62,8 @@ public:
     };
     struct Restarted {
         RestartEnd end = RestartEnd::PortNotBack;
-        QString bootText; // what the board printed as it started, up to its prompt
+        QString bootText;            // what the board printed as it started, up to its prompt
+        bool programStopped = false; // its AUTORUN program was broken into
     };
 
     explicit BoardConsole(ToolContext &tool);
@@ -118,7 +125,8 @@ public:
     // Waits for a restarting board to be back at its prompt, with its port open: the port is
     // opened again as soon as it is back (by usbSerial, as ReopenAfterRestart does; portName follows
     // the board) and kept open with DTR raised, so the start-up lines are read, not lost. bootText:
-    // what the command's reply already held of the start-up.
+    // what the command's reply already held of the start-up. A program that AUTORUN started after the
+    // boot is broken into (for the caller to say so, as on any board found running a program).
     Restarted AwaitRestart(QString &portName, const QString &usbSerial, const QString &bootText);
     // A command after which the board may restart, logged with its reply; true once the board is at
     // its prompt again with its port open, at once when it did not restart. A board that came back

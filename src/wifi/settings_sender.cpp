@@ -425,6 +425,8 @@ OptionCommandResult SendOptionCommand(BoardConsole &console, QString &comPort, c
     const BoardConsole::Restarted restarted = console.AwaitRestart(comPort, usbSerial, reply.bootText);
     result.bootText = restarted.bootText;
     LogJoinLines(console, restarted.bootText);
+    if (restarted.programStopped)
+        console.LogProgramStopped(comPort);
     switch (restarted.end) {
     case BoardConsole::RestartEnd::Back:
         result.back = true;

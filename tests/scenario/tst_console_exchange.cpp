@@ -591,8 +591,10 @@ void ConsoleExchangeTest::sendRestartCommand_data()
                        "  the Pico is at its prompt: no restart."};
     QTest::newRow("the port stays away: given up 30 s after it went")
         << true << qint64(-1) << true << qint64(-1) << false << qint64(34000) << start;
-    QTest::newRow("back without a prompt: given up after the longest join")
-        << true << qint64(5000) << false << qint64(-1) << false << qint64(45500) << start;
+    // At the end a Ctrl-C is tried (three, each with its collection, and two prompt checks): a program
+    // started by AUTORUN whose join went unseen would hold the prompt back.
+    QTest::newRow("back without a prompt: given up after the longest join and a break-in")
+        << true << qint64(5000) << false << qint64(-1) << false << qint64(45500 + 4200) << start;
     QTest::newRow("a close request does not cut a restart short: the board is left at its prompt")
         << true << qint64(5000) << true << qint64(4000) << true << qint64(7000)
         << start + QStringList{"Stopping ...", "  Pico is back."};

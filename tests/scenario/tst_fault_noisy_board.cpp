@@ -144,8 +144,9 @@ void FaultNoisyBoardTest::sendSettings()
     f.window.ResetPumpGap();
     SendFormSettings(f.ctx);
     CheckCleanEnd(f);
-    // Identification with a FILES listing cut at its 60 s limit, then a scan cut at its 20 s.
-    QVERIFY2(f.clock.Now() < 100000, qPrintable(QString::number(f.clock.Now())));
+    // The prompt looked for and broken into, the command's collection, the restart's longest wait
+    // and its break-in, the OPTION LIST and the join check: each ends at its own limit.
+    QVERIFY2(f.clock.Now() < 110000, qPrintable(QString::number(f.clock.Now())));
     const QStringList log = f.window.Log();
     const bool done = log.contains("Done.");
     if (Readable(noise))

@@ -184,6 +184,7 @@ private slots:
     void passwordMaskedOnlyWhereTyped_data();
     void passwordMaskedOnlyWhereTyped();
     void runningProgramIsStoppedAndSaidSo();
+    void installedTimerStartingAgainIsStopped();
 };
 
 void SettingsSenderTest::sendsAndConfirms_data()
@@ -299,7 +300,7 @@ void SettingsSenderTest::failures_data()
         << TcpNoPrompt
         << joined + QStringList{"No answer from COM3: no Pico prompt (>) came back after its restart. Check "
                                 "the settings it holds with OPTION LIST in a terminal."}
-        << wifiSent << qint64(2620 + 3500 + 41000) << qint64(0);
+        << wifiSent << qint64(2620 + 3500 + 41000 + 4200) << qint64(0); // then Ctrl-C: no program either
     QTest::newRow("an error reply to OPTION WIFI ends at its prompt, not after 3 s")
         << CommandRefused
         << QStringList{"Sending to COM3 ...",
@@ -946,6 +947,28 @@ void SettingsSenderTest::runningProgramIsStoppedAndSaidSo()
                           "to restart it."}));
     QVERIFY2(log.contains(JoinedLine), qPrintable(log.join('\n')));
     QCOMPARE(b.board.Commands().mid(0, 2), (QStringList{"OPTION LIST", WifiCommand(Password, false)}));
+}
+
+// A board with the timer installed starts it again after every restart of the send, once its join
+// is over: the send breaks in each time, says so, and still confirms what it sent.
+void SettingsSenderTest::installedTimerStartingAgainIsStopped()
+{
+    Bench b;
+    b.board.files["timer.bas"] = "Print \"timer\"\r\n";
+    b.board.flashSlot1 = "Run \"timer.bas\"\r\n";
+    b.board.options.autorun = "1,NORESET";
+    b.board.StartProgram();
+    b.FillForm(false);
+    b.window.SetChecked(ControlId::CheckTcpPorts, true);
+    b.Send();
+    const QStringList log = b.window.Log();
+    const QString stopped = "COM3: this Pico was running a program, which has been stopped (Ctrl-C). "
+                            "Its outputs may have stayed in their last state. Unplug and replug it to "
+                            "restart it.";
+    QCOMPARE(log.count(stopped), 3); // found running, then after each of the two restarts
+    QCOMPARE(log.indexOf(stopped, 2) - 1, log.indexOf("  Connected 192.168.1.50"));
+    QVERIFY2(log.contains(JoinedLine), qPrintable(log.join('\n')));
+    QVERIFY(!log.join('\n').contains("no Pico prompt"));
 }
 
 QTEST_GUILESS_MAIN(SettingsSenderTest)
