@@ -5,6 +5,7 @@
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
 #include "front/board_session.h"
+#include "install/install_pack.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
 #include "support/tool_fixture.h"
@@ -125,7 +126,7 @@ void BoardDiscoveryTest::identify_data()
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<BoardKind>("kind");
     // Times: 500 ms settle, 1.5 s per prompt try, 3 x 400 ms break-in, 3.4 s per command.
-    const QStringList both{"OPTION LIST", "FILES"};
+    const QStringList both{"OPTION LIST", "FILES", "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY"};
     const BoardKind none = BoardKind::None;
     QTest::newRow("new board") << "new" << true << qint64(8800) << false << both << BoardKind::New;
     QTest::newRow("program stopped by Ctrl-C")
@@ -202,7 +203,7 @@ void BoardDiscoveryTest::identify()
     }
     if (answered) {
         QVERIFY(id.optionListReply.contains("MMBasic"));
-        QCOMPARE(ClassifyFilesReply(id.filesReply, {}), kind);
+        QCOMPARE(ClassifyBoard(id, InstallFootprint(CarriedPack())).kind, kind);
         QVERIFY(!id.filesReply.contains(QChar(0x1B)));
     }
     if (setup == "micropython")

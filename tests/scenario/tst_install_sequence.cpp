@@ -222,7 +222,7 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     QVERIFY(ReadInstallPack(CarriedPack(), pack));
     const std::vector<PackEntry> &e = pack.entries;
     // Slot 1 holds the boot loader's text; the loader drops its padding, the XMODEM pad byte.
-    QCOMPARE(QByteArray(b.board.flashSlot1).replace('\x1a', ""),
+    QCOMPARE(QByteArray(b.board.flashSlots[0]).replace('\x1a', ""),
              QByteArray(pack.Data(e[0]), e[0].size).replace('\x1a', ""));
     QVERIFY(b.board.FlashListText().contains("boot loader"));
     QCOMPARE(b.board.options.autorun, QString("1,NORESET"));

@@ -460,7 +460,7 @@ void TestSimulatedBoard::restartsOnlyWhereTheFirmwareDoes()
     VirtualClock clock;
     SimulatedBoard board(clock);
     board.knobs.screenWidth = 0;
-    board.flashSlot1 = "' boot loader\r\n";
+    board.flashSlots[0] = "' boot loader\r\n";
     auto port = board.OpenPort();
     Terminal terminal(port.get(), clock);
     terminal.Type(command + "\r");
@@ -469,7 +469,7 @@ void TestSimulatedBoard::restartsOnlyWhereTheFirmwareDoes()
     QCOMPARE(board.RestartCount(), int(restarts));
     QCOMPARE(port->Write("\r", 1), qint64(restarts ? 0 : 1));
     if (command == "FLASH ERASE ALL")
-        QVERIFY(board.flashSlot1.isEmpty());
+        QVERIFY(board.flashSlots[0].isEmpty());
     if (command.startsWith("OPTION AUTORUN"))
         QCOMPARE(board.options.autorun, QString(command.endsWith("OFF") ? "" : "1,NORESET"));
 }
@@ -905,7 +905,7 @@ void TestSimulatedBoard::programLoader()
         return;
     }
     board.files["timer.bas"] = program;
-    board.flashSlot1 = "' boot loader\r\nRun \"timer.bas\"\r\n";
+    board.flashSlots[0] = "' boot loader\r\nRun \"timer.bas\"\r\n";
     board.options.autorun = "1,NORESET";
     terminal.Type("CPU RESTART\r");
     clock.Advance(board.knobs.restartGoneAfterMs + board.knobs.restartMs);
@@ -1260,7 +1260,7 @@ void TestSimulatedBoard::savedStateComesBack()
     saved.options.wifi->country = "GB";
     saved.options.wifi->emptyServerName = true;
     saved.options.autorun = "1,NORESET";
-    saved.flashSlot1 = "' boot loader\r\n";
+    saved.flashSlots[0] = "' boot loader\r\n";
     const QByteArray json = BoardStateJson(saved);
 
     SimulatedBoard loaded(clock);
@@ -1270,7 +1270,7 @@ void TestSimulatedBoard::savedStateComesBack()
     QCOMPARE(loaded.FilesText(), saved.FilesText());
     QCOMPARE(loaded.files, saved.files);
     QCOMPARE(loaded.options.wifi->password, QString("pass word"));
-    QCOMPARE(loaded.flashSlot1, saved.flashSlot1);
+    QCOMPARE(loaded.flashSlots[0], saved.flashSlots[0]);
 
     // A file that is not a saved board leaves the board as it was.
     SimulatedBoard untouched(clock, SimulatedBoard::Preset::Configured);
