@@ -459,6 +459,12 @@ void SimulatedBoard::FinishXmodem()
     state_ = State::Prompt;
     ++stateVersion_;
     if (!done) {
+        // The firmware creates the file as the transfer starts and writes each accepted block whole as
+        // it comes; the error closes it: a cut transfer leaves the whole blocks it got.
+        if (xmodemToFile_) {
+            RemoveFile(xmodemFile_);
+            files[xmodemFile_] = data;
+        }
         EmitError(failure);
         ProcessPendingInput();
         return;

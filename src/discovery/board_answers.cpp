@@ -78,7 +78,8 @@ std::optional<QList<ListedFile>> ReadFilesListing(const QString &reply)
 std::optional<MemoryAndFlash> ReadMemoryAndFlash(const QString &reply)
 {
     static const QRegularExpression slotLine(QStringLiteral("^Slot (\\d+) (available|in use)(: (.*))?$"));
-    static const QRegularExpression programLine(QStringLiteral("^\\d+K \\( *\\d+%\\) Program \\((\\d+) lines\\)$"));
+    static const QRegularExpression programLine(
+        QStringLiteral("^\\d+K \\( *\\d+%\\) Program \\((\\d+) lines\\)$"));
     const QStringList lines = ShownLines(reply);
     const qsizetype echo = lines.indexOf(QRegularExpression(QStringLiteral(".*MM\\.INFO\\$\\(CURRENT\\).*"),
                                                             QRegularExpression::CaseInsensitiveOption));
@@ -100,7 +101,8 @@ std::optional<MemoryAndFlash> ReadMemoryAndFlash(const QString &reply)
             entry.number = slot.captured(1).toInt();
             entry.inUse = slot.captured(2) == QLatin1String("in use");
             QString quoted = slot.captured(4);
-            if (quoted.size() >= 2 && quoted.startsWith(QLatin1Char('"')) && quoted.endsWith(QLatin1Char('"')))
+            if (quoted.size() >= 2 && quoted.startsWith(QLatin1Char('"')) &&
+                quoted.endsWith(QLatin1Char('"')))
                 entry.firstLine = quoted.mid(1, quoted.size() - 2);
             else
                 entry.firstLine = quoted; // "Library", or nothing

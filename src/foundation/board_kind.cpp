@@ -25,14 +25,13 @@ QString UsersHoldingsText(const BoardHoldings &holdings)
 {
     QStringList parts;
     if (holdings.programInMemory && !holdings.programIsPacks)
-        parts.append(holdings.programFile.isEmpty()
-                         ? QStringLiteral("a program in its memory")
-                         : QStringLiteral("a program in its memory (from ") + holdings.programFile +
-                               QStringLiteral(")"));
+        parts.append(holdings.programFile.isEmpty() ? QStringLiteral("a program in its memory")
+                                                    : QStringLiteral("a program in its memory (from ") +
+                                                          holdings.programFile + QStringLiteral(")"));
     const QList<int> slotList = UsersSlots(holdings);
     if (!slotList.isEmpty())
         parts.append((slotList.size() == 1 ? QStringLiteral("a program in flash slot ")
-                                        : QStringLiteral("programs in flash slots ")) +
+                                           : QStringLiteral("programs in flash slots ")) +
                      NumbersText(slotList));
     if (!holdings.otherFiles.isEmpty())
         parts.append(QStringLiteral("files of its own"));

@@ -121,7 +121,7 @@ void CliInstallTest::yesOnASlowListing_data()
         << int(Preset::Files) << qint64(6000) << CliFailure
         << "COM3: a Pico. The FILES answer was not understood, so it is treated as new. The install asks "
            "you to confirm."
-        << "The files on this Pico could not be read, so it may not be new. Run install without --yes to "
+        << "What this Pico holds could not be read, so it may not be new. Run install without --yes to "
            "answer its question yourself.";
     QTest::newRow("a new board listing for 20 s is not cut short: it is new, and installed")
         << int(Preset::New) << qint64(4000) << CliSuccess
@@ -165,8 +165,8 @@ void CliInstallTest::yesOnASlowListing()
         return;
     }
     QCOMPARE(messages, QStringList{refusal});
-    // Nothing after the identification's two commands reached the board.
-    QCOMPARE(commands.last(), QString("FILES"));
+    // Nothing after the identification's three commands reached the board.
+    QCOMPARE(commands.last(), QString("? MM.INFO$(CURRENT) : FLASH LIST : MEMORY"));
     QVERIFY(board.files.count("blink.bas") == 1);
 }
 

@@ -102,7 +102,9 @@ void FaultNoisyBoardTest::identifyEndsOnTime()
     QVERIFY(id.filesReply.size() <= qint64(MaxBytesPerMs * 60120));
     if (Readable(noise)) {
         QVERIFY(answered);
-        QCOMPARE(f.clock.Now(), qint64(500 + 1500 + 2 * 3400 + 120));
+        // The memory and flash reply is read until its prompt: one 120 ms slice on a quick board, its
+        // bytes' time when each comes 4 ms after the one before.
+        QCOMPARE(f.clock.Now(), noise == "slow echo" ? qint64(10000) : qint64(500 + 1500 + 2 * 3400 + 120));
         QCOMPARE(ClassifyBoard(id, PackFootprint()).kind, BoardKind::New);
     }
     if (noise == "chatter") {

@@ -355,7 +355,7 @@ void InstallSequenceTest::preconditionsRefuse_data()
         << "COM3" << true << BoardKind::HasFiles << true << MessageIcon::Warning
         << "This Pico already has files on it, so the install pack cannot be used "
            "on it. The install is only for a new, empty Pico.";
-    QTest::newRow("a damaged pack") << "COM3" << true << BoardKind::None << true << MessageIcon::Error
+    QTest::newRow("a damaged pack") << "COM3" << true << BoardKind::New << true << MessageIcon::Error
                                     << damaged;
 }
 
@@ -413,8 +413,9 @@ void InstallSequenceTest::unrecognisedBoardCanBeInstalled()
     QCOMPARE(b.window.Messages().first().text,
              QString("This puts the timer program and its web pages on the Pico at COM3, replacing any older "
                      "timer program on it. It takes a few minutes: do not unplug the Pico.\n\nThis Pico may "
-                     "not be new: its files could not be read. The install erases its program and replaces "
-                     "any files with the timer's names.\n\nSaved settings and users are kept. Continue?"));
+                     "not be new: what it holds could not be read. The install erases its program and its "
+                     "flash slots and replaces any files with the timer's names.\n\nSaved settings and users "
+                     "are kept. Continue?"));
     QCOMPARE(b.window.Log().first(), QString("Install on COM3: the boot loader and 1 file (0 KB)."));
     QCOMPARE(b.window.Log().last(), DoneLine);
 }
@@ -575,7 +576,8 @@ void InstallSequenceTest::windowClosedDuringAFileGivesNoSecondAttempt()
     QCOMPARE(log.mid(log.size() - 4),
              StoppedLines(4, "The Pico is at its prompt, with only some of the files on it."));
     QVERIFY(b.board.AtPrompt()); // the receiver was cancelled, not left waiting for blocks
-    QCOMPARE(b.board.files.count("updater.bas"), size_t(0));
+    // The blocks acknowledged before the stop stay, as the firmware leaves a cut transfer.
+    QCOMPARE(b.board.files.at("updater.bas").size(), qsizetype(19 * 128));
 }
 
 void InstallSequenceTest::stopAtEachStep_data()
@@ -826,10 +828,13 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
 
     QCOMPARE(b.Install(), Outcome::Done);
     const QString question = b.window.Messages().last().text;
+    // The question names what the first install left: the boot loader's slot and the files it sent.
     const QString unfinishedQuestion =
-        "This Pico holds files from an earlier install that did not finish. This "
-        "install starts over and replaces them.\n\n" +
-        ConfirmText;
+        "This Pico holds files from an earlier install that did not finish. This install starts over and "
+        "replaces them.\n\nThis puts the timer program and its web pages on the Pico at COM3, replacing any "
+        "older timer program on it. It takes a few minutes: do not unplug the Pico.\n\nIt erases flash "
+        "slot 1 (the boot loader), and replaces the timer's files on it (updater.bas and upload.html).\n\n"
+        "Saved settings and users are kept. Continue?";
     QCOMPARE(question, kindFound == BoardKind::UnfinishedInstall ? unfinishedQuestion : ConfirmText);
     QCOMPARE(b.window.Log().last(), DoneLine);
     QVERIFY(b.board.TimerRunning());

@@ -698,7 +698,8 @@ void TestSimulatedBoard::xmodemFaults()
     QCOMPARE(terminal.Collect(10), ack);
     terminal.Type(Block(3, QByteArray(128, '3'), false));
     QVERIFY(terminal.Collect(100).startsWith(QByteArray(2, XmodemReceiver::Can)));
-    QCOMPARE(board.files.count("a"), size_t(0));
+    // The firmware writes each accepted block to the file as it comes: a cut transfer leaves them.
+    QCOMPARE(board.files.at("a"), QByteArray(128, '1') + QByteArray(128, '2') + QByteArray(128, '3'));
 
     board.knobs.xmodemStartError = "Cannot open file";
     terminal.Type("XMODEM RECEIVE \"b\"\r");
@@ -783,7 +784,10 @@ void TestSimulatedBoard::xmodemCancelAndRepeats()
     const QByteArray answer = terminal.Collect(1600); // a cancel is acknowledged after 1.5 s of quiet
     QCOMPARE(board.AtPrompt(), ends);
     QCOMPARE(answer.contains("Error"), ends);
-    QCOMPARE(board.files.count("a"), size_t(0));
+    // Ended, the file keeps the one block the board acknowledged; still running, it is not there yet.
+    QCOMPARE(board.files.count("a"), size_t(ends ? 1 : 0));
+    if (ends)
+        QCOMPARE(board.files.at("a"), QByteArray(128, '1'));
     if (sent.startsWith('\x18') && ends)
         QCOMPARE(answer, "\x06"
                          "Error : Cancelled by remote\r\n" +
