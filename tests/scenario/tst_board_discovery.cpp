@@ -158,6 +158,15 @@ void BoardDiscoveryTest::identify_data()
     QTest::newRow("a listing that goes quiet before its end leaves the board unrecognised")
         << "files6s" << true << qint64(500 + 1500 + 3400 + 400 + 120 + 5040 + 3120) << false << both
         << BoardKind::Unrecognised;
+    // Boards with nothing but bootcount in FILES that still hold something an install would erase.
+    QTest::newRow("the slot: a program in flash slot 2 makes a board with files")
+        << "slot2" << true << qint64(8920) << false << both << BoardKind::HasFiles;
+    QTest::newRow("the program: one typed into memory makes a board with files")
+        << "typed" << true << qint64(8920) << false << both << BoardKind::HasFiles;
+    QTest::newRow("the same-named files of other sizes are the user's, not an unfinished install")
+        << "samenames" << true << qint64(8920) << false << both << BoardKind::HasFiles;
+    QTest::newRow("the half-sent file: whole blocks of timer.bas are an unfinished install")
+        << "halfsent" << true << qint64(8920) << false << both << BoardKind::UnfinishedInstall;
 }
 
 void BoardDiscoveryTest::identify()
@@ -188,6 +197,16 @@ void BoardDiscoveryTest::identify()
         for (int i = 1; i <= 30; ++i)
             board->files[QStringLiteral("page%1.htm").arg(i)] = QByteArray(128, 'x');
     }
+    if (setup == "slot2")
+        board->flashSlots[1] = "' garden lights\r\nDo : Loop\r\n";
+    if (setup == "typed")
+        board->programMemory = "Print \"lights on\"\r\n";
+    if (setup == "samenames") {
+        board->files["index.html"] = QByteArray(48, 'h');
+        board->files["styles.css"] = QByteArray(48, 'c');
+    }
+    if (setup == "halfsent")
+        board->files["timer.bas"] = QByteArray(8 * 128, 'x');
     if (setup == "silent")
         board->knobs.silent = true;
     if (setup == "micropython")

@@ -162,6 +162,7 @@ private slots:
     void stoppedInstallIsFinishedByTheNext_data();
     void stoppedInstallIsFinishedByTheNext();
     void stoppedInstallBesideAFileOfTheUsersIsRefused();
+    void finishedInstallIsInstalledAndPutOnAgain();
     void twoSizeMismatches();
     void sizeReplyForms_data();
     void sizeReplyForms();
@@ -355,6 +356,10 @@ void InstallSequenceTest::preconditionsRefuse_data()
         << "COM3" << true << BoardKind::HasFiles << true << MessageIcon::Warning
         << "This Pico already has files on it, so the install pack cannot be used "
            "on it. The install is only for a new, empty Pico.";
+    QTest::newRow("a board never identified (a typed port): nothing is erased unseen")
+        << "COM3" << true << BoardKind::None << false << MessageIcon::Warning
+        << "The Pico on COM3 has not been identified, so what it holds is not known and nothing is installed "
+           "on it. Press Detect to see what it holds.";
     QTest::newRow("a damaged pack") << "COM3" << true << BoardKind::New << true << MessageIcon::Error
                                     << damaged;
 }
@@ -865,6 +870,31 @@ void InstallSequenceTest::stoppedInstallBesideAFileOfTheUsersIsRefused()
                 "is only for a new, empty Pico."));
     QCOMPARE(int(b.board.Commands().size()), commandsBefore);
     QCOMPARE(b.board.files.count("zc.js"), size_t(0));
+}
+
+// Right after DONE the board is one the install finished, not one it left unfinished: identification
+// says so (the files at the pack's sizes, the boot loader in slot 1, the autorun, the timer loaded from
+// its file), and the next install asks before it puts the timer on again, naming what it erases.
+void InstallSequenceTest::finishedInstallIsInstalledAndPutOnAgain()
+{
+    Bench b;
+    QCOMPARE(b.Install(), Outcome::Done);
+    IdentifyAgain(b);
+    QCOMPARE(b.ctx.state.boardKind, BoardKind::Installed);
+    QVERIFY(b.window.Log().contains("COM3: the timer is installed on this Pico (the install pack's files, "
+                                    "the boot loader in flash slot 1 "
+                                    "and its autorun). INSTALL TIMER installs it again, after a question."));
+
+    QCOMPARE(b.Install(), Outcome::Done);
+    QCOMPARE(
+        b.window.Messages().last().text,
+        QString("The timer is already installed on this Pico. This install puts it on again from the "
+                "start.\n\nThis puts the timer program and its web pages on the Pico at COM3, replacing any "
+                "older timer program on it. It takes a few minutes: do not unplug the Pico.\n\nIt erases "
+                "the program in its memory (A:/timer.bas) and flash slot 1 (the boot loader), and replaces "
+                "the timer's files on it (busy.html, denied.html, dev.html and 26 more).\n\nSaved settings "
+                "and users are kept. Continue?"));
+    QCOMPARE(b.window.Log().last(), DoneLine);
 }
 
 QTEST_GUILESS_MAIN(InstallSequenceTest)

@@ -69,6 +69,8 @@ private slots:
     void optionWifiRefused();
     void lineEditor_data();
     void lineEditor();
+    void whatAnInstallWouldErase_data();
+    void whatAnInstallWouldErase();
     void files();
     void filesPageByPage();
     void restartTakesThePortAway();
@@ -356,6 +358,59 @@ void TestSimulatedBoard::lineEditor()
     QCOMPARE(echoed.contains(password), screenWidth == 0);
     if (screenWidth == 80 && promptLength == 2)
         QVERIFY(echoed.startsWith(command.left(78) + " \b" + command.mid(78) + "\r\n"));
+}
+
+// What the firmware printed for this line on the emulated board (MMBasic 6.03.00RC25): a new board, a
+// program typed with AUTOSAVE and kept in slot 2, and one RUN from a file.
+void TestSimulatedBoard::whatAnInstallWouldErase_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QByteArray>("reply");
+    const QByteArray tail =
+        "\r\nSaved Variables:\r\n  16K (100%) Free\r\n\r\nRAM:\r\n   0K ( 0%) 0 Variables\r\n"
+        "   0K ( 0%) General\r\n 114K (100%) Free\r\n";
+    QTest::newRow("new board") << "new"
+                               << "NONE\r\n Slot 1 available\r\n Slot 2 available\r\n Slot 3 available\r\n"
+                                  "Program:\r\n   0K ( 0%) Program (0 lines)\r\n  88K (100%) Free\r\n" +
+                                      tail;
+    QTest::newRow("typed program, also in slot 2")
+        << "typed"
+        << "NONE\r\n Slot 1 available\r\n Slot 2 in use: \"' typed prog\"\r\n Slot 3 available\r\n"
+           "Program:\r\n   1K ( 1%) Program (2 lines)\r\n  87K (99%) Free\r\n" +
+               tail;
+    QTest::newRow("program RUN from a file: its name, and its first line counted")
+        << "file"
+        << "A:/x.bas\r\n Slot 1 available\r\n Slot 2 available\r\n Slot 3 available\r\n"
+           "Program:\r\n   1K ( 1%) Program (3 lines)\r\n  87K (99%) Free\r\n" +
+               tail;
+}
+
+void TestSimulatedBoard::whatAnInstallWouldErase()
+{
+    QFETCH(QString, setup);
+    QFETCH(QByteArray, reply);
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    board.knobs.screenWidth = 0;
+    if (setup == "typed") {
+        board.programMemory = "' typed prog\r\nPRINT 2\r\n";
+        board.flashSlots[1] = board.programMemory;
+    }
+    if (setup == "file") {
+        board.files["x.bas"] = "' file prog\r\nPRINT 5\r\n";
+        QVERIFY(board.LoadProgramFromFile("x.bas"));
+    }
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    const QByteArray line = "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY";
+    terminal.Type(line + "\r");
+    QCOMPARE(terminal.Collect(1000), line + "\r\n" + reply + Prompt);
+    // Each alone prints its own part.
+    terminal.Type("FLASH LIST\r");
+    QCOMPARE(terminal.Collect(1000),
+             "FLASH LIST\r\n" +
+                 reply.mid(reply.indexOf(" Slot 1"), reply.indexOf("Program:") - reply.indexOf(" Slot 1")) +
+                 Prompt);
 }
 
 void TestSimulatedBoard::files()
