@@ -132,9 +132,9 @@ QString SimulatedBoard::MemoryText() const
         return QString("%1K (%2%) %3\r\n").arg(k, 4).arg(pct, 2).arg(what);
     };
     return "Program:\r\n" + row(sizeK, percent, QString("Program (%1 lines)").arg(lines)) +
-           row(ProgramMemoryBytes / 1024 - sizeK, 100 - percent, "Free") +
-           "\r\nSaved Variables:\r\n" + row(16, 100, "Free") + "\r\nRAM:\r\n" + row(0, 0, "0 Variables") +
-           row(0, 0, "General") + row(114, 100, "Free");
+           row(ProgramMemoryBytes / 1024 - sizeK, 100 - percent, "Free") + "\r\nSaved Variables:\r\n" +
+           row(16, 100, "Free") + "\r\nRAM:\r\n" + row(0, 0, "0 Variables") + row(0, 0, "General") +
+           row(114, 100, "Free");
 }
 
 // The firmware prints each SSID once, as it first finds it: "ssid: %-32s rssi: %4d chan: %3d mac: ...

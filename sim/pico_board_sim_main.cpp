@@ -80,7 +80,7 @@ struct Arguments {
     bool noDhcp = false;
     qint64 runBufferBytes = 84480;
     std::vector<std::pair<QString, qint64>> sizedFiles; // --file NAME:SIZE
-    std::vector<std::pair<int, QString>> slotArgs;       // --slot N:FIRSTLINE
+    std::vector<std::pair<int, QString>> slotArgs;      // --slot N:FIRSTLINE
     std::optional<QString> typedProgram;                // --program TEXT
     QString programFile;                                // --program-file NAME
     bool help = false;

@@ -143,8 +143,7 @@ BoardFindings ClassifyBoard(const Identification &found, const PackFootprint &pa
     findings.memoryAndFlashRead = true;
     holdings.programInMemory = memory->programLines > 0;
     holdings.programFile = memory->programFile;
-    holdings.programIsPacks =
-        holdings.programInMemory && ProgramIsPacks(memory->programFile, *files, pack);
+    holdings.programIsPacks = holdings.programInMemory && ProgramIsPacks(memory->programFile, *files, pack);
     for (const FlashSlot &slot : memory->flashSlots) {
         if (!slot.inUse)
             continue;
@@ -179,8 +178,9 @@ void ReportBoardKind(BoardConsole &console, const QString &portName, const Board
                                    "it asks you to confirm first."));
         return;
     case BoardKind::Installed:
-        console.LogStep(portName + QStringLiteral(": the timer is installed on this Pico (the install pack's "
-                                                  "files, the boot loader in flash slot 1 and its autorun). "),
+        console.LogStep(portName +
+                            QStringLiteral(": the timer is installed on this Pico (the install pack's "
+                                           "files, the boot loader in flash slot 1 and its autorun). "),
                         NextStep::Reinstall);
         return;
     case BoardKind::HasFiles: {

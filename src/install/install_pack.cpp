@@ -9,7 +9,7 @@ namespace {
 constexpr const char *PackMagic = "PKG1"; // first line of every pack
 constexpr char LineFeed = 0x0A;           // ends a pack line
 constexpr std::size_t MaxPackEntries = 80;
-constexpr char XmodemPad = 0x1A;          // fills a program's last block; the board's loaders drop it
+constexpr char XmodemPad = 0x1A; // fills a program's last block; the board's loaders drop it
 
 QString Field(const QStringList &fields, int number)
 {

@@ -160,9 +160,9 @@ bool PreconditionsHold(Install &in)
     // On a board whose answers could not be read that may be someone's work, which only a person
     // may decide.
     if (request.boardKind == BoardKind::Unrecognised && request.answeredAhead)
-        return RefuseForStep(
-            in, QStringLiteral("What this Pico holds could not be read, so it may not be new. "),
-            NextStep::AnswerYourself);
+        return RefuseForStep(in,
+                             QStringLiteral("What this Pico holds could not be read, so it may not be new. "),
+                             NextStep::AnswerYourself);
     if (!ReadInstallPack(request.pack.data ? request.pack : CarriedPack(), in.pack))
         return Refuse(in, true,
                       QStringLiteral("The install pack inside this program is damaged. "
@@ -193,11 +193,11 @@ QString ErasedText(const BoardHoldings &holdings)
                                                            holdings.programFile + QStringLiteral(")"));
     if (!holdings.slotsInUse.isEmpty()) {
         QString slotText = (holdings.slotsInUse.size() == 1 ? QStringLiteral("flash slot ")
-                                                         : QStringLiteral("flash slots ")) +
-                        NumbersText(holdings.slotsInUse);
+                                                            : QStringLiteral("flash slots ")) +
+                           NumbersText(holdings.slotsInUse);
         if (holdings.bootLoaderInSlot1)
             slotText += holdings.slotsInUse.size() == 1 ? QStringLiteral(" (the boot loader)")
-                                                     : QStringLiteral(" (slot 1: the boot loader)");
+                                                        : QStringLiteral(" (slot 1: the boot loader)");
         erased.append(slotText);
     }
     QString text;

@@ -40,7 +40,7 @@ constexpr const char *FlashList = "FLASH LIST";              // names "boot load
 // (" Slot 1 in use: \"<first line>\"", " Slot 2 available"), then MEMORY's table with its
 // "Program (N lines)".
 constexpr const char *WhatWouldBeErased = "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY";
-constexpr const char *CpuRestart = "CPU RESTART";            // the timer then prints its start-up line
+constexpr const char *CpuRestart = "CPU RESTART"; // the timer then prints its start-up line
 } // namespace BoardCommand
 
 // What the board prints by itself as it starts with Wi-Fi settings stored: it joins the network

@@ -35,16 +35,29 @@ static QString MemoryAndFlash(const QString &current, const QStringList &slotLin
 {
     QStringList lines{"? MM.INFO$(CURRENT) : FLASH LIST : MEMORY", current};
     lines += slotLines;
-    lines += {"Program:", QString("%1K (%2%) Program (%3 lines)").arg(programLines ? 1 : 0, 4).arg(programLines ? 1 : 0, 2).arg(programLines),
-              "  87K (99%) Free", "", "Saved Variables:", "  16K (100%) Free", "", "RAM:",
-              "   0K ( 0%) 0 Variables", "   0K ( 0%) General", " 114K (100%) Free", "> "};
+    lines += {"Program:",
+              QString("%1K (%2%) Program (%3 lines)")
+                  .arg(programLines ? 1 : 0, 4)
+                  .arg(programLines ? 1 : 0, 2)
+                  .arg(programLines),
+              "  87K (99%) Free",
+              "",
+              "Saved Variables:",
+              "  16K (100%) Free",
+              "",
+              "RAM:",
+              "   0K ( 0%) 0 Variables",
+              "   0K ( 0%) General",
+              " 114K (100%) Free",
+              "> "};
     return lines.join("\r\n");
 }
 
 static const QStringList NoSlots{" Slot 1 available", " Slot 2 available", " Slot 3 available"};
 static const QString BootLoaderSlot = " Slot 1 in use: \"' Pico W timer boot loader\"";
 static const QString NothingInMemory = MemoryAndFlash("NONE", NoSlots, 0);
-static const QString AutorunSet = "\rWebMite MMBasic RP2040 Edition V6.03.00RC25\r\nOPTION AUTORUN  1,NORESET\r\n";
+static const QString AutorunSet =
+    "\rWebMite MMBasic RP2040 Edition V6.03.00RC25\r\nOPTION AUTORUN  1,NORESET\r\n";
 
 // What the install pack leaves on a board, as the pack gives it.
 static PackFootprint Pack()
@@ -106,14 +119,15 @@ void ClassifyFilesTest::classify_data()
         << Listing({"12:00 01-01-2024          4  BootCount"}) << none << "" << BoardKind::New;
     QTest::newRow("files without a summary line are not understood")
         << "FILES\r\n  4  bootcount\r\n 100 timer.bas\r\n> " << none << "" << BoardKind::Unrecognised;
-    QTest::newRow("the summary line never counts as a file")
-        << "A:/\r\n1220608 bytes free timer.bas\r\n" << none << "" << BoardKind::New;
+    QTest::newRow("the summary line never counts as a file") << "A:/\r\n1220608 bytes free timer.bas\r\n"
+                                                             << none << "" << BoardKind::New;
     QTest::newRow("prompt lines are skipped") << "> FILES\n>\nbytes free\n" << none << "" << BoardKind::New;
-    QTest::newRow("lower-case command echo is skipped") << "files\nbytes free\n" << none << "" << BoardKind::New;
-    QTest::newRow("a line with no space is its own name") << "timer.bas\nbytes free" << none << ""
-                                                          << BoardKind::HasFiles;
-    QTest::newRow("tabs are not trimmed, so a tab-only line counts") << "\t\nbytes free" << none << ""
-                                                                    << BoardKind::HasFiles;
+    QTest::newRow("lower-case command echo is skipped") << "files\nbytes free\n"
+                                                        << none << "" << BoardKind::New;
+    QTest::newRow("a line with no space is its own name")
+        << "timer.bas\nbytes free" << none << "" << BoardKind::HasFiles;
+    QTest::newRow("tabs are not trimmed, so a tab-only line counts")
+        << "\t\nbytes free" << none << "" << BoardKind::HasFiles;
     // A listing paged by the firmware: PRESS ANY KEY ... rubbed out with CR, spaces and CR.
     QTest::newRow("a paged listing's rubbed-out prompt is no file")
         << Listing({"PRESS ANY KEY ...\r                 \r" + FileLine(4864, "index.html")}) << none << ""
@@ -123,16 +137,21 @@ void ClassifyFilesTest::classify_data()
     QTest::newRow("the program: one typed into memory is the user's")
         << empty << MemoryAndFlash("NONE", NoSlots, 2) << "" << BoardKind::HasFiles;
     QTest::newRow("the slot: a program in flash slot 2 is the user's")
-        << empty << MemoryAndFlash("NONE", {" Slot 1 available", " Slot 2 in use: \"' my lights\"", " Slot 3 available"}, 0)
+        << empty
+        << MemoryAndFlash("NONE",
+                          {" Slot 1 available", " Slot 2 in use: \"' my lights\"", " Slot 3 available"}, 0)
         << "" << BoardKind::HasFiles;
     QTest::newRow("the slot: slot 1 with another first line is the user's")
-        << empty << MemoryAndFlash("NONE", {" Slot 1 in use: \"' my lights\"", " Slot 2 available", " Slot 3 available"}, 0)
+        << empty
+        << MemoryAndFlash("NONE",
+                          {" Slot 1 in use: \"' my lights\"", " Slot 2 available", " Slot 3 available"}, 0)
         << "" << BoardKind::HasFiles;
     QTest::newRow("the slot: one in use without a program line is the user's")
-        << empty << MemoryAndFlash("NONE", {" Slot 1 available", " Slot 2 available", " Slot 3 in use"}, 0) << ""
-        << BoardKind::HasFiles;
+        << empty << MemoryAndFlash("NONE", {" Slot 1 available", " Slot 2 available", " Slot 3 in use"}, 0)
+        << "" << BoardKind::HasFiles;
     QTest::newRow("the slot: a library is the user's")
-        << empty << MemoryAndFlash("NONE", {" Slot 1 available", " Slot 2 available", " Slot 3 in use: Library"}, 0)
+        << empty
+        << MemoryAndFlash("NONE", {" Slot 1 available", " Slot 2 available", " Slot 3 in use: Library"}, 0)
         << "" << BoardKind::HasFiles;
     QTest::newRow("the program: one RUN from a file not the pack's is the user's")
         << Listing({FileLine(300, "lights.bas")}) << MemoryAndFlash("A:/lights.bas", NoSlots, 5) << ""
@@ -144,28 +163,32 @@ void ClassifyFilesTest::classify_data()
         << empty << MemoryAndFlash("NONE", {BootLoaderSlot, " Slot 2 available", " Slot 3 available"}, 0)
         << AutorunSet << BoardKind::UnfinishedInstall;
     QTest::newRow("every file and the boot loader without the autorun: not finished")
-        << Listing(WholePack) << MemoryAndFlash("NONE", {BootLoaderSlot, " Slot 2 available", " Slot 3 available"}, 0)
-        << "" << BoardKind::UnfinishedInstall;
+        << Listing(WholePack)
+        << MemoryAndFlash("NONE", {BootLoaderSlot, " Slot 2 available", " Slot 3 available"}, 0) << ""
+        << BoardKind::UnfinishedInstall;
     QTest::newRow("a finished install: the files, the boot loader, the autorun and the timer in memory")
         << Listing(WholePack)
         << MemoryAndFlash("A:/timer.bas", {BootLoaderSlot, " Slot 2 available", " Slot 3 available"}, 120)
         << AutorunSet << BoardKind::Installed;
     QTest::newRow("a finished install beside a program in slot 2 is the user's")
         << Listing(WholePack)
-        << MemoryAndFlash("A:/timer.bas", {BootLoaderSlot, " Slot 2 in use: \"' mine\"", " Slot 3 available"}, 120)
+        << MemoryAndFlash("A:/timer.bas", {BootLoaderSlot, " Slot 2 in use: \"' mine\"", " Slot 3 available"},
+                          120)
         << AutorunSet << BoardKind::HasFiles;
     QTest::newRow("a finished install with one file cut short: not finished")
-        << Listing({FileLine(45824, "updater.bas"), FileLine(4864, "index.html"), FileLine(1024, "timer.bas")})
+        << Listing(
+               {FileLine(45824, "updater.bas"), FileLine(4864, "index.html"), FileLine(1024, "timer.bas")})
         << MemoryAndFlash("NONE", {BootLoaderSlot, " Slot 2 available", " Slot 3 available"}, 0) << AutorunSet
         << BoardKind::UnfinishedInstall;
     QTest::newRow("firmware without MM.INFO$(CURRENT): what memory and flash hold is not known")
-        << empty << "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY\r\nError : Invalid syntax\r\n> " << ""
-        << BoardKind::Unrecognised;
+        << empty << "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY\r\nError : Invalid syntax\r\n> "
+        << "" << BoardKind::Unrecognised;
     QTest::newRow("a memory reply cut before MEMORY's program line is not understood")
-        << empty << "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY\r\nNONE\r\n Slot 1 available\r\n" << ""
-        << BoardKind::Unrecognised;
+        << empty << "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY\r\nNONE\r\n Slot 1 available\r\n"
+        << "" << BoardKind::Unrecognised;
     QTest::newRow("files of the user's need no memory reply to refuse the board")
-        << Listing({FileLine(300, "notes.txt")}) << "" << "" << BoardKind::HasFiles;
+        << Listing({FileLine(300, "notes.txt")}) << ""
+        << "" << BoardKind::HasFiles;
 }
 
 void ClassifyFilesTest::classify()
@@ -179,9 +202,10 @@ void ClassifyFilesTest::classify()
 
 void ClassifyFilesTest::holdingsNameWhatTheInstallWouldErase()
 {
-    const BoardFindings findings = Classify(
-        Listing({FileLine(48, "index.html"), FileLine(45824, "updater.bas")}),
-        MemoryAndFlash("A:/updater.bas", {BootLoaderSlot, " Slot 2 available", " Slot 3 in use: \"' mine\""}, 7));
+    const BoardFindings findings =
+        Classify(Listing({FileLine(48, "index.html"), FileLine(45824, "updater.bas")}),
+                 MemoryAndFlash("A:/updater.bas",
+                                {BootLoaderSlot, " Slot 2 available", " Slot 3 in use: \"' mine\""}, 7));
     const BoardHoldings &h = findings.holdings;
     QCOMPARE(h.packFiles, QStringList{"updater.bas"});
     QCOMPARE(h.otherFiles, QStringList{"index.html"});
@@ -220,24 +244,28 @@ void ClassifyFilesTest::reportLines_data()
     QTest::newRow("unrecognised") << false << "" << NothingInMemory << QStringList{unknown};
     QTest::newRow("memory and flash not understood")
         << false << empty << ""
-        << QStringList{"COM7: a Pico. Its answer about its program memory and flash slots (FLASH LIST, "
-                       "MEMORY) was not understood, so it is treated as new. The install asks you to confirm."};
+        << QStringList{
+               "COM7: a Pico. Its answer about its program memory and flash slots (FLASH LIST, "
+               "MEMORY) was not understood, so it is treated as new. The install asks you to confirm."};
     QTest::newRow("stopped program comes first, and is named")
         << true << empty << MemoryAndFlash("A:/blink.bas", NoSlots, 6)
-        << QStringList{stopped, "COM7: a Pico that already holds a program in its memory (from A:/blink.bas). "
-                                "INSTALL TIMER is switched off for it: the install pack is only for a new, "
-                                "empty Pico."};
+        << QStringList{stopped,
+                       "COM7: a Pico that already holds a program in its memory (from A:/blink.bas). "
+                       "INSTALL TIMER is switched off for it: the install pack is only for a new, "
+                       "empty Pico."};
     QTest::newRow("a typed program, two slots and files, all named")
         << false << Listing({FileLine(300, "notes.txt")})
-        << MemoryAndFlash("NONE", {" Slot 1 in use: \"' a\"", " Slot 2 in use: \"' b\"", " Slot 3 available"}, 3)
+        << MemoryAndFlash("NONE", {" Slot 1 in use: \"' a\"", " Slot 2 in use: \"' b\"", " Slot 3 available"},
+                          3)
         << QStringList{"COM7: a Pico that already holds a program in its memory, programs in flash slots 1 "
                        "and 2 and files of its own. INSTALL TIMER is switched off for it: the install pack "
                        "is only for a new, empty Pico."};
     QTest::newRow("installed")
         << false << Listing(WholePack)
         << MemoryAndFlash("A:/timer.bas", {BootLoaderSlot, " Slot 2 available", " Slot 3 available"}, 120)
-        << QStringList{"COM7: the timer is installed on this Pico (the install pack's files, the boot loader "
-                       "in flash slot 1 and its autorun). INSTALL TIMER installs it again, after a question."};
+        << QStringList{
+               "COM7: the timer is installed on this Pico (the install pack's files, the boot loader "
+               "in flash slot 1 and its autorun). INSTALL TIMER installs it again, after a question."};
 }
 
 void ClassifyFilesTest::reportLines()

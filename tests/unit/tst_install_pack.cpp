@@ -195,8 +195,10 @@ void InstallPackTest::installFileNamesLeaveOutTheBootLoader()
     QCOMPARE(names.last(), QString("timer.bas"));
     QCOMPARE(footprint.files.back().size, qint64(131456));
     QVERIFY(!names.contains("boot_Ver1.bas"));
-    QCOMPARE(footprint.bootLoaderFirstLine,
-             QString("' Pico W timer boot loader: runs the updater when upd.flag is present, otherwise the timer"));
+    QCOMPARE(
+        footprint.bootLoaderFirstLine,
+        QString(
+            "' Pico W timer boot loader: runs the updater when upd.flag is present, otherwise the timer"));
 
     const QByteArray damaged = MakePack(Entries(2), 100);
     const PackFootprint none = InstallFootprint({damaged.constData(), damaged.size()});
