@@ -55,8 +55,8 @@ void CliEndToEndTest::detectChoosesTheNewBoard()
     for (const char *windowOnly : {"press ", "INSTALL TIMER", "SSID list", "SEND TO PICO"})
         QVERIFY2(!(run.out + run.err).contains(windowOnly), windowOnly);
     QVERIFY(run.err.endsWith("next: pico-wifi-setup-cli send --port " + b + " --ssid NAME\n"));
-    // Identification only asks; it changes nothing on either board.
-    QCOMPARE(withFiles.State().value("commands").toArray().size(), 2);
+    // Identification only asks (OPTION LIST, FILES, what is in memory and flash); it changes nothing.
+    QCOMPARE(withFiles.State().value("commands").toArray().size(), 3);
 }
 
 // A board whose console puts cursor, colour and window-title sequences before every prompt, as a
