@@ -119,10 +119,11 @@ void FirmwareIdentifyTest::boardWithAProgramAndASlotButNoFile()
                                           "A:/x.bas) and a program in flash slot 2. install refuses it: "
                                           "the install pack is only for a new, empty Pico."),
              qPrintable(run.out));
-    // Identification only asks: the program and the slot are still there.
+    // Identification only asks: the program and the slot are still there (FLASH LIST lists the line as
+    // the firmware lists a program, keywords in its own letter case).
     COMPARE_BOARD_ANSWER(board, "? MM.INFO$(CURRENT)", "A:/x.bas\n");
     COMPARE_BOARD_ANSWER(board, "FLASH LIST",
-                         " Slot 1 available\n Slot 2 in use: \"PRINT 5\"\n Slot 3 available\n");
+                         " Slot 1 available\n Slot 2 in use: \"Print 5\"\n Slot 3 available\n");
 }
 
 QTEST_GUILESS_MAIN(FirmwareIdentifyTest)
