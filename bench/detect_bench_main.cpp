@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     ToolContext ctx(reporter, clock, boards, names);
     BoardConsole console(ctx);
     const BoardSearchResult found =
-        SearchForBoard(console, ListFreePorts(ctx), InstallFileNames(CarriedPack()));
+        SearchForBoard(console, ListFreePorts(ctx), InstallFootprint(CarriedPack()));
     std::printf("search done %lld\n%s\n", static_cast<long long>(MonotonicNs()),
                 found.found ? qPrintable(found.portName) : "none");
     return found.found ? 0 : 1;

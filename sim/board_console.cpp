@@ -230,6 +230,8 @@ void SimulatedBoard::ExecuteLine(const QString &rawLine)
         StartScan();
         return;
     }
+    if (ExecuteReports(line))
+        return;
     if (upper == "NEW") {
         programMemory.clear();
         EmitPrompt(false);
@@ -323,7 +325,8 @@ bool SimulatedBoard::ExecuteOption(const QString &line, const QString &upper)
     }
     // The program slots are erased; the board goes on at the prompt.
     if (upper == "FLASH ERASE ALL") {
-        flashSlot1.clear();
+        for (QByteArray &slot : flashSlots)
+            slot.clear();
         EmitPrompt(false);
         return true;
     }
@@ -382,17 +385,44 @@ bool SimulatedBoard::ExecuteFileCommand(const QString &line, const QString &uppe
             EmitError("Nothing to save");
             return true;
         }
-        if (match.captured(1) == "1")
-            flashSlot1 = programMemory;
-        EmitPrompt(false);
-        return true;
-    }
-    if (upper == "FLASH LIST") {
-        Emit(FlashListText().toLatin1());
+        const int slot = match.captured(1).toInt();
+        if (slot < 1 || slot > int(flashSlots.size())) {
+            EmitError("Number out of bounds");
+            return true;
+        }
+        flashSlots[size_t(slot - 1)] = programMemory;
         EmitPrompt(false);
         return true;
     }
     return false;
+}
+
+// The commands that only print what the board holds, alone or several on one line joined by ":".
+std::optional<QByteArray> SimulatedBoard::ReportText(const QString &statement) const
+{
+    static const QRegularExpression current = Pattern(R"re(^(\?|PRINT)\s*MM\.INFO\$\(\s*CURRENT\s*\)$)re");
+    const QString upper = statement.simplified().toUpper();
+    if (upper == "FLASH LIST")
+        return FlashListText().toLatin1();
+    if (upper == "MEMORY")
+        return MemoryText().toLatin1();
+    if (current.match(statement.trimmed()).hasMatch())
+        return (CurrentProgramText() + "\r\n").toLatin1();
+    return std::nullopt;
+}
+
+bool SimulatedBoard::ExecuteReports(const QString &line)
+{
+    QByteArray printed;
+    for (const QString &statement : line.split(':')) {
+        const std::optional<QByteArray> text = ReportText(statement);
+        if (!text)
+            return false;
+        printed += *text;
+    }
+    Emit(printed);
+    EmitPrompt(false);
+    return true;
 }
 
 // A listing of many files takes the board a while: with filesLineDelayMs each line comes that much
@@ -441,6 +471,12 @@ void SimulatedBoard::FinishXmodem()
     state_ = State::Prompt;
     ++stateVersion_;
     if (!done) {
+        // The firmware creates the file as the transfer starts and writes each accepted block whole as
+        // it comes; the error closes it: a cut transfer leaves the whole blocks it got.
+        if (xmodemToFile_) {
+            RemoveFile(xmodemFile_);
+            files[xmodemFile_] = data;
+        }
         EmitError(failure);
         ProcessPendingInput();
         return;
@@ -472,22 +508,27 @@ bool SimulatedBoard::RefuseBlock(const QString &fileName, int block)
     return false;
 }
 
-void SimulatedBoard::RunProgramFile(const QString &name)
+bool SimulatedBoard::LoadProgramFromFile(const QString &fileName)
 {
-    // A name without an extension is a .bas file.
-    const QString fileName = name.section('/', -1).contains('.') ? name : name + ".bas";
     const QByteArray *file = FindFile(fileName);
     if (!file) {
         EmitError("Could not find the file");
-        return;
+        return false;
     }
     const std::optional<QByteArray> text = RunBufferText(fileName, *file);
     if (!text) {
         EmitError("Not enough memory"); // program memory keeps what it held
-        return;
+        return false;
     }
-    if (!SaveProgram(*text))
-        return; // RUN saves without a message
+    return SaveProgram(*text).has_value(); // RUN saves without a message
+}
+
+void SimulatedBoard::RunProgramFile(const QString &name)
+{
+    // A name without an extension is a .bas file.
+    const QString fileName = name.section('/', -1).contains('.') ? name : name + ".bas";
+    if (!LoadProgramFromFile(fileName))
+        return;
     state_ = State::Running;
     ++stateVersion_;
     // The timer program prints its start-up line a while after it starts: its address when the board

@@ -1,4 +1,4 @@
-// The texts the simulated board prints for OPTION LIST, FILES, FLASH LIST and WEB SCAN.
+// The texts the simulated board prints for OPTION LIST, FILES, FLASH LIST, MEMORY and WEB SCAN.
 #include "sim/simulated_board.h"
 
 #include <QRegularExpression>
@@ -8,6 +8,7 @@ namespace {
 constexpr qint64 FlashDriveBytes = 548864; // A: on a 2 MB Pico W with the Web firmware (544768 free when new)
 constexpr qint64 ClusterBytes = 4096;      // space is taken in whole clusters
 constexpr int ProgramSlots = 3;
+constexpr qint64 ProgramMemoryBytes = 90112; // MAX_PROG_SIZE on the Pico W build: MEMORY's "88K"
 
 // The program's first line, passing over the '#A:/name line that RUN "file" puts first.
 QString FirstLine(const QByteArray &program)
@@ -78,16 +79,62 @@ QString SimulatedBoard::FilesText() const
     return text;
 }
 
+// " Slot N in use: "<first line not starting with '#>"" for a slot that holds a program, " Slot N
+// available" for an erased one.
 QString SimulatedBoard::FlashListText() const
 {
     QString text;
     for (int slot = 1; slot <= ProgramSlots; ++slot) {
-        if (slot == 1 && !flashSlot1.isEmpty())
-            text += " Slot 1 in use: \"" + FirstLine(flashSlot1) + "\"\r\n";
+        const QByteArray &program = flashSlots[size_t(slot - 1)];
+        if (!program.isEmpty())
+            text += QString(" Slot %1 in use: \"%2\"\r\n").arg(slot).arg(FirstLine(program));
         else
             text += QString(" Slot %1 available\r\n").arg(slot);
     }
     return text;
+}
+
+int SimulatedBoard::ProgramLines() const
+{
+    int lines = 0;
+    for (const QString &line : QString::fromLatin1(programMemory).split(QRegularExpression("[\r\n]+"))) {
+        if (!line.trimmed().isEmpty())
+            ++lines;
+    }
+    return lines;
+}
+
+// The firmware reads the file name from the program's first line when it is the '#A:/name line
+// that RUN "file" puts there.
+QString SimulatedBoard::CurrentProgramText() const
+{
+    if (!programMemory.startsWith("'#"))
+        return "NONE";
+    return QString::fromLatin1(programMemory.mid(2)).split(QRegularExpression("[\r\n]")).first();
+}
+
+// As the firmware prints it: sizes in K padded to 4, percentages to 2 ("   0K ( 0%) Program (0
+// lines)"); a program of some lines is at least 1K and 1%. The program's size is taken as each
+// line's characters and four bytes more, as the save counts them.
+QString SimulatedBoard::MemoryText() const
+{
+    qint64 bytes = 0;
+    for (const QString &line : QString::fromLatin1(programMemory).split(QRegularExpression("[\r\n]+"))) {
+        if (!line.trimmed().isEmpty())
+            bytes += line.size() + 4;
+    }
+    const int lines = ProgramLines();
+    qint64 sizeK = (bytes + 512) / 1024;
+    qint64 percent = std::min<qint64>(bytes * 100 / ProgramMemoryBytes, 100);
+    if (lines > 0 && sizeK == 0)
+        sizeK = percent = 1;
+    const auto row = [](qint64 k, qint64 pct, const QString &what) {
+        return QString("%1K (%2%) %3\r\n").arg(k, 4).arg(pct, 2).arg(what);
+    };
+    return "Program:\r\n" + row(sizeK, percent, QString("Program (%1 lines)").arg(lines)) +
+           row(ProgramMemoryBytes / 1024 - sizeK, 100 - percent, "Free") + "\r\nSaved Variables:\r\n" +
+           row(16, 100, "Free") + "\r\nRAM:\r\n" + row(0, 0, "0 Variables") + row(0, 0, "General") +
+           row(114, 100, "Free");
 }
 
 // The firmware prints each SSID once, as it first finds it: "ssid: %-32s rssi: %4d chan: %3d mac: ...

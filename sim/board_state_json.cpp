@@ -18,7 +18,10 @@ QByteArray BoardStateJson(const SimulatedBoard &board)
     state["fileContents"] = contents;
     state["optionList"] = board.OptionListText();
     state["flashSlot1"] = board.FlashListText().section("\r\n", 0, 0);
+    state["flashList"] = board.FlashListText();
     state["programMemorySize"] = double(board.programMemory.size());
+    state["programLines"] = board.ProgramLines();
+    state["currentProgram"] = board.CurrentProgramText();
     state["timerRunning"] = board.TimerRunning();
     state["atPrompt"] = board.AtPrompt();
     state["joining"] = board.Joining();
@@ -33,7 +36,10 @@ QByteArray BoardStateJson(const SimulatedBoard &board)
     saved["files"] = contents;
     saved["directories"] = QJsonArray::fromStringList(board.directories);
     saved["programMemory"] = QString::fromLatin1(board.programMemory.toBase64());
-    saved["flashSlot1"] = QString::fromLatin1(board.flashSlot1.toBase64());
+    QJsonArray slotList;
+    for (const QByteArray &slot : board.flashSlots)
+        slotList.append(QString::fromLatin1(slot.toBase64()));
+    saved["flashSlots"] = slotList;
     const SimulatedBoard::Options &options = board.options;
     QJsonObject savedOptions;
     if (options.wifi) {
@@ -92,10 +98,14 @@ bool LoadBoardState(SimulatedBoard &board, const QByteArray &json, QString &erro
             return false;
         }
     }
-    QByteArray programMemory, flashSlot1;
-    if (!Base64Bytes(saved.value("programMemory"), programMemory) ||
-        !Base64Bytes(saved.value("flashSlot1"), flashSlot1)) {
-        error = "programMemory or flashSlot1 is not base64";
+    QByteArray programMemory;
+    std::array<QByteArray, 3> flashSlots;
+    const QJsonArray savedSlots = saved.value("flashSlots").toArray();
+    bool slotsOk = savedSlots.size() <= qsizetype(flashSlots.size());
+    for (qsizetype i = 0; slotsOk && i < savedSlots.size(); ++i)
+        slotsOk = Base64Bytes(savedSlots.at(i), flashSlots[size_t(i)]);
+    if (!Base64Bytes(saved.value("programMemory"), programMemory) || !slotsOk) {
+        error = "programMemory or flashSlots is not base64 (at most 3 slots)";
         return false;
     }
     const QJsonObject savedOptions = saved.value("options").toObject();
@@ -129,7 +139,7 @@ bool LoadBoardState(SimulatedBoard &board, const QByteArray &json, QString &erro
     for (const QJsonValue &directory : saved.value("directories").toArray())
         board.directories << directory.toString();
     board.programMemory = programMemory;
-    board.flashSlot1 = flashSlot1;
+    board.flashSlots = flashSlots;
     board.options = options;
     return true;
 }

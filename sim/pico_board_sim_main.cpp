@@ -80,6 +80,10 @@ struct Arguments {
     qint64 connectTimeoutMs = 30000;
     bool noDhcp = false;
     qint64 runBufferBytes = 84480;
+    std::vector<std::pair<QString, qint64>> sizedFiles; // --file NAME:SIZE
+    std::vector<std::pair<int, QString>> slotArgs;      // --slot N:FIRSTLINE
+    std::optional<QString> typedProgram;                // --program TEXT
+    QString programFile;                                // --program-file NAME
     bool help = false;
 };
 
@@ -133,6 +137,14 @@ const char *const HelpText =
     "                       (MM.INFO(TCPIP STATUS) 2), unless a static address is stored\n"
     "  --run-buffer N       RUN \"file\" loads at most N bytes of program text, its first line\n"
     "                       '#A:/name included (default 84480, the Pico W firmware's buffer)\n"
+    "  --file NAME:SIZE     a file of SIZE bytes on A: (repeatable; added to the preset's files;\n"
+    "                       the same name again replaces it)\n"
+    "  --slot N:FIRSTLINE   flash slot N (1 to 3) in use, holding a program whose first line is\n"
+    "                       FIRSTLINE (FLASH LIST shows \" Slot N in use: \"FIRSTLINE\"\")\n"
+    "  --program TEXT       a typed program in program memory (lines separated by \\n in TEXT):\n"
+    "                       MEMORY counts its lines, MM.INFO$(CURRENT) answers NONE\n"
+    "  --program-file NAME  the program in memory loaded from the file NAME on A:, as RUN \"NAME\"\n"
+    "                       leaves it (MM.INFO$(CURRENT) answers A:/NAME); NAME must be on the board\n"
     "  --no-ip-info         older firmware: PRINT MM.INFO(IP ADDRESS), (TCPIP STATUS) and\n"
     "                       (WIFI STATUS) are errors\n"
     "  --no-status-info     firmware with MM.INFO(IP ADDRESS) but without (TCPIP STATUS) and\n"
@@ -259,6 +271,20 @@ bool ParseArguments(int argc, char **argv, Arguments &args)
             ok = ParseCount(value, args.connectTimeoutMs);
         else if (option == "--run-buffer")
             ok = ParseCount(value, args.runBufferBytes);
+        else if (option == "--file") {
+            const qsizetype colon = value.lastIndexOf(':');
+            qint64 size = 0;
+            ok = colon > 0 && ParseCount(value.mid(colon + 1), size);
+            args.sizedFiles.emplace_back(value.left(colon), size);
+        } else if (option == "--slot") {
+            const qsizetype colon = value.indexOf(':');
+            const int slot = value.left(colon).toInt(&ok);
+            ok = ok && colon > 0 && slot >= 1 && slot <= 3;
+            args.slotArgs.emplace_back(slot, value.mid(colon + 1));
+        } else if (option == "--program")
+            args.typedProgram = value;
+        else if (option == "--program-file")
+            args.programFile = value;
         else if (option == "--screen-width")
             ok = ParseCount(value, args.screenWidth) && args.screenWidth <= 1000;
         else if (option == "--echo-wrap")
@@ -294,6 +320,23 @@ bool LoadStateFile(SimulatedBoard &board, const QString &path)
     std::fprintf(stderr, "pico-board-sim: cannot load the state file %s: %s (the file is left as it is)\n",
                  qPrintable(path), qPrintable(error));
     return false;
+}
+
+// What the board holds beyond its preset: files of given sizes, flash slots, a program in memory.
+bool ApplyHoldings(SimulatedBoard &board, const Arguments &args)
+{
+    for (const auto &file : args.sizedFiles)
+        board.files[file.first] = QByteArray(file.second, ' ');
+    for (const auto &slot : args.slotArgs)
+        board.flashSlots[size_t(slot.first - 1)] = (slot.second + "\r\nPrint \"slot\"\r\n").toLatin1();
+    if (args.typedProgram)
+        board.programMemory = (QString(*args.typedProgram).replace("\\n", "\r\n") + "\r\n").toLatin1();
+    if (!args.programFile.isEmpty() && !board.LoadProgramFromFile(args.programFile)) {
+        std::fprintf(stderr, "pico-board-sim: --program-file %s: no such file on the board, or too big\n",
+                     qPrintable(args.programFile));
+        return false;
+    }
+    return true;
 }
 
 // One pseudo-terminal: the master side is ours, the slave side is the "USB port" the link names.
@@ -443,6 +486,8 @@ int main(int argc, char **argv)
     board.knobs.dhcpAnswers = !args.noDhcp;
     board.knobs.runBufferBytes = args.runBufferBytes;
     if (!LoadStateFile(board, args.stateFile))
+        return 1;
+    if (!ApplyHoldings(board, args))
         return 1;
 
     PtyPort pty;

@@ -46,7 +46,7 @@ void SimulatedBoard::ApplyPreset(Preset preset)
     if (preset == Preset::Running) {
         files["blink.bas"] =
             "' blink the LED\r\nDo\r\n  Pin(GP25) = Not Pin(GP25)\r\n  Pause 500\r\nLoop\r\n";
-        programMemory = files["blink.bas"];
+        programMemory = *RunBufferText("blink.bas", files["blink.bas"]); // as RUN "blink.bas" leaves it
         state_ = State::Running;
     }
     if (preset == Preset::Configured) {
@@ -269,7 +269,7 @@ void SimulatedBoard::Boot()
 // After the join: the program in flash slot 1 when AUTORUN is set, else the prompt.
 void SimulatedBoard::FinishBoot()
 {
-    if (options.autorun.isEmpty() || flashSlot1.isEmpty()) {
+    if (options.autorun.isEmpty() || flashSlots[0].isEmpty()) {
         EmitPrompt(false);
         return;
     }

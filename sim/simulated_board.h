@@ -24,7 +24,7 @@
 //
 // Use it through SimulatedPort (OpenPort, or SimulatedBoards by device name). Tests set the knobs
 // below, run the tool, then read the record (Written, Commands, Opens) and the lasting state
-// (files, options, flashSlot1, TimerRunning).
+// (files, options, flashSlots, programMemory, TimerRunning).
 class SimulatedBoard {
 public:
     enum class Preset {
@@ -172,8 +172,10 @@ public:
     std::map<QString, QByteArray> files; // file name -> bytes, exactly as stored
     QStringList directories;             // extra <DIR> entries of A:/
     Options options;
+    // Program memory as the program's text: RUN "file" puts the line '#A:/<name> first, which
+    // MM.INFO$(CURRENT) reports; a typed program has none.
     QByteArray programMemory;
-    QByteArray flashSlot1;
+    std::array<QByteArray, 3> flashSlots; // the program slots FLASH LIST shows; empty: available
 
     SimulatedBoard(Clock &clock, Preset preset = Preset::New);
     ~SimulatedBoard();
@@ -203,6 +205,11 @@ public:
     QString OptionListText() const;
     QString FilesText() const;
     QString FlashListText() const;
+    QString MemoryText() const;         // MEMORY's table
+    QString CurrentProgramText() const; // MM.INFO$(CURRENT): the file RUN loaded from, or NONE
+    int ProgramLines() const;           // the lines of the program in memory, as MEMORY counts them
+    // Program memory as RUN "name" leaves it, from the file of that name on the board.
+    bool LoadProgramFromFile(const QString &name);
     QString ScanText() const;
     // MM.INFO(IP ADDRESS) now: a static address from the boot on, else "0.0.0.0" until the board joined.
     QString IpAddressText() const;
@@ -260,6 +267,8 @@ private:
     void TakeConsoleByte(char byte);
     void EmitListing(const QByteArray &bytes);
     void ExecuteLine(const QString &line);
+    std::optional<QByteArray> ReportText(const QString &statement) const;
+    bool ExecuteReports(const QString &line);
     bool ExecuteOption(const QString &line, const QString &upper);
     void ExecuteOptionWifi(const QString &arguments);
     QString StoredServerName(const WifiSettings &wifi) const;

@@ -49,7 +49,7 @@ void PrintStoredSettings(const QString &port, const StoredSettings &stored)
 // window's Detect does, without the form.
 Outcome SearchAndScan(CliSession &cli, const QStringList &candidates)
 {
-    const BoardSearchResult found = SearchForBoard(cli.console, candidates, InstallFileNames(cli.pack));
+    const BoardSearchResult found = SearchForBoard(cli.console, candidates, InstallFootprint(cli.pack));
     StoredSettings stored;
     if (found.found) {
         cli.boardPort = found.portName;
@@ -137,6 +137,7 @@ int RunInstall(CliSession &cli, const CliOptions &options)
     InstallRequest request;
     request.port = port;
     request.boardKind = identity.kind;
+    request.holdings = identity.holdings;
     request.wifiConfigured = identity.stored.present;
     request.answeredAhead = options.yes;
     request.pack = cli.pack;

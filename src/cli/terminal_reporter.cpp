@@ -38,6 +38,7 @@ NextCommandKind CommandFor(NextStep step)
     case NextStep::ChooseAnotherPort:
     case NextStep::InstallSwitchedOff:
     case NextStep::AnswerYourself:
+    case NextStep::Reinstall:
         break;
     }
     return NextCommandKind::None;
@@ -136,6 +137,8 @@ QString TerminalReporter::Words(NextStep step) const
         return QStringLiteral("Run install again to finish:");
     case NextStep::DetectToCheck:
         return QStringLiteral("Run detect to see what it holds.");
+    case NextStep::Reinstall:
+        return QStringLiteral("install puts it on again, after a question.");
     }
     return QString();
 }

@@ -1,5 +1,7 @@
 #include "discovery/board_identification.h"
 
+#include "discovery/board_answers.h"
+
 #include "foundation/text_rules.h"
 #include "link/board_commands.h"
 #include "link/board_console.h"
@@ -43,74 +45,162 @@ Identification IdentifyBoard(BoardConsole &console, const QString &portName)
     }
     found.filesReply = console.SendListingCommand(QString::fromLatin1(BoardCommand::Files), FilesQuietMs,
                                                   FilesSafetyLimitMs);
+    // A short reply that ends with the prompt: read until the prompt, not for a fixed time. One cut
+    // short leaves the board unrecognised, as a FILES listing cut short does.
+    if (!console.StopNow())
+        found.memoryAndFlashReply =
+            console.SendCommandUntilPrompt(QString::fromLatin1(BoardCommand::WhatWouldBeErased));
     console.Close();
     found.answered = true;
     return found;
 }
 
-static bool IsSkippedFilesLine(const QString &line)
-{
-    return line.isEmpty() || line.startsWith(QLatin1Char('>')) || line.toLower() == QLatin1String("files") ||
-           line.endsWith(QLatin1Char('/')) || line.contains(QLatin1String("<DIR>"));
-}
+namespace {
 
-// A file line ends in the file's size and its name ("12:00 01-01-2024      45824  timer.bas"), so a
-// name with a space in it ("my timer.bas") is never taken for the pack's file of its last word.
-static bool IsInstallFileLine(const QString &line, const QStringList &installFileNames)
-{
-    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() < 2 || !installFileNames.contains(words.last()))
-        return false;
-    const QString &size = words.at(words.size() - 2);
-    return std::all_of(size.begin(), size.end(),
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
+constexpr qint64 XmodemBlockBytes = 128; // the board stores each received block whole
 
-BoardKind ClassifyFilesReply(const QString &reply, const QStringList &installFileNames)
+const PackFile *FindPackFile(const PackFootprint &pack, const QString &name)
 {
-    bool bytesFreeSeen = false;
-    int files = 0;
-    int foreignFiles = 0; // files that the install did not put there
-    for (const QString &rawLine : SplitAtLf(RemoveCr(reply))) {
-        const QString line = TrimSpaces(rawLine);
-        // The summary line is how a complete listing is recognised; it never names a file.
-        if (line.contains(QLatin1String("bytes free"))) {
-            bytesFreeSeen = true;
-            continue;
-        }
-        if (IsSkippedFilesLine(line))
-            continue;
-        const QString lastWord = line.mid(line.lastIndexOf(QLatin1Char(' ')) + 1);
-        // The firmware keeps its own restart counter in "bootcount"; a board with only that is new.
-        if (lastWord.toLower() == QLatin1String("bootcount"))
-            continue;
-        ++files;
-        if (!IsInstallFileLine(line, installFileNames))
-            ++foreignFiles;
+    for (const PackFile &file : pack.files) {
+        if (file.name == name)
+            return &file;
     }
-    if (!bytesFreeSeen)
-        return BoardKind::Unrecognised;
-    if (files == 0)
-        return BoardKind::New;
-    return foreignFiles == 0 ? BoardKind::UnfinishedInstall : BoardKind::HasFiles;
+    return nullptr;
 }
 
-void ReportBoardKind(BoardConsole &console, const QString &portName, BoardKind kind, bool programWasStopped)
+// An XMODEM transfer cut short leaves the blocks the board acknowledged: the firmware writes every
+// block whole as it comes and closes the file when the transfer ends with an error.
+bool IsWholeOrCutShort(qint64 size, qint64 packSize)
+{
+    return size >= 0 && size <= packSize && size % XmodemBlockBytes == 0;
+}
+
+bool AutorunIsSlot1(const QString &optionListReply)
+{
+    // OPTION LIST prints "OPTION AUTORUN  1,NORESET" (two spaces: its "OPTION <name> " helper).
+    for (const QString &line : SplitAtLf(RemoveCr(optionListReply))) {
+        if (line.simplified().toUpper() == QLatin1String("OPTION AUTORUN 1,NORESET"))
+            return true;
+    }
+    return false;
+}
+
+// The program in memory is the pack's when RUN loaded it from a file of the pack that is whole.
+bool ProgramIsPacks(const QString &programFile, const QList<ListedFile> &files, const PackFootprint &pack)
+{
+    const QLatin1String drive("A:/");
+    if (!programFile.startsWith(drive))
+        return false;
+    const QString name = programFile.mid(drive.size());
+    const PackFile *packFile = FindPackFile(pack, name);
+    if (!packFile)
+        return false;
+    return std::any_of(files.begin(), files.end(), [&](const ListedFile &file) {
+        return file.name == name && file.size == packFile->size;
+    });
+}
+
+BoardKind KindOf(const BoardHoldings &holdings, bool wholePack, bool autorunSlot1)
+{
+    const bool usersProgram = holdings.programInMemory && !holdings.programIsPacks;
+    if (!holdings.otherFiles.isEmpty() || usersProgram || !UsersSlots(holdings).isEmpty())
+        return BoardKind::HasFiles;
+    if (holdings.packFiles.isEmpty() && !holdings.bootLoaderInSlot1 && !holdings.programInMemory)
+        return BoardKind::New;
+    if (wholePack && holdings.bootLoaderInSlot1 && autorunSlot1)
+        return BoardKind::Installed;
+    return BoardKind::UnfinishedInstall;
+}
+
+} // namespace
+
+BoardFindings ClassifyBoard(const Identification &found, const PackFootprint &pack)
+{
+    BoardFindings findings;
+    findings.kind = BoardKind::Unrecognised;
+    const std::optional<QList<ListedFile>> files = ReadFilesListing(found.filesReply);
+    if (!files)
+        return findings;
+    findings.filesRead = true;
+    BoardHoldings &holdings = findings.holdings;
+    qsizetype wholePackFiles = 0;
+    for (const ListedFile &file : *files) {
+        const PackFile *packFile = FindPackFile(pack, file.name);
+        if (packFile && IsWholeOrCutShort(file.size, packFile->size)) {
+            holdings.packFiles.append(file.name);
+            wholePackFiles += file.size == packFile->size ? 1 : 0;
+        } else {
+            holdings.otherFiles.append(file.name);
+        }
+    }
+    const std::optional<MemoryAndFlash> memory = ReadMemoryAndFlash(found.memoryAndFlashReply);
+    if (!memory) {
+        // Files of the user's are reason enough, whatever the rest holds.
+        if (!holdings.otherFiles.isEmpty())
+            findings.kind = BoardKind::HasFiles;
+        return findings;
+    }
+    findings.memoryAndFlashRead = true;
+    holdings.programInMemory = memory->programLines > 0;
+    holdings.programFile = memory->programFile;
+    holdings.programIsPacks = holdings.programInMemory && ProgramIsPacks(memory->programFile, *files, pack);
+    for (const FlashSlot &slot : memory->flashSlots) {
+        if (!slot.inUse)
+            continue;
+        holdings.slotsInUse.append(slot.number);
+        // FLASH LIST quotes the first line as the firmware lists it: spacing may differ from the file's.
+        if (slot.number == 1 && !pack.bootLoaderFirstLine.isEmpty() &&
+            slot.firstLine.simplified() == pack.bootLoaderFirstLine.simplified())
+            holdings.bootLoaderInSlot1 = true;
+    }
+    const bool wholePack = !pack.files.empty() && wholePackFiles == qsizetype(pack.files.size());
+    findings.kind = KindOf(holdings, wholePack, AutorunIsSlot1(found.optionListReply));
+    return findings;
+}
+
+void ReportBoardKind(BoardConsole &console, const QString &portName, const BoardFindings &findings,
+                     bool programWasStopped)
 {
     if (programWasStopped)
         console.LogProgramStopped(portName);
-    if (kind == BoardKind::New)
+    const BoardHoldings &holdings = findings.holdings;
+    switch (findings.kind) {
+    case BoardKind::New:
         console.Log(portName + QStringLiteral(": a new Pico (no files except the firmware's own bootcount). "
                                               "The install pack can be used."));
-    else if (kind == BoardKind::UnfinishedInstall)
+        return;
+    case BoardKind::UnfinishedInstall:
         console.Log(portName +
                     QStringLiteral(": a Pico from an earlier install that did not finish (it holds "
                                    "only files of the install pack). The install can finish it: "
                                    "it asks you to confirm first."));
-    else if (kind == BoardKind::HasFiles)
-        console.LogStep(portName + QStringLiteral(": a Pico that already has files on it. "),
+        return;
+    case BoardKind::Installed:
+        console.LogStep(portName +
+                            QStringLiteral(": the timer is installed on this Pico (the install pack's "
+                                           "files, the boot loader in flash slot 1 and its autorun). "),
+                        NextStep::Reinstall);
+        return;
+    case BoardKind::HasFiles: {
+        // Files alone keep the words they always had; a program or a slot is named.
+        const QString held = UsersHoldingsText(holdings);
+        const bool usersProgram = holdings.programInMemory && !holdings.programIsPacks;
+        const bool filesOnly = !usersProgram && UsersSlots(holdings).isEmpty();
+        console.LogStep(portName + (filesOnly ? QStringLiteral(": a Pico that already has files on it. ")
+                                              : QStringLiteral(": a Pico that already holds ") + held +
+                                                    QStringLiteral(". ")),
                         NextStep::InstallSwitchedOff,
                         QStringLiteral(" the install pack is only for a new, empty Pico."));
+        return;
+    }
+    case BoardKind::Unrecognised:
+    case BoardKind::None:
+        break;
+    }
+    if (findings.filesRead)
+        console.Log(portName + QStringLiteral(": a Pico. Its answer about its program memory and flash slots "
+                                              "(FLASH LIST, MEMORY) was not understood, so it is treated as "
+                                              "new. The install asks you to confirm."));
     else
         console.Log(portName + QStringLiteral(": a Pico. The FILES answer was not understood, so it is "
                                               "treated as new. The install asks you to confirm."));

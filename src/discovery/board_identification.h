@@ -12,13 +12,24 @@ struct Identification {
     bool answered = false; // an MMBasic board answered OPTION LIST and FILES
     QString optionListReply;
     QString filesReply;
+    QString memoryAndFlashReply;    // the reply to BoardCommand::WhatWouldBeErased
     bool programWasStopped = false; // it was running a program, which the break-in stopped
 };
 
-// Opens the port, finds the prompt (breaking into a running program), then reads OPTION LIST and
-// FILES; the port is closed again. Nothing is logged: the caller says what it found.
+// What the answers tell of a board: its kind, and what an install would erase or replace on it.
+struct BoardFindings {
+    BoardKind kind = BoardKind::None;
+    BoardHoldings holdings;
+    bool filesRead = false;          // the FILES listing was complete
+    bool memoryAndFlashRead = false; // the program memory and flash slots were understood
+};
+
+// Opens the port, finds the prompt (breaking into a running program), then reads OPTION LIST, FILES
+// and what is in program memory and in the flash slots; the port is closed again. Nothing is
+// logged: the caller says what it found.
 Identification IdentifyBoard(BoardConsole &console, const QString &portName);
-// installFileNames: the names under which the install pack puts its files on a board; a board that
-// holds only those (and bootcount) is an earlier install that did not finish.
-BoardKind ClassifyFilesReply(const QString &reply, const QStringList &installFileNames);
-void ReportBoardKind(BoardConsole &console, const QString &portName, BoardKind kind, bool programWasStopped);
+// pack: what the install puts on a board. A board that holds only that (and bootcount) is one the
+// install may go over; anything else of the user's makes it a board with files.
+BoardFindings ClassifyBoard(const Identification &found, const PackFootprint &pack);
+void ReportBoardKind(BoardConsole &console, const QString &portName, const BoardFindings &findings,
+                     bool programWasStopped);

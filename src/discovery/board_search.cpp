@@ -10,25 +10,30 @@ namespace {
 
 // One run's findings, by list index.
 struct SearchTable {
-    explicit SearchTable(int rows) : portKind(rows, BoardKind::None), storedOptions(rows) {}
+    explicit SearchTable(int rows) : portKind(rows, BoardKind::None), holdings(rows), storedOptions(rows) {}
     QVector<BoardKind> portKind; // None: no board answered there
+    QVector<BoardHoldings> holdings;
     QStringList storedOptions;
     int answeredCount = 0;
     int newBoardCount = 0;
 };
 
-// A new board before any other; among equals the one listed first. A board whose FILES answer was
-// not understood is not taken for a new one: its contents were never seen, and the install erases
-// them.
+// A new board before any other, then one the install may go over without losing anything of the
+// user's (an install that did not finish, or the timer installed), then any; among equals the one
+// listed first. A board whose answers were not understood is not taken for a new one: its contents
+// were never seen, and the install erases them.
 int ChooseBoard(const SearchTable &table, int probed)
 {
-    for (int i = 0; i < probed; ++i) {
-        if (table.portKind[i] == BoardKind::New)
-            return i;
-    }
-    for (int i = 0; i < probed; ++i) {
-        if (table.portKind[i] != BoardKind::None)
-            return i;
+    const QVector<BoardKind> order[] = {
+        {BoardKind::New},
+        {BoardKind::UnfinishedInstall, BoardKind::Installed},
+        {BoardKind::Unrecognised, BoardKind::HasFiles},
+    };
+    for (const QVector<BoardKind> &kinds : order) {
+        for (int i = 0; i < probed; ++i) {
+            if (kinds.contains(table.portKind[i]))
+                return i;
+        }
     }
     return -1;
 }
@@ -43,7 +48,7 @@ bool NamesAFix(OpenFailure why)
 // Identifies the board on each of these rows of the list, in the order given; stops early when a
 // stop is asked for.
 void ProbePorts(BoardConsole &console, const QStringList &entries, const QVector<int> &rows,
-                const QStringList &installFileNames, SearchTable &table)
+                const PackFootprint &pack, SearchTable &table)
 {
     for (const int i : rows) {
         const QString name = entries.at(i);
@@ -52,8 +57,10 @@ void ProbePorts(BoardConsole &console, const QStringList &entries, const QVector
         if (found.answered) {
             ++table.answeredCount;
             table.storedOptions[i] = found.optionListReply;
-            table.portKind[i] = ClassifyFilesReply(found.filesReply, installFileNames);
-            ReportBoardKind(console, name, table.portKind[i], found.programWasStopped);
+            const BoardFindings findings = ClassifyBoard(found, pack);
+            table.portKind[i] = findings.kind;
+            table.holdings[i] = findings.holdings;
+            ReportBoardKind(console, name, findings, found.programWasStopped);
             if (table.portKind[i] == BoardKind::New)
                 ++table.newBoardCount;
         } else if (NamesAFix(console.LastOpenFailure())) {
@@ -67,7 +74,7 @@ void ProbePorts(BoardConsole &console, const QStringList &entries, const QVector
 } // namespace
 
 BoardSearchResult SearchForBoard(BoardConsole &console, const QStringList &candidates,
-                                 const QStringList &installFileNames)
+                                 const PackFootprint &pack)
 {
     const QStringList entries = candidates.mid(0, MaxListedPorts);
     if (entries.isEmpty())
@@ -84,7 +91,7 @@ BoardSearchResult SearchForBoard(BoardConsole &console, const QStringList &candi
         (portNames.Vendor(entries.at(i)) == UsbVendor::RaspberryPi ? piRows : otherRows).append(i);
 
     SearchTable table(rows);
-    ProbePorts(console, entries, piRows, installFileNames, table);
+    ProbePorts(console, entries, piRows, pack, table);
     if (table.answeredCount > 0 && !otherRows.isEmpty()) {
         QStringList skipped;
         for (const int i : otherRows)
@@ -92,7 +99,7 @@ BoardSearchResult SearchForBoard(BoardConsole &console, const QStringList &candi
         console.Log(QStringLiteral("Not probed: ") + skipped.join(QStringLiteral(", ")) +
                     QStringLiteral(" (not Raspberry Pi USB devices)."));
     } else if (!console.StopAsked()) {
-        ProbePorts(console, entries, otherRows, installFileNames, table);
+        ProbePorts(console, entries, otherRows, pack, table);
     }
 
     if (table.answeredCount == 0) {
@@ -106,6 +113,7 @@ BoardSearchResult SearchForBoard(BoardConsole &console, const QStringList &candi
     result.portName = entries.at(result.index);
     result.optionListReply = table.storedOptions[result.index];
     result.kind = table.portKind[result.index];
+    result.holdings = table.holdings[result.index];
 
     console.Log(QString());
     if (table.answeredCount >= 2)

@@ -14,10 +14,12 @@ struct BoardSearchResult {
     QString portName;
     QString optionListReply; // its answer to OPTION LIST, for the form
     BoardKind kind = BoardKind::None;
+    BoardHoldings holdings; // what an install would erase or replace on it
 };
 
 // Identifies the board on each candidate port (the first MaxListedPorts) and chooses the one to
-// use: a new board before one with files, among equals the first listed. installFileNames: the
-// names the install pack puts on a board (see ClassifyFilesReply).
+// use: a new board first, then one the install may go over (installed, or an install that did not
+// finish), then any other; among equals the first listed. pack: what the install puts on a board
+// (see ClassifyBoard).
 BoardSearchResult SearchForBoard(BoardConsole &console, const QStringList &candidates,
-                                 const QStringList &installFileNames);
+                                 const PackFootprint &pack);

@@ -20,6 +20,7 @@ enum class NextStep {
     FinishInstall,      // a stop or failure after the board was changed: the next install finishes it
     SendAgain,          // the settings are stored but the board did not join: fix them and send again
     DetectToCheck,      // a stop after a command reached the board: what it holds is worth a look
+    Reinstall,          // the timer is installed: the install puts it on again after a question
 };
 
 // A user's request to stop an operation, by how soon it is obeyed.

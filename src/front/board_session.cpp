@@ -30,6 +30,7 @@ namespace {
 void ForgetBoard(WindowSession &session)
 {
     session.state.boardKind = BoardKind::None;
+    session.state.boardHoldings = BoardHoldings();
     session.state.wifiConfigured = false;
 }
 
@@ -50,12 +51,13 @@ Outcome SearchPortsAndScan(WindowSession &session)
     session.reporter.ClearLog();
     ForgetBoard(session);
     const BoardSearchResult found =
-        SearchForBoard(session.console, candidates, InstallFileNames(session.pack));
+        SearchForBoard(session.console, candidates, InstallFootprint(session.pack));
     // The form is filled before the busy state ends: INSTALL TIMER depends on what it finds.
     if (found.found) {
         session.window.SelectItem(ControlId::ComboComPort, found.index);
         session.state.lastProbedPort = found.portName;
         session.state.boardKind = found.kind;
+        session.state.boardHoldings = found.holdings;
         FillFormFromStored(session, ReadStoredSettings(session.tool, found.portName, found.optionListReply));
     }
     SetBusy(session, false);
@@ -74,6 +76,7 @@ Outcome IdentifyPort(WindowSession &session, const QString &portName)
     if (identity.outcome == Outcome::Done) {
         FillFormFromStored(session, identity.stored);
         session.state.boardKind = identity.kind;
+        session.state.boardHoldings = identity.holdings;
     }
     return identity.outcome;
 }
@@ -128,6 +131,7 @@ Outcome InstallFromWindow(WindowSession &session)
     InstallRequest request;
     request.port = SelectedPortName(session);
     request.boardKind = session.state.boardKind;
+    request.holdings = session.state.boardHoldings;
     request.wifiConfigured = session.state.wifiConfigured;
     request.pack = session.pack;
     SetBusy(session, true);

@@ -19,8 +19,10 @@ PortIdentity IdentifyOnePort(BoardConsole &console, const QString &portName, con
         return identity;
     }
     identity.stored = ReadStoredSettings(console.Tool(), portName, found.optionListReply);
-    identity.kind = ClassifyFilesReply(found.filesReply, InstallFileNames(pack));
-    ReportBoardKind(console, portName, identity.kind, found.programWasStopped);
+    const BoardFindings findings = ClassifyBoard(found, InstallFootprint(pack));
+    identity.kind = findings.kind;
+    identity.holdings = findings.holdings;
+    ReportBoardKind(console, portName, findings, found.programWasStopped);
     identity.outcome = Outcome::Done;
     return identity;
 }

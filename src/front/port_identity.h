@@ -14,6 +14,7 @@ struct PortIdentity {
     Outcome outcome = Outcome::Failed;
     StoredSettings stored;
     BoardKind kind = BoardKind::None;
+    BoardHoldings holdings; // what an install would erase or replace on it
 };
 
 // Identifies the board on one port, reads the settings stored on it and says what it is; the log

@@ -50,6 +50,8 @@ QString WindowReporter::Words(NextStep step) const
         return QStringLiteral("Press INSTALL TIMER again to finish:");
     case NextStep::DetectToCheck:
         return QStringLiteral("Press Detect to see what it holds.");
+    case NextStep::Reinstall:
+        return QStringLiteral("INSTALL TIMER installs it again, after a question.");
     }
     return QString();
 }

@@ -13,6 +13,7 @@ struct AppState {
     // rebuilt the list. Empty at start and whenever the list is rebuilt.
     QString lastProbedPort;
     BoardKind boardKind = BoardKind::None;
+    BoardHoldings boardHoldings; // what an install would erase or replace on that board
     bool wifiConfigured = false; // the board in the port box holds Wi-Fi settings
 };
 

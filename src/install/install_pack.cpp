@@ -9,6 +9,7 @@ namespace {
 constexpr const char *PackMagic = "PKG1"; // first line of every pack
 constexpr char LineFeed = 0x0A;           // ends a pack line
 constexpr std::size_t MaxPackEntries = 80;
+constexpr char XmodemPad = 0x1A; // fills a program's last block; the board's loaders drop it
 
 QString Field(const QStringList &fields, int number)
 {
@@ -79,13 +80,29 @@ bool ReadInstallPack(const PackSource &source, InstallPack &pack)
     return offset == source.length && !pack.entries.empty();
 }
 
-QStringList InstallFileNames(const PackSource &source)
+// FLASH LIST shows a slot by its program's first line, passing over the lines that start with '#
+// (the file name RUN puts first); the boot loader is received into program memory, where the
+// XMODEM receiver drops the 0x1A padding.
+static QString FirstProgramLine(const PackSource &source, const PackEntry &entry)
+{
+    const PackSource bytes{source.data + entry.offset, entry.size};
+    qint64 pos = 0;
+    while (pos < bytes.length) {
+        const QString line = ReadPackLine(bytes, pos);
+        if (!line.startsWith(QLatin1String("'#")))
+            return TrimSpaces(QString(line).remove(QChar(XmodemPad)));
+    }
+    return QString();
+}
+
+PackFootprint InstallFootprint(const PackSource &source)
 {
     InstallPack pack;
-    QStringList names;
+    PackFootprint footprint;
     if (!ReadInstallPack(source, pack))
-        return names;
+        return footprint;
+    footprint.bootLoaderFirstLine = FirstProgramLine(source, pack.entries.front());
     for (std::size_t i = 1; i < pack.entries.size(); ++i)
-        names.append(pack.entries[i].name);
-    return names;
+        footprint.files.push_back({pack.entries[i].name, pack.entries[i].size});
+    return footprint;
 }

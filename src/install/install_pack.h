@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/board_kind.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -34,6 +36,7 @@ QString ReadPackLine(const PackSource &source, qint64 &pos);
 // False when the pack is damaged: a wrong first line, a size that is not a whole number of blocks
 // or does not add up, more than 80 entries, or bytes left over.
 bool ReadInstallPack(const PackSource &source, InstallPack &pack);
-// The names under which the install stores the pack's files on a board: every entry after the boot
-// loader, which goes to flash instead. Empty when the pack is damaged.
-QStringList InstallFileNames(const PackSource &source);
+// What the install leaves on a board: every entry after the boot loader under its name and at its
+// size (the boot loader goes to flash instead), and the boot loader's first line. Empty when the pack
+// is damaged.
+PackFootprint InstallFootprint(const PackSource &source);

@@ -128,6 +128,15 @@ bool RefuseForStep(Install &in, const QString &before, NextStep step)
     return false;
 }
 
+// "This Pico already has files on it", or what else it holds of the user's.
+QString HeldText(const BoardHoldings &holdings)
+{
+    const bool usersProgram = holdings.programInMemory && !holdings.programIsPacks;
+    if (!usersProgram && UsersSlots(holdings).isEmpty())
+        return QStringLiteral("This Pico already has files on it");
+    return QStringLiteral("This Pico already holds ") + UsersHoldingsText(holdings);
+}
+
 bool PreconditionsHold(Install &in)
 {
     const InstallRequest &request = in.request;
@@ -135,22 +144,70 @@ bool PreconditionsHold(Install &in)
         return Refuse(in, false, QLatin1String(ChoosePortFirst));
     if (!request.wifiConfigured)
         return RefuseForStep(in, QString(), NextStep::SetUpWifiFirst);
+    // The install erases the program, the flash slots and the files of the timer's names: it goes
+    // only where identification has looked at what is there.
+    if (request.boardKind == BoardKind::None)
+        return RefuseForStep(in,
+                             QStringLiteral("The Pico on ") + in.port +
+                                 QStringLiteral(" has not been identified, so what it holds is not known "
+                                                "and nothing is installed on it. "),
+                             NextStep::DetectToCheck);
     if (request.boardKind == BoardKind::HasFiles)
-        return Refuse(
-            in, false,
-            QStringLiteral("This Pico already has files on it, so the install pack cannot be used on "
-                           "it. The install is only for a new, empty Pico."));
-    // The install erases the board's program and replaces files of the timer's names; on a board
-    // whose listing could not be read that may be someone's work, which only a person may decide.
+        return Refuse(in, false,
+                      HeldText(request.holdings) +
+                          QStringLiteral(", so the install pack cannot be used on it. The install is only "
+                                         "for a new, empty Pico."));
+    // On a board whose answers could not be read that may be someone's work, which only a person
+    // may decide.
     if (request.boardKind == BoardKind::Unrecognised && request.answeredAhead)
-        return RefuseForStep(
-            in, QStringLiteral("The files on this Pico could not be read, so it may not be new. "),
-            NextStep::AnswerYourself);
+        return RefuseForStep(in,
+                             QStringLiteral("What this Pico holds could not be read, so it may not be new. "),
+                             NextStep::AnswerYourself);
     if (!ReadInstallPack(request.pack.data ? request.pack : CarriedPack(), in.pack))
         return Refuse(in, true,
                       QStringLiteral("The install pack inside this program is damaged. "
                                      "Please get a new copy of the program."));
     return true;
+}
+
+// "a, b, c and 26 more"
+QString NamesText(const QStringList &names)
+{
+    constexpr qsizetype Shown = 3;
+    if (names.size() <= Shown + 1)
+        return names.size() == 1 ? names.first()
+                                 : names.mid(0, names.size() - 1).join(QStringLiteral(", ")) +
+                                       QStringLiteral(" and ") + names.last();
+    return names.mid(0, Shown).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           QString::number(names.size() - Shown) + QStringLiteral(" more");
+}
+
+// What identification saw that the install erases (the program by NEW, the slots by FLASH ERASE ALL)
+// or replaces (the pack's files); empty when it saw nothing.
+QString ErasedText(const BoardHoldings &holdings)
+{
+    QStringList erased;
+    if (holdings.programInMemory)
+        erased.append(holdings.programFile.isEmpty() ? QStringLiteral("the program in its memory")
+                                                     : QStringLiteral("the program in its memory (") +
+                                                           holdings.programFile + QStringLiteral(")"));
+    if (!holdings.slotsInUse.isEmpty()) {
+        QString slotText = (holdings.slotsInUse.size() == 1 ? QStringLiteral("flash slot ")
+                                                            : QStringLiteral("flash slots ")) +
+                           NumbersText(holdings.slotsInUse);
+        if (holdings.bootLoaderInSlot1)
+            slotText += holdings.slotsInUse.size() == 1 ? QStringLiteral(" (the boot loader)")
+                                                        : QStringLiteral(" (slot 1: the boot loader)");
+        erased.append(slotText);
+    }
+    QString text;
+    if (!erased.isEmpty())
+        text = QStringLiteral("It erases ") + erased.join(QStringLiteral(" and "));
+    if (!holdings.packFiles.isEmpty())
+        text += (text.isEmpty() ? QStringLiteral("It replaces ") : QStringLiteral(", and replaces ")) +
+                QStringLiteral("the timer's files on it (") + NamesText(holdings.packFiles) +
+                QStringLiteral(")");
+    return text.isEmpty() ? text : QStringLiteral("\n\n") + text + QStringLiteral(".");
 }
 
 bool Confirmed(Install &in)
@@ -162,16 +219,19 @@ bool Confirmed(Install &in)
         text =
             QStringLiteral("This Pico holds files from an earlier install that did not finish. This install "
                            "starts over and replaces them.\n\n");
-    // A board whose listing was not understood is installed only when the user takes the risk.
-    const QString risk = kind == BoardKind::Unrecognised
-                             ? QStringLiteral("\n\nThis Pico may not be new: its files could not be read. "
-                                              "The install erases its program and replaces any files "
-                                              "with the timer's names.")
-                             : QString();
+    if (kind == BoardKind::Installed)
+        text = QStringLiteral("The timer is already installed on this Pico. This install puts it on again "
+                              "from the start.\n\n");
+    // A board whose answers were not understood is installed only when the user takes the risk.
+    const QString erased = kind == BoardKind::Unrecognised
+                               ? QStringLiteral("\n\nThis Pico may not be new: what it holds could not be "
+                                                "read. The install erases its program and its flash slots "
+                                                "and replaces any files with the timer's names.")
+                               : ErasedText(in.request.holdings);
     text += QStringLiteral("This puts the timer program and its web pages on the Pico at ") + in.port +
             QStringLiteral(", replacing any older timer program on it. It takes a few minutes: "
                            "do not unplug the Pico.") +
-            risk + QStringLiteral("\n\nSaved settings and users are kept. Continue?");
+            erased + QStringLiteral("\n\nSaved settings and users are kept. Continue?");
     return in.reporter().Ask(ConfirmTitle, text);
 }
 

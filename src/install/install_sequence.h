@@ -12,6 +12,7 @@ class BoardConsole;
 struct InstallRequest {
     QString port;
     BoardKind boardKind = BoardKind::None;
+    BoardHoldings holdings; // what identification saw there that the install erases or replaces
     bool wifiConfigured = false;
     // The question was answered yes before it was asked (--yes), so no person weighs what it says.
     bool answeredAhead = false;

@@ -35,7 +35,12 @@ constexpr const char *New = "NEW";                      // clears program memory
 constexpr const char *XmodemReceive = "XMODEM RECEIVE"; // into program memory; " " + quoted name for a file
 constexpr const char *FlashOverwrite1 = "FLASH OVERWRITE 1"; // program memory to flash slot 1
 constexpr const char *FlashList = "FLASH LIST";              // names "boot loader" when it sits in a slot
-constexpr const char *CpuRestart = "CPU RESTART";            // the timer then prints its start-up line
+// What an install would erase, asked in one line with one reply: the file the program in memory was
+// loaded from by RUN ("A:/timer.bas"; "NONE" for a typed one or none), a line per flash slot
+// (" Slot 1 in use: \"<first line>\"", " Slot 2 available"), then MEMORY's table with its
+// "Program (N lines)".
+constexpr const char *WhatWouldBeErased = "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY";
+constexpr const char *CpuRestart = "CPU RESTART"; // the timer then prints its start-up line
 } // namespace BoardCommand
 
 // What the board prints by itself as it starts with Wi-Fi settings stored: it joins the network

@@ -20,6 +20,7 @@ private slots:
     void sendStoredButNotJoinedExitsOne();
     void scanListsNetworksStrongestFirst();
     void installPutsEveryFileOnTheBoard();
+    void installYesLeavesAProgramInSlot1Alone();
     void ctrlCStopsTheInstallAndTheNextOneFinishesIt();
     void badUsageIsStatusTwo_data();
     void badUsageIsStatusTwo();
@@ -54,8 +55,8 @@ void CliEndToEndTest::detectChoosesTheNewBoard()
     for (const char *windowOnly : {"press ", "INSTALL TIMER", "SSID list", "SEND TO PICO"})
         QVERIFY2(!(run.out + run.err).contains(windowOnly), windowOnly);
     QVERIFY(run.err.endsWith("next: pico-wifi-setup-cli send --port " + b + " --ssid NAME\n"));
-    // Identification only asks; it changes nothing on either board.
-    QCOMPARE(withFiles.State().value("commands").toArray().size(), 2);
+    // Identification only asks (OPTION LIST, FILES, what is in memory and flash); it changes nothing.
+    QCOMPARE(withFiles.State().value("commands").toArray().size(), 3);
 }
 
 // A board whose console puts cursor, colour and window-title sequences before every prompt, as a
@@ -202,6 +203,31 @@ void CliEndToEndTest::installPutsEveryFileOnTheBoard()
     QVERIFY(board.State().value("timerRunning").toBool());
 }
 
+// A board with no files but a program of the user's in flash slot 1 is no new board: install --yes
+// refuses it before anything that erases reaches it, and exits 1.
+void CliEndToEndTest::installYesLeavesAProgramInSlot1Alone()
+{
+    BoardSimProcess board({"--preset", "configured", "--restart-ms", "1500", "--slot", "1:' garden lights"});
+    QVERIFY(board.Started());
+    const ProgramRun run = RunProgram("pico-wifi-setup-cli", {"install", "--port", board.Link(), "--yes"});
+    QVERIFY2(run.finished, qPrintable(run.out));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.contains(board.Link() + ": a Pico that already holds a program in flash slot 1. install "
+                                             "refuses it: the install pack is only for a new, empty Pico."),
+             qPrintable(run.out));
+    QVERIFY2(
+        run.err.contains("This Pico already holds a program in flash slot 1, so the install pack cannot be "
+                         "used on it. The install is only for a new, empty Pico."),
+        qPrintable(run.err));
+    const QJsonObject state = board.State();
+    QStringList commands;
+    for (const QJsonValue &command : state.value("commands").toArray())
+        commands << command.toString();
+    for (const char *erasing : {"OPTION AUTORUN OFF", "FLASH ERASE ALL", "NEW"})
+        QVERIFY2(!commands.contains(erasing), qPrintable(commands.join('\n')));
+    QCOMPARE(state.value("flashSlot1").toString(), QString(" Slot 1 in use: \"' garden lights\""));
+}
+
 // Ctrl-C during the file transfers: the install stops at once with one stop line and status 130,
 // and the board is at its prompt, not inside a receiver that would take the next commands as data.
 // Then what the stop line says works: install again goes over the files the first one left and
@@ -284,8 +310,9 @@ void CliEndToEndTest::boardSimulatorKeepsTheFilesItIsGiven()
 {
     const ProgramRun help = RunProgram("pico-board-sim", {"--help"});
     QCOMPARE(help.exitCode, 0);
-    for (const char *word : {"ansi", "configured", "--refuse-wifi", "--keep-old-wifi", "--files-line-ms",
-                             "--join-connects-ms", "--no-ip-info", "--state"})
+    for (const char *word :
+         {"ansi", "configured", "--refuse-wifi", "--keep-old-wifi", "--files-line-ms", "--join-connects-ms",
+          "--no-ip-info", "--state", "--slot", "--program", "--program-file", "--file"})
         QVERIFY2(help.out.contains(word), word);
 
     QTemporaryDir dir;

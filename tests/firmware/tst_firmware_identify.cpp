@@ -29,6 +29,7 @@ private slots:
     void newBoard();
     void boardWithAFile();
     void boardRunningAProgram();
+    void boardWithAProgramAndASlotButNoFile();
 };
 
 void FirmwareIdentifyTest::newBoard()
@@ -95,6 +96,34 @@ void FirmwareIdentifyTest::boardRunningAProgram()
                                               "The install pack can be used.");
     // The loop stays stopped: the board answers at its prompt.
     COMPARE_BOARD_ANSWER(board, "FILES", NewBoardFiles);
+}
+
+// No file but bootcount, yet a program in memory (loaded from a file since deleted) and the same
+// program kept in flash slot 2: what an install would erase is seen, and the board is refused.
+void FirmwareIdentifyTest::boardWithAProgramAndASlotButNoFile()
+{
+    EmulatedBoard board(BoardBuild::Web);
+    QVERIFY(board.Started());
+    COMPARE_BOARD_ANSWER(board, "OPEN \"x.bas\" FOR OUTPUT AS #1 : PRINT #1, \"PRINT 5\" : CLOSE #1", "");
+    COMPARE_BOARD_ANSWER(board, "LOAD \"x.bas\"", "");
+    COMPARE_BOARD_ANSWER(board, "FLASH SAVE 2", "");
+    COMPARE_BOARD_ANSWER(board, "KILL \"x.bas\"", "");
+    COMPARE_BOARD_ANSWER(board, "FILES", NewBoardFiles);
+
+    const ProgramRun run = Detect(board);
+    QVERIFY(run.finished);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    const QString port = board.Link();
+    QVERIFY2(run.out.split('\n').contains(port +
+                                          ": a Pico that already holds a program in its memory (from "
+                                          "A:/x.bas) and a program in flash slot 2. install refuses it: "
+                                          "the install pack is only for a new, empty Pico."),
+             qPrintable(run.out));
+    // Identification only asks: the program and the slot are still there (FLASH LIST lists the line as
+    // the firmware lists a program, keywords in its own letter case).
+    COMPARE_BOARD_ANSWER(board, "? MM.INFO$(CURRENT)", "A:/x.bas\n");
+    COMPARE_BOARD_ANSWER(board, "FLASH LIST",
+                         " Slot 1 available\n Slot 2 in use: \"Print 5\"\n Slot 3 available\n");
 }
 
 QTEST_GUILESS_MAIN(FirmwareIdentifyTest)

@@ -1,6 +1,8 @@
-// `install --yes` against boards whose FILES listing comes slowly. The listing is read for as long as
-// its lines keep coming; a board whose listing stops short of its end is unread, and --yes (a Yes
-// given before the question is asked) never installs over it: the board may hold someone's work.
+// `install --yes` against boards whose FILES listing comes slowly, and boards that hold a program or a
+// flash slot of the user's. The listing is read for as long as its lines keep coming; a board whose
+// listing stops short of its end is unread, and --yes (a Yes given before the question is asked) never
+// installs over it, nor over a program, a slot or a file that the install did not put there: the
+// board may hold someone's work. A board with the timer installed is the install's own.
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "install/install_pack.h"
@@ -92,6 +94,20 @@ private:
     int saved_ = -1;
 };
 
+// The board as a finished install leaves it: the pack's files, the boot loader in slot 1 with the
+// autorun set, and the timer running, loaded from its file.
+void PutTimerOn(SimulatedBoard &board)
+{
+    InstallPack pack;
+    QVERIFY(ReadInstallPack(CarriedPack(), pack));
+    for (std::size_t i = 1; i < pack.entries.size(); ++i)
+        board.files[pack.entries[i].name] = QByteArray(pack.Data(pack.entries[i]), pack.entries[i].size);
+    board.flashSlots[0] = QByteArray(pack.Data(pack.entries[0]), pack.entries[0].size).replace('\x1a', "");
+    board.options.autorun = "1,NORESET";
+    QVERIFY(board.LoadProgramFromFile("timer.bas"));
+    board.StartProgram();
+}
+
 } // namespace
 
 class CliInstallTest : public QObject {
@@ -109,6 +125,7 @@ void CliInstallTest::yesOnASlowListing_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("kind");    // the line that says what the board was found to be
     QTest::addColumn<QString>("refusal"); // what the install refuses with; empty when it runs
+    QTest::addColumn<QString>("holds");   // what the board holds beyond its preset
     // Three files, a folder and bootcount in nine lines, 2 s apart: 18 s in all, longer than a
     // listing cut at a fixed 15 s allowed, which left the board unrecognised and installed over it.
     QTest::newRow("a board with files listing for 18 s is read to its end and refused")
@@ -116,17 +133,40 @@ void CliInstallTest::yesOnASlowListing_data()
         << "COM3: a Pico that already has files on it. install refuses it: the install pack is only for a "
            "new, empty Pico."
         << "This Pico already has files on it, so the install pack cannot be used on it. The install is "
-           "only for a new, empty Pico.";
+           "only for a new, empty Pico."
+        << QString();
     QTest::newRow("a listing that stops for 6 s leaves the board unread, and --yes does not install")
         << int(Preset::Files) << qint64(6000) << CliFailure
         << "COM3: a Pico. The FILES answer was not understood, so it is treated as new. The install asks "
            "you to confirm."
-        << "The files on this Pico could not be read, so it may not be new. Run install without --yes to "
-           "answer its question yourself.";
+        << "What this Pico holds could not be read, so it may not be new. Run install without --yes to "
+           "answer its question yourself."
+        << QString();
     QTest::newRow("a new board listing for 20 s is not cut short: it is new, and installed")
         << int(Preset::New) << qint64(4000) << CliSuccess
         << "COM3: a new Pico (no files except the firmware's own bootcount). The install pack can be used."
-        << QString();
+        << QString() << QString();
+    const QString refusedEnd =
+        ", so the install pack cannot be used on it. The install is only for a new, empty Pico.";
+    const QString kindEnd = ". install refuses it: the install pack is only for a new, empty Pico.";
+    QTest::newRow("the slot: a program in flash slot 1 is not erased by --yes")
+        << int(Preset::New) << qint64(0) << CliFailure
+        << "COM3: a Pico that already holds a program in flash slot 1" + kindEnd
+        << "This Pico already holds a program in flash slot 1" + refusedEnd << "slot1";
+    QTest::newRow("the program: one typed into memory is not erased by --yes")
+        << int(Preset::New) << qint64(0) << CliFailure
+        << "COM3: a Pico that already holds a program in its memory" + kindEnd
+        << "This Pico already holds a program in its memory" + refusedEnd << "typed";
+    QTest::newRow("the same-named files of other sizes: the user's index.html and styles.css are kept")
+        << int(Preset::New) << qint64(0) << CliFailure
+        << "COM3: a Pico that already has files on it" + kindEnd
+        << "This Pico already has files on it" + refusedEnd << "samenames";
+    QTest::newRow("a finished install is installed, and --yes puts it on again")
+        << int(Preset::New) << qint64(0) << CliSuccess
+        << "COM3: the timer is installed on this Pico (the install pack's files, the boot loader in flash "
+           "slot "
+           "1 and its autorun). install puts it on again, after a question."
+        << QString() << "installed";
 }
 
 void CliInstallTest::yesOnASlowListing()
@@ -136,10 +176,24 @@ void CliInstallTest::yesOnASlowListing()
     QFETCH(int, status);
     QFETCH(QString, kind);
     QFETCH(QString, refusal);
+    QFETCH(QString, holds);
     ToolFixture f;
     SimulatedBoard &board = f.boards.Add("COM3", Preset(preset));
     board.options.wifi = SimulatedBoard::WifiSettings{"HomeNet", "garden-2024", "", "", "", "", "", 2};
     board.knobs.filesLineDelayMs = lineDelayMs;
+    if (holds == "slot1")
+        board.flashSlots[0] = "' garden lights\r\nDo : Loop\r\n";
+    if (holds == "typed")
+        board.programMemory = "Print \"lights on\"\r\n";
+    if (holds == "samenames") {
+        board.files["index.html"] = QByteArray(48, 'h');
+        board.files["styles.css"] = QByteArray(48, 'c');
+    }
+    if (holds == "installed")
+        PutTimerOn(board);
+    const auto filesBefore = board.files;
+    const auto slotsBefore = board.flashSlots;
+    const QByteArray programBefore = board.programMemory;
     CliOptions options;
     options.command = "install";
     options.ports = QStringList{"COM3"};
@@ -165,9 +219,11 @@ void CliInstallTest::yesOnASlowListing()
         return;
     }
     QCOMPARE(messages, QStringList{refusal});
-    // Nothing after the identification's two commands reached the board.
-    QCOMPARE(commands.last(), QString("FILES"));
-    QVERIFY(board.files.count("blink.bas") == 1);
+    // Nothing after the identification's three commands reached the board, and nothing was erased.
+    QCOMPARE(commands.last(), QString("? MM.INFO$(CURRENT) : FLASH LIST : MEMORY"));
+    QVERIFY(board.files == filesBefore);
+    QVERIFY(board.flashSlots == slotsBefore);
+    QCOMPARE(board.programMemory, programBefore);
 }
 
 QTEST_GUILESS_MAIN(CliInstallTest)

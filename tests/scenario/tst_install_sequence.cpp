@@ -162,6 +162,7 @@ private slots:
     void stoppedInstallIsFinishedByTheNext_data();
     void stoppedInstallIsFinishedByTheNext();
     void stoppedInstallBesideAFileOfTheUsersIsRefused();
+    void finishedInstallIsInstalledAndPutOnAgain();
     void twoSizeMismatches();
     void sizeReplyForms_data();
     void sizeReplyForms();
@@ -222,7 +223,7 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     QVERIFY(ReadInstallPack(CarriedPack(), pack));
     const std::vector<PackEntry> &e = pack.entries;
     // Slot 1 holds the boot loader's text; the loader drops its padding, the XMODEM pad byte.
-    QCOMPARE(QByteArray(b.board.flashSlot1).replace('\x1a', ""),
+    QCOMPARE(QByteArray(b.board.flashSlots[0]).replace('\x1a', ""),
              QByteArray(pack.Data(e[0]), e[0].size).replace('\x1a', ""));
     QVERIFY(b.board.FlashListText().contains("boot loader"));
     QCOMPARE(b.board.options.autorun, QString("1,NORESET"));
@@ -355,7 +356,11 @@ void InstallSequenceTest::preconditionsRefuse_data()
         << "COM3" << true << BoardKind::HasFiles << true << MessageIcon::Warning
         << "This Pico already has files on it, so the install pack cannot be used "
            "on it. The install is only for a new, empty Pico.";
-    QTest::newRow("a damaged pack") << "COM3" << true << BoardKind::None << true << MessageIcon::Error
+    QTest::newRow("a board never identified (a typed port): nothing is erased unseen")
+        << "COM3" << true << BoardKind::None << false << MessageIcon::Warning
+        << "The Pico on COM3 has not been identified, so what it holds is not known and nothing is installed "
+           "on it. Press Detect to see what it holds.";
+    QTest::newRow("a damaged pack") << "COM3" << true << BoardKind::New << true << MessageIcon::Error
                                     << damaged;
 }
 
@@ -413,8 +418,9 @@ void InstallSequenceTest::unrecognisedBoardCanBeInstalled()
     QCOMPARE(b.window.Messages().first().text,
              QString("This puts the timer program and its web pages on the Pico at COM3, replacing any older "
                      "timer program on it. It takes a few minutes: do not unplug the Pico.\n\nThis Pico may "
-                     "not be new: its files could not be read. The install erases its program and replaces "
-                     "any files with the timer's names.\n\nSaved settings and users are kept. Continue?"));
+                     "not be new: what it holds could not be read. The install erases its program and its "
+                     "flash slots and replaces any files with the timer's names.\n\nSaved settings and users "
+                     "are kept. Continue?"));
     QCOMPARE(b.window.Log().first(), QString("Install on COM3: the boot loader and 1 file (0 KB)."));
     QCOMPARE(b.window.Log().last(), DoneLine);
 }
@@ -575,7 +581,8 @@ void InstallSequenceTest::windowClosedDuringAFileGivesNoSecondAttempt()
     QCOMPARE(log.mid(log.size() - 4),
              StoppedLines(4, "The Pico is at its prompt, with only some of the files on it."));
     QVERIFY(b.board.AtPrompt()); // the receiver was cancelled, not left waiting for blocks
-    QCOMPARE(b.board.files.count("updater.bas"), size_t(0));
+    // The blocks acknowledged before the stop stay, as the firmware leaves a cut transfer.
+    QCOMPARE(b.board.files.at("updater.bas").size(), qsizetype(19 * 128));
 }
 
 void InstallSequenceTest::stopAtEachStep_data()
@@ -826,10 +833,13 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
 
     QCOMPARE(b.Install(), Outcome::Done);
     const QString question = b.window.Messages().last().text;
+    // The question names what the first install left: the boot loader's slot and the files it sent.
     const QString unfinishedQuestion =
-        "This Pico holds files from an earlier install that did not finish. This "
-        "install starts over and replaces them.\n\n" +
-        ConfirmText;
+        "This Pico holds files from an earlier install that did not finish. This install starts over and "
+        "replaces them.\n\nThis puts the timer program and its web pages on the Pico at COM3, replacing any "
+        "older timer program on it. It takes a few minutes: do not unplug the Pico.\n\nIt erases flash "
+        "slot 1 (the boot loader), and replaces the timer's files on it (updater.bas and upload.html).\n\n"
+        "Saved settings and users are kept. Continue?";
     QCOMPARE(question, kindFound == BoardKind::UnfinishedInstall ? unfinishedQuestion : ConfirmText);
     QCOMPARE(b.window.Log().last(), DoneLine);
     QVERIFY(b.board.TimerRunning());
@@ -860,6 +870,31 @@ void InstallSequenceTest::stoppedInstallBesideAFileOfTheUsersIsRefused()
                 "is only for a new, empty Pico."));
     QCOMPARE(int(b.board.Commands().size()), commandsBefore);
     QCOMPARE(b.board.files.count("zc.js"), size_t(0));
+}
+
+// Right after DONE the board is one the install finished, not one it left unfinished: identification
+// says so (the files at the pack's sizes, the boot loader in slot 1, the autorun, the timer loaded from
+// its file), and the next install asks before it puts the timer on again, naming what it erases.
+void InstallSequenceTest::finishedInstallIsInstalledAndPutOnAgain()
+{
+    Bench b;
+    QCOMPARE(b.Install(), Outcome::Done);
+    IdentifyAgain(b);
+    QCOMPARE(b.ctx.state.boardKind, BoardKind::Installed);
+    QVERIFY(b.window.Log().contains("COM3: the timer is installed on this Pico (the install pack's files, "
+                                    "the boot loader in flash slot 1 "
+                                    "and its autorun). INSTALL TIMER installs it again, after a question."));
+
+    QCOMPARE(b.Install(), Outcome::Done);
+    QCOMPARE(
+        b.window.Messages().last().text,
+        QString("The timer is already installed on this Pico. This install puts it on again from the "
+                "start.\n\nThis puts the timer program and its web pages on the Pico at COM3, replacing any "
+                "older timer program on it. It takes a few minutes: do not unplug the Pico.\n\nIt erases "
+                "the program in its memory (A:/timer.bas) and flash slot 1 (the boot loader), and replaces "
+                "the timer's files on it (busy.html, denied.html, dev.html and 26 more).\n\nSaved settings "
+                "and users are kept. Continue?"));
+    QCOMPARE(b.window.Log().last(), DoneLine);
 }
 
 QTEST_GUILESS_MAIN(InstallSequenceTest)

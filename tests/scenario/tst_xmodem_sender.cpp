@@ -188,7 +188,8 @@ void XmodemSenderTest::cancelEndsAtOnce()
     QVERIFY(!b.Send(Pattern(8 * 128)));
     QCOMPARE(b.Wire().size(), 2 * 132); // no retry, no EOT
     QVERIFY(b.window.Log().isEmpty());
-    QCOMPARE(b.board.files.count("a.txt"), size_t(0));
+    // The blocks the board acknowledged stay in the file, as the firmware leaves a cut transfer.
+    QCOMPARE(b.board.files.at("a.txt").size(), qsizetype(256));
     QCOMPARE(b.BlocksThrough(), 0);
 }
 
@@ -300,7 +301,8 @@ void XmodemSenderTest::givingUpCancelsTheReceiver()
     const QByteArray wire = b.Wire();
     QVERIFY2(wire.endsWith(QByteArray(3, '\x18')), qPrintable(wire.right(8).toHex()));
     QVERIFY(b.board.AtPrompt());
-    QCOMPARE(b.board.files.count("a.txt"), size_t(0));
+    // The blocks the board acknowledged stay in the file, as the firmware leaves a cut transfer.
+    QCOMPARE(b.board.files.at("a.txt").size(), qsizetype(256));
     QCOMPARE(b.ctx.console.BytesWaiting(), 0); // the board's answer to the cancel was read
     // The console takes a command at once.
     b.ctx.console.WriteText("FILES\r");

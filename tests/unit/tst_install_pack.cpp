@@ -180,18 +180,30 @@ void InstallPackTest::carriedPackIsReadWhenNoneIsGiven()
     QVERIFY(read.source.data == CarriedPack().data); // read in place, not copied
 }
 
-// The boot loader goes to flash, never to a file, so a file of its name on a board is not the pack's.
+// The boot loader goes to flash, never to a file, so a file of its name on a board is not the pack's;
+// FLASH LIST shows it by its first line, which identification looks for in slot 1.
 void InstallPackTest::installFileNamesLeaveOutTheBootLoader()
 {
     ToolFixture f;
-    const QStringList names = InstallFileNames(f.ctx.pack);
+    const PackFootprint footprint = InstallFootprint(f.ctx.pack);
+    QStringList names;
+    for (const PackFile &file : footprint.files)
+        names << file.name;
     QCOMPARE(names.size(), 29);
     QCOMPARE(names.first(), QString("updater.bas"));
+    QCOMPARE(footprint.files.front().size, qint64(45824));
     QCOMPARE(names.last(), QString("timer.bas"));
+    QCOMPARE(footprint.files.back().size, qint64(131456));
     QVERIFY(!names.contains("boot_Ver1.bas"));
+    QCOMPARE(
+        footprint.bootLoaderFirstLine,
+        QString(
+            "' Pico W timer boot loader: runs the updater when upd.flag is present, otherwise the timer"));
 
     const QByteArray damaged = MakePack(Entries(2), 100);
-    QCOMPARE(InstallFileNames({damaged.constData(), damaged.size()}), QStringList());
+    const PackFootprint none = InstallFootprint({damaged.constData(), damaged.size()});
+    QVERIFY(none.files.empty());
+    QVERIFY(none.bootLoaderFirstLine.isEmpty());
 }
 
 // What MMBasic 6.03 on the Pico W refuses of a program file, as it loads it. RUN "file" keeps the

@@ -69,6 +69,8 @@ private slots:
     void optionWifiRefused();
     void lineEditor_data();
     void lineEditor();
+    void whatAnInstallWouldErase_data();
+    void whatAnInstallWouldErase();
     void files();
     void filesPageByPage();
     void restartTakesThePortAway();
@@ -358,6 +360,59 @@ void TestSimulatedBoard::lineEditor()
         QVERIFY(echoed.startsWith(command.left(78) + " \b" + command.mid(78) + "\r\n"));
 }
 
+// What the firmware printed for this line on the emulated board (MMBasic 6.03.00RC25): a new board, a
+// program typed with AUTOSAVE and kept in slot 2, and one RUN from a file.
+void TestSimulatedBoard::whatAnInstallWouldErase_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QByteArray>("reply");
+    const QByteArray tail =
+        "\r\nSaved Variables:\r\n  16K (100%) Free\r\n\r\nRAM:\r\n   0K ( 0%) 0 Variables\r\n"
+        "   0K ( 0%) General\r\n 114K (100%) Free\r\n";
+    QTest::newRow("new board") << "new"
+                               << "NONE\r\n Slot 1 available\r\n Slot 2 available\r\n Slot 3 available\r\n"
+                                  "Program:\r\n   0K ( 0%) Program (0 lines)\r\n  88K (100%) Free\r\n" +
+                                      tail;
+    QTest::newRow("typed program, also in slot 2")
+        << "typed"
+        << "NONE\r\n Slot 1 available\r\n Slot 2 in use: \"' typed prog\"\r\n Slot 3 available\r\n"
+           "Program:\r\n   1K ( 1%) Program (2 lines)\r\n  87K (99%) Free\r\n" +
+               tail;
+    QTest::newRow("program RUN from a file: its name, and its first line counted")
+        << "file"
+        << "A:/x.bas\r\n Slot 1 available\r\n Slot 2 available\r\n Slot 3 available\r\n"
+           "Program:\r\n   1K ( 1%) Program (3 lines)\r\n  87K (99%) Free\r\n" +
+               tail;
+}
+
+void TestSimulatedBoard::whatAnInstallWouldErase()
+{
+    QFETCH(QString, setup);
+    QFETCH(QByteArray, reply);
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    board.knobs.screenWidth = 0;
+    if (setup == "typed") {
+        board.programMemory = "' typed prog\r\nPRINT 2\r\n";
+        board.flashSlots[1] = board.programMemory;
+    }
+    if (setup == "file") {
+        board.files["x.bas"] = "' file prog\r\nPRINT 5\r\n";
+        QVERIFY(board.LoadProgramFromFile("x.bas"));
+    }
+    auto port = board.OpenPort();
+    Terminal terminal(port.get(), clock);
+    const QByteArray line = "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY";
+    terminal.Type(line + "\r");
+    QCOMPARE(terminal.Collect(1000), line + "\r\n" + reply + Prompt);
+    // Each alone prints its own part.
+    terminal.Type("FLASH LIST\r");
+    QCOMPARE(terminal.Collect(1000),
+             "FLASH LIST\r\n" +
+                 reply.mid(reply.indexOf(" Slot 1"), reply.indexOf("Program:") - reply.indexOf(" Slot 1")) +
+                 Prompt);
+}
+
 void TestSimulatedBoard::files()
 {
     VirtualClock clock;
@@ -460,7 +515,7 @@ void TestSimulatedBoard::restartsOnlyWhereTheFirmwareDoes()
     VirtualClock clock;
     SimulatedBoard board(clock);
     board.knobs.screenWidth = 0;
-    board.flashSlot1 = "' boot loader\r\n";
+    board.flashSlots[0] = "' boot loader\r\n";
     auto port = board.OpenPort();
     Terminal terminal(port.get(), clock);
     terminal.Type(command + "\r");
@@ -469,7 +524,7 @@ void TestSimulatedBoard::restartsOnlyWhereTheFirmwareDoes()
     QCOMPARE(board.RestartCount(), int(restarts));
     QCOMPARE(port->Write("\r", 1), qint64(restarts ? 0 : 1));
     if (command == "FLASH ERASE ALL")
-        QVERIFY(board.flashSlot1.isEmpty());
+        QVERIFY(board.flashSlots[0].isEmpty());
     if (command.startsWith("OPTION AUTORUN"))
         QCOMPARE(board.options.autorun, QString(command.endsWith("OFF") ? "" : "1,NORESET"));
 }
@@ -698,7 +753,8 @@ void TestSimulatedBoard::xmodemFaults()
     QCOMPARE(terminal.Collect(10), ack);
     terminal.Type(Block(3, QByteArray(128, '3'), false));
     QVERIFY(terminal.Collect(100).startsWith(QByteArray(2, XmodemReceiver::Can)));
-    QCOMPARE(board.files.count("a"), size_t(0));
+    // The firmware writes each accepted block to the file as it comes: a cut transfer leaves them.
+    QCOMPARE(board.files.at("a"), QByteArray(128, '1') + QByteArray(128, '2') + QByteArray(128, '3'));
 
     board.knobs.xmodemStartError = "Cannot open file";
     terminal.Type("XMODEM RECEIVE \"b\"\r");
@@ -783,7 +839,10 @@ void TestSimulatedBoard::xmodemCancelAndRepeats()
     const QByteArray answer = terminal.Collect(1600); // a cancel is acknowledged after 1.5 s of quiet
     QCOMPARE(board.AtPrompt(), ends);
     QCOMPARE(answer.contains("Error"), ends);
-    QCOMPARE(board.files.count("a"), size_t(0));
+    // Ended, the file keeps the one block the board acknowledged; still running, it is not there yet.
+    QCOMPARE(board.files.count("a"), size_t(ends ? 1 : 0));
+    if (ends)
+        QCOMPARE(board.files.at("a"), QByteArray(128, '1'));
     if (sent.startsWith('\x18') && ends)
         QCOMPARE(answer, "\x06"
                          "Error : Cancelled by remote\r\n" +
@@ -905,7 +964,7 @@ void TestSimulatedBoard::programLoader()
         return;
     }
     board.files["timer.bas"] = program;
-    board.flashSlot1 = "' boot loader\r\nRun \"timer.bas\"\r\n";
+    board.flashSlots[0] = "' boot loader\r\nRun \"timer.bas\"\r\n";
     board.options.autorun = "1,NORESET";
     terminal.Type("CPU RESTART\r");
     clock.Advance(board.knobs.restartGoneAfterMs + board.knobs.restartMs);
@@ -1260,7 +1319,7 @@ void TestSimulatedBoard::savedStateComesBack()
     saved.options.wifi->country = "GB";
     saved.options.wifi->emptyServerName = true;
     saved.options.autorun = "1,NORESET";
-    saved.flashSlot1 = "' boot loader\r\n";
+    saved.flashSlots[0] = "' boot loader\r\n";
     const QByteArray json = BoardStateJson(saved);
 
     SimulatedBoard loaded(clock);
@@ -1270,7 +1329,7 @@ void TestSimulatedBoard::savedStateComesBack()
     QCOMPARE(loaded.FilesText(), saved.FilesText());
     QCOMPARE(loaded.files, saved.files);
     QCOMPARE(loaded.options.wifi->password, QString("pass word"));
-    QCOMPARE(loaded.flashSlot1, saved.flashSlot1);
+    QCOMPARE(loaded.flashSlots[0], saved.flashSlots[0]);
 
     // A file that is not a saved board leaves the board as it was.
     SimulatedBoard untouched(clock, SimulatedBoard::Preset::Configured);

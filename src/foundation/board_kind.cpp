@@ -1,0 +1,45 @@
+#include "foundation/board_kind.h"
+
+QList<int> UsersSlots(const BoardHoldings &holdings)
+{
+    QList<int> slotList;
+    for (const int slot : holdings.slotsInUse) {
+        if (!(slot == 1 && holdings.bootLoaderInSlot1))
+            slotList.append(slot);
+    }
+    return slotList;
+}
+
+QString NumbersText(const QList<int> &numbers)
+{
+    QString text;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == numbers.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        text += QString::number(numbers.at(i));
+    }
+    return text;
+}
+
+QString UsersHoldingsText(const BoardHoldings &holdings)
+{
+    QStringList parts;
+    if (holdings.programInMemory && !holdings.programIsPacks)
+        parts.append(holdings.programFile.isEmpty() ? QStringLiteral("a program in its memory")
+                                                    : QStringLiteral("a program in its memory (from ") +
+                                                          holdings.programFile + QStringLiteral(")"));
+    const QList<int> slotList = UsersSlots(holdings);
+    if (!slotList.isEmpty())
+        parts.append((slotList.size() == 1 ? QStringLiteral("a program in flash slot ")
+                                           : QStringLiteral("programs in flash slots ")) +
+                     NumbersText(slotList));
+    if (!holdings.otherFiles.isEmpty())
+        parts.append(QStringLiteral("files of its own"));
+    QString text;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == parts.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        text += parts.at(i);
+    }
+    return text;
+}
