@@ -955,7 +955,7 @@ void SettingsSenderTest::installedTimerStartingAgainIsStopped()
 {
     Bench b;
     b.board.files["timer.bas"] = "Print \"timer\"\r\n";
-    b.board.flashSlot1 = "Run \"timer.bas\"\r\n";
+    b.board.flashSlots[0] = "Run \"timer.bas\"\r\n";
     b.board.options.autorun = "1,NORESET";
     b.board.StartProgram();
     b.FillForm(false);
