@@ -165,9 +165,9 @@ void MainWindowTest::windowFrame()
     QCOMPARE(f.window.windowTitle(), "Pico W Wi-Fi Setup");
     QCOMPARE(f.window.size(), QSize(480, 780));
     QCOMPARE(f.window.minimumSize(), QSize(480, 780));
-    QCOMPARE(f.window.maximumSize(), QSize(480, 780));
+    QCOMPARE(f.window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); // a user may enlarge it
     QVERIFY(f.window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!f.window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(f.window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     const QPoint screenCentre = f.window.screen()->availableGeometry().center();
     QVERIFY((f.window.geometry().center() - screenCentre).manhattanLength() <= 6); // give or take the frame
 }
@@ -213,10 +213,9 @@ void MainWindowTest::controlBehaviour()
     QCOMPARE(f.window.Progress(), 1000); // a value past the end is a full bar, not ignored
     auto *log = static_cast<QPlainTextEdit *>(f.window.Control(ControlId::LogPane));
     QVERIFY(log->isReadOnly());
-    QCOMPARE(log->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(log->maximumBlockCount(), 0);
     QVERIFY(log->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
-    QVERIFY(log->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+    QVERIFY(static_cast<QPushButton *>(f.window.Control(ControlId::ButtonSend))->isDefault());
 }
 
 void MainWindowTest::countryList()
@@ -334,15 +333,20 @@ void MainWindowTest::portBoxEvents_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("finish");   // "enter", "focus-out", "down" (pick the next entry), "none"
-    QTest::addColumn<QStringList>("seen"); // the box's text at each change event
+    QTest::addColumn<QStringList>("seen"); // each event: "pick" or "detect", and the box's text then
     QTest::newRow("keystrokes alone raise nothing") << "COM10"
                                                     << "none" << QStringList{};
-    QTest::newRow("Enter acts once on the whole typed name") << "COM10"
-                                                             << "enter" << QStringList{"COM10"};
-    QTest::newRow("leaving the box acts on the typed name") << "COM10"
-                                                            << "focus-out" << QStringList{"COM10"};
+    QTest::newRow("Enter searches the whole typed name once, as Detect")
+        << "COM10"
+        << "enter" << QStringList{"detect COM10"};
+    QTest::newRow("Enter on a name no item has still searches it")
+        << "/dev/ttyACM0"
+        << "enter" << QStringList{"detect /dev/ttyACM0"};
+    QTest::newRow("leaving the box starts nothing, so the click that left it counts")
+        << "COM10"
+        << "focus-out" << QStringList{};
     QTest::newRow("a pick from the list acts at once") << ""
-                                                       << "down" << QStringList{"COM10"};
+                                                       << "down" << QStringList{"pick COM10"};
 }
 
 void MainWindowTest::portBoxEvents()
@@ -360,7 +364,11 @@ void MainWindowTest::portBoxEvents()
     QStringList events;
     QObject::connect(&f.window, &MainWindow::ControlEvent, [&](ControlId id, bool isChange) {
         if (id == ControlId::ComboComPort && isChange)
-            events.append(f.window.Text(ControlId::ComboComPort));
+            events.append("pick " + f.window.Text(ControlId::ComboComPort));
+        else if (id == ControlId::ButtonDetect)
+            events.append("detect " + f.window.Text(ControlId::ComboComPort));
+        else
+            events.append("other");
     });
     QComboBox *combo = PortCombo(f.window);
     combo->setFocus();

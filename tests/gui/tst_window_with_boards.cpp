@@ -56,18 +56,27 @@ void WindowWithBoardsTest::startUpSendScanAndPortChange()
     QVERIFY(!t.window.Control(ControlId::ButtonInstall)->isEnabled());
     QVERIFY(t.window.Control(ControlId::ButtonSend)->isEnabled());
 
-    // SEND TO PICO with an SSID picked from the start-up scan and a typed password.
+    // SEND TO PICO with an SSID picked from the start-up scan and a password its network refuses:
+    // the settings are stored, but the timer would never reach the network.
     auto *ssid = t.Widget<QComboBox>(ControlId::ComboSsid);
     QVERIFY(ssid->count() > 0);
-    ssid->setCurrentIndex(0);
+    ssid->setCurrentIndex(ssid->findText("HomeNet"));
     QTest::keyClicks(t.Widget<QLineEdit>(ControlId::FieldPassword), "correct horse");
     t.Click(ControlId::ButtonSend);
-    const QStringList sent = t.LogLines();
+    QStringList sent = t.LogLines();
     QCOMPARE(sent.first(), QString("Sending to COM7 ..."));
-    QCOMPARE(sent.last(), QString("INSTALL TIMER is now available."));
+    QVERIFY(!sent.contains("INSTALL TIMER is now available."));
     QVERIFY(!t.Widget<QPlainTextEdit>(ControlId::LogPane)->toPlainText().contains("correct horse"));
-    QVERIFY(t.boards["COM7"].options.wifi.has_value());
     QCOMPARE(t.boards["COM7"].options.wifi->password, QString("correct horse"));
+    QVERIFY(!t.window.Control(ControlId::ButtonInstall)->isEnabled());
+
+    // The password the network takes: the board joins, and the install is offered.
+    t.Widget<QLineEdit>(ControlId::FieldPassword)->setText("garden-2024");
+    t.Click(ControlId::ButtonSend);
+    sent = t.LogLines();
+    QCOMPARE(sent.last(), QString("INSTALL TIMER is now available."));
+    QVERIFY(!t.Widget<QPlainTextEdit>(ControlId::LogPane)->toPlainText().contains("garden-2024"));
+    QCOMPARE(t.boards["COM7"].options.wifi->password, QString("garden-2024"));
     QVERIFY(t.window.Control(ControlId::ButtonInstall)->isEnabled());
 
     // Scan keeps the SSID text and lists the networks.

@@ -1,5 +1,6 @@
 #include "foundation/tool_context.h"
 #include "front/board_session.h"
+#include "front/window_form.h"
 #include "install/install_pack.h"
 #include "install/install_sequence.h"
 #include "link/board_console.h"
@@ -69,6 +70,9 @@ struct Bench : ToolFixture {
     }
     Outcome Install(MessageAnswer answer = MessageAnswer::Yes)
     {
+        // As identification left it: the board on the port in the box now.
+        ctx.state.lastProbedPort = SelectedPortName(ctx);
+        ctx.state.probedUsbSerial = portNames.UsbSerialNumber(ctx.state.lastProbedPort);
         window.AnswerNextMessage(answer);
         return InstallFromWindow(ctx);
     }
@@ -355,7 +359,7 @@ void InstallSequenceTest::preconditionsRefuse_data()
         << "COM3" << true << BoardKind::HasFiles << true << MessageIcon::Warning
         << "This Pico already has files on it, so the install pack cannot be used "
            "on it. The install is only for a new, empty Pico.";
-    QTest::newRow("a damaged pack") << "COM3" << true << BoardKind::None << true << MessageIcon::Error
+    QTest::newRow("a damaged pack") << "COM3" << true << BoardKind::New << true << MessageIcon::Error
                                     << damaged;
 }
 
@@ -396,8 +400,7 @@ void InstallSequenceTest::noAtTheConfirmationChangesNothing()
     QCOMPARE(b.window.Messages().size(), 1);
     QCOMPARE(b.window.Messages().first().title, QString("Install the timer"));
     QCOMPARE(b.window.Log(), QStringList{"earlier line"});
-    QCOMPARE(b.window.Progress(), 420);
-    QCOMPARE(b.window.ProgressHistory(), QList<int>{420});
+    QCOMPARE(b.window.ProgressHistory(), (QList<int>{420, 0})); // each operation starts with an empty bar
     QVERIFY(b.board.Written().isEmpty());
     QVERIFY(b.boards.OpenAttempts().isEmpty());
     QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
