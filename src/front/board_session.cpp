@@ -23,41 +23,92 @@ void ListComPorts(WindowSession &session)
         window.SetText(ControlId::ComboComPort, QString());
     else
         window.SelectItem(ControlId::ComboComPort, 0);
+    session.state.portShownByTool = ports.isEmpty() ? QString() : ports.first();
 }
 
 namespace {
 
 void ForgetBoard(WindowSession &session)
 {
+    session.state.lastProbedPort.clear();
+    session.state.probedUsbSerial.clear();
     session.state.boardKind = BoardKind::None;
     session.state.boardHoldings = BoardHoldings();
     session.state.wifiConfigured = false;
 }
 
+void RememberBoard(WindowSession &session, const QString &portName, BoardKind kind,
+                   const BoardHoldings &holdings)
+{
+    session.state.lastProbedPort = portName;
+    session.state.probedUsbSerial = session.portNames.UsbSerialNumber(portName);
+    session.state.boardKind = kind;
+    session.state.boardHoldings = holdings;
+}
+
+// The port in the box when the user typed or picked it there, else empty.
+QString PortNamedByUser(const WindowSession &session)
+{
+    const QString port = SelectedPortName(session);
+    return port == session.state.portShownByTool ? QString() : port;
+}
+
+// Identifies the board on the port and scans for networks when one answered there.
+Outcome IdentifyAndScan(WindowSession &session, const QString &portName)
+{
+    SetBusy(session, true);
+    const Outcome identified = IdentifyPort(session, portName);
+    SetBusy(session, false);
+    if (session.tool.stop.Requested())
+        return Outcome::Stopped;
+    if (identified != Outcome::Done)
+        return identified;
+    return ScanIntoForm(session, true) == Outcome::Stopped ? Outcome::Stopped : Outcome::Done;
+}
+
 } // namespace
+
+bool IdentificationHolds(const WindowSession &session, const QString &portName)
+{
+    const AppState &state = session.state;
+    return !portName.isEmpty() && portName == state.lastProbedPort && state.boardKind != BoardKind::None &&
+           session.portNames.UsbSerialNumber(portName) == state.probedUsbSerial;
+}
 
 Outcome DetectBoard(WindowSession &session)
 {
+    const QString named = PortNamedByUser(session);
+    if (named.isEmpty()) {
+        ListComPorts(session);
+        return SearchPortsAndScan(session);
+    }
+    const Outcome there = IdentifyAndScan(session, named);
+    if (there != Outcome::Failed)
+        return there;
+    // No board answered on the named port: every listed port next, below what was said of it.
     ListComPorts(session);
-    return SearchPortsAndScan(session);
+    const Outcome listed = SearchPortsAndScan(session, false);
+    if (listed == Outcome::Failed)
+        session.window.SetText(ControlId::ComboComPort, named); // the name stays as the user typed it
+    return listed;
 }
 
-Outcome SearchPortsAndScan(WindowSession &session)
+Outcome SearchPortsAndScan(WindowSession &session, bool clearLog)
 {
     const QStringList candidates = session.window.Items(ControlId::ComboComPort);
     if (candidates.isEmpty())
         return Outcome::Failed;
     SetBusy(session, true);
-    session.reporter.ClearLog();
+    if (clearLog)
+        session.reporter.ClearLog();
     ForgetBoard(session);
     const BoardSearchResult found =
         SearchForBoard(session.console, candidates, InstallFootprint(session.pack));
     // The form is filled before the busy state ends: INSTALL TIMER depends on what it finds.
     if (found.found) {
         session.window.SelectItem(ControlId::ComboComPort, found.index);
-        session.state.lastProbedPort = found.portName;
-        session.state.boardKind = found.kind;
-        session.state.boardHoldings = found.holdings;
+        session.state.portShownByTool = found.portName;
+        RememberBoard(session, found.portName, found.kind, found.holdings);
         FillFormFromStored(session, ReadStoredSettings(session.tool, found.portName, found.optionListReply));
     }
     SetBusy(session, false);
@@ -75,8 +126,7 @@ Outcome IdentifyPort(WindowSession &session, const QString &portName)
     const PortIdentity identity = IdentifyOnePort(session.console, portName, session.pack);
     if (identity.outcome == Outcome::Done) {
         FillFormFromStored(session, identity.stored);
-        session.state.boardKind = identity.kind;
-        session.state.boardHoldings = identity.holdings;
+        RememberBoard(session, portName, identity.kind, identity.holdings);
     }
     return identity.outcome;
 }
@@ -94,52 +144,78 @@ QString ListedPortNamed(const WindowSession &session, const QString &typed)
 
 void HandlePortChange(WindowSession &session)
 {
-    // Typing a name that matches no entry, or picking the board already identified, starts nothing.
+    // Picking the board already identified starts nothing; any other pick identifies the board there.
     // Where device names are case-sensitive (Linux, macOS) "/dev/ttyacm0" is not "/dev/ttyACM0".
     const QString portName = ListedPortNamed(session, session.window.Text(ControlId::ComboComPort));
-    if (portName.isEmpty() || portName == session.state.lastProbedPort)
+    if (portName.isEmpty() || IdentificationHolds(session, portName))
         return;
-    session.state.lastProbedPort = portName;
-    SetBusy(session, true);
-    const bool answered = IdentifyPort(session, portName) == Outcome::Done;
-    SetBusy(session, false);
-    if (answered && !session.tool.stop.Requested())
-        ScanIntoForm(session, true);
+    IdentifyAndScan(session, portName);
 }
 
 Outcome SendFormSettings(WindowSession &session)
 {
     const SettingsForm form = ReadSettingsForm(session);
-    // A form that breaks a rule is refused before the controls change.
-    if (RefuseBrokenForm(session.reporter, form))
+    // A form that breaks a rule is refused before the controls change; the field it is about gets
+    // the focus.
+    if (RefuseBrokenForm(session.reporter, form)) {
+        FocusRefusedField(session, form);
         return Outcome::Refused;
+    }
     SetBusy(session, true);
+    // What the window knew of a board is about the one identified; settings sent to another port
+    // tell nothing of what is on it.
+    const bool identified = IdentificationHolds(session, form.comPort);
+    if (!identified)
+        ForgetBoard(session);
     const SendResult result =
         SendSettings(session.console, form, session.window.IsChecked(ControlId::CheckTcpPorts));
-    if (result.port != form.comPort)
+    if (result.port != form.comPort) {
         ShowBoardPort(session, result.port);
-    if (result.stored)
+        if (identified)
+            session.state.lastProbedPort = result.port; // the same board, back under another name
+    }
+    // Only settings the board joined with (or whose join its firmware cannot tell) make the timer
+    // worth installing; stored settings that did not join replace any that worked before.
+    if (result.outcome == Outcome::Done)
         session.state.wifiConfigured = true;
+    else if (result.stored)
+        session.state.wifiConfigured = false;
     SetBusy(session, false);
-    if (session.state.wifiConfigured && session.state.boardKind != BoardKind::HasFiles)
+    if (result.outcome == Outcome::Done && session.state.boardKind != BoardKind::HasFiles)
         LogStep(session.tool, QString(), NextStep::InstallAvailable);
     return result.outcome;
 }
 
 Outcome InstallFromWindow(WindowSession &session)
 {
+    const QString port = SelectedPortName(session);
+    SetBusy(session, true);
+    // The install goes only to a board identified on this port since it was chosen or typed there;
+    // any other is identified first, and its question is the one for what was found.
+    if (!port.isEmpty() && !IdentificationHolds(session, port)) {
+        const Outcome identified = IdentifyPort(session, port);
+        if (identified != Outcome::Done || session.tool.stop.Requested()) {
+            SetBusy(session, false);
+            return session.tool.stop.Requested() ? Outcome::Stopped : identified;
+        }
+    }
     InstallRequest request;
-    request.port = SelectedPortName(session);
+    request.port = port;
     request.boardKind = session.state.boardKind;
     request.holdings = session.state.boardHoldings;
     request.wifiConfigured = session.state.wifiConfigured;
     request.pack = session.pack;
-    SetBusy(session, true);
     const InstallResult result = InstallTimer(session.console, request);
-    if (result.port != request.port)
+    if (result.port != request.port) {
         ShowBoardPort(session, result.port);
-    if (result.timerRunning)
-        session.state.boardKind = BoardKind::HasFiles;
+        session.state.lastProbedPort = result.port;
+    }
+    // The timer is installed now; what the board holds has changed, so another install identifies it
+    // first and asks the question for an installed timer.
+    if (result.timerRunning) {
+        session.state.boardKind = BoardKind::Installed;
+        session.state.lastProbedPort.clear();
+    }
     SetBusy(session, false);
     return result.outcome;
 }

@@ -12,10 +12,16 @@ struct WindowSession;
 
 // Fills ComboComPort with the ports that open now, the first selected.
 void ListComPorts(WindowSession &session);
-// Detect and start-up: lists the ports, then searches them.
+// Detect, Enter in ComboComPort, and start-up. A port the user typed or picked in the box is
+// searched first and alone; without one, or when no board answered there, the ports are listed and
+// searched.
 Outcome DetectBoard(WindowSession &session);
 // Searches the entries already in ComboComPort, fills the form from the board chosen and scans.
-Outcome SearchPortsAndScan(WindowSession &session);
+// clearLog: the search starts a new log (false when it goes on from a port searched before it).
+Outcome SearchPortsAndScan(WindowSession &session, bool clearLog = true);
+// Whether what the window knows of a board (its kind, its Wi-Fi settings) is about the board on
+// this port now: identified on this port since the window opened, and the same device still there.
+bool IdentificationHolds(const WindowSession &session, const QString &portName);
 // Identifies the board on one port and fills the form from it (no scan): the log says what it is.
 Outcome IdentifyPort(WindowSession &session, const QString &portName);
 // Called for every change event of ComboComPort (a pick, or a typed name at Enter or focus-out).

@@ -3,11 +3,16 @@
 #include "foundation/form_facts.h"
 #include "foundation/text_rules.h"
 #include "front/window_session.h"
+#include "wifi/settings_validation.h"
+
+#include <utility>
 
 void SetBusy(WindowSession &session, bool busy)
 {
     Window &window = session.window;
     const bool idle = !busy;
+    if (busy && window.Progress() != 0)
+        window.SetProgress(0);
     window.SetEnabled(ControlId::ButtonSend, idle);
     window.SetEnabled(ControlId::ButtonDetect, idle);
     window.SetEnabled(ControlId::ButtonScan, idle);
@@ -50,6 +55,31 @@ SettingsForm ReadSettingsForm(const WindowSession &session)
     form.countryCode = SelectedCountryCode(window);
     form.comPort = SelectedPortName(session);
     return form;
+}
+
+void FocusRefusedField(WindowSession &session, const SettingsForm &form)
+{
+    const QString refusal = ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress,
+                                             form.mask, form.gateway, form.countryCode, form.comPort);
+    // The rules name their field in the form's own words ("The SSID is required.", "A server name is
+    // needed when ..."); a rule about several fields names the one to start with first.
+    const std::pair<const char *, ControlId> fields[] = {
+        {"COM port", ControlId::ComboComPort},     {"SSID", ControlId::ComboSsid},
+        {"password", ControlId::FieldPassword},    {"server name", ControlId::FieldServerName},
+        {"IP address", ControlId::FieldIpAddress}, {"mask", ControlId::FieldMask},
+        {"gateway", ControlId::FieldGateway},      {"country", ControlId::ComboCountry},
+    };
+    qsizetype first = -1;
+    ControlId field = ControlId::ButtonSend;
+    for (const auto &[name, id] : fields) {
+        const qsizetype at = refusal.indexOf(QLatin1String(name), 0, Qt::CaseInsensitive);
+        if (at >= 0 && (first < 0 || at < first)) {
+            first = at;
+            field = id;
+        }
+    }
+    if (first >= 0)
+        session.window.SetFocus(field);
 }
 
 void SelectCountry(WindowSession &session, const QString &code)

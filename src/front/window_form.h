@@ -7,8 +7,11 @@
 struct WindowSession;
 
 // The controls while an operation runs: Send, Detect, Scan and the port box off; INSTALL TIMER on
-// only when idle, with Wi-Fi set up, on a board that is not refused.
+// only when idle, with Wi-Fi set up, on a board that is not refused. Each operation starts with an
+// empty progress bar.
 void SetBusy(WindowSession &session, bool busy);
+// Gives the focus to the field a refusal of this form is about (the first one its text names).
+void FocusRefusedField(WindowSession &session, const SettingsForm &form);
 // The port in ComboComPort as the operations use it: spaces at both ends removed, then made ready
 // as the platform names its ports (upper-cased on Windows).
 QString SelectedPortName(const WindowSession &session);

@@ -32,7 +32,8 @@ QString WindowReporter::Words(NextStep step) const
     case NextStep::DetectAgain:
         return QStringLiteral("then press Detect.");
     case NextStep::PlugInAndDetect:
-        return QStringLiteral("Plug it in and press Detect, or type the settings.");
+        return QStringLiteral("Plug it in and press Detect (or type its port name into the COM port box and "
+                              "press Enter), or type the settings.");
     case NextStep::ChooseAnotherPort:
         return QStringLiteral("(or choose another COM port in the list).");
     case NextStep::InstallSwitchedOff:

@@ -10,11 +10,18 @@
 // What the window shows between its handlers, beyond its controls.
 struct AppState {
     // The port identified last, by name: an index would point at another port once Detect has
-    // rebuilt the list. Empty at start and whenever the list is rebuilt.
+    // rebuilt the list. Empty at start, whenever the list is rebuilt, and when an identification
+    // did not find a board. What follows is known of the board found there.
     QString lastProbedPort;
+    // The USB serial number of the device behind that port when it was identified (empty where the
+    // system does not say): another board plugged in under the same name is not the one identified.
+    QString probedUsbSerial;
     BoardKind boardKind = BoardKind::None;
     BoardHoldings boardHoldings; // what an install would erase or replace on that board
-    bool wifiConfigured = false; // the board in the port box holds Wi-Fi settings
+    bool wifiConfigured = false; // the board in the port box holds Wi-Fi settings that work
+    // The name the tool itself put into the port box last (the first listed, the board a search
+    // chose). Any other name there was typed or picked by the user, and Detect searches it first.
+    QString portShownByTool;
 };
 
 // The window's side of the tool: its controls, the seams the operations reach the board through,

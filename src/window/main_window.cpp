@@ -4,27 +4,50 @@
 #include "window/window_controls.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QUrl>
 
 namespace {
 constexpr int ClientWidth = 480;
 constexpr int ClientHeight = 780;
-// Below the lowest screen the window shrinks to, the form keeps at least this much room.
+// On a screen lower than the window, the log pane gives up room first, down to this height (a few
+// lines), and only then does the form scroll, keeping at least MinimumFormHeight in view.
+constexpr int MinimumLogHeight = 120;
 constexpr int MinimumFormHeight = 120;
 // A title bar is about this high; its real height is known only once the window is shown.
 constexpr int AssumedFrameHeight = 40;
+
+// A scroll bar whose handle stands out from its track in the light and the dark palette alike; the
+// platform styles draw the handle in nearly the colour of the track.
+const char *const ScrollBarStyle =
+    "QScrollBar:vertical { background: palette(base); width: 14px; margin: 0; "
+    "border-left: 1px solid palette(mid); }"
+    "QScrollBar::handle:vertical { background: palette(text); min-height: 24px; "
+    "margin: 2px; border-radius: 4px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { "
+    "background: none; }";
+
+// A web address in a log line: the board's, once it has joined, or the timer's.
+const QRegularExpression WebAddress(QStringLiteral("https?://[^\\s\"']*[^\\s\"'.,;:)]"));
 
 // A hidden scroll area lays out its viewport only when it is shown; setting the margins lays it
 // out at once, so the controls sit at their places before the window first shows.
@@ -34,14 +57,35 @@ public:
     void LayOutNow() { setViewportMargins(0, 0, 0, 0); }
 };
 
-// The form is everything above the progress bar; the foot is the progress bar and the log pane.
+const ControlRow &RowOf(ControlId id)
+{
+    return ControlTable[int(id) - 1]; // the table is in id order
+}
+
+// The form is everything above SEND TO PICO; the foot is the two action buttons, the progress bar
+// and the log pane.
 int FormHeight()
 {
-    for (const ControlRow &row : ControlTable) {
-        if (IsFootControl(row.id))
-            return row.y;
-    }
-    return ClientHeight;
+    return RowOf(ControlId::ButtonSend).y;
+}
+
+int SmallestHeight()
+{
+    return MinimumFormHeight + ClientHeight - FormHeight() -
+           (RowOf(ControlId::LogPane).height - MinimumLogHeight);
+}
+
+void StyleScrollBar(QScrollBar *bar)
+{
+    bar->setStyleSheet(QLatin1String(ScrollBarStyle));
+}
+
+bool IsEnterKey(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 } // namespace
 
@@ -49,18 +93,23 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Pico W Wi-Fi Setup"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     const WindowFonts fonts = CreateWindowFonts();
     setFont(fonts.normal);
     // The form goes into its scroll area before its controls are made, so that the keyboard's tab
-    // order follows the order in which they are made.
+    // order follows the order in which they are made. The area itself is no Tab stop: it would
+    // take the focus and show none.
     formArea_ = new FormScrollArea(this);
     formArea_->setFrameShape(QFrame::NoFrame);
+    formArea_->setFocusPolicy(Qt::NoFocus);
     formArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StyleScrollBar(formArea_->verticalScrollBar());
     auto *form = new QWidget;
-    form->setFixedSize(ClientWidth, FormHeight());
+    form->resize(ClientWidth, FormHeight());
     formArea_->setWidget(form);
     CreateControls(form, this, fonts, controls_);
+    StyleScrollBar(static_cast<QPlainTextEdit *>(Control(ControlId::LogPane))->verticalScrollBar());
+    static_cast<QPlainTextEdit *>(Control(ControlId::LogPane))->viewport()->installEventFilter(this);
     ConnectControlEvents();
     PlaceOnScreen();
 }
@@ -75,22 +124,49 @@ int MainWindow::RoomOnScreen() const
     return where->availableGeometry().height() - frame;
 }
 
-// On a screen too low for the whole window (150 % scaling on a screen of 1080 lines leaves about
-// 720 logical pixels, the taskbar included; a 1366 x 768 laptop), the form scrolls and the
-// progress bar and the log pane stay on the screen at the window's foot. Where the window fits,
-// nothing moves.
+// The window's smallest size is the table's; on a screen too low for it (150 % scaling on a screen
+// of 1080 lines leaves about 720 logical pixels, the taskbar included; a 1366 x 768 laptop) it is as
+// high as the screen allows. A larger window gives its extra room to the fields and the log pane.
 void MainWindow::FitToScreen()
 {
-    const int formHeight = FormHeight();
-    const int minimum = MinimumFormHeight + ClientHeight - formHeight;
-    const int cut = ClientHeight - qBound(minimum, RoomOnScreen(), ClientHeight);
-    formArea_->setGeometry(0, 0, ClientWidth, formHeight - cut);
+    const int height = qBound(SmallestHeight(), RoomOnScreen(), ClientHeight);
+    setMinimumSize(ClientWidth, height);
+    resize(ClientWidth, height);
+    LayOut(ClientWidth, height);
+}
+
+// SEND TO PICO, INSTALL TIMER and the progress bar never scroll out of sight: they sit in the
+// window's foot with the log pane. A window lower than the table's takes the room from the log pane
+// first and then from the form, which scrolls; a larger one gives its width to the fields and the
+// log, its height to the log.
+void MainWindow::LayOut(int width, int height)
+{
+    const int shortfall = qMax(0, ClientHeight - height);
+    const int logCut = qMin(shortfall, RowOf(ControlId::LogPane).height - MinimumLogHeight);
+    const int formCut = shortfall - logCut;
+    const int formAreaHeight = FormHeight() - formCut;
+    formArea_->setGeometry(0, 0, width, formAreaHeight);
     static_cast<FormScrollArea *>(formArea_)->LayOutNow();
+    // A form that scrolls shares its width with its scroll bar; its fields narrow by as much.
+    const int formWidth = width - (formCut > 0 ? formArea_->verticalScrollBar()->sizeHint().width() : 0);
+    formArea_->widget()->resize(formWidth, FormHeight());
     for (const ControlRow &row : ControlTable) {
-        if (IsFootControl(row.id))
-            Control(row.id)->move(row.x, row.y - cut);
+        QWidget *control = Control(row.id);
+        if (!IsFootControl(row.id)) {
+            control->setGeometry(StretchedGeometry(row, formWidth - ClientWidth));
+            continue;
+        }
+        QRect place = StretchedGeometry(row, width - ClientWidth).translated(0, -formCut);
+        if (row.id == ControlId::LogPane)
+            place.setHeight(row.height - logCut + qMax(0, height - ClientHeight));
+        control->setGeometry(place);
     }
-    setFixedSize(ClientWidth, ClientHeight - cut);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    LayOut(width(), height());
 }
 
 void MainWindow::PlaceOnScreen()
@@ -110,9 +186,10 @@ void MainWindow::PlaceOnScreen()
 MainWindow::~MainWindow()
 {
     // The port box's line edit loses the focus while the children are destroyed, after this body;
-    // its editingFinished must not reach a window that is no longer one.
+    // nothing of it may reach a window that is no longer one.
     QComboBox *port = Combo(ControlId::ComboComPort);
-    port->lineEdit()->disconnect(this);
+    port->lineEdit()->removeEventFilter(this);
+    port->removeEventFilter(this);
     port->disconnect(this);
 }
 
@@ -124,25 +201,59 @@ void MainWindow::ConnectControlEvents()
         connect(static_cast<QAbstractButton *>(Control(id)), &QAbstractButton::clicked, this,
                 [this, id] { RaiseControlEvent(id, false); });
     }
-    // A pick from the list is a change at once; a typed name only at Enter or when the box loses
-    // the focus, or "COM10" would act at "COM1". Enter must not add the typed name to the list.
+    // A pick from the list is a change at once. A typed name acts only at Enter, which searches it
+    // as Detect does; leaving the box starts nothing, so the click that moved the focus elsewhere is
+    // the one that acts (an identification started there would swallow it). Enter must not add the
+    // typed name to the list.
     QComboBox *port = Combo(ControlId::ComboComPort);
     port->setInsertPolicy(QComboBox::NoInsert);
-    connect(port, &QComboBox::activated, this, [this] { RaisePortChange(); });
-    connect(port->lineEdit(), &QLineEdit::editingFinished, this, [this] { RaisePortChange(); });
+    connect(port, &QComboBox::activated, this, [this] {
+        if (!leavingPortBox_)
+            RaiseControlEvent(ControlId::ComboComPort, true);
+    });
+    port->installEventFilter(this);
+    port->lineEdit()->installEventFilter(this);
 }
 
-// Enter raises both editingFinished and activated, and a pick may be followed by a focus change:
-// one entry of a name is one change.
-void MainWindow::RaisePortChange()
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (handlerRunning_)
+    QComboBox *port = Combo(ControlId::ComboComPort);
+    if ((watched == port || watched == port->lineEdit()) && IsEnterKey(event)) {
+        RaiseControlEvent(ControlId::ButtonDetect, false);
+        return true; // neither a pick of the list's item nor SEND TO PICO
+    }
+    // Qt picks the list's item of a typed name when the box loses the focus; that is no pick.
+    if ((watched == port || watched == port->lineEdit()) && event->type() == QEvent::FocusOut &&
+        !leavingPortBox_) {
+        const QScopedValueRollback leaving(leavingPortBox_, true);
+        watched->event(event);
+        return true;
+    }
+    auto *log = static_cast<QPlainTextEdit *>(Control(ControlId::LogPane));
+    if (watched == log->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        OpenLinkAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::OpenLinkAt(const QPoint &where)
+{
+    const QString href = static_cast<QPlainTextEdit *>(Control(ControlId::LogPane))->anchorAt(where);
+    if (href.isEmpty())
+        return false;
+    return QDesktopServices::openUrl(QUrl(href));
+}
+
+// Enter anywhere else in the form presses SEND TO PICO, the window's default button (a button
+// with the focus takes Enter itself).
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    auto *send = static_cast<QAbstractButton *>(Control(ControlId::ButtonSend));
+    if (IsEnterKey(event) && send->isEnabled()) {
+        send->click();
         return;
-    const QString text = Combo(ControlId::ComboComPort)->currentText();
-    if (text == lastPortChange_)
-        return;
-    lastPortChange_ = text;
-    RaiseControlEvent(ControlId::ComboComPort, true);
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MainWindow::RaiseControlEvent(ControlId id, bool isChange)
@@ -219,8 +330,6 @@ void MainWindow::ClearItems(ControlId id)
     if (!combo)
         return;
     const QSignalBlocker quiet(combo);
-    if (id == ControlId::ComboComPort)
-        lastPortChange_.clear(); // in a new list, every entry may be picked again
     // The typed text of an editable combo box outlives its list (the SSID the user typed stays
     // while a scan refills the list).
     const QString typed = combo->currentText();
@@ -282,9 +391,23 @@ bool MainWindow::IsEnabled(ControlId id) const
     return Control(id)->isEnabled();
 }
 
+// Qt moves the focus off a control that is switched off to the next one in the Tab order, which
+// after Scan is the password field with its text selected: the next key typed would replace it. The
+// window keeps the focus instead, and gives it back when the control is switched on again.
 void MainWindow::SetEnabled(ControlId id, bool enabled)
 {
-    Control(id)->setEnabled(enabled);
+    QWidget *control = Control(id);
+    QWidget *focused = QApplication::focusWidget();
+    if (!enabled && focused && (focused == control || control->isAncestorOf(focused))) {
+        parkedFocus_ = control;
+        setFocus(Qt::OtherFocusReason);
+    }
+    control->setEnabled(enabled);
+    if (enabled && control == parkedFocus_) {
+        parkedFocus_ = nullptr;
+        if (QApplication::focusWidget() == this)
+            control->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool MainWindow::IsChecked(ControlId id) const
@@ -313,6 +436,7 @@ void MainWindow::SetProgress(int value)
 
 void MainWindow::SetFocus(ControlId id)
 {
+    parkedFocus_ = nullptr; // an operation that puts the focus somewhere decides where it goes
     Control(id)->setFocus(Qt::OtherFocusReason);
 }
 
@@ -324,8 +448,21 @@ void MainWindow::AppendLogLine(const QString &line)
     QTextCursor cursor(log->document());
     cursor.movePosition(QTextCursor::End);
     if (logLines_ > 0)
-        cursor.insertBlock();
-    cursor.insertText(line);
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    // A web address is a link: a click opens it in the browser.
+    qsizetype written = 0;
+    for (QRegularExpressionMatchIterator it = WebAddress.globalMatch(line); it.hasNext();) {
+        const QRegularExpressionMatch address = it.next();
+        cursor.insertText(line.mid(written, address.capturedStart() - written), QTextCharFormat());
+        QTextCharFormat link;
+        link.setAnchor(true);
+        link.setAnchorHref(address.captured());
+        link.setFontUnderline(true);
+        link.setForeground(log->palette().brush(QPalette::Link));
+        cursor.insertText(address.captured(), link);
+        written = address.capturedEnd();
+    }
+    cursor.insertText(line.mid(written), QTextCharFormat());
     ++logLines_;
 }
 

@@ -6,6 +6,8 @@
 
 class QCloseEvent;
 class QComboBox;
+class QKeyEvent;
+class QResizeEvent;
 class QScrollArea;
 
 // The tool's one window: the 24 controls, and the window seam over them. Control events are
@@ -42,30 +44,39 @@ public:
     QWidget *Control(ControlId id) const { return controls_[int(id)]; }
     bool HandlerRunning() const { return handlerRunning_; }
     void SetHandlerRunning(bool running) { handlerRunning_ = running; }
-    // Fits the window to its screen's height and moves it to the middle of the screen.
+    // Gives the window its smallest size for its screen (the table's, or as high as a low screen
+    // allows) and moves it to the middle of the screen.
     void PlaceOnScreen();
-    // The part of the window above the progress bar, which scrolls on a low screen.
+    // The part of the window above SEND TO PICO, which scrolls on a screen too low for it.
     QScrollArea *FormArea() const { return formArea_; }
 
 signals:
-    // A click of a button or a change of ComboComPort, raised only while no handler runs.
+    // A click of a button or a pick from the list of ComboComPort (isChange), raised only while no
+    // handler runs. Enter in ComboComPort is a click of Detect.
     void ControlEvent(ControlId id, bool isChange);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QComboBox *Combo(ControlId id) const;
     void ConnectControlEvents();
     void RaiseControlEvent(ControlId id, bool isChange);
-    void RaisePortChange();
     int RoomOnScreen() const;
     void FitToScreen();
+    void LayOut(int width, int height);
+    bool OpenLinkAt(const QPoint &where);
 
     QWidget *controls_[ControlCount + 1] = {};
     QScrollArea *formArea_ = nullptr;
     int logLines_ = 0; // a new document holds one empty block, so count the lines written
     bool handlerRunning_ = false;
     bool closePending_ = false;
-    QString lastPortChange_; // the port name of the last change raised, until the list is rebuilt
+    // The control that had the focus when an operation switched it off; it gets the focus back when
+    // it is switched on again, unless the user has put the focus elsewhere meanwhile.
+    QWidget *parkedFocus_ = nullptr;
+    bool leavingPortBox_ = false; // the port box is handling the loss of the focus
 };

@@ -57,14 +57,30 @@ QWidget *CreateLog(QWidget *parent)
 {
     auto *log = new QPlainTextEdit(parent);
     log->setReadOnly(true);
-    // Board replies keep their own line breaks; long lines scroll sideways instead of wrapping.
-    log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Board replies keep their own line breaks, and a line longer than the pane wraps inside it at a
+    // word boundary (a path or an address longer than the pane anywhere), so every sentence is read
+    // where it stands, never by scrolling sideways.
+    log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    log->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A read-only pane shows no text cursor unless it can be moved by keys; with it, the Tab stop shows
+    // where the focus is, and the arrow keys read through the log.
+    log->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
+                                 Qt::LinksAccessibleByMouse);
     log->setMaximumBlockCount(0);
     // Nothing is ever typed here, and an undo record of every line would grow with the log.
     log->setUndoRedoEnabled(false);
     return log;
+}
+
+QWidget *CreateButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    // Enter presses the button that has the focus, as in a dialog; elsewhere in the form it presses
+    // SEND TO PICO (the window's default button).
+    button->setAutoDefault(true);
+    return button;
 }
 
 QWidget *CreateControl(const ControlRow &row, QWidget *parent)
@@ -78,7 +94,7 @@ QWidget *CreateControl(const ControlRow &row, QWidget *parent)
     case ControlKind::DropDownList:
         return CreateCombo(false, parent);
     case ControlKind::Button:
-        return new QPushButton(text, parent);
+        return CreateButton(text, parent);
     case ControlKind::Field:
         return CreateField(text, false, parent);
     case ControlKind::PasswordField:
@@ -118,6 +134,8 @@ void PrepareControl(const ControlRow &row, QWidget *widget)
     if (row.kind == ControlKind::Check)
         static_cast<QCheckBox *>(widget)->setChecked(row.checked);
     widget->setEnabled(row.enabled);
+    if (row.id == ControlId::ButtonSend)
+        static_cast<QPushButton *>(widget)->setDefault(true);
     if (row.id == ControlId::LabelRules) {
         auto *label = static_cast<QLabel *>(widget);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -140,7 +158,35 @@ WindowFonts CreateWindowFonts()
 
 bool IsFootControl(ControlId id)
 {
-    return id == ControlId::ProgressInstall || id == ControlId::LogPane;
+    return id == ControlId::ButtonSend || id == ControlId::ButtonInstall ||
+           id == ControlId::ProgressInstall || id == ControlId::LogPane;
+}
+
+QRect StretchedGeometry(const ControlRow &row, int extraWidth)
+{
+    QRect place(row.x, row.y, row.width, row.height);
+    switch (row.id) {
+    case ControlId::ButtonDetect:
+    case ControlId::ButtonScan:
+        place.translate(extraWidth, 0);
+        break;
+    case ControlId::ComboComPort:
+    case ControlId::ComboSsid:
+    case ControlId::FieldPassword:
+    case ControlId::FieldServerName:
+    case ControlId::FieldIpAddress:
+    case ControlId::FieldMask:
+    case ControlId::FieldGateway:
+    case ControlId::CheckTcpPorts:
+    case ControlId::LabelRules:
+    case ControlId::ProgressInstall:
+    case ControlId::LogPane:
+        place.setWidth(row.width + extraWidth);
+        break;
+    default:
+        break;
+    }
+    return place;
 }
 
 void CreateControls(QWidget *form, QWidget *foot, const WindowFonts &fonts,
@@ -150,7 +196,7 @@ void CreateControls(QWidget *form, QWidget *foot, const WindowFonts &fonts,
     for (const ControlRow &row : ControlTable) {
         QWidget *widget = CreateControl(row, IsFootControl(row.id) ? foot : form);
         widget->setFont(FontOf(row, fonts));
-        widget->setGeometry(row.x, row.y, row.width, row.height);
+        widget->setGeometry(StretchedGeometry(row, 0));
         controls[int(row.id)] = widget;
         PrepareControl(row, widget);
     }

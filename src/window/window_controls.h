@@ -3,8 +3,10 @@
 #include "seams/window.h"
 
 #include <QFont>
+#include <QRect>
 
 class QWidget;
+struct ControlRow;
 
 // The three fonts of the window: the face is "Segoe UI" where the system has it, else the
 // platform's own UI face, so the texts keep their sizes on every system.
@@ -15,9 +17,14 @@ struct WindowFonts {
 };
 WindowFonts CreateWindowFonts();
 
-// Whether a control belongs to the window's foot (the progress bar and the log pane), which stays
-// in view when the form above it has to scroll.
+// Whether a control belongs to the window's foot (the two action buttons, the progress bar and the
+// log pane), which stays in view when the form above it has to scroll.
 bool IsFootControl(ControlId id);
+
+// Where a control goes in a window `extraWidth` pixels wider than the table's (a form narrowed by its
+// scroll bar gives a negative one): the fields and the log take the room, the side buttons keep
+// their width and move with the right edge, the labels stay. The log pane's height is set apart.
+QRect StretchedGeometry(const ControlRow &row, int extraWidth);
 
 // Creates the 24 controls in id order (which gives the keyboard tab order), at their places and
 // with their texts, fonts and initial states: the foot's controls as children of `foot`, the others

@@ -1,9 +1,11 @@
 #include "foundation/log_pane.h"
+#include "front/board_session.h"
 #include "front/window_form.h"
 #include "window_test_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ControlId)
@@ -37,6 +40,15 @@ QComboBox *PortCombo(const MainWindow &window)
     return static_cast<QComboBox *>(window.Control(ControlId::ComboComPort));
 }
 
+// Takes the place of the browser: records each address opened.
+class UrlOpener : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl &url) { opened.append(url); }
+};
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -59,6 +71,13 @@ private slots:
     void logLinesReachThePane();
     void showMessage_data();
     void showMessage();
+    void longLineReadableWithoutHorizontalScrolling();
+    void largerWindowGivesItsRoomToTheLogAndTheFields();
+    void boardAddressInTheLogOpensTheBrowser();
+    void everyTabStopShowsTheFocus();
+    void refusedFieldGetsTheFocus_data();
+    void refusedFieldGetsTheFocus();
+    void scrollBarHandleStandsOutFromItsTrack();
 };
 
 void MainWindowTest::control_data()
@@ -165,9 +184,9 @@ void MainWindowTest::windowFrame()
     QCOMPARE(f.window.windowTitle(), "Pico W Wi-Fi Setup");
     QCOMPARE(f.window.size(), QSize(480, 780));
     QCOMPARE(f.window.minimumSize(), QSize(480, 780));
-    QCOMPARE(f.window.maximumSize(), QSize(480, 780));
+    QCOMPARE(f.window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)); // a user may enlarge it
     QVERIFY(f.window.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!f.window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(f.window.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     const QPoint screenCentre = f.window.screen()->availableGeometry().center();
     QVERIFY((f.window.geometry().center() - screenCentre).manhattanLength() <= 6); // give or take the frame
 }
@@ -213,10 +232,9 @@ void MainWindowTest::controlBehaviour()
     QCOMPARE(f.window.Progress(), 1000); // a value past the end is a full bar, not ignored
     auto *log = static_cast<QPlainTextEdit *>(f.window.Control(ControlId::LogPane));
     QVERIFY(log->isReadOnly());
-    QCOMPARE(log->lineWrapMode(), QPlainTextEdit::NoWrap);
     QCOMPARE(log->maximumBlockCount(), 0);
     QVERIFY(log->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
-    QVERIFY(log->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+    QVERIFY(static_cast<QPushButton *>(f.window.Control(ControlId::ButtonSend))->isDefault());
 }
 
 void MainWindowTest::countryList()
@@ -334,15 +352,20 @@ void MainWindowTest::portBoxEvents_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("finish");   // "enter", "focus-out", "down" (pick the next entry), "none"
-    QTest::addColumn<QStringList>("seen"); // the box's text at each change event
+    QTest::addColumn<QStringList>("seen"); // each event: "pick" or "detect", and the box's text then
     QTest::newRow("keystrokes alone raise nothing") << "COM10"
                                                     << "none" << QStringList{};
-    QTest::newRow("Enter acts once on the whole typed name") << "COM10"
-                                                             << "enter" << QStringList{"COM10"};
-    QTest::newRow("leaving the box acts on the typed name") << "COM10"
-                                                            << "focus-out" << QStringList{"COM10"};
+    QTest::newRow("Enter searches the whole typed name once, as Detect")
+        << "COM10"
+        << "enter" << QStringList{"detect COM10"};
+    QTest::newRow("Enter on a name no item has still searches it")
+        << "/dev/ttyACM0"
+        << "enter" << QStringList{"detect /dev/ttyACM0"};
+    QTest::newRow("leaving the box starts nothing, so the click that left it counts")
+        << "COM10"
+        << "focus-out" << QStringList{};
     QTest::newRow("a pick from the list acts at once") << ""
-                                                       << "down" << QStringList{"COM10"};
+                                                       << "down" << QStringList{"pick COM10"};
 }
 
 void MainWindowTest::portBoxEvents()
@@ -360,7 +383,11 @@ void MainWindowTest::portBoxEvents()
     QStringList events;
     QObject::connect(&f.window, &MainWindow::ControlEvent, [&](ControlId id, bool isChange) {
         if (id == ControlId::ComboComPort && isChange)
-            events.append(f.window.Text(ControlId::ComboComPort));
+            events.append("pick " + f.window.Text(ControlId::ComboComPort));
+        else if (id == ControlId::ButtonDetect)
+            events.append("detect " + f.window.Text(ControlId::ComboComPort));
+        else
+            events.append("other");
     });
     QComboBox *combo = PortCombo(f.window);
     combo->setFocus();
@@ -465,6 +492,200 @@ void MainWindowTest::showMessage()
     QCOMPARE(seenIcon, boxIcon);
     QCOMPARE(seenButtons, buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
                                                            : QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+// The pane was 440 pixels wide and did not wrap: sentences ended at its edge, and a long error
+// message took some 50 clicks on the horizontal arrow to read.
+void MainWindowTest::longLineReadableWithoutHorizontalScrolling()
+{
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QString sentence =
+        "The Pico stored the settings but could not join \"GardenNet-2024\": the network "
+        "refused the password. Check the password and send again.";
+    const QString path = "/dev/serial/by-id/usb-Raspberry_Pi_Pico_W_E6614C311B2C3D4E-if00-and-some-more";
+    LogLine(f.ctx.tool, sentence);
+    LogLine(f.ctx.tool, path); // one word wider than the pane
+    auto *log = static_cast<QPlainTextEdit *>(f.window.Control(ControlId::LogPane));
+    QCoreApplication::processEvents();
+    QCOMPARE(log->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(!log->horizontalScrollBar()->isVisible());
+    const int room = log->viewport()->width();
+    for (QTextBlock block = log->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        QVERIFY2(layout->lineCount() > 1, qPrintable(block.text())); // both are wider than the pane
+        for (int i = 0; i < layout->lineCount(); ++i)
+            QVERIFY2(layout->lineAt(i).naturalTextWidth() <= room, qPrintable(block.text()));
+    }
+    // The sentence breaks between words, never inside one.
+    const QTextLayout *first = log->document()->begin().layout();
+    const QTextLine line = first->lineAt(0);
+    const QString firstLine = sentence.mid(line.textStart(), line.textLength());
+    QVERIFY2(firstLine.endsWith(' '), qPrintable(firstLine));
+    QCOMPARE(LogLines(f.window), (QStringList{sentence, path}));
+}
+
+// Every control and the log stayed 480 pixels wide at the left of a larger window.
+void MainWindowTest::largerWindowGivesItsRoomToTheLogAndTheFields()
+{
+    WindowFixture f;
+    if (f.window.screen()->availableGeometry().height() < 900)
+        QSKIP("a screen lower than the window: its smallest size is cut to the screen");
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.window.resize(800, 1000);
+    QTRY_COMPARE(f.window.size(), QSize(800, 1000));
+    auto at = [&](ControlId id) {
+        QWidget *w = f.window.Control(id);
+        return QRect(w->mapTo(&f.window, QPoint(0, 0)), w->size());
+    };
+    QCOMPARE(at(ControlId::LogPane), QRect(20, 532, 760, 448));
+    QCOMPARE(at(ControlId::ProgressInstall), QRect(20, 506, 760, 16));
+    QCOMPARE(at(ControlId::FieldPassword), QRect(140, 92, 640, 26));
+    QCOMPARE(at(ControlId::ComboComPort), QRect(140, 18, 530, 26));
+    QCOMPARE(at(ControlId::ButtonDetect), QRect(680, 17, 100, 28)); // keeps its width, at the right edge
+    QCOMPARE(at(ControlId::LabelPassword), QRect(20, 95, 110, 22));
+    QCOMPARE(at(ControlId::ButtonSend), QRect(140, 414, 210, 38));
+    // Back to the smallest size: every control where the table puts it.
+    f.window.resize(f.window.minimumSize());
+    QTRY_COMPARE(f.window.size(), QSize(480, 780));
+    QCOMPARE(at(ControlId::LogPane), QRect(20, 532, 440, 228));
+    QCOMPARE(at(ControlId::ButtonDetect), QRect(360, 17, 100, 28));
+}
+
+// The board's address was plain text: it had to be typed into a browser by hand.
+void MainWindowTest::boardAddressInTheLogOpensTheBrowser()
+{
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QString line = "The Pico joined \"HomeNet\" and has the address 192.168.1.50. Open "
+                         "http://192.168.1.50 in a browser.";
+    LogLine(f.ctx.tool, line);
+    QCOMPARE(LogLines(f.window), QStringList{line}); // the text itself is unchanged
+
+    UrlOpener opener;
+    QDesktopServices::setUrlHandler("http", &opener, "Open");
+    auto *log = static_cast<QPlainTextEdit *>(f.window.Control(ControlId::LogPane));
+    QTextCursor cursor(log->document());
+    cursor.setPosition(int(line.indexOf("http://")) + 3);
+    const QPoint onLink = log->cursorRect(cursor).center();
+    cursor.setPosition(int(line.indexOf("browser")) + 2);
+    const QPoint offLink = log->cursorRect(cursor).center();
+    QTest::mouseClick(log->viewport(), Qt::LeftButton, Qt::NoModifier, offLink);
+    QVERIFY(opener.opened.isEmpty());
+    QTest::mouseClick(log->viewport(), Qt::LeftButton, Qt::NoModifier, onLink);
+    QDesktopServices::unsetUrlHandler("http");
+    QCOMPARE(opener.opened, QList<QUrl>{QUrl("http://192.168.1.50")}); // without the full stop after it
+}
+
+// Two Tab stops after SEND TO PICO showed no focus: the form's scroll area and the read-only log.
+void MainWindowTest::everyTabStopShowsTheFocus()
+{
+    WindowFixture f;
+    f.window.show();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QWidget *send = f.window.Control(ControlId::ButtonSend);
+    send->setFocus();
+    QList<QWidget *> stops;
+    for (int i = 0; i < ControlCount; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (now == send)
+            break;
+        stops.append(now);
+    }
+    QVERIFY(!stops.isEmpty());
+    for (QWidget *stop : stops) {
+        bool isControl = false;
+        for (int id = 1; id <= ControlCount; ++id)
+            isControl = isControl || f.window.Control(ControlId(id)) == stop ||
+                        f.window.Control(ControlId(id))->isAncestorOf(stop);
+        QVERIFY2(isControl, stop->metaObject()->className());
+    }
+    // The log is a Tab stop; its text cursor shows the focus there.
+    auto *log = static_cast<QPlainTextEdit *>(f.window.Control(ControlId::LogPane));
+    QVERIFY(stops.contains(log));
+    QVERIFY(log->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+}
+
+void MainWindowTest::refusedFieldGetsTheFocus_data()
+{
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("ipAddress");
+    QTest::addColumn<QString>("serverName");
+    QTest::addColumn<ControlId>("focused");
+    QTest::newRow("no SSID") << ""
+                             << "garden-2024"
+                             << ""
+                             << "" << ControlId::ComboSsid;
+    QTest::newRow("a password too short") << "HomeNet"
+                                          << "short"
+                                          << ""
+                                          << "" << ControlId::FieldPassword;
+    QTest::newRow("an address without its server name") << "HomeNet"
+                                                        << "garden-2024"
+                                                        << "192.168.1.20"
+                                                        << "" << ControlId::FieldIpAddress;
+    QTest::newRow("a server name too long") << "HomeNet"
+                                            << "garden-2024"
+                                            << "" << QString(28, 'P') << ControlId::FieldServerName;
+}
+
+// A refused field was not marked: the message box named it, and the user had to find it.
+void MainWindowTest::refusedFieldGetsTheFocus()
+{
+    QFETCH(QString, ssid);
+    QFETCH(QString, password);
+    QFETCH(QString, ipAddress);
+    QFETCH(QString, serverName);
+    QFETCH(ControlId, focused);
+    WindowFixture f;
+    f.window.show();
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.window.SetText(ControlId::ComboComPort, "COM3");
+    f.window.SetText(ControlId::ComboSsid, ssid);
+    f.window.SetText(ControlId::FieldPassword, password);
+    f.window.SetText(ControlId::FieldIpAddress, ipAddress);
+    f.window.SetText(ControlId::FieldServerName, serverName);
+    f.window.Control(ControlId::ButtonSend)->setFocus();
+    QString refusal;
+    AnswerNextMessageBox([&](QMessageBox &box) {
+        refusal = box.text();
+        return QMessageBox::Ok;
+    });
+    QCOMPARE(SendFormSettings(f.ctx), Outcome::Refused);
+    QVERIFY(!refusal.isEmpty());
+    // The window's focus child: the one that has the focus whenever the window is active.
+    QWidget *control = f.window.Control(focused);
+    QWidget *now = f.window.focusWidget();
+    QVERIFY2(now == control || control->isAncestorOf(now), qPrintable(refusal));
+}
+
+// The form's scroll thumb was nearly the colour of its track.
+void MainWindowTest::scrollBarHandleStandsOutFromItsTrack()
+{
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    for (int i = 0; i < 200; ++i)
+        LogLine(f.ctx.tool, QString("line %1").arg(i));
+    QScrollBar *bar =
+        static_cast<QPlainTextEdit *>(f.window.Control(ControlId::LogPane))->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const QImage image = bar->grab().toImage();
+    int darkest = 255, lightest = 0;
+    const int x = image.width() / 2;
+    for (int y = 0; y < image.height(); ++y) {
+        const int grey = qGray(image.pixel(x, y));
+        darkest = qMin(darkest, grey);
+        lightest = qMax(lightest, grey);
+    }
+    QVERIFY2(lightest - darkest >= 100, qPrintable(QString("%1 to %2").arg(darkest).arg(lightest)));
 }
 
 QTEST_MAIN(MainWindowTest)

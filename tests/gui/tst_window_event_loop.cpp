@@ -174,10 +174,10 @@ void WindowEventLoopTest::idleEventsRunTheirHandler()
     Click(f.window, ControlId::ButtonDetect);
     QLineEdit *portEdit = static_cast<QComboBox *>(f.window.Control(ControlId::ComboComPort))->lineEdit();
     QTest::keyClicks(portEdit, "C");
-    QTest::keyClick(portEdit, Qt::Key_Return); // a typed name counts at Enter
+    QTest::keyClick(portEdit, Qt::Key_Return); // Enter in the port box searches the typed name: Detect
     QCOMPARE(handled, (QList<QPair<ControlId, bool>>{{ControlId::ButtonScan, false},
                                                      {ControlId::ButtonDetect, false},
-                                                     {ControlId::ComboComPort, true}}));
+                                                     {ControlId::ButtonDetect, false}}));
 }
 
 void WindowEventLoopTest::closeWhileIdleEndsAndShutsDown()

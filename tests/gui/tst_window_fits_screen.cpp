@@ -40,6 +40,7 @@ private slots:
     void footStaysOnScreen();
     void everyControlReachable();
     void largeScreenChangesNothing();
+    void actionButtonsInSightWithoutScrolling();
 };
 
 // No window fits a screen smaller than the log pane and a strip of the form; Wine's minimal platform
@@ -108,6 +109,34 @@ void WindowFitsScreenTest::largeScreenChangesNothing()
     QCOMPARE(f.window.size(), QSize(480, 780));
     QVERIFY(!f.window.FormArea()->verticalScrollBar()->isVisible());
     QCOMPARE(f.window.Control(ControlId::LogPane)->geometry(), QRect(20, 532, 440, 228));
+}
+
+// At 1366 x 768 INSTALL TIMER started below the fold while the log said it was available; at a 1.5
+// scale both action buttons needed scrolling. They and the progress bar are outside whatever scrolls,
+// whole and inside the screen, with the form at its top.
+void WindowFitsScreenTest::actionButtonsInSightWithoutScrolling()
+{
+    WindowFixture f;
+    f.window.PlaceOnScreen();
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.window.FormArea()->verticalScrollBar()->setValue(0);
+    const QRect screenRoom = f.window.screen()->availableGeometry();
+    for (ControlId id : {ControlId::ButtonSend, ControlId::ButtonInstall, ControlId::ProgressInstall}) {
+        QWidget *control = f.window.Control(id);
+        QVERIFY(!f.window.FormArea()->isAncestorOf(control));
+        const QRect rect = VisibleRect(f.window, control);
+        QCOMPARE(rect.size(), control->size());
+        QVERIFY(f.window.rect().contains(rect));
+        const QRect onScreen(control->mapToGlobal(QPoint(0, 0)), control->size());
+        QVERIFY2(screenRoom.contains(onScreen), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                               .arg(onScreen.x())
+                                                               .arg(onScreen.y())
+                                                               .arg(onScreen.width())
+                                                               .arg(onScreen.height())));
+    }
+    // The log keeps a few lines' height below them.
+    QVERIFY(f.window.Control(ControlId::LogPane)->height() >= 120);
 }
 
 QTEST_MAIN(WindowFitsScreenTest)

@@ -392,11 +392,12 @@ void BoardDiscoveryTest::searchWhereNothingAnswers()
     f.ctx.state.lastProbedPort = "COM5"; // from an earlier search
     f.ctx.state.wifiConfigured = true;
     SearchPortsAndScan(f.ctx);
-    QCOMPARE(f.window.Log(),
-             (QStringList{"Looking for a Pico on COM3 ...",
-                          "No Pico answered on any listed port. Plug it in and press Detect, or "
-                          "type the settings."}));
-    QCOMPARE(f.ctx.state.lastProbedPort, QString("COM5"));
+    QCOMPARE(
+        f.window.Log(),
+        (QStringList{"Looking for a Pico on COM3 ...",
+                     "No Pico answered on any listed port. Plug it in and press Detect (or type its port "
+                     "name into the COM port box and press Enter), or type the settings."}));
+    QCOMPARE(f.ctx.state.lastProbedPort, QString()); // what was known of COM5 is forgotten
     QVERIFY(!f.ctx.state.wifiConfigured);
     QCOMPARE(f.window.SelectedIndex(ControlId::ComboComPort), 0);
     QVERIFY(BusyControlsEnabled(f.window));
@@ -483,7 +484,8 @@ void BoardDiscoveryTest::portChangeIgnoresTheSameOrNoEntry()
     ToolFixture f;
     SimulatedBoard &board = f.boards.Add("COM3", Preset::New);
     ListComPorts(f.ctx);
-    f.ctx.state.lastProbedPort = "COM3";
+    f.ctx.state.lastProbedPort = "COM3"; // identified there
+    f.ctx.state.boardKind = BoardKind::New;
     HandlePortChange(f.ctx);                            // entry 0 again
     f.window.SetText(ControlId::ComboComPort, "COM33"); // typed, matches no entry
     HandlePortChange(f.ctx);
@@ -509,10 +511,11 @@ void BoardDiscoveryTest::portChangeToASilentPort()
     QVERIFY(!f.ctx.state.wifiConfigured);
     QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
     QCOMPARE(f.window.Text(ControlId::ComboSsid), QString("Typed"));
-    // Picking it again does nothing until another entry has been picked.
-    const qint64 before = f.clock.Now();
+    // Picking it again tries again: the board may have been plugged in since.
+    f.boards["COM4"].knobs.silent = false;
     HandlePortChange(f.ctx);
-    QCOMPARE(f.clock.Now(), before);
+    QCOMPARE(f.window.Log().at(0), QString("Reading the settings stored on COM4 ..."));
+    QCOMPARE(f.ctx.state.lastProbedPort, QString("COM4"));
 }
 
 void BoardDiscoveryTest::portChangeMatchesLetterCaseAsDevicesDo_data()

@@ -170,6 +170,8 @@ struct InstallRun {
         // As identification finds the board in the port now: new, with or without Wi-Fi settings.
         f.ctx.state.wifiConfigured = f.boards.Find(Port)->options.wifi.has_value() ? 1 : 0;
         f.ctx.state.boardKind = BoardKind::New;
+        f.ctx.state.lastProbedPort = Port;
+        f.ctx.state.probedUsbSerial = f.portNames.UsbSerialNumber(Port);
         f.window.AnswerNextMessage(MessageAnswer::Yes);
         f.window.ResetPumpGap();
         InstallFromWindow(f.ctx);

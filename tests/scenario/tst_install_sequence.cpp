@@ -1,5 +1,6 @@
 #include "foundation/tool_context.h"
 #include "front/board_session.h"
+#include "front/window_form.h"
 #include "install/install_pack.h"
 #include "install/install_sequence.h"
 #include "link/board_console.h"
@@ -69,6 +70,9 @@ struct Bench : ToolFixture {
     }
     Outcome Install(MessageAnswer answer = MessageAnswer::Yes)
     {
+        // As identification left it: the board on the port in the box now.
+        ctx.state.lastProbedPort = SelectedPortName(ctx);
+        ctx.state.probedUsbSerial = portNames.UsbSerialNumber(ctx.state.lastProbedPort);
         window.AnswerNextMessage(answer);
         return InstallFromWindow(ctx);
     }
@@ -147,6 +151,7 @@ private slots:
     void nothingReachesTheBoardThatTookTheOldName();
     void preconditionsRefuse_data();
     void preconditionsRefuse();
+    void unidentifiedBoardIsRefusedByTheInstall();
     void noAtTheConfirmationChangesNothing();
     void unrecognisedBoardCanBeInstalled();
     void stopReasons_data();
@@ -240,8 +245,9 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     QCOMPARE(b.board.files.count("boot_Ver1.bas"), size_t(0)); // the boot loader is no file on the board
     QVERIFY(b.board.TimerRunning());
 
-    QCOMPARE(b.ctx.state.boardKind, BoardKind::HasFiles);
-    QVERIFY(!b.window.IsEnabled(ControlId::ButtonInstall)); // until the board is identified again
+    // Installed: INSTALL TIMER puts it on again, after identifying the board and a question.
+    QCOMPARE(b.ctx.state.boardKind, BoardKind::Installed);
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
     QVERIFY(b.window.IsEnabled(ControlId::ButtonDetect));
     QVERIFY(b.window.IsEnabled(ControlId::ComboComPort));
     QCOMPARE(b.window.Progress(), 1000);
@@ -356,10 +362,6 @@ void InstallSequenceTest::preconditionsRefuse_data()
         << "COM3" << true << BoardKind::HasFiles << true << MessageIcon::Warning
         << "This Pico already has files on it, so the install pack cannot be used "
            "on it. The install is only for a new, empty Pico.";
-    QTest::newRow("a board never identified (a typed port): nothing is erased unseen")
-        << "COM3" << true << BoardKind::None << false << MessageIcon::Warning
-        << "The Pico on COM3 has not been identified, so what it holds is not known and nothing is installed "
-           "on it. Press Detect to see what it holds.";
     QTest::newRow("a damaged pack") << "COM3" << true << BoardKind::New << true << MessageIcon::Error
                                     << damaged;
 }
@@ -392,6 +394,24 @@ void InstallSequenceTest::preconditionsRefuse()
     QCOMPARE(b.ctx.state.boardKind, kind);
 }
 
+// The window identifies a board before it installs on it; the install itself still refuses one that
+// nobody identified, so what it holds is never erased unseen.
+void InstallSequenceTest::unidentifiedBoardIsRefusedByTheInstall()
+{
+    Bench b;
+    InstallRequest request;
+    request.port = "COM3";
+    request.boardKind = BoardKind::None;
+    request.wifiConfigured = true;
+    QCOMPARE(InstallTimer(b.ctx.console, request).outcome, Outcome::Refused);
+    QCOMPARE(b.window.Messages().size(), 1);
+    QCOMPARE(b.window.Messages().first().text,
+             QString("The Pico on COM3 has not been identified, so what it holds is not known and nothing is "
+                     "installed on it. Press Detect to see what it holds."));
+    QVERIFY(b.board.Written().isEmpty());
+    QVERIFY(b.boards.OpenAttempts().isEmpty());
+}
+
 void InstallSequenceTest::noAtTheConfirmationChangesNothing()
 {
     Bench b;
@@ -401,8 +421,7 @@ void InstallSequenceTest::noAtTheConfirmationChangesNothing()
     QCOMPARE(b.window.Messages().size(), 1);
     QCOMPARE(b.window.Messages().first().title, QString("Install the timer"));
     QCOMPARE(b.window.Log(), QStringList{"earlier line"});
-    QCOMPARE(b.window.Progress(), 420);
-    QCOMPARE(b.window.ProgressHistory(), QList<int>{420});
+    QCOMPARE(b.window.ProgressHistory(), (QList<int>{420, 0})); // each operation starts with an empty bar
     QVERIFY(b.board.Written().isEmpty());
     QVERIFY(b.boards.OpenAttempts().isEmpty());
     QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
@@ -772,10 +791,9 @@ void InstallSequenceTest::startUpLineDecides()
     // The wait ends with the line: 6.5 s before the port is opened again, then up to 40 s for it.
     QVERIFY(restartAt >= 0);
     QVERIFY2(b.clock.Now() - restartAt < 20000, qPrintable(QString::number(b.clock.Now() - restartAt)));
-    // The timer runs either way, so the board holds files of its own now.
+    // The timer runs either way: it is installed.
     QVERIFY(b.board.TimerRunning());
-    QCOMPARE(b.ctx.state.boardKind, BoardKind::HasFiles);
-    QVERIFY(!b.window.IsEnabled(ControlId::ButtonInstall));
+    QCOMPARE(b.ctx.state.boardKind, BoardKind::Installed);
     QCOMPARE(b.window.Progress(), 1000);
 }
 
@@ -845,8 +863,7 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
     QVERIFY(b.board.TimerRunning());
     QCOMPARE(qint64(b.board.files["upload.html"].size()), 19072);
     QCOMPARE(qint64(b.board.files["timer.bas"].size()), 131456);
-    QCOMPARE(b.ctx.state.boardKind, BoardKind::HasFiles); // a DONE install switches INSTALL TIMER off
-    QVERIFY(!b.window.IsEnabled(ControlId::ButtonInstall));
+    QCOMPARE(b.ctx.state.boardKind, BoardKind::Installed);
 }
 
 // Only the pack's own files make a board an unfinished install: one file of the user's beside them

@@ -332,25 +332,25 @@ void SettingsSenderTest::failures_data()
     QTest::newRow("ANSI and window-title sequences before every prompt never reach the log")
         << EscapeSequences << joined + confirmed + QStringList{DoneLine, JoinedLine, InstallLine} << asked
         << qint64(joinedBy) << qint64(1);
-    QTest::newRow("settings read earlier keep INSTALL TIMER available after a failure")
-        << ConfiguredBoardFails << QStringList{"Sending to COM3 ...", NoPortLine, InstallLine}
-        << QStringList{} << qint64(15500) << qint64(1);
+    QTest::newRow("settings read earlier keep INSTALL TIMER available after a failure, unannounced")
+        << ConfiguredBoardFails << QStringList{"Sending to COM3 ...", NoPortLine} << QStringList{}
+        << qint64(15500) << qint64(1);
     QTest::newRow("a board with files gets no INSTALL TIMER line")
         << BoardWithFiles << joined + confirmed + QStringList{DoneLine, JoinedLine} << asked
         << qint64(joinedBy) << qint64(1);
     // The firmware joins before its prompt: by then the link status is final, asked once.
-    QTest::newRow("a wrong password: stored, refused, said without a 20 s wait and without Done")
-        << NotJoined << refused + confirmed + QStringList{NotJoinedLine, InstallLine} << asked
-        << qint64(joinedBy + 3000) << qint64(1);
+    QTest::newRow("a wrong password: stored, refused, said without a 20 s wait, no Done, no install")
+        << NotJoined << refused + confirmed + QStringList{NotJoinedLine} << asked << qint64(joinedBy + 3000)
+        << qint64(0);
     QTest::newRow("the join blocks the prompt for 12 s: waited for, then joined")
         << JoinsLater << joined + confirmed + QStringList{DoneLine, JoinedLine, InstallLine} << asked
         << qint64(joinedBy + 11000) << qint64(1);
-    QTest::newRow("a network out of range: the 30 s join waited for, then not found")
-        << OutOfRange << refused + confirmed + QStringList{NotFoundLine, InstallLine} << asked
-        << qint64(joinedBy + 31000) << qint64(1);
-    QTest::newRow("no DHCP server: joined without an address, said so")
-        << NoDhcp << refused + confirmed + QStringList{NoAddressLine, InstallLine} << asked
-        << qint64(joinedBy + 31000) << qint64(1);
+    QTest::newRow("a network out of range: the 30 s join waited for, then not found, no install")
+        << OutOfRange << refused + confirmed + QStringList{NotFoundLine} << asked << qint64(joinedBy + 31000)
+        << qint64(0);
+    QTest::newRow("no DHCP server: joined without an address, said so, no install")
+        << NoDhcp << refused + confirmed + QStringList{NoAddressLine} << asked << qint64(joinedBy + 31000)
+        << qint64(0);
     QTest::newRow("older firmware without the link status: its Connected line tells")
         << OlderFirmware << joined + confirmed + QStringList{DoneLine, JoinedLine, InstallLine} << asked
         << qint64(joinedBy) << qint64(1);
@@ -386,6 +386,8 @@ void SettingsSenderTest::failures()
         break;
     case ConfiguredBoardFails:
         b.boards.Remove("COM3");
+        b.ctx.state.lastProbedPort = "COM3"; // identified there, with settings
+        b.ctx.state.boardKind = BoardKind::New;
         b.ctx.state.wifiConfigured = 1;
         break;
     case NoPrompt:
@@ -418,6 +420,7 @@ void SettingsSenderTest::failures()
         };
         break;
     case BoardWithFiles:
+        b.ctx.state.lastProbedPort = "COM3"; // identified there
         b.ctx.state.boardKind = BoardKind::HasFiles;
         break;
     case WifiRefused:
@@ -471,7 +474,8 @@ void SettingsSenderTest::failures()
     QCOMPARE(b.ctx.state.wifiConfigured, configured);
     CheckPasswordNeverLogged(b);
     QVERIFY(b.window.IsEnabled(ControlId::ButtonSend));
-    QCOMPARE(b.window.IsEnabled(ControlId::ButtonInstall), log.last() == InstallLine);
+    QCOMPARE(b.window.IsEnabled(ControlId::ButtonInstall),
+             configured == 1 && b.ctx.state.boardKind != BoardKind::HasFiles);
 }
 
 // The form sent is every field and GB (or SSID and password alone); the board keeps the settings it
@@ -673,8 +677,10 @@ void SettingsSenderTest::staticAddressIsNoJoin()
     const Outcome outcome = SendFormSettings(b.ctx);
 
     const QStringList log = b.window.Log();
-    QCOMPARE(log.at(log.size() - 2), ending);
-    QCOMPARE(outcome, ending.startsWith("The Pico joined") ? Outcome::Done : Outcome::Failed);
+    const bool joined = ending.startsWith("The Pico joined");
+    QCOMPARE(log.at(log.size() - (joined ? 2 : 1)), ending);
+    QCOMPARE(log.last() == InstallLine, joined); // the install only for a board on the network
+    QCOMPARE(outcome, joined ? Outcome::Done : Outcome::Failed);
     QCOMPARE(log.filter("has the address").size(), ending.startsWith("The Pico joined") ? 1 : 0);
     QCOMPARE(b.board.IpAddressText(), QString("192.168.1.20")); // what the board shows either way
 }
