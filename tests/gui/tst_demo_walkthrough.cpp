@@ -100,7 +100,8 @@ void DemoWalkthroughTest::detectSendAndInstall()
     QVERIFY2(log().endsWith("DONE. The timer is running. Open the address shown above in a web browser."),
              qPrintable(log().right(600)));
     QCOMPARE(progress->value(), 1000);
-    QVERIFY(!window.Control(ControlId::ButtonInstall)->isEnabled());
+    // The timer is installed: INSTALL TIMER would put it on again, after a question.
+    QVERIFY(window.Control(ControlId::ButtonInstall)->isEnabled());
     QVERIFY(boards->Find(DemoBoards::NewBoard)->TimerRunning());
     QVERIFY(!ctx.console.IsOpen());
     Save(window, "demo-done.png");

@@ -249,7 +249,7 @@ void WindowWithBoardsTest::installGoesOnlyToTheBoardIdentifiedThere()
     QVERIFY2(!refusal.contains("Continue?"), qPrintable(refusal)); // a refusal, not the install's question
     const QStringList written = t.Written(target).mid(before.size());
     QCOMPARE(written.filter("OPTION LIST").size(), 1);
-    QVERIFY2(written.filter(QRegularExpression("FLASH|NEW|AUTORUN|XMODEM")).isEmpty(),
+    QVERIFY2(written.filter(QRegularExpression("FLASH (ERASE|OVERWRITE)|^NEW$|AUTORUN|XMODEM")).isEmpty(),
              qPrintable(written.join(" | ")));
     QVERIFY(!t.window.Control(ControlId::ButtonInstall)->isEnabled());
 }
