@@ -4,6 +4,7 @@
 #include "foundation/text_rules.h"
 #include "wifi/settings_validation.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <cstdint>
@@ -37,12 +38,18 @@ const QSet<QString> &Messages()
     return messages;
 }
 
-// The one message with a part of its own: the field and the character it cannot take.
+// The messages with a part of their own: the field and the character it cannot take; for the
+// password, only the rule and the place, never the character.
 bool IsCharacterMessage(const QString &message)
 {
-    const bool field = message.startsWith("The SSID contains ") ||
-                       message.startsWith("The password contains ") ||
-                       message.startsWith("The server name contains ");
+    static const QRegularExpression passwordRule(
+        R"re(^The password's [1-9][0-9]*(st|nd|rd|th) character is ((a control character|not plain ASCII): )re"
+        R"re(the Pico's console cannot take it\. Use only plain letters, digits and punctuation \(ASCII\)\.|)re"
+        R"re(a double quote, which cannot be used in it \(the password is sent between double quotes\)\.)$)re");
+    if (passwordRule.match(message).hasMatch())
+        return true;
+    const bool field =
+        message.startsWith("The SSID contains ") || message.startsWith("The server name contains ");
     return field && message.endsWith(", which the Pico's console cannot take. Use only plain letters, digits "
                                      "and punctuation (ASCII).");
 }
