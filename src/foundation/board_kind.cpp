@@ -10,15 +10,28 @@ QList<int> UsersSlots(const BoardHoldings &holdings)
     return slotList;
 }
 
-QString NumbersText(const QList<int> &numbers)
+namespace {
+
+// "a", "a and b", "a, b and c".
+QString JoinedAsList(const QStringList &parts)
 {
     QString text;
-    for (qsizetype i = 0; i < numbers.size(); ++i) {
+    for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i > 0)
-            text += i + 1 == numbers.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
-        text += QString::number(numbers.at(i));
+            text += i + 1 == parts.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        text += parts.at(i);
     }
     return text;
+}
+
+} // namespace
+
+QString NumbersText(const QList<int> &numbers)
+{
+    QStringList parts;
+    for (const int number : numbers)
+        parts.append(QString::number(number));
+    return JoinedAsList(parts);
 }
 
 QString UsersHoldingsText(const BoardHoldings &holdings)
@@ -35,11 +48,5 @@ QString UsersHoldingsText(const BoardHoldings &holdings)
                      NumbersText(slotList));
     if (!holdings.otherFiles.isEmpty())
         parts.append(QStringLiteral("files of its own"));
-    QString text;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == parts.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
-        text += parts.at(i);
-    }
-    return text;
+    return JoinedAsList(parts);
 }

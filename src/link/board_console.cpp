@@ -250,6 +250,16 @@ void BoardConsole::LogProgramStopped(const QString &portName)
                                   "restart it."));
 }
 
+bool BoardConsole::ReachPrompt(const QString &portName)
+{
+    if (CheckPrompt())
+        return true;
+    if (StopAsked() || !BreakIn())
+        return false;
+    LogProgramStopped(portName);
+    return true;
+}
+
 QString BoardConsole::SendCommand(const QString &command)
 {
     WriteText(LoneCr);

@@ -109,6 +109,8 @@ public:
     // Logs that the board on this port was running a program, which BreakIn stopped: the words every
     // operation that breaks in uses.
     void LogProgramStopped(const QString &portName);
+    // CheckPrompt, then, unless a stop was asked for, BreakIn, saying so when it stopped a program.
+    bool ReachPrompt(const QString &portName);
     // A lone CR first (its echo dropped), then the command, collected for CommandCollectMs. Masked.
     QString SendCommand(const QString &command);
     // Collected until the prompt comes back after the echo, or UntilPromptLimitMs.

@@ -112,12 +112,7 @@ ScanResult ScanNetworks(BoardConsole &console, const QString &comPort, bool appe
         return result;
     }
     // A running program is stopped, as identification stops it, and the user told so.
-    bool prompted = console.CheckPrompt();
-    if (!prompted && !console.StopAsked()) {
-        prompted = console.BreakIn();
-        if (prompted)
-            console.LogProgramStopped(comPort);
-    }
+    const bool prompted = console.ReachPrompt(comPort);
     if (console.StopAsked()) {
         console.Close();
         result.outcome = Outcome::Stopped;

@@ -314,12 +314,7 @@ bool OpenAtPrompt(BoardConsole &console, const QString &comPort)
             console.ReportOpenFailure(comPort);
         return false;
     }
-    bool prompted = console.CheckPrompt();
-    if (!prompted && !console.StopAsked()) {
-        prompted = console.BreakIn();
-        if (prompted)
-            console.LogProgramStopped(comPort);
-    }
+    const bool prompted = console.ReachPrompt(comPort);
     if (console.StopAsked() || !prompted) {
         console.Close();
         if (!console.StopAsked())
