@@ -192,29 +192,69 @@ void BoardConsole::SendLine(const QString &command)
     WriteText(command + QLatin1Char(BoardCommand::CarriageReturn));
 }
 
-QString BoardConsole::Collect(qint64 milliseconds)
+BoardConsole::Collected BoardConsole::CollectUntil(const Ending &ending, qint64 quietMs, qint64 ceilingMs,
+                                                   qint64 silenceMs)
 {
-    // Always the full time: the console gives no end marker that every command shares.
-    const qint64 end = tool_.clock.Now() + milliseconds;
-    QString reply;
+    const Clock &clock = tool_.clock;
+    const qint64 start = clock.Now();
+    qint64 lastByteAt = start;
+    bool answered = false; // the ending held for the text as it stands
+    Collected result;
     char buffer[ReceiveBufferSize];
-    while (tool_.clock.Now() < end) {
+    for (;;) {
         Pump();
-        if (StopNow())
-            break;
-        const qint64 pause = qMin(IdlePollMs, end - tool_.clock.Now());
+        const qint64 now = clock.Now();
+        if (StopNow()) {
+            result.endedBy = CollectEnd::Stopped;
+            return result;
+        }
+        if (answered && now - lastByteAt >= quietMs) {
+            result.endedBy = CollectEnd::Answered;
+            return result;
+        }
+        if (silenceMs != NoSilenceEnd && now - lastByteAt >= silenceMs) {
+            result.endedBy = CollectEnd::Silent;
+            return result;
+        }
+        if (now - start >= ceilingMs) {
+            result.endedBy = CollectEnd::Ceiling;
+            return result;
+        }
         const qint64 waiting = BytesWaiting();
         if (waiting <= 0) {
+            // Nothing more can come from a port that is closed or gone.
+            if (!port_ || PortGone()) {
+                result.endedBy = CollectEnd::PortGone;
+                return result;
+            }
+            qint64 pause = qMin(IdlePollMs, start + ceilingMs - now);
+            if (answered)
+                pause = qMin(pause, lastByteAt + quietMs - now);
+            if (silenceMs != NoSilenceEnd)
+                pause = qMin(pause, lastByteAt + silenceMs - now);
             WaitForInput(pause);
             continue;
         }
         const qint64 got = Read(buffer, qMin<qint64>(waiting, ReceiveBufferSize));
-        if (got > 0)
-            AppendConsoleBytes(reply, buffer, got, textState_);
-        else
-            tool_.clock.Sleep(pause); // a device that announced bytes and gave none must not make us spin
+        if (got <= 0) {
+            // A device that announced bytes and gave none must not make us spin.
+            tool_.clock.Sleep(qMin(IdlePollMs, start + ceilingMs - now));
+            continue;
+        }
+        AppendConsoleBytes(result.text, buffer, got, textState_);
+        lastByteAt = clock.Now();
+        answered = ending && ending(result.text);
     }
-    return reply;
+}
+
+BoardConsole::Ending BoardConsole::PromptAfter(const QString &command)
+{
+    return [command](const QString &text) { return PromptAfterEcho(text, command); };
+}
+
+QString BoardConsole::Collect(qint64 milliseconds)
+{
+    return CollectUntil(Ending(), 0, milliseconds).text;
 }
 
 // A command typed into a running program would go to the program (an INPUT would take the password),
@@ -224,21 +264,33 @@ QString BoardConsole::Collect(qint64 milliseconds)
 bool BoardConsole::CheckPrompt()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        WriteText(LoneCr);
         const int promptsBefore = textState_.editorPrompts;
-        const QString reply = Collect(PromptCollectMs);
-        if (textState_.editorPrompts > promptsBefore || EndsAtPrompt(reply))
+        const auto prompted = [this, promptsBefore](const QString &text) {
+            return textState_.editorPrompts > promptsBefore || EndsAtPrompt(text);
+        };
+        WriteText(LoneCr);
+        const Collected reply = CollectUntil(prompted, AnswerQuietMs, PromptCollectMs);
+        if (prompted(reply.text))
             return true;
+        if (reply.endedBy == CollectEnd::Stopped || reply.endedBy == CollectEnd::PortGone)
+            return false;
     }
     return false;
 }
 
+// Each Ctrl-C gets the time to stop the program and print what it prints then (the line it was at,
+// the prompt); a board already at its prompt shows a new one at once.
 bool BoardConsole::BreakIn()
 {
     for (int i = 0; i < 3; ++i) {
         const char ctrlC = BoardCommand::CtrlC;
         Write(&ctrlC, 1);
-        Collect(BreakCollectMs);
+        const int promptsBefore = textState_.editorPrompts;
+        const auto prompted = [this, promptsBefore](const QString &text) {
+            return textState_.editorPrompts > promptsBefore || EndsAtPrompt(text);
+        };
+        if (CollectUntil(prompted, AnswerQuietMs, BreakCollectMs).endedBy == CollectEnd::Stopped)
+            return false;
     }
     return CheckPrompt();
 }
@@ -260,66 +312,53 @@ bool BoardConsole::ReachPrompt(const QString &portName)
     return true;
 }
 
+// The lone CR ends whatever was left typed on the console's line (its prompt comes back), so the
+// command starts on a line of its own.
+void BoardConsole::FreshLine()
+{
+    const int promptsBefore = textState_.editorPrompts;
+    WriteText(LoneCr);
+    CollectUntil(
+        [this, promptsBefore](const QString &text) {
+            return textState_.editorPrompts > promptsBefore || EndsAtPrompt(text);
+        },
+        AnswerQuietMs, BreakCollectMs);
+}
+
 QString BoardConsole::SendCommand(const QString &command)
 {
-    WriteText(LoneCr);
-    Collect(BreakCollectMs);
-    SendLine(command);
-    return Masked(Collect(CommandCollectMs));
+    FreshLine();
+    return SendCommandUntilPrompt(command);
 }
 
 QString BoardConsole::SendCommandUntilPrompt(const QString &command)
 {
-    const qint64 start = tool_.clock.Now();
-    QString reply;
     SendLine(command);
-    for (;;) {
-        AppendConsoleText(reply, Collect(UntilPromptSliceMs));
-        if (PromptAfterEcho(reply, command))
-            break;
-        if (tool_.clock.Now() > start + UntilPromptLimitMs || StopNow())
-            break;
-    }
-    return Masked(reply);
+    return Masked(CollectUntil(PromptAfter(command), AnswerQuietMs, CommandCollectMs).text);
 }
 
 QString BoardConsole::SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs)
 {
     const qint64 start = tool_.clock.Now();
-    WriteText(LoneCr);
-    Collect(BreakCollectMs);
+    FreshLine();
     SendLine(command);
-    const qint64 sentAt = tool_.clock.Now();
-    qint64 lastOutputAt = sentAt;
-    QString reply;
     qsizetype pagesAnswered = 0;
-    for (;;) {
-        const QString piece = Collect(UntilPromptSliceMs);
-        AppendConsoleText(reply, piece);
-        const qint64 now = tool_.clock.Now();
-        if (!piece.isEmpty())
-            lastOutputAt = now;
-        if (StopNow())
-            break;
+    const Ending promptAfterEcho = PromptAfter(command);
+    const auto ending = [&](const QString &text) {
         // A listing longer than the board's screen waits for a key after each screenful; it would
         // otherwise go quiet halfway and read as cut short.
         const QLatin1String pressAnyKey(BoardCommand::PressAnyKey);
-        if (TrimTrailingSpaces(reply).endsWith(pressAnyKey) && reply.count(pressAnyKey) > pagesAnswered) {
+        if (TrimTrailingSpaces(text).endsWith(pressAnyKey) && text.count(pressAnyKey) > pagesAnswered) {
             ++pagesAnswered;
             WriteText(QString(QLatin1Char(BoardCommand::NextPageKey)));
-            continue;
+            return false;
         }
-        // Never shorter than any other command's reply: the prompt is looked for only after that.
-        if (now - sentAt < CommandCollectMs)
-            continue;
-        if (PromptAfterEcho(reply, command))
-            break;
-        // A board still listing keeps printing; one that has gone quiet this long has stopped
-        // without its prompt, and the limit holds against one that never stops.
-        if (now - lastOutputAt >= quietMs || now - start >= limitMs)
-            break;
-    }
-    return Masked(reply);
+        return promptAfterEcho(text);
+    };
+    // A board still listing keeps printing; one that has gone quiet this long has stopped without
+    // its prompt, and the limit holds against one that never stops.
+    const qint64 ceiling = qMax<qint64>(0, start + limitMs - tool_.clock.Now());
+    return Masked(CollectUntil(ending, AnswerQuietMs, ceiling, quietMs).text);
 }
 
 QString BoardConsole::SendLoggedCommand(const QString &command)
@@ -332,30 +371,26 @@ QString BoardConsole::SendLoggedCommand(const QString &command)
 
 BoardConsole::CommandReply BoardConsole::SendCommandBeforeRestart(const QString &command)
 {
-    WriteText(LoneCr);
-    Collect(BreakCollectMs);
+    FreshLine();
     SendLine(command);
-    const qint64 end = tool_.clock.Now() + CommandCollectMs;
-    QString text;
     CommandReply result;
-    while (tool_.clock.Now() < end && !StopNow()) {
-        AppendConsoleText(text, Collect(qMin(RestartSliceMs, end - tool_.clock.Now())));
-        // The banner after the echo: the board restarted on a port that stayed.
+    // The banner after the echo: the board restarted on a port that stayed.
+    const auto bannerAt = [&command](const QString &text) -> qsizetype {
         const TextSpan echo = FindAcrossLineEnds(text, command);
-        const qsizetype banner =
-            echo.start < 0 ? -1 : text.indexOf(QLatin1String(BoardCommand::BannerMark), echo.end);
-        if (banner >= 0) {
-            const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), banner) + 1;
-            result.bootText = text.mid(lineStart);
-            text.truncate(lineStart);
-            break;
-        }
-        if (PromptAfterEcho(text, command)) {
-            result.after = AfterCommand::AtPrompt;
-            break;
-        }
-        if (PortGone())
-            break;
+        return echo.start < 0 ? -1 : text.indexOf(QLatin1String(BoardCommand::BannerMark), echo.end);
+    };
+    const Ending promptAfterEcho = PromptAfter(command);
+    const auto ending = [&](const QString &text) { return bannerAt(text) >= 0 || promptAfterEcho(text); };
+    // From the banner on the board is restarting: what follows is its start-up, read by AwaitRestart.
+    const Collected reply = CollectUntil(ending, AnswerQuietMs, CommandCollectMs);
+    QString text = reply.text;
+    const qsizetype banner = bannerAt(text);
+    if (banner >= 0) {
+        const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), banner) + 1;
+        result.bootText = text.mid(lineStart);
+        text.truncate(lineStart);
+    } else if (promptAfterEcho(text)) {
+        result.after = AfterCommand::AtPrompt;
     }
     result.reply = Masked(text);
     return result;
@@ -388,7 +423,13 @@ BoardConsole::Restarted BoardConsole::AwaitRestart(QString &portName, const QStr
             nextNudge = clock.Now() + BootNudgeFirstMs;
             continue;
         }
-        AppendConsoleText(result.bootText, Collect(RestartSliceMs));
+        const QString before = result.bootText;
+        const auto atPrompt = [&before](const QString &text) {
+            QString all = before;
+            AppendConsoleText(all, text);
+            return EndsAtPrompt(all);
+        };
+        AppendConsoleText(result.bootText, CollectUntil(atPrompt, AnswerQuietMs, RestartSliceMs).text);
         if (EndsAtPrompt(result.bootText)) {
             result.end = RestartEnd::Back;
             return result;

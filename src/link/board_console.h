@@ -5,23 +5,29 @@
 #include "link/console_text.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // The board's USB serial console, as every operation talks to it: it owns the open port (closed
 // by Close, a new Open, or the destructor), masks the secret in hand where it typed it, and
-// offers the console's exchanges with their times. A stop asked for ends collections and waits at
-// once only when it is a stop now (Ctrl-C); otherwise the exchange in hand runs its time.
+// offers the console's exchanges with their times. Every exchange ends as soon as the board has
+// answered (its prompt is back after the command's echo); its time is only the ceiling for a board
+// that does not answer. A stop asked for ends collections and waits at once only when it is a stop
+// now (Ctrl-C); otherwise the exchange in hand goes on to its end.
 class BoardConsole {
 public:
-    // The times of the console exchange.
+    // The times of the console exchange: the ceilings of its collections.
     static constexpr qint64 OpenRetryPauseMs = 500;  // between failed opens
     static constexpr qint64 SettleMs = 500;          // after DTR and RTS are raised
     static constexpr qint64 IdlePollMs = 30;         // a collection's pause while nothing waits
     static constexpr qint64 PromptCollectMs = 1500;  // one CheckPrompt try
-    static constexpr qint64 BreakCollectMs = 400;    // after each Ctrl-C, and after SendCommand's lone CR
-    static constexpr qint64 CommandCollectMs = 3000; // SendCommand's reply
-    static constexpr qint64 UntilPromptSliceMs = 120;
-    static constexpr qint64 UntilPromptLimitMs = 3000;
+    static constexpr qint64 BreakCollectMs = 400;    // after each Ctrl-C, and after a command's lone CR
+    static constexpr qint64 CommandCollectMs = 3000; // a command's reply
+    // The firmware prints its prompt as "> " and then, in a later USB packet, the line editor's
+    // ESC[?7h; and a program's output may go on after a line that looks like the prompt. So an
+    // answer is taken once its prompt has been followed by this long without another byte: longer
+    // than the gap between two packets of one answer (a millisecond on USB), short beside a person.
+    static constexpr qint64 AnswerQuietMs = 50;
     // A command that restarts the board shows it in one of two ways: its USB port goes away (and
     // comes back a second or two later), or, where the port stays (a pseudo-terminal), the
     // firmware's start-up banner follows the echo. A command that does not restart the board gives
@@ -100,8 +106,33 @@ public:
     // A pause that ends early when input is waiting (a plain pause when the port is closed).
     void WaitForInput(qint64 milliseconds);
 
+    // How a collection ended.
+    enum class CollectEnd {
+        Answered, // the text ended as asked, and then nothing more came for the quiet time
+        Silent,   // nothing came for the silence time
+        Ceiling,  // its time ran out
+        PortGone, // the port is closed or went away (a board unplugged or restarting)
+        Stopped,  // a stop now was asked for
+    };
+    struct Collected {
+        QString text; // console text, not masked
+        CollectEnd endedBy = CollectEnd::Ceiling;
+    };
+    // Whether the text collected so far is a whole answer.
+    using Ending = std::function<bool(const QString &text)>;
+    static constexpr qint64 NoSilenceEnd = 0;
+    // The one collection loop of the console: reads console text (see AppendConsoleBytes) until
+    // `ending` holds for it and nothing more has come for quietMs, until nothing at all has come for
+    // silenceMs (unless NoSilenceEnd), ceilingMs after its start, the port going away or a stop now.
+    // Without an ending it runs to one of the others.
+    Collected CollectUntil(const Ending &ending, qint64 quietMs, qint64 ceilingMs,
+                           qint64 silenceMs = NoSilenceEnd);
+    // The ending of a command's answer: the prompt is back after the command's whole echo.
+    static Ending PromptAfter(const QString &command);
+
     // The exchanges. Replies are console text (see AppendConsoleBytes); the ones that may echo the
     // command that carries the secret in hand come back with that echo masked.
+    // Everything that comes for this long (or until the port is closed or goes, or a stop now).
     QString Collect(qint64 milliseconds);
     bool CheckPrompt();
     // Ctrl-C three times, then CheckPrompt.
@@ -111,13 +142,14 @@ public:
     void LogProgramStopped(const QString &portName);
     // CheckPrompt, then, unless a stop was asked for, BreakIn, saying so when it stopped a program.
     bool ReachPrompt(const QString &portName);
-    // A lone CR first (its echo dropped), then the command, collected for CommandCollectMs. Masked.
+    // A lone CR first (its answer dropped), then the command, collected until its prompt is back
+    // after its echo, or CommandCollectMs. Masked.
     QString SendCommand(const QString &command);
-    // Collected until the prompt comes back after the echo, or UntilPromptLimitMs.
+    // The command alone, collected until its prompt is back after its echo, or CommandCollectMs.
     QString SendCommandUntilPrompt(const QString &command);
-    // SendCommand for a listing of unknown length: collected for SendCommand's time and then on
-    // until the prompt comes back after the echo, until nothing has come for quietMs, or limitMs
-    // after the start, whichever is first. Masked.
+    // SendCommand for a listing of unknown length: collected until the prompt comes back after the
+    // echo, until nothing has come for quietMs, or limitMs after the start, whichever is first; the
+    // pages of a long listing are asked for. Masked.
     QString SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs);
     // SendCommandUntilPrompt with the command and its reply in the log.
     QString SendLoggedCommand(const QString &command);
@@ -158,6 +190,7 @@ private:
     bool OpenBySerialNumber(QString &portName, const QString &usbSerial, qint64 deadline);
     QStringList PortsWithSerialNumber(const QString &usbSerial, const QString &oldName) const;
     void SendLine(const QString &command);
+    void FreshLine();
     bool PortGone() const { return port_ && port_->Gone(); }
 
     ToolContext &tool_;

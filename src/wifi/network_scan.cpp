@@ -9,8 +9,6 @@
 namespace {
 
 constexpr int ScanOpenSeconds = 5;
-// The prompt ends a try: a short slice sees it soon after it comes.
-constexpr qint64 ScanSliceMs = 100;
 // A scan of every 2.4 GHz channel takes the board a few seconds; a board that lists nothing by
 // then is not going to. The limit holds for all tries together.
 constexpr qint64 ScanLimitMs = 20000;
@@ -22,40 +20,19 @@ constexpr qint64 ScanLimitMs = 20000;
 // of about half a second.
 constexpr int ScanTries = 4;
 
-// The console is back at its prompt after the WEB SCAN it was given: after the line end that closes
-// the echo, the last line is the prompt alone (its trailing spaces aside). WEB SCAN prints nothing
-// after its prompt, and nothing before it looks like one.
-bool PromptAfterEcho(const QString &reply)
-{
-    const QString text = RemoveCr(reply);
-    const QLatin1String command(BoardCommand::WebScan);
-    const qsizetype echo = text.indexOf(command);
-    if (echo < 0)
-        return false;
-    const qsizetype lastLineStart = text.lastIndexOf(QLatin1Char('\n')) + 1;
-    if (lastLineStart <= echo + command.size())
-        return false;
-    return TrimTrailingSpaces(text.mid(lastLineStart)) == QString(QLatin1Char(BoardCommand::Prompt));
-}
-
 // One WEB SCAN, read until the prompt comes back after it, a failure line, the deadline or a stop now.
 QString CollectScanReply(BoardConsole &console, qint64 deadline)
 {
     // No CR before the command and nothing dropped: the whole list belongs to the reply.
-    console.WriteText(QLatin1String(BoardCommand::WebScan) + QLatin1Char(BoardCommand::CarriageReturn));
-    const Clock &clock = console.Tool().clock;
-    QString reply;
-    for (;;) {
-        AppendConsoleText(reply, console.Collect(ScanSliceMs));
-        if (PromptAfterEcho(reply))
-            break;
-        // A failed scan prints its line at once; the prompt can take seconds more to follow it.
-        if (!ScanFailureLine(reply).isEmpty())
-            break;
-        if (clock.Now() > deadline || console.StopNow())
-            break;
-    }
-    return RemoveCr(reply);
+    const QString command = QLatin1String(BoardCommand::WebScan);
+    console.WriteText(command + QLatin1Char(BoardCommand::CarriageReturn));
+    const BoardConsole::Ending atPrompt = BoardConsole::PromptAfter(command);
+    // A failed scan prints its line at once; the prompt can take seconds more to follow it.
+    const auto ended = [&atPrompt](const QString &text) {
+        return atPrompt(text) || !ScanFailureLine(text).isEmpty();
+    };
+    const qint64 left = qMax<qint64>(0, deadline - console.Tool().clock.Now());
+    return RemoveCr(console.CollectUntil(ended, BoardConsole::AnswerQuietMs, left).text);
 }
 
 // WEB SCAN as often as a board that has not joined a network needs: again while a try ends at the
@@ -67,7 +44,8 @@ QString ScanUntilListed(BoardConsole &console)
     QString reply;
     for (int attempt = 1; attempt <= ScanTries; ++attempt) {
         reply = CollectScanReply(console, deadline);
-        if (HasNetworkLine(reply) || !ScanFailureLine(reply).isEmpty() || !PromptAfterEcho(reply))
+        if (HasNetworkLine(reply) || !ScanFailureLine(reply).isEmpty() ||
+            !BoardConsole::PromptAfter(QLatin1String(BoardCommand::WebScan))(reply))
             break;
         if (console.StopAsked() || console.Tool().clock.Now() > deadline)
             break;

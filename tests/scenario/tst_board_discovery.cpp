@@ -125,48 +125,49 @@ void BoardDiscoveryTest::identify_data()
     QTest::addColumn<bool>("stopped");
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<BoardKind>("kind");
-    // Times: 500 ms settle, 1.5 s per prompt try, 3 x 400 ms break-in, 3.4 s per command, then the memory
-    // and flash reply read until its prompt (one 120 ms slice).
+    // Times: 500 ms settle, then each answer taken 50 ms after its prompt: the prompt check, OPTION
+    // LIST's lone CR and the command, FILES's lone CR and the listing, the memory and flash reply. A
+    // board that gives no prompt costs two 1.5 s prompt tries before its break-in.
     const QStringList both{"OPTION LIST", "FILES", "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY"};
     const BoardKind none = BoardKind::None;
-    QTest::newRow("new board") << "new" << true << qint64(8920) << false << both << BoardKind::New;
+    QTest::newRow("new board") << "new" << true << qint64(800) << false << both << BoardKind::New;
     QTest::newRow("program stopped by Ctrl-C")
-        << "running" << true << qint64(13120) << true << both << BoardKind::HasFiles;
+        << "running" << true << qint64(3950) << true << both << BoardKind::HasFiles;
     QTest::newRow("silent device") << "silent" << false << qint64(7700) << false << QStringList{} << none;
     QTest::newRow("no such port: 2 s of retries")
         << "absent" << false << qint64(2500) << false << QStringList{} << none;
     QTest::newRow("not MMBasic: FILES never sent")
-        << "micropython" << false << qint64(8800 - 3400) << false << QStringList{"OPTION LIST"} << none;
+        << "micropython" << false << qint64(650) << false << QStringList{"OPTION LIST"} << none;
     QTest::newRow("a zero byte before every reply does not hide the banner")
-        << "zero" << true << qint64(8920) << false << both << BoardKind::New;
+        << "zero" << true << qint64(800) << false << both << BoardKind::New;
     QTest::newRow("ANSI sequences before the prompt are not taken for a file")
-        << "ansi" << true << qint64(8920) << false << both << BoardKind::New;
+        << "ansi" << true << qint64(800) << false << both << BoardKind::New;
     // Nine lines 600 ms apart: the listing ends 5.4 s after the command, past the usual 3 s.
     QTest::newRow("a slow FILES listing is read to its end, not left unrecognised")
-        << "slowfiles" << true << qint64(500 + 1500 + 3400 + 400 + 5400 + 120 + 120) << false << both
+        << "slowfiles" << true << qint64(500 + 50 + 100 + 50 + 5400 + 50 + 50) << false << both
         << BoardKind::HasFiles;
     // The same nine lines 2 s apart: 18 s in all, which a fixed 15 s would have cut short.
     QTest::newRow("a FILES listing longer than 15 s in all is read to its end while lines come")
-        << "files2s" << true << qint64(500 + 1500 + 3400 + 400 + 18000 + 120 + 120) << false << both
+        << "files2s" << true << qint64(500 + 50 + 100 + 50 + 18000 + 50 + 50) << false << both
         << BoardKind::HasFiles;
     // Thirty more files: the firmware stops after 21 lines with "PRESS ANY KEY ..." and waits; left
     // waiting, the listing went quiet and the board that holds the timer counted as unread.
     QTest::newRow("a listing longer than the board's screen is paged through to its end")
-        << "files-paged" << true << qint64(8920) << false << both << BoardKind::HasFiles;
+        << "files-paged" << true << qint64(800) << false << both << BoardKind::HasFiles;
     // Nothing for 6 s after the echo: the board is left after 5 s of quiet, unread, not waited for; the
-    // memory and flash reply, queued behind the rest of the listing, is left after its 3 s.
+    // memory and flash reply, queued behind the rest of the listing, is left after its 3 s ceiling.
     QTest::newRow("a listing that goes quiet before its end leaves the board unrecognised")
-        << "files6s" << true << qint64(500 + 1500 + 3400 + 400 + 120 + 5040 + 3120) << false << both
+        << "files6s" << true << qint64(500 + 50 + 100 + 50 + 5000 + 3000) << false << both
         << BoardKind::Unrecognised;
     // Boards with nothing but bootcount in FILES that still hold something an install would erase.
     QTest::newRow("the slot: a program in flash slot 2 makes a board with files")
-        << "slot2" << true << qint64(8920) << false << both << BoardKind::HasFiles;
+        << "slot2" << true << qint64(800) << false << both << BoardKind::HasFiles;
     QTest::newRow("the program: one typed into memory makes a board with files")
-        << "typed" << true << qint64(8920) << false << both << BoardKind::HasFiles;
+        << "typed" << true << qint64(800) << false << both << BoardKind::HasFiles;
     QTest::newRow("the same-named files of other sizes are the user's, not an unfinished install")
-        << "samenames" << true << qint64(8920) << false << both << BoardKind::HasFiles;
+        << "samenames" << true << qint64(800) << false << both << BoardKind::HasFiles;
     QTest::newRow("the half-sent file: whole blocks of timer.bas are an unfinished install")
-        << "halfsent" << true << qint64(8920) << false << both << BoardKind::UnfinishedInstall;
+        << "halfsent" << true << qint64(800) << false << both << BoardKind::UnfinishedInstall;
 }
 
 void BoardDiscoveryTest::identify()
@@ -275,17 +276,17 @@ void BoardDiscoveryTest::searchAsksRaspberryPiPortsFirst_data()
     QTest::newRow("a Pi port answers: other ports are not asked, one identification's time")
         << QStringList{"COM1 O -", "COM3 P N", "COM5 U -"} << QStringList{"COM3"}
         << "Not probed: COM1, COM5 (not Raspberry Pi USB devices)."
-        << "COM3" << qint64(8920);
+        << "COM3" << qint64(800);
     QTest::newRow("no Pi port: every port asked in listed order (a board behind an adapter)")
         << QStringList{"COM1 U -", "COM3 O N", "COM5 U -"} << QStringList{"COM1", "COM3", "COM5"} << ""
-        << "COM3" << qint64(7700 + 8920 + 7700);
+        << "COM3" << qint64(7700 + 800 + 7700);
     QTest::newRow("the Pi port is silent: the others are asked after it")
         << QStringList{"COM1 O N", "COM3 P -"} << QStringList{"COM3", "COM1"} << ""
-        << "COM1" << qint64(7700 + 8920);
+        << "COM1" << qint64(7700 + 800);
     QTest::newRow("two Pi boards: both asked, a new board still wins over files")
         << QStringList{"COM1 P F", "COM3 O -", "COM5 P N"} << QStringList{"COM1", "COM5"}
         << "Not probed: COM3 (not Raspberry Pi USB devices)."
-        << "COM5" << qint64(2 * 8920);
+        << "COM5" << qint64(2 * 800);
 }
 
 void BoardDiscoveryTest::searchAsksRaspberryPiPortsFirst()
@@ -422,7 +423,7 @@ void BoardDiscoveryTest::closingTheWindowStopsAfterThePortInHand()
     f.boards.Add("COM3", Preset::Files);
     SimulatedBoard &com4 = f.boards.Add("COM4", Preset::New);
     ListComPorts(f.ctx);
-    f.window.RequestCloseAt(1000); // while COM3 is being identified
+    f.window.RequestCloseAt(300); // while COM3 is being identified
     QCOMPARE(SearchPortsAndScan(f.ctx), Outcome::Stopped);
     QVERIFY(f.ctx.tool.stop.Requested());
     QCOMPARE(com4.Opens().size(), size_t(1)); // only the listing's probe

@@ -326,10 +326,10 @@ void ConsoleExchangeTest::checkPrompt_data()
     QTest::addColumn<qint64>("endTime");
     const Writes one{{0, "\r"}};
     const Writes two{{0, "\r"}, {1500, "\r"}};
-    QTest::newRow("prompt on the first try takes 1.5 s")
-        << QByteArray("\r\n> ") << qint64(-1) << QByteArray() << true << one << qint64(1500);
+    QTest::newRow("prompt on the first try: taken once 50 ms pass without more")
+        << QByteArray("\r\n> ") << qint64(-1) << QByteArray() << true << one << qint64(50);
     QTest::newRow("the firmware's prompt, its line editor's start and chatter after it")
-        << QByteArray("\r\n> \x1b[?7htick\r\n") << qint64(-1) << QByteArray() << true << one << qint64(1500);
+        << QByteArray("\r\n> \x1b[?7htick\r\n") << qint64(-1) << QByteArray() << true << one << qint64(50);
     QTest::newRow("a '>' inside a program's output is no prompt")
         << QByteArray() << qint64(100) << QByteArray("Error: 2 > 1\r\n") << false << two << qint64(3000);
     QTest::newRow("a program's '> ' followed by more of its output is no prompt")
@@ -339,9 +339,9 @@ void ConsoleExchangeTest::checkPrompt_data()
     QTest::newRow("the line editor's start after a '>' inside a line is no prompt")
         << QByteArray("\r\nx > \x1b[?7h") << qint64(-1) << QByteArray() << false << two << qint64(3000);
     QTest::newRow("prompt only after the first try's time: second try")
-        << QByteArray() << qint64(1600) << QByteArray("> ") << true << two << qint64(3000);
+        << QByteArray() << qint64(1600) << QByteArray("> ") << true << two << qint64(1650);
     QTest::newRow("prompt landing on the first try's end is seen by the second")
-        << QByteArray() << qint64(1500) << QByteArray(">") << true << two << qint64(3000);
+        << QByteArray() << qint64(1500) << QByteArray(">") << true << two << qint64(1550);
     QTest::newRow("no prompt: two tries, 3 s, then 0")
         << QByteArray("\r\n") << qint64(-1) << QByteArray() << false << two << qint64(3000);
     QTest::newRow("a prompt after the second try is too late")
@@ -373,12 +373,15 @@ void ConsoleExchangeTest::breakIn_data()
     QTest::addColumn<QByteArray>("answerToCtrlC");
     QTest::addColumn<bool>("prompts");
     QTest::addColumn<bool>("result");
+    QTest::addColumn<qint64>("ctrlCEvery");
     QTest::addColumn<qint64>("endTime");
+    // Each Ctrl-C's collection ends 50 ms after the prompt it brings, or after 400 ms.
     QTest::newRow("a program stops on Ctrl-C, then the prompt check passes")
-        << QByteArray("\r\n> ") << true << true << qint64(2700);
+        << QByteArray("\r\n> ") << true << true << qint64(100) << qint64(350);
     QTest::newRow("a prompt printed after Ctrl-C is dropped; only the check decides")
-        << QByteArray("\r\n> ") << false << false << qint64(4200);
-    QTest::newRow("a board that says nothing") << QByteArray() << false << false << qint64(4200);
+        << QByteArray("\r\n> ") << false << false << qint64(100) << qint64(3300);
+    QTest::newRow("a board that says nothing")
+        << QByteArray() << false << false << qint64(400) << qint64(4200);
 }
 
 void ConsoleExchangeTest::breakIn()
@@ -386,6 +389,7 @@ void ConsoleExchangeTest::breakIn()
     QFETCH(QByteArray, answerToCtrlC);
     QFETCH(bool, prompts);
     QFETCH(bool, result);
+    QFETCH(qint64, ctrlCEvery);
     QFETCH(qint64, endTime);
     Bench b;
     QVERIFY(b.opened);
@@ -395,9 +399,10 @@ void ConsoleExchangeTest::breakIn()
         b.AnswerPrompt();
     QCOMPARE(b.console.BreakIn(), result);
     QCOMPARE(b.clock.Now(), endTime);
-    Writes expected{{0, "\x03"}, {400, "\x03"}, {800, "\x03"}, {1200, "\r"}};
+    const qint64 e = ctrlCEvery;
+    Writes expected{{0, "\x03"}, {e, "\x03"}, {2 * e, "\x03"}, {3 * e, "\r"}};
     if (!result)
-        expected.append({2700, "\r"});
+        expected.append({3 * e + 1500, "\r"});
     QCOMPARE(b.Writes(), expected);
 }
 
@@ -408,26 +413,31 @@ void ConsoleExchangeTest::sendCommand_data()
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QByteArray>("commandBytes");
     QTest::addColumn<QString>("reply");
+    QTest::addColumn<qint64>("endTime"); // the lone CR's prompt at once, the answer 20 ms after the command
     QTest::newRow("the lone CR's echo is dropped; the command's reply is kept whole")
         << "OPTION LIST"
         << "" << QByteArray("OPTION LIST\r\nPicoMite MMBasic\r\n> ") << QByteArray("OPTION LIST\r")
-        << "OPTION LIST\r\nPicoMite MMBasic\r\n> ";
+        << "OPTION LIST\r\nPicoMite MMBasic\r\n> " << qint64(120);
     QTest::newRow("the password in the echo is masked")
         << "OPTION WIFI \"net\", \"pa55word\", \"pico\""
         << "pa55word" << QByteArray("OPTION WIFI \"net\", \"pa55word\", \"pico\"\r\n")
         << QByteArray("OPTION WIFI \"net\", \"pa55word\", \"pico\"\r")
-        << "OPTION WIFI \"net\", \"********\", \"pico\"\r\n";
+        << "OPTION WIFI \"net\", \"********\", \"pico\"\r\n"
+        << qint64(3050);
     QTest::newRow("the password's characters outside the echo are the board's own text and stay")
         << "OPTION WIFI \"net\", \"pa55word\""
         << "pa55word" << QByteArray("OPTION WIFI \"net\", \"pa55word\"\r\nOPTION WIFI net, pa55word\r\n")
         << QByteArray("OPTION WIFI \"net\", \"pa55word\"\r")
-        << "OPTION WIFI \"net\", \"********\"\r\nOPTION WIFI net, pa55word\r\n";
+        << "OPTION WIFI \"net\", \"********\"\r\nOPTION WIFI net, pa55word\r\n"
+        << qint64(3050);
     QTest::newRow("an echo wrapped with CR LF inside the password is masked whole")
         << "OPTION WIFI \"net\", \"pa55word\""
         << "pa55word" << QByteArray("OPTION WIFI \"net\", \"pa5\r\n5word\"\r\n")
-        << QByteArray("OPTION WIFI \"net\", \"pa55word\"\r") << "OPTION WIFI \"net\", \"********\"\r\n";
+        << QByteArray("OPTION WIFI \"net\", \"pa55word\"\r") << "OPTION WIFI \"net\", \"********\"\r\n"
+        << qint64(3050);
     QTest::newRow("a character without an 8-bit form goes as '?'")
-        << QString::fromUtf8("PRINT \"\u20ac\"") << "" << QByteArray() << QByteArray("PRINT \"?\"\r") << "";
+        << QString::fromUtf8("PRINT \"\u20ac\"") << "" << QByteArray() << QByteArray("PRINT \"?\"\r") << ""
+        << qint64(3050);
 }
 
 void ConsoleExchangeTest::sendCommand()
@@ -437,6 +447,7 @@ void ConsoleExchangeTest::sendCommand()
     QFETCH(QByteArray, answer);
     QFETCH(QByteArray, commandBytes);
     QFETCH(QString, reply);
+    QFETCH(qint64, endTime);
     Bench b;
     QVERIFY(b.opened);
     if (!secret.isEmpty())
@@ -445,8 +456,8 @@ void ConsoleExchangeTest::sendCommand()
     if (!answer.isEmpty())
         b.board.Answer(commandBytes, answer, 20);
     QCOMPARE(b.console.SendCommand(command), reply);
-    QCOMPARE(b.Writes(), (Writes{{0, "\r"}, {400, commandBytes}}));
-    QCOMPARE(b.clock.Now(), 3400);
+    QCOMPARE(b.Writes(), (Writes{{0, "\r"}, {50, commandBytes}}));
+    QCOMPARE(b.clock.Now(), endTime);
 }
 
 void ConsoleExchangeTest::sendCommandUntilPrompt_data()
@@ -454,29 +465,29 @@ void ConsoleExchangeTest::sendCommandUntilPrompt_data()
     QTest::addColumn<qint64>("delay");
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<qint64>("endTime");
-    QTest::newRow("a prompt and a space ends it after one slice")
-        << qint64(5) << QByteArray("FLASH LIST\r\n> ") << qint64(120);
+    QTest::newRow("an answer that ends early is taken 50 ms after its prompt")
+        << qint64(5) << QByteArray("FLASH LIST\r\n> ") << qint64(55);
     QTest::newRow("a prompt followed by spaces and carriage returns ends it")
-        << qint64(5) << QByteArray("FLASH LIST\r\nx\r\n> \r \r") << qint64(120);
-    QTest::newRow("one slice is collected even for an answer at once")
-        << qint64(0) << QByteArray("FLASH LIST\r\n>") << qint64(120);
+        << qint64(5) << QByteArray("FLASH LIST\r\nx\r\n> \r \r") << qint64(55);
+    QTest::newRow("an answer at once still waits out the quiet time")
+        << qint64(0) << QByteArray("FLASH LIST\r\n>") << qint64(50);
     QTest::newRow("a prompt with no line end after the echo is not yet the board waiting")
-        << qint64(0) << QByteArray(">") << qint64(3120);
+        << qint64(0) << QByteArray(">") << qint64(3000);
     QTest::newRow("a prompt before the echo came is an earlier line's, not this one's")
-        << qint64(0) << QByteArray("\r\n> ") << qint64(3120);
-    QTest::newRow("a prompt arriving later ends the slice it arrives in")
-        << qint64(500) << QByteArray("FLASH LIST\r\ndone\r\n> ") << qint64(600);
+        << qint64(0) << QByteArray("\r\n> ") << qint64(3000);
+    QTest::newRow("an answer that ends late is waited for")
+        << qint64(2900) << QByteArray("FLASH LIST\r\ndone\r\n> ") << qint64(2950);
     QTest::newRow("a '>' followed by a line feed is output, not the prompt")
-        << qint64(5) << QByteArray("FLASH LIST\r\na >\n") << qint64(3120);
+        << qint64(5) << QByteArray("FLASH LIST\r\na >\n") << qint64(3000);
     QTest::newRow("a '>' followed by a tab is not the prompt (only spaces are trimmed)")
-        << qint64(5) << QByteArray("FLASH LIST\r\n>\t") << qint64(3120);
+        << qint64(5) << QByteArray("FLASH LIST\r\n>\t") << qint64(3000);
     QTest::newRow("a '>' inside the text is not the prompt")
-        << qint64(5) << QByteArray("FLASH LIST\r\n1 > 0\r\n") << qint64(3120);
+        << qint64(5) << QByteArray("FLASH LIST\r\n1 > 0\r\n") << qint64(3000);
     QTest::newRow("a line of output ending in '>' is not the prompt")
-        << qint64(5) << QByteArray("FLASH LIST\r\n   <DIR>  ") << qint64(3120);
+        << qint64(5) << QByteArray("FLASH LIST\r\n   <DIR>  ") << qint64(3000);
     QTest::newRow("a '>' after other text on the last line is not the prompt")
-        << qint64(5) << QByteArray("FLASH LIST\r\nSlot 1 > ") << qint64(3120);
-    QTest::newRow("no answer: slices until past 3000 ms") << qint64(-1) << QByteArray() << qint64(3120);
+        << qint64(5) << QByteArray("FLASH LIST\r\nSlot 1 > ") << qint64(3000);
+    QTest::newRow("no answer: given up at 3000 ms") << qint64(-1) << QByteArray() << qint64(3000);
 }
 
 void ConsoleExchangeTest::sendCommandUntilPrompt()
@@ -506,19 +517,19 @@ void ConsoleExchangeTest::sendCommandUntilPromptLooksForThePromptAfterTheEcho_da
     QTest::addColumn<qint64>("endTime");
     QTest::newRow("an echo cut by a read after its own '<>'")
         << "If a<>b Then Print 1" << QByteArray("If a<>") << QByteArray("b Then Print 1\r\n 1\r\n\x1b[0m> ")
-        << "If a<>b Then Print 1\r\n 1\r\n> " << qint64(240);
+        << "If a<>b Then Print 1\r\n 1\r\n> " << qint64(250);
     QTest::newRow("a line end left from before, then an echo cut after its '<>'")
         << "If a<>b Then Print 1" << QByteArray("\r\nIf a<>") << QByteArray("b Then Print 1\r\n 1\r\n> ")
-        << "\r\nIf a<>b Then Print 1\r\n 1\r\n> " << qint64(240);
+        << "\r\nIf a<>b Then Print 1\r\n 1\r\n> " << qint64(250);
     QTest::newRow("a listing cut by a read after a '<DIR>'")
         << "FILES" << QByteArray("FILES\r\nA:/\r\n   <DIR>  ") << QByteArray(".\r\n> ")
-        << "FILES\r\nA:/\r\n   <DIR>  .\r\n> " << qint64(240);
+        << "FILES\r\nA:/\r\n   <DIR>  .\r\n> " << qint64(250);
     QTest::newRow("the wrap's space and its backspace in different slices")
         << "PRINT 1234567" << QByteArray("PRINT 123 ") << QByteArray("\b4567\r\n 1234567\r\n> ")
-        << "PRINT 1234567\r\n 1234567\r\n> " << qint64(240);
+        << "PRINT 1234567\r\n 1234567\r\n> " << qint64(250);
     QTest::newRow("the line editor's sequences around the prompt, cut by a read")
         << "FLASH LIST" << QByteArray("FLASH LIST\r\n\x1b[?25h\x1b[97") << QByteArray(";40m> \x1b[?7h")
-        << "FLASH LIST\r\n> " << qint64(240);
+        << "FLASH LIST\r\n> " << qint64(250);
 }
 
 void ConsoleExchangeTest::sendCommandUntilPromptLooksForThePromptAfterTheEcho()
@@ -543,8 +554,8 @@ void ConsoleExchangeTest::sendCommandUntilPromptEndsForABoardThatKeepsSending()
     for (qint64 t = 10; t < 10000; t += 50)
         b.board.ReplyAt(t, "x");
     const QString reply = b.console.SendCommandUntilPrompt("RUN");
-    QCOMPARE(b.clock.Now(), 3120);
-    QCOMPARE(reply, QString(63, QLatin1Char('x')));
+    QCOMPARE(b.clock.Now(), 3000);
+    QCOMPARE(reply, QString(60, QLatin1Char('x')));
 }
 
 void ConsoleExchangeTest::sendLoggedCommandLogsCommandAndReply()
@@ -579,14 +590,14 @@ void ConsoleExchangeTest::sendRestartCommand_data()
         "  reply: OPTION TFTP OFF",
         "  waiting for the Pico to restart ...",
     };
-    // The command goes at 400 ms, the port at 3500 (after the command's 3000 ms of reply); it is
+    // The command goes at 50 ms, the port at 3500 (while the command's reply is collected); it is
     // opened again as soon as it is back, settles 500 ms, and a lone CR asks for the prompt after
     // 1500 ms of silence.
     QTest::newRow("back at its prompt: used at once, not after a fixed wait")
         << true << qint64(5000) << true << qint64(-1) << true << qint64(7000)
         << start + QStringList{"  Pico is back."};
     QTest::newRow("a board that saves without a restart: no wait at all")
-        << false << qint64(-1) << true << qint64(-1) << true << qint64(420)
+        << false << qint64(-1) << true << qint64(-1) << true << qint64(110)
         << QStringList{"> OPTION TFTP OFF", "  reply: OPTION TFTP OFF", ">",
                        "  the Pico is at its prompt: no restart."};
     QTest::newRow("the port stays away: given up 30 s after it went")
@@ -677,11 +688,12 @@ void ConsoleExchangeTest::exchangeOnClosedPort_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<qint64>("endTime");
-    QTest::newRow("Collect") << "collect" << qint64(1500);
-    QTest::newRow("CheckPrompt fails after both tries") << "prompt" << qint64(3000);
-    QTest::newRow("BreakIn") << "break" << qint64(4200);
-    QTest::newRow("SendCommand") << "command" << qint64(3400);
-    QTest::newRow("SendCommandUntilPrompt runs out its time") << "until" << qint64(3120);
+    // Nothing can come from a closed port: each exchange fails at once, without a write.
+    QTest::newRow("Collect") << "collect" << qint64(0);
+    QTest::newRow("CheckPrompt fails") << "prompt" << qint64(0);
+    QTest::newRow("BreakIn") << "break" << qint64(0);
+    QTest::newRow("SendCommand") << "command" << qint64(0);
+    QTest::newRow("SendCommandUntilPrompt") << "until" << qint64(0);
 }
 
 void ConsoleExchangeTest::exchangeOnClosedPort()

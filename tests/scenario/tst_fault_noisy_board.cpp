@@ -93,18 +93,18 @@ void FaultNoisyBoardTest::identifyEndsOnTime()
     const Identification id = IdentifyBoard(f.ctx.console, Port);
     const bool answered = id.answered;
     QVERIFY(!f.ctx.console.IsOpen());
-    // 500 ms settle, 1.5 s to 3 s of prompt check (plus a break-in), OPTION LIST in 3.4 s, and the FILES
-    // listing read until the prompt comes back, 60 s at most for a board that never goes quiet, then the
-    // memory and flash reply until its prompt, 3 s at most.
+    // The ceilings: 500 ms settle, 1.5 s to 3 s of prompt check (plus a break-in), OPTION LIST in 3.4 s,
+    // and the FILES listing read until the prompt comes back, 60 s at most for a board that never goes
+    // quiet, then the memory and flash reply until its prompt, 3 s at most.
     QVERIFY2(f.clock.Now() <= 500 + 3000 + 3 * 400 + 3000 + 3400 + 60000 + 120 + 3120,
              qPrintable(QString::number(f.clock.Now())));
     QVERIFY(id.optionListReply.size() <= qint64(MaxBytesPerMs * 3400));
     QVERIFY(id.filesReply.size() <= qint64(MaxBytesPerMs * 60120));
     if (Readable(noise)) {
         QVERIFY(answered);
-        // The memory and flash reply is read until its prompt: one 120 ms slice on a quick board, its
-        // bytes' time when each comes 4 ms after the one before.
-        QCOMPARE(f.clock.Now(), noise == "slow echo" ? qint64(10000) : qint64(500 + 1500 + 2 * 3400 + 120));
+        // Each answer is taken 50 ms after its prompt (500 ms settle and four answers on a quick board);
+        // a board whose bytes come 4 ms apart is read at their pace, never cut off by the 50 ms.
+        QCOMPARE(f.clock.Now(), noise == "slow echo" ? qint64(3032) : qint64(500 + 4 * 75));
         QCOMPARE(ClassifyBoard(id, PackFootprint()).kind, BoardKind::New);
     }
     if (noise == "chatter") {

@@ -98,25 +98,25 @@ void NetworkScanTest::scan_data()
         "  Charlie   (-40 dBm)", "  Bravo   (-50 dBm)", "  Alpha   (-50 dBm)"};
     const QStringList found{"Charlie", "Bravo", "Alpha"};
     const QStringList earlier{"Earlier Net"};
-    // Open and settle 500 ms and the prompt 1500 ms; the board lists after 2500 ms, which the
-    // 100 ms slice that starts then reads.
+    // Open and settle 500 ms and the prompt, taken 50 ms after it came; the board lists after 2500 ms,
+    // and its prompt is taken 50 ms after it.
     QTest::newRow("networks listed strongest first, log cleared")
-        << Lists << false << listed << found << qint64(4600);
+        << Lists << false << listed << found << qint64(550 + 2550);
     QTest::newRow("networks listed after the earlier lines")
-        << Lists << true << listed << found << qint64(4600);
-    // A board that fails the scan with an error line answers at once: the first 100 ms slice ends it.
+        << Lists << true << listed << found << qint64(550 + 2550);
+    // A board that fails the scan with an error line answers at once: its line ends the collection.
     const QStringList failed{AskingLine,
                              "The Pico could not scan for Wi-Fi networks: Error : WiFi scan failed"};
     QTest::newRow("an error text ends the collection and is told as a failure")
-        << Fails << false << failed << earlier << qint64(2100);
+        << Fails << false << failed << earlier << qint64(550 + 50);
     QTest::newRow("an error reply with ANSI sequences before the prompt shows no escape bytes")
-        << FailsWithAnsi << false << failed << earlier << qint64(2100);
+        << FailsWithAnsi << false << failed << earlier << qint64(550 + 50);
     // No network in reach: each WEB SCAN gives up 500 ms after it started, and its prompt ends the
-    // try in the 100 ms slice it comes in: four tries of 600 ms, only the last reply shown.
+    // try 50 ms later: four tries of 550 ms, only the last reply shown.
     QTest::newRow("a board that lists nothing is scanned four times, each ended at its prompt")
         << ListsNothing << true
         << QStringList{AskingLine, NothingLine, "WEB SCAN", "Performing wifi scan", "> "} << earlier
-        << qint64(2000 + 4 * 600);
+        << qint64(550 + 4 * 550);
     QTest::newRow("no port opens within 5 s")
         << NoBoard << false
         << QStringList{AskingLine, "Could not open COM3. There is no such device: is the Pico plugged in?"}
@@ -233,14 +233,14 @@ void NetworkScanTest::firmwareReplies_data()
     QTest::newRow("a scan that gave up is ended at its prompt 500 ms in, not after 20 s, four times")
         << ScanScript{{0, Echo + Performing}, {500, FirmwarePrompt}}
         << QStringList{AskingOnCom5, NothingLine, "WEB SCAN", "Performing wifi scan", "> "} << 4
-        << qint64(2000 + 4 * 600);
+        << qint64(550 + 4 * 550);
     // A joined board, as measured: the results as the chip reaches each channel, the prompt 5 s after
     // the last. Names padded to 32 bytes; the hidden network's line has no name at all.
     QTest::newRow("the whole list: a UTF-8 name and a 32-byte name listed, the hidden network not")
         << ScanScript{{0, Echo + Performing}, {150, NeighbourLine},  {350, HiddenLine},
                       {660, HomeNetLine},     {1010, OpenCafeLine},  {1210, CafeLine},
                       {1460, LongNameLine},   {6460, FirmwarePrompt}}
-        << fiveListed << 1 << qint64(2000 + 6500);
+        << fiveListed << 1 << qint64(550 + 6510);
     // A board that has not joined: results only with the heartbeat, a second apart; the prompt 5 s
     // after the last. A pause between bursts is not the end.
     QTest::newRow("results in bursts a second apart are read to the prompt")
@@ -249,10 +249,10 @@ void NetworkScanTest::firmwareReplies_data()
                       {1300, HomeNetLine + OpenCafeLine},
                       {2300, CafeLine + LongNameLine},
                       {7300, FirmwarePrompt}}
-        << fiveListed << 1 << qint64(2000 + 7400); // the prompt comes as a slice ends: the next reads it
+        << fiveListed << 1 << qint64(550 + 7350);
     QTest::newRow("an abandoned scan's results before \"Performing wifi scan\" are listed")
         << ScanScript{{0, Echo + allSix + Performing}, {500, FirmwarePrompt}} << fiveListed << 1
-        << qint64(2000 + 600);
+        << qint64(550 + 550);
     // A scan that listed, if only a hidden network, went its whole way: trying again finds no more.
     QTest::newRow("a hidden network alone is a scan that listed: not tried again, nothing offered")
         << ScanScript{{0, Echo + Performing}, {350, HiddenLine}, {5350, FirmwarePrompt}}
@@ -263,7 +263,7 @@ void NetworkScanTest::firmwareReplies_data()
                        "ssid:                                  rssi:  -71 chan:   3 mac: 3c:84:6a:51:07:2f "
                        "sec: 5",
                        "> "}
-        << 1 << qint64(2000 + 5400);
+        << 1 << qint64(550 + 5400);
 }
 
 void NetworkScanTest::firmwareReplies()
@@ -296,16 +296,16 @@ void NetworkScanTest::boardNotJoined_data()
     QTest::addColumn<int>("tries");
     QTest::addColumn<qint64>("endTime");
 
-    // Each empty try: 600 ms. The try that lists: 2500 ms to the list and prompt, read by the slice
-    // after it, or its prompt 500 ms in when the results come first.
+    // Each empty try: 550 ms. The try that lists: 2500 ms to the list and prompt, taken 50 ms after
+    // it, or its prompt 500 ms in when the results come first.
     QTest::newRow("the second try lists what the first missed")
-        << 1 << false << true << 2 << qint64(2000 + 600 + 2600);
+        << 1 << false << true << 2 << qint64(550 + 550 + 2550);
     QTest::newRow("the fourth and last try still counts")
-        << 3 << false << true << 4 << qint64(2000 + 3 * 600 + 2600);
+        << 3 << false << true << 4 << qint64(550 + 3 * 550 + 2550);
     QTest::newRow("the tries run out: four empty scans, the last reply shown")
-        << 4 << false << false << 4 << qint64(2000 + 4 * 600);
+        << 4 << false << false << 4 << qint64(550 + 4 * 550);
     QTest::newRow("the abandoned scan's results, before \"Performing wifi scan\", are listed")
-        << 1 << true << true << 2 << qint64(2000 + 600 + 600);
+        << 1 << true << true << 2 << qint64(550 + 550 + 550);
 }
 
 void NetworkScanTest::boardNotJoined()

@@ -240,11 +240,10 @@ void SettingsSenderTest::sendsAndConfirms()
     QCOMPARE(b.board.Commands(), commands);
     QCOMPARE(b.board.RestartCount(), tcpPorts ? 2 : 1);
 
-    // Open and settle 500 ms, prompt 1500 ms, the line before read within one 120 ms slice, then CR
-    // 400 ms before the command.
-    QCOMPARE(b.TimeOf("> " + maskedCommand), qint64(2120));
+    // Open and settle 500 ms, then the prompt and the line before, each taken 50 ms after its prompt.
+    QCOMPARE(b.TimeOf("> " + maskedCommand), qint64(600));
     // The reply ends when the port goes away, 100 ms after the echo, not after 3000 ms of listening.
-    QCOMPARE(b.TimeOf(WaitingLine), qint64(2620));
+    QCOMPARE(b.TimeOf(WaitingLine), qint64(770));
     // Each restart ends once the board is back at its prompt (its port away 3 s, the join 1.5 s),
     // not after a fixed wait: well within the old 9 s wait plus the reopen.
     const qint64 restart = b.TimeOf(tcpPorts ? "> " + TcpCommand : CheckingLine) - b.TimeOf(WaitingLine);
@@ -345,9 +344,11 @@ void SettingsSenderTest::failures_data()
     QTest::newRow("the join blocks the prompt for 12 s: waited for, then joined")
         << JoinsLater << joined + confirmed + QStringList{DoneLine, JoinedLine, InstallLine} << asked
         << qint64(joinedBy + 11000) << qint64(1);
+    // The link status stays "joining" for 2 s after the time-out: asked again each second until it is
+    // not.
     QTest::newRow("a network out of range: the 30 s join waited for, then not found, no install")
-        << OutOfRange << refused + confirmed + QStringList{NotFoundLine} << asked << qint64(joinedBy + 31000)
-        << qint64(0);
+        << OutOfRange << refused + confirmed + QStringList{NotFoundLine}
+        << asked + QStringList{JoinQuery, JoinQuery} << qint64(joinedBy + 31000) << qint64(0);
     QTest::newRow("no DHCP server: joined without an address, said so, no install")
         << NoDhcp << refused + confirmed + QStringList{NoAddressLine} << asked << qint64(joinedBy + 31000)
         << qint64(0);
