@@ -39,7 +39,7 @@ Identification IdentifyBoard(BoardConsole &console, const QString &portName)
     }
     found.optionListReply = console.SendCommand(QString::fromLatin1(BoardCommand::OptionList));
     // Any device that shows a ">" could get this far; only MMBasic names itself in OPTION LIST.
-    if (!found.optionListReply.contains(QLatin1String("MMBasic")) || console.StopNow()) {
+    if (!found.optionListReply.contains(QLatin1String(BoardReply::MmBasic)) || console.StopNow()) {
         console.Close();
         return found;
     }

@@ -14,11 +14,6 @@
 namespace {
 
 constexpr int ConnectSeconds = 15;
-constexpr int StartUpOpenSeconds = 30;  // the port after CPU RESTART
-constexpr qint64 RestartDrainMs = 500;  // what the board prints as it goes down, dropped
-constexpr qint64 RestartPauseMs = 6000; // before the port is looked for again
-constexpr qint64 StartUpWaitMs = 40000; // for the timer's start-up line
-constexpr qint64 StartUpSliceMs = 500;
 constexpr int FileAttempts = 2;
 constexpr int StepCount = 6;
 
@@ -237,7 +232,9 @@ bool Confirmed(Install &in)
 
 StepResult RestartCommand(Install &in, const QString &command, const QString &shownAs)
 {
-    if (in.console.SendRestartCommand(in.port, command))
+    const bool back = in.console.SendRestartCommand(command);
+    in.port = in.console.PortName();
+    if (back)
         return {};
     return Failed(QStringLiteral("the Pico did not come back after ") + shownAs + QStringLiteral("."));
 }
@@ -446,26 +443,27 @@ bool HasUnicastAddress(const QString &line)
     return false;
 }
 
-// Restarts the board and collects what it prints until the timer's start-up line, for StartUpWaitMs
-// at most; empty when the board did not come back or the user stopped.
+// Restarts the board and collects what it prints until the timer's start-up line, for as long as
+// the board may take to join its network and start the timer; empty when the board did not come
+// back or the user stopped.
 QString CollectStartUp(Install &in)
 {
-    BoardConsole &console = in.console;
-    const Clock &clock = console.Tool().clock;
-    const QString usbSerial = console.UsbSerialNumber(in.port);
-    console.WriteText(QLatin1String(BoardCommand::CpuRestart) + QLatin1Char(BoardCommand::CarriageReturn));
-    console.Collect(RestartDrainMs);
-    console.Close();
-    WaitUnlessStopped(console.Tool(), RestartPauseMs);
-    QString printed;
-    if (StopAsked(in) || !console.ReopenAfterRestart(in.port, usbSerial, StartUpOpenSeconds))
-        return printed;
-    const qint64 deadline = clock.Now() + StartUpWaitMs;
-    do {
-        printed += console.Collect(StartUpSliceMs);
-    } while (StartUpLine(printed, false).isEmpty() && clock.Now() <= deadline && !StopAsked(in));
-    console.Close();
-    return printed;
+    BoardConsole::RestartPlan plan;
+    plan.upWhen = [](const QString &printed) { return !StartUpLine(printed, false).isEmpty(); };
+    const BoardConsole::Restarted restarted =
+        in.console.Restart(QLatin1String(BoardCommand::CpuRestart), plan);
+    in.port = in.console.PortName();
+    in.console.Close();
+    switch (restarted.end) {
+    case BoardConsole::RestartEnd::Back:
+    case BoardConsole::RestartEnd::NoPrompt:
+        return restarted.bootText;
+    case BoardConsole::RestartEnd::PortNotBack:
+    case BoardConsole::RestartEnd::Refused:
+    case BoardConsole::RestartEnd::Stopped:
+        break;
+    }
+    return QString();
 }
 
 TimerStart StartTimer(Install &in)

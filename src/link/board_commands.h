@@ -46,6 +46,12 @@ constexpr const char *CpuRestart = "CPU RESTART"; // the timer then prints its s
 // What the board prints by itself as it starts with Wi-Fi settings stored: it joins the network
 // before it shows its prompt, with the console blocked meanwhile, and does not try again later.
 namespace BoardReply {
+// In every error the firmware prints ("Error: ..." and "Error : ..." in its versions; "error" in
+// some messages of its drivers).
+constexpr const char *ErrorMark = "rror";
+// OPTION LIST's first line, and only MMBasic's console names itself so: a device that merely shows
+// a ">" is not taken for a Pico.
+constexpr const char *MmBasic = "MMBasic";
 constexpr const char *ConnectingToWifi = "connecting to WiFi..."; // "<name> connecting to WiFi..."
 constexpr const char *Connected = "Connected ";                   // "Connected <address>": joined
 constexpr const char *FailedToConnect = "failed to connect.";     // gave up (refused, not found, 30 s)

@@ -60,8 +60,12 @@ bool BoardConsole::OpenAndRaiseLines(const QString &portName)
 
 bool BoardConsole::Open(const QString &portName, int seconds)
 {
-    QString name = portName;
-    return ReopenAfterRestart(name, QString(), seconds);
+    portName_ = portName;
+    usbSerial_.clear();
+    if (!OpenByName(tool_.clock.Now() + qint64(seconds) * 1000, [this] { return StopNow(); }))
+        return false;
+    usbSerial_ = tool_.portNames.UsbSerialNumber(portName);
+    return true;
 }
 
 void BoardConsole::Close()
@@ -82,23 +86,18 @@ void BoardConsole::ReportOpenFailure(const QString &portName)
         tool_.reporter.PointAtFix(fix);
 }
 
-QString BoardConsole::UsbSerialNumber(const QString &portName) const
-{
-    return tool_.portNames.UsbSerialNumber(portName);
-}
-
-// The ports whose USB device has this serial number, the old name first when it is one of them. The
-// old name is asked too when the listing does not hold it (a name typed by hand).
-QStringList BoardConsole::PortsWithSerialNumber(const QString &usbSerial, const QString &oldName) const
+// The ports whose USB device has the board's serial number, its old name first when it is one of
+// them. The old name is asked too when the listing does not hold it (a name typed by hand).
+QStringList BoardConsole::PortsWithSerialNumber() const
 {
     const PortNames &names = tool_.portNames;
     const Qt::CaseSensitivity cs = names.CaseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     QStringList candidates = names.Candidates();
-    candidates.removeIf([&](const QString &name) { return name.compare(oldName, cs) == 0; });
-    candidates.prepend(oldName);
+    candidates.removeIf([&](const QString &name) { return name.compare(portName_, cs) == 0; });
+    candidates.prepend(portName_);
     QStringList carriers;
     for (const QString &name : candidates) {
-        if (names.UsbSerialNumber(name) == usbSerial)
+        if (names.UsbSerialNumber(name) == usbSerial_)
             carriers.append(name);
     }
     return carriers;
@@ -108,27 +107,27 @@ QStringList BoardConsole::PortsWithSerialNumber(const QString &usbSerial, const 
 // old name may belong to another board by now (Linux hands out ttyACM names in plug order). Two
 // boards with one serial number (clones, or firmware that gives every board the same one): the
 // number no longer says which board restarted, and a command to the wrong one could erase it.
-bool BoardConsole::OpenBySerialNumber(QString &portName, const QString &usbSerial, qint64 deadline)
+bool BoardConsole::OpenBySerialNumber(qint64 deadline, const std::function<bool()> &stopped)
 {
     bool toldShared = false;
     for (;;) {
-        if (StopNow())
+        if (stopped())
             return false;
-        const QStringList carriers = PortsWithSerialNumber(usbSerial, portName);
+        const QStringList carriers = PortsWithSerialNumber();
         if (carriers.size() > 1 && !toldShared) {
             const QString ports = carriers.mid(0, carriers.size() - 1).join(QStringLiteral(", ")) +
                                   QStringLiteral(" and ") + carriers.last();
-            Log(ports + QStringLiteral(" carry the same USB serial number as this Pico (") + usbSerial +
+            Log(ports + QStringLiteral(" carry the same USB serial number as this Pico (") + usbSerial_ +
                 QStringLiteral("), so it is not known which one it is: neither is used. Unplug the other "
                                "board."));
             toldShared = true;
         }
         if (carriers.size() == 1 && OpenAndRaiseLines(carriers.first())) {
             // The name was looked up before it opened: it must still be the board's.
-            if (UsbSerialNumber(carriers.first()) == usbSerial) {
-                if (carriers.first() != portName) {
-                    portName = carriers.first();
-                    Log(QStringLiteral("The Pico came back as ") + portName + QStringLiteral("."));
+            if (tool_.portNames.UsbSerialNumber(carriers.first()) == usbSerial_) {
+                if (carriers.first() != portName_) {
+                    portName_ = carriers.first();
+                    Log(QStringLiteral("The Pico came back as ") + portName_ + QStringLiteral("."));
                 }
                 return true;
             }
@@ -140,20 +139,23 @@ bool BoardConsole::OpenBySerialNumber(QString &portName, const QString &usbSeria
     }
 }
 
-bool BoardConsole::ReopenAfterRestart(QString &portName, const QString &usbSerial, int seconds)
+bool BoardConsole::OpenByName(qint64 deadline, const std::function<bool()> &stopped)
 {
-    const qint64 deadline = tool_.clock.Now() + qint64(seconds) * 1000;
-    if (!usbSerial.isEmpty())
-        return OpenBySerialNumber(portName, usbSerial, deadline);
     for (;;) {
-        if (StopNow())
+        if (stopped())
             return false;
-        if (OpenAndRaiseLines(portName))
+        if (OpenAndRaiseLines(portName_))
             return true;
         Wait(OpenRetryPauseMs);
         if (tool_.clock.Now() > deadline)
             return false;
     }
+}
+
+bool BoardConsole::Reopen(int seconds, const std::function<bool()> &stopped)
+{
+    const qint64 deadline = tool_.clock.Now() + qint64(seconds) * 1000;
+    return usbSerial_.isEmpty() ? OpenByName(deadline, stopped) : OpenBySerialNumber(deadline, stopped);
 }
 
 qint64 BoardConsole::BytesWaiting()
@@ -382,74 +384,85 @@ BoardConsole::CommandReply BoardConsole::SendCommandBeforeRestart(const QString 
     const Ending promptAfterEcho = PromptAfter(command);
     const auto ending = [&](const QString &text) { return bannerAt(text) >= 0 || promptAfterEcho(text); };
     // From the banner on the board is restarting: what follows is its start-up, read by AwaitRestart.
-    const Collected reply = CollectUntil(ending, AnswerQuietMs, CommandCollectMs);
-    QString text = reply.text;
+    QString text = CollectUntil(ending, AnswerQuietMs, CommandCollectMs).text;
     const qsizetype banner = bannerAt(text);
     if (banner >= 0) {
         const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), banner) + 1;
         result.bootText = text.mid(lineStart);
         text.truncate(lineStart);
-    } else if (promptAfterEcho(text)) {
-        result.after = AfterCommand::AtPrompt;
     }
+    result.restarting = banner >= 0 || !promptAfterEcho(text);
     result.reply = Masked(text);
     return result;
 }
 
-BoardConsole::Restarted BoardConsole::AwaitRestart(QString &portName, const QString &usbSerial,
-                                                   const QString &bootText)
+void BoardConsole::AwaitRestart(const RestartPlan &plan, Restarted &result)
 {
-    Restarted result;
-    result.bootText = bootText;
+    const bool toPrompt = !plan.upWhen;
+    const auto up = [&plan, toPrompt](const QString &text) {
+        return toPrompt ? EndsAtPrompt(text) : plan.upWhen(text);
+    };
     const Clock &clock = tool_.clock;
-    qint64 promptDeadline = clock.Now() + BootPromptLimitMs;
+    qint64 upDeadline = clock.Now() + BootPromptLimitMs;
     qint64 nextNudge = clock.Now() + BootNudgeFirstMs;
     qint64 breakInAt = -1; // once the join has ended: when a board still without its prompt runs a program
+    // A board at its prompt is left there even when a stop is asked for meanwhile; a program that
+    // starts by itself starts whether or not it is watched, so any stop ends that wait.
+    const auto stopped = [this, toPrompt] { return toPrompt ? StopNow() : StopAsked(); };
     for (;;) {
-        if (StopNow()) {
+        if (stopped()) {
             Close();
             result.end = RestartEnd::Stopped;
-            return result;
+            return;
         }
         if (!IsOpen() || PortGone()) {
             Close();
             // Opened again at once: the firmware waits only half a second for a host before it
             // prints its start-up lines, and drops them when none holds the port.
-            if (!ReopenAfterRestart(portName, usbSerial, int(RestartPortBackLimitMs / 1000))) {
-                result.end = StopNow() ? RestartEnd::Stopped : RestartEnd::PortNotBack;
-                return result;
+            if (!Reopen(int(RestartPortBackLimitMs / 1000), stopped)) {
+                result.end = stopped() ? RestartEnd::Stopped : RestartEnd::PortNotBack;
+                return;
             }
-            promptDeadline = clock.Now() + BootPromptLimitMs;
+            upDeadline = clock.Now() + BootPromptLimitMs;
             nextNudge = clock.Now() + BootNudgeFirstMs;
             continue;
         }
         const QString before = result.bootText;
-        const auto atPrompt = [&before](const QString &text) {
+        const auto upNow = [&before, &up](const QString &text) {
             QString all = before;
             AppendConsoleText(all, text);
-            return EndsAtPrompt(all);
+            return up(all);
         };
-        AppendConsoleText(result.bootText, CollectUntil(atPrompt, AnswerQuietMs, RestartSliceMs).text);
-        if (EndsAtPrompt(result.bootText)) {
+        AppendConsoleText(result.bootText, CollectUntil(upNow, AnswerQuietMs, RestartSliceMs).text);
+        if (up(result.bootText)) {
             result.end = RestartEnd::Back;
-            return result;
+            return;
         }
         const qint64 now = clock.Now();
+        if (!toPrompt) {
+            // Nothing is typed to a program that starts by itself; it has the join's time and its own.
+            if (now >= upDeadline) {
+                Close();
+                result.end = RestartEnd::NoPrompt;
+                return;
+            }
+            continue;
+        }
         if (breakInAt < 0 && JoinEnded(result.bootText)) {
             nextNudge = qMin(nextNudge, now + AutorunNudgeAfterJoinMs);
             breakInAt = nextNudge + AutorunBreakInAfterMs;
         }
         // By the deadline any join is long over (the firmware gives up after 30 s), so a board that
         // was not seen joining is tried with Ctrl-C then.
-        if ((breakInAt >= 0 && now >= breakInAt) || now >= promptDeadline) {
+        if ((breakInAt >= 0 && now >= breakInAt) || now >= upDeadline) {
             if (BreakIn()) {
                 result.programStopped = true;
                 result.end = RestartEnd::Back;
-                return result;
+                return;
             }
             Close();
             result.end = RestartEnd::NoPrompt;
-            return result;
+            return;
         }
         if (now >= nextNudge) {
             WriteText(LoneCr);
@@ -458,26 +471,62 @@ BoardConsole::Restarted BoardConsole::AwaitRestart(QString &portName, const QStr
     }
 }
 
-bool BoardConsole::SendRestartCommand(QString &portName, const QString &command)
+BoardConsole::Restarted BoardConsole::Restart(const QString &command, const RestartPlan &plan)
 {
-    const QString usbSerial = UsbSerialNumber(portName);
-    Log(QStringLiteral("> ") + command);
+    Restarted result;
     const CommandReply sent = SendCommandBeforeRestart(command);
-    Log(QStringLiteral("  reply: ") + TrimSpaces(sent.reply));
-    if (StopNow())
-        return false;
+    result.reply = sent.reply;
+    result.bootText = sent.bootText;
+    result.restarted = sent.restarting;
+    // A refused command leaves the board as it was, at its prompt: there is no restart to wait for.
+    result.refusal = ErrorLine(sent.reply, Masked(command));
+    const bool refused = !result.refusal.isEmpty() && !sent.restarting;
+    if (plan.replied)
+        plan.replied(sent.reply, sent.restarting && !refused);
+    if (StopNow()) {
+        Close();
+        result.end = RestartEnd::Stopped;
+        return result;
+    }
+    if (refused) {
+        result.end = RestartEnd::Refused;
+        return result;
+    }
     // The firmware saves some options (OPTION AUTORUN, FLASH ERASE ALL) without a restart.
-    if (sent.after == AfterCommand::AtPrompt) {
+    if (!sent.restarting) {
+        result.end = RestartEnd::Back;
+        return result;
+    }
+    AwaitRestart(plan, result);
+    return result;
+}
+
+bool BoardConsole::SendRestartCommand(const QString &command)
+{
+    Log(QStringLiteral("> ") + command);
+    RestartPlan plan;
+    plan.replied = [this](const QString &reply, bool restarting) {
+        Log(QStringLiteral("  reply: ") + TrimSpaces(reply));
+        if (restarting)
+            Log(QStringLiteral("  waiting for the Pico to restart ..."));
+    };
+    const Restarted back = Restart(command, plan);
+    switch (back.end) {
+    case RestartEnd::Back:
+    case RestartEnd::Refused:
+        break;
+    case RestartEnd::PortNotBack:
+    case RestartEnd::NoPrompt:
+    case RestartEnd::Stopped:
+        return false;
+    }
+    if (!back.restarted || back.end == RestartEnd::Refused) {
         Log(QStringLiteral("  the Pico is at its prompt: no restart."));
         return true;
     }
-    Log(QStringLiteral("  waiting for the Pico to restart ..."));
-    const Restarted back = AwaitRestart(portName, usbSerial, sent.bootText);
-    if (back.end != RestartEnd::Back)
-        return false;
     Log(QStringLiteral("  Pico is back."));
     if (back.programStopped)
-        LogProgramStopped(portName);
+        LogProgramStopped(portName_);
     return true;
 }
 

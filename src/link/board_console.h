@@ -50,25 +50,33 @@ public:
     static constexpr qint64 AutorunBreakInAfterMs = 5000;
     static constexpr qint64 RestartSliceMs = 100;
 
-    // What a command after which the board may restart came to.
-    enum class AfterCommand {
-        AtPrompt,   // its prompt came back after the echo: the board did not restart
-        Restarting, // its port went away, its start-up banner came, or it went quiet without a prompt
-    };
-    struct CommandReply {
-        AfterCommand after = AfterCommand::Restarting;
-        QString reply;    // masked; up to the start-up banner
-        QString bootText; // what came from the banner on
+    // Whether the text collected so far is a whole answer.
+    using Ending = std::function<bool(const QString &text)>;
+
+    // How the board shows that it is up again after a command that may restart it, and who hears of
+    // its reply. Each command that may restart the board differs only in these.
+    struct RestartPlan {
+        // Empty: the board's prompt, asked for with a lone CR now and then, and a program that AUTORUN
+        // starts once the boot's join has ended is broken into. Otherwise what the program that AUTORUN
+        // starts prints once it runs: nothing is typed to it.
+        Ending upWhen;
+        // Told the command's reply (masked) as soon as it is in, and whether the board is restarting,
+        // before any wait: for the log, in its order.
+        std::function<void(const QString &reply, bool restarting)> replied;
     };
     enum class RestartEnd {
-        Back,        // at its prompt again, the port open
+        Back,        // up again as the plan says (or it never restarted), its port open
         PortNotBack, // its port did not come back
-        NoPrompt,    // the port came back, the prompt did not
-        Stopped,
+        NoPrompt,    // the port came back, the board never showed it was up
+        Refused,     // the board answered the command with an error, and stays at its prompt
+        Stopped,     // a stop now; the port is closed
     };
     struct Restarted {
         RestartEnd end = RestartEnd::PortNotBack;
-        QString bootText;            // what the board printed as it started, up to its prompt
+        bool restarted = false;      // the port went away or the start-up banner came
+        QString reply;               // masked; up to the start-up banner
+        QString refusal;             // the error line, when Refused
+        QString bootText;            // what the board printed as it started, up to where it was up
         bool programStopped = false; // its AUTORUN program was broken into
     };
 
@@ -79,14 +87,9 @@ public:
 
     ToolContext &Tool() const { return tool_; }
 
-    // The port. Open tries the name until `seconds` have passed (once at least).
+    // The port. Open tries the name until `seconds` have passed (once at least), and takes note of
+    // the board's USB serial number there, by which it is found again after a restart.
     bool Open(const QString &portName, int seconds);
-    // Open for a board coming back from a restart. With its USB serial number known, only the one
-    // port that carries that number is opened, the old name included: a port under the old name
-    // with another number is another board, and when two ports carry the number neither is opened
-    // (that is logged). A board found under a new name is logged and portName becomes its name.
-    // Without a serial number, only portName is tried.
-    bool ReopenAfterRestart(QString &portName, const QString &usbSerial, int seconds);
     void Close();
     bool IsOpen() const { return port_ != nullptr; }
     // Why the last open failed; None when it succeeded.
@@ -95,8 +98,8 @@ public:
     QString OpenAdvice(const QString &portName) const;
     // "Could not open <port>." with the last open's cause and its fix, which the user is pointed at.
     void ReportOpenFailure(const QString &portName);
-    // The USB serial number of the board on this port, read while it is there (empty when unknown).
-    QString UsbSerialNumber(const QString &portName) const;
+    // The board's port name: the one opened, or the one it came back under after a restart.
+    QString PortName() const { return portName_; }
 
     // Bytes, for the transfers. Each does nothing and returns 0 on a closed port.
     qint64 BytesWaiting();
@@ -118,8 +121,6 @@ public:
         QString text; // console text, not masked
         CollectEnd endedBy = CollectEnd::Ceiling;
     };
-    // Whether the text collected so far is a whole answer.
-    using Ending = std::function<bool(const QString &text)>;
     static constexpr qint64 NoSilenceEnd = 0;
     // The one collection loop of the console: reads console text (see AppendConsoleBytes) until
     // `ending` holds for it and nothing more has come for quietMs, until nothing at all has come for
@@ -153,19 +154,16 @@ public:
     QString SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs);
     // SendCommandUntilPrompt with the command and its reply in the log.
     QString SendLoggedCommand(const QString &command);
-    // SendCommand for a command after which the board may restart: collected until its prompt comes
-    // back after the echo, its port goes away or its start-up banner shows, or CommandCollectMs.
-    CommandReply SendCommandBeforeRestart(const QString &command);
-    // Waits for a restarting board to be back at its prompt, with its port open: the port is
-    // opened again as soon as it is back (by usbSerial, as ReopenAfterRestart does; portName follows
-    // the board) and kept open with DTR raised, so the start-up lines are read, not lost. bootText:
-    // what the command's reply already held of the start-up. A program that AUTORUN started after the
-    // boot is broken into (for the caller to say so, as on any board found running a program).
-    Restarted AwaitRestart(QString &portName, const QString &usbSerial, const QString &bootText);
-    // A command after which the board may restart, logged with its reply; true once the board is at
-    // its prompt again with its port open, at once when it did not restart. A board that came back
-    // under another name is followed there: portName becomes that name.
-    bool SendRestartCommand(QString &portName, const QString &command);
+    // A command after which the board may restart (OPTION WIFI, most OPTIONs, CPU RESTART): sent on
+    // a fresh line; its reply is read until its prompt comes back after the echo (no restart), its
+    // port goes away or its start-up banner shows; then, when it restarts, the wait for it to be up
+    // again as the plan says, with its port open. The port is opened again as soon as it is back, only
+    // under a name that carries the board's USB serial number (PortName() follows it), and kept open
+    // with DTR raised so that the start-up lines are read, not lost.
+    Restarted Restart(const QString &command, const RestartPlan &plan);
+    // Restart with the prompt as its end, logged step by step as the install logs it; true once the
+    // board is at its prompt again, at once when it did not restart.
+    bool SendRestartCommand(const QString &command);
 
     // The log, through the one place that masks: the secret in hand shows as eight asterisks where
     // the tool put it (in the command line that carries it, and in the board's echo of that line),
@@ -186,9 +184,23 @@ public:
     void Wait(qint64 milliseconds);
 
 private:
+    struct CommandReply {
+        bool restarting = false; // its port went away, its start-up banner came, or no prompt came
+        QString reply;           // masked; up to the start-up banner
+        QString bootText;        // what came from the banner on
+    };
+    CommandReply SendCommandBeforeRestart(const QString &command);
+    void AwaitRestart(const RestartPlan &plan, Restarted &result);
+    // Open for a board coming back from a restart: with its USB serial number known, only the one
+    // port that carries that number is opened, the old name included (a port under the old name with
+    // another number is another board, and when two ports carry the number neither is opened, which is
+    // logged). A board found under a new name is logged and becomes PortName(). Without a serial
+    // number, only the old name is tried.
+    bool Reopen(int seconds, const std::function<bool()> &stopped);
     bool OpenAndRaiseLines(const QString &portName);
-    bool OpenBySerialNumber(QString &portName, const QString &usbSerial, qint64 deadline);
-    QStringList PortsWithSerialNumber(const QString &usbSerial, const QString &oldName) const;
+    bool OpenBySerialNumber(qint64 deadline, const std::function<bool()> &stopped);
+    bool OpenByName(qint64 deadline, const std::function<bool()> &stopped);
+    QStringList PortsWithSerialNumber() const;
     void SendLine(const QString &command);
     void FreshLine();
     bool PortGone() const { return port_ && port_->Gone(); }
@@ -198,4 +210,6 @@ private:
     OpenFailure lastFailure_ = OpenFailure::None;
     ConsoleTextState textState_; // an escape sequence cut by a read goes on in the next one
     SecretCommand secret_;
+    QString portName_;  // the board's, followed across restarts
+    QString usbSerial_; // the board's, read when it was opened; empty when unknown
 };

@@ -1,5 +1,8 @@
 #include "link/console_text.h"
 
+#include "foundation/text_rules.h"
+#include "link/board_commands.h"
+
 namespace {
 
 constexpr char Escape = 0x1B;
@@ -148,4 +151,13 @@ bool EndsAtPrompt(const QString &text)
     if (end == 0 || text.at(end - 1) != QLatin1Char('>'))
         return false;
     return end == 1 || IsLineEnd(text.at(end - 2));
+}
+
+QString ErrorLine(const QString &reply, const QString &echo)
+{
+    for (const QString &line : SplitAtLf(RemoveCr(reply))) {
+        if (!line.contains(echo) && line.contains(QLatin1String(BoardReply::ErrorMark)))
+            return TrimSpaces(line);
+    }
+    return QString();
 }

@@ -41,3 +41,8 @@ void AppendConsoleText(QString &text, const QString &later);
 // spaces and carriage returns, at the start of a line (after a line end, or where the text starts).
 // A ">" in a line of output ("2 > 1", "   <DIR>  ") or followed by a line feed is not the prompt.
 bool EndsAtPrompt(const QString &text);
+
+// The board's error line in its reply to a command ("Error: ..." or "Error : ..."), spaces trimmed;
+// the lines that hold the echo of the command are not read, since an SSID may hold "rror" too.
+// Empty when there is none.
+QString ErrorLine(const QString &reply, const QString &echo);

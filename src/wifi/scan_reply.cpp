@@ -1,6 +1,7 @@
 #include "wifi/scan_reply.h"
 
 #include "foundation/text_rules.h"
+#include "link/board_commands.h"
 
 #include <QStringDecoder>
 #include <QStringList>
@@ -54,7 +55,7 @@ bool ParseNetworkLine(const QString &line, FoundNetwork &network)
 
 bool TellsFailure(const QString &line)
 {
-    return line.contains(QLatin1String("rror")) ||
+    return line.contains(QLatin1String(BoardReply::ErrorMark)) ||
            line.contains(QLatin1String("failed"), Qt::CaseInsensitive);
 }
 

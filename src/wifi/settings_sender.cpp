@@ -48,17 +48,6 @@ SecretCommand BuildWifiCommand(const SettingsForm &form)
     return SecretCommand{command, passwordAt, form.password.size()};
 }
 
-// The board's error line in its reply to a command ("Error: ..." or "Error : ..."); the echo of the
-// command is not read, since an SSID may hold "rror" too. Empty when there is none.
-QString ErrorLine(const QString &reply, const QString &echo)
-{
-    for (const QString &line : SplitAtLf(RemoveCr(reply))) {
-        if (!line.contains(echo) && line.contains(QLatin1String("rror")))
-            return TrimSpaces(line);
-    }
-    return QString();
-}
-
 // What OPTION LIST showed before the send: the Wi-Fi line (empty for none), or nothing known when
 // the board gave no readable list.
 using LineBefore = std::optional<QString>;
@@ -67,7 +56,7 @@ LineBefore ReadWifiLineBefore(BoardConsole &console)
 {
     const QString reply = console.SendCommandUntilPrompt(QLatin1String(BoardCommand::OptionList));
     // Every OPTION LIST starts with the firmware's banner, which names MMBasic.
-    if (!reply.contains(QLatin1String("MMBasic")))
+    if (!reply.contains(QLatin1String(BoardReply::MmBasic)))
         return std::nullopt;
     return StoredWifiLine(reply);
 }
@@ -355,16 +344,15 @@ SendResult SendSettings(BoardConsole &console, const SettingsForm &sent, bool tc
     console.Tool().reporter.ClearLog();
     console.Log(QStringLiteral("Sending to ") + form.comPort + QStringLiteral(" ..."));
     // A stop asked for meanwhile is obeyed between the commands, never inside one.
-    const QString usbSerial = console.UsbSerialNumber(form.comPort);
     Outcome outcome = Outcome::Failed;
     OptionCommandResult wifi;
     if (OpenAtPrompt(console, form.comPort)) {
         const LineBefore lineBefore = ReadWifiLineBefore(console);
-        wifi = SendOptionCommand(console, form.comPort, usbSerial, wifiCommand.text);
+        wifi = SendOptionCommand(console, wifiCommand.text);
         OptionCommandResult last = wifi;
         if (wifi.back && !console.StopAsked() && tcpPorts)
-            last = SendOptionCommand(console, form.comPort, usbSerial,
-                                     QLatin1String(BoardCommand::OptionTcpServerPort));
+            last = SendOptionCommand(console, QLatin1String(BoardCommand::OptionTcpServerPort));
+        form.comPort = console.PortName();
         if (last.back && !console.StopAsked()) {
             const Confirmation confirmation = ConfirmSettings(console, form, lineBefore);
             if (confirmation != Confirmation::NotConfirmed)
@@ -386,45 +374,39 @@ SendResult SendSettings(BoardConsole &console, const SettingsForm &sent, bool tc
     return result;
 }
 
-OptionCommandResult SendOptionCommand(BoardConsole &console, QString &comPort, const QString &usbSerial,
-                                      const QString &command)
+OptionCommandResult SendOptionCommand(BoardConsole &console, const QString &command)
 {
     OptionCommandResult result;
-    if (!console.IsOpen() && !OpenAtPrompt(console, comPort))
+    if (!console.IsOpen() && !OpenAtPrompt(console, console.PortName()))
         return result;
     console.Log(QStringLiteral("> ") + command);
+    BoardConsole::RestartPlan plan;
     // The reply comes back masked: the board echoes the command, password and all.
-    const BoardConsole::CommandReply reply = console.SendCommandBeforeRestart(command);
+    plan.replied = [&console](const QString &reply, bool restarting) {
+        if (TrimSpaces(reply).isEmpty())
+            console.Log(QStringLiteral("  (no reply seen - the Pico may already be restarting)"));
+        else
+            console.Log(reply);
+        if (restarting)
+            console.Log(QStringLiteral("Waiting for the Pico to restart ..."));
+    };
+    const BoardConsole::Restarted restarted = console.Restart(command, plan);
     result.sent = true;
-    if (TrimSpaces(reply.reply).isEmpty())
-        console.Log(QStringLiteral("  (no reply seen - the Pico may already be restarting)"));
-    else
-        console.Log(reply.reply);
-    // A refused command leaves the board as it was, at its prompt: there is no restart to wait for,
-    // and nothing that follows could confirm anything.
-    const QString error = ErrorLine(reply.reply, console.Masked(command));
-    if (!error.isEmpty()) {
-        console.Close();
-        console.Log(QStringLiteral("The Pico refused the command (") + error +
-                    QStringLiteral("), so nothing was confirmed. Check the settings and try again."));
-        return result;
-    }
-    if (console.StopNow())
-        return result;
-    // Firmware that stores the setting without a restart is at its prompt already.
-    if (reply.after == BoardConsole::AfterCommand::AtPrompt) {
-        result.back = true;
-        return result;
-    }
-    console.Log(QStringLiteral("Waiting for the Pico to restart ..."));
-    const BoardConsole::Restarted restarted = console.AwaitRestart(comPort, usbSerial, reply.bootText);
     result.bootText = restarted.bootText;
-    LogJoinLines(console, restarted.bootText);
+    const QString comPort = console.PortName();
+    if (restarted.restarted)
+        LogJoinLines(console, restarted.bootText);
     if (restarted.programStopped)
         console.LogProgramStopped(comPort);
     switch (restarted.end) {
     case BoardConsole::RestartEnd::Back:
         result.back = true;
+        break;
+    case BoardConsole::RestartEnd::Refused:
+        // Nothing that follows could confirm anything.
+        console.Close();
+        console.Log(QStringLiteral("The Pico refused the command (") + restarted.refusal +
+                    QStringLiteral("), so nothing was confirmed. Check the settings and try again."));
         break;
     case BoardConsole::RestartEnd::PortNotBack:
         console.Log(QStringLiteral("The Pico did not come back on ") + comPort +

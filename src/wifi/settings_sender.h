@@ -32,7 +32,5 @@ struct OptionCommandResult {
 
 // One OPTION command and the wait for the restart it causes, from the board's prompt (the port is
 // opened and the prompt checked first when the console is closed) to the board back at its
-// prompt. The board is looked for by usbSerial (its USB serial number, when known) if it is not
-// back under comPort; comPort then follows it.
-OptionCommandResult SendOptionCommand(BoardConsole &console, QString &comPort, const QString &usbSerial,
-                                      const QString &command);
+// prompt; the console follows a board that comes back under another name.
+OptionCommandResult SendOptionCommand(BoardConsole &console, const QString &command);

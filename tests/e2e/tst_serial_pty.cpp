@@ -230,7 +230,7 @@ void SerialPtyTest::restartAgainstTheBoardSimulator()
     QVERIFY(console.CheckPrompt());
     QVERIFY(console.SendCommand("OPTION LIST").contains("MMBasic"));
 
-    QVERIFY(console.SendRestartCommand(link, "OPTION TFTP OFF"));
+    QVERIFY(console.SendRestartCommand("OPTION TFTP OFF"));
     QCOMPARE(window.Log(), (QStringList{
                                "> OPTION TFTP OFF",
                                "  reply: OPTION TFTP OFF",

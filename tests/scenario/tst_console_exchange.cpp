@@ -628,8 +628,7 @@ void ConsoleExchangeTest::sendRestartCommand()
     if (restarts)
         b.board.GoneBetween(3500, backAt);
     b.window.RequestCloseAt(closeAt);
-    QString port = "COM5";
-    QCOMPARE(b.console.SendRestartCommand(port, "OPTION TFTP OFF"), result);
+    QCOMPARE(b.console.SendRestartCommand("OPTION TFTP OFF"), result);
     QCOMPARE(b.window.Log(), log);
     QVERIFY2(qAbs(b.clock.Now() - endTime) <= BoardConsole::RestartSliceMs,
              qPrintable(QString::number(b.clock.Now())));
@@ -670,7 +669,6 @@ void ConsoleExchangeTest::stopNowEndsTheExchangeAtOnce()
         if (b.clock.Now() >= stopAt)
             b.tool.stop.Request(StopKind::Now);
     });
-    QString port = "COM5";
     if (operation == "collect")
         b.console.Collect(3000);
     else if (operation == "until")
@@ -678,7 +676,7 @@ void ConsoleExchangeTest::stopNowEndsTheExchangeAtOnce()
     else if (operation == "listing")
         b.console.SendListingCommand("FILES", 5000, 60000);
     else if (operation == "restart")
-        QVERIFY(!b.console.SendRestartCommand(port, "OPTION TFTP OFF"));
+        QVERIFY(!b.console.SendRestartCommand("OPTION TFTP OFF"));
     QVERIFY(b.tool.stop.Now());
     QVERIFY2(b.clock.Now() <= stopAt + BoardConsole::IdlePollMs, qPrintable(QString::number(b.clock.Now())));
     QCOMPARE(b.board.Opens().size(), 1);
@@ -766,8 +764,7 @@ void ConsoleExchangeTest::simulatedBoardRestart()
     SimBench b(SimulatedBoard::Preset::New);
     b.board.knobs.staysAwayAfterRestart = staysAway;
     QCOMPARE(b.console.Open("COM5", 2), 1);
-    QString port = "COM5";
-    QCOMPARE(b.console.SendRestartCommand(port, "OPTION TFTP OFF"), result);
+    QCOMPARE(b.console.SendRestartCommand("OPTION TFTP OFF"), result);
     QCOMPARE(b.window.Log(), log);
     QVERIFY(b.board.options.tftpOff);
     QCOMPARE(b.board.RestartCount(), 1);

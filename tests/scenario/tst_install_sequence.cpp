@@ -729,7 +729,7 @@ void InstallSequenceTest::startUpMessageMissing()
     QCOMPARE(log.mid(step6 + 1), (QStringList{"", FallbackLine}));
     QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
-    QVERIFY(b.clock.Now() - start > 36000); // 6 s pause and 30 s for the port
+    QVERIFY(b.clock.Now() - start > 30000); // 30 s for the port
 }
 
 // Step 6 ends with the timer's first start-up line. Only a running-at line with the board's own
@@ -788,10 +788,12 @@ void InstallSequenceTest::startUpLineDecides()
     const int step6 = log.indexOf("6/6  Starting the timer ...");
     QVERIFY(step6 >= 0 && step6 < log.size() - lines.size());
     QCOMPARE(log.mid(log.size() - lines.size()), lines);
-    // The wait ends with the line: 6.5 s before the port is opened again, then up to 40 s for it.
+    // The wait ends with the line, once the port is back (no fixed pause), up to 40 s after that.
     QVERIFY(restartAt >= 0);
     QVERIFY2(b.clock.Now() - restartAt < 20000, qPrintable(QString::number(b.clock.Now() - restartAt)));
-    // The timer runs either way: it is installed.
+    // The timer runs either way, once the board has joined and started it: it is installed.
+    b.clock.Sleep(20000);
+    b.board.Advance();
     QVERIFY(b.board.TimerRunning());
     QCOMPARE(b.ctx.state.boardKind, BoardKind::Installed);
     QCOMPARE(b.window.Progress(), 1000);

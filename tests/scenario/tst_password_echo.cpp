@@ -112,8 +112,8 @@ void PasswordEchoTest::noPartOfThePasswordReachesTheLog()
     for (qsizetype at = 0; at < echo.size(); at += step)
         b.board.Answer(sent, echo.mid(at, step), 10 + at);
     b.ctx.console.HoldSecret(SecretCommand{command, command.indexOf(password), password.size()});
-    QString port = "COM5";
-    QVERIFY(SendOptionCommand(b.ctx.console, port, QString(), command).sent);
+    QVERIFY(b.ctx.console.Open("COM5", 0));
+    QVERIFY(SendOptionCommand(b.ctx.console, command).sent);
     QCOMPARE(b.board.Written().count(sent), 1);
     if (pieceSize == 1)
         QVERIFY(b.board.ReadSizes().count(1) >= echo.size()); // ' ' and '\b' came in reads of their own
