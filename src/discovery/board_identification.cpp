@@ -22,21 +22,10 @@ constexpr qint64 FilesSafetyLimitMs = 60000; // a board that never stops printin
 Identification IdentifyBoard(BoardConsole &console, const QString &portName)
 {
     Identification found;
-    if (!console.Open(portName, IdentifyOpenSeconds))
+    const BoardConsole::ReachedPrompt reached = console.OpenAtPrompt(portName, IdentifyOpenSeconds);
+    if (reached.end != BoardConsole::Reached::AtPrompt)
         return found;
-    const bool prompted = console.CheckPrompt();
-    // Ctrl-C on the command line: nothing more is sent, not even the break-in.
-    if (console.StopNow()) {
-        console.Close();
-        return found;
-    }
-    if (!prompted) {
-        if (!console.BreakIn()) {
-            console.Close();
-            return found;
-        }
-        found.programWasStopped = true;
-    }
+    found.programWasStopped = reached.programStopped;
     found.optionListReply = console.SendCommand(QString::fromLatin1(BoardCommand::OptionList));
     // Any device that shows a ">" could get this far; only MMBasic names itself in OPTION LIST.
     if (!found.optionListReply.contains(QLatin1String(BoardReply::MmBasic)) || console.StopNow()) {

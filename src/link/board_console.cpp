@@ -304,14 +304,30 @@ void BoardConsole::LogProgramStopped(const QString &portName)
                                   "restart it."));
 }
 
-bool BoardConsole::ReachPrompt(const QString &portName)
+BoardConsole::ReachedPrompt BoardConsole::OpenAtPrompt(const QString &portName, int seconds)
 {
-    if (CheckPrompt())
-        return true;
-    if (StopAsked() || !BreakIn())
-        return false;
-    LogProgramStopped(portName);
-    return true;
+    ReachedPrompt result;
+    if (!Open(portName, seconds))
+        return result;
+    const bool prompted = CheckPrompt();
+    // Ctrl-C on the command line: nothing more is sent, not even the break-in.
+    if (StopNow() || (!prompted && StopAsked())) {
+        Close();
+        result.end = Reached::Stopped;
+        return result;
+    }
+    if (prompted) {
+        result.end = Reached::AtPrompt;
+        return result;
+    }
+    if (!BreakIn()) {
+        Close();
+        result.end = StopNow() ? Reached::Stopped : Reached::NoPrompt;
+        return result;
+    }
+    result.end = Reached::AtPrompt;
+    result.programStopped = true;
+    return result;
 }
 
 // The lone CR ends whatever was left typed on the console's line (its prompt comes back), so the

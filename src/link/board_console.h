@@ -87,6 +87,20 @@ public:
 
     ToolContext &Tool() const { return tool_; }
 
+    enum class Reached {
+        AtPrompt,  // the port open, the board at its prompt
+        NotOpened, // LastOpenFailure() says why
+        NoPrompt,  // no prompt, not even after a break-in; the port closed
+        Stopped,   // a stop was asked for before the board was at its prompt; the port closed
+    };
+    struct ReachedPrompt {
+        Reached end = Reached::NotOpened;
+        bool programStopped = false; // a program ran there, which the break-in stopped
+    };
+    // Opens the port (as Open) and reaches the board's prompt: CheckPrompt, then, unless a stop was
+    // asked for, BreakIn. Nothing is logged: each operation says what it found in its own words.
+    ReachedPrompt OpenAtPrompt(const QString &portName, int seconds);
+
     // The port. Open tries the name until `seconds` have passed (once at least), and takes note of
     // the board's USB serial number there, by which it is found again after a restart.
     bool Open(const QString &portName, int seconds);
@@ -141,8 +155,6 @@ public:
     // Logs that the board on this port was running a program, which BreakIn stopped: the words every
     // operation that breaks in uses.
     void LogProgramStopped(const QString &portName);
-    // CheckPrompt, then, unless a stop was asked for, BreakIn, saying so when it stopped a program.
-    bool ReachPrompt(const QString &portName);
     // A lone CR first (its answer dropped), then the command, collected until its prompt is back
     // after its echo, or CommandCollectMs. Masked.
     QString SendCommand(const QString &command);

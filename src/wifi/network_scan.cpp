@@ -81,25 +81,30 @@ ScanResult ScanNetworks(BoardConsole &console, const QString &comPort, bool appe
     console.Log(QStringLiteral("Asking the Pico to scan for Wi-Fi networks on ") + comPort +
                 QStringLiteral(" ..."));
 
-    if (!console.Open(comPort, ScanOpenSeconds)) {
+    const BoardConsole::ReachedPrompt reached = console.OpenAtPrompt(comPort, ScanOpenSeconds);
+    switch (reached.end) {
+    case BoardConsole::Reached::AtPrompt:
+        // A running program is stopped, as identification stops it, and the user told so.
+        if (reached.programStopped)
+            console.LogProgramStopped(comPort);
+        if (!console.StopAsked())
+            break;
+        console.Close();
+        result.outcome = Outcome::Stopped;
+        return result;
+    case BoardConsole::Reached::NotOpened:
         if (console.StopNow()) {
             result.outcome = Outcome::Stopped;
             return result;
         }
         console.ReportOpenFailure(comPort);
         return result;
-    }
-    // A running program is stopped, as identification stops it, and the user told so.
-    const bool prompted = console.ReachPrompt(comPort);
-    if (console.StopAsked()) {
-        console.Close();
-        result.outcome = Outcome::Stopped;
-        return result;
-    }
-    if (!prompted) {
-        console.Close();
+    case BoardConsole::Reached::NoPrompt:
         console.Log(QStringLiteral("No answer from ") + comPort +
                     QStringLiteral(": no Pico prompt (>) came back."));
+        return result;
+    case BoardConsole::Reached::Stopped:
+        result.outcome = Outcome::Stopped;
         return result;
     }
     const QString reply = ScanUntilListed(console);

@@ -298,23 +298,30 @@ void LogJoinLines(BoardConsole &console, const QString &bootText)
 // so); says why not when it cannot.
 bool OpenAtPrompt(BoardConsole &console, const QString &comPort)
 {
-    if (!console.Open(comPort, SendOpenSeconds)) {
+    const BoardConsole::ReachedPrompt reached = console.OpenAtPrompt(comPort, SendOpenSeconds);
+    switch (reached.end) {
+    case BoardConsole::Reached::AtPrompt:
+        if (reached.programStopped)
+            console.LogProgramStopped(comPort);
+        if (!console.StopAsked())
+            return true;
+        console.Close();
+        break;
+    case BoardConsole::Reached::NotOpened:
         if (!console.StopNow())
             console.ReportOpenFailure(comPort);
         return false;
+    case BoardConsole::Reached::NoPrompt:
+        console.Log(
+            QStringLiteral("No answer from ") + comPort +
+            QStringLiteral(": no Pico prompt (>) came back. Nothing was changed. Check the COM number, "
+                           "the cable and that no program is running on the Pico (press Ctrl-C in a "
+                           "terminal), then try again."));
+        return false;
+    case BoardConsole::Reached::Stopped:
+        break;
     }
-    const bool prompted = console.ReachPrompt(comPort);
-    if (console.StopAsked() || !prompted) {
-        console.Close();
-        if (!console.StopAsked())
-            console.Log(
-                QStringLiteral("No answer from ") + comPort +
-                QStringLiteral(": no Pico prompt (>) came back. Nothing was changed. Check the COM number, "
-                               "the cable and that no program is running on the Pico (press Ctrl-C in a "
-                               "terminal), then try again."));
-        return false; // nothing sent yet: stopping now changes nothing on the board
-    }
-    return true;
+    return false; // nothing sent yet: stopping now changes nothing on the board
 }
 
 } // namespace
