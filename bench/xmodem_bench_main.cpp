@@ -2,8 +2,10 @@
 // bench/run over standard input so that process start-up stays out of the timings.
 //
 //   entries DIR          writes every pack entry's bytes to DIR/<n> and prints "@ entry n name size"
-//   send N PATH          opens PATH as the board port, XmodemSend of entry N (the tool's own command
-//                        line), closes; prints "@ sent N ok|fail ms first-block-ms"
+//   send N PATH          opens PATH as the board port, sends entry N as the install does (its own
+//                        receive command typed, then XmodemSend), closes; prints
+//                        "@ sent N ok|fail ms first-block-ms open-ms" (open-ms: the port's open with
+//                        its settle after DTR, which an install has once, not once a transfer)
 //   quit
 // Without a carried pack (not built yet) the entries are the carried pack's names and sizes with
 // fixed pseudo-random bytes: the sender's time depends on the sizes only.
@@ -14,8 +16,8 @@
 #include "foundation/log_pane.h"
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
+#include "install/console_transfer.h"
 #include "install/install_pack.h"
-#include "install/xmodem_sender.h"
 #include "link/board_console.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
@@ -144,13 +146,16 @@ int main(int argc, char **argv)
             const QString commandLine = n == 1 ? QStringLiteral("XMODEM RECEIVE")
                                                : QStringLiteral("XMODEM RECEIVE ") + QuoteText(entry.name);
             serial.firstBlockNs = 0;
+            const qint64 t0 = MonotonicNs();
             bool ok = console.Open(words[2], 0);
             const qint64 t1 = MonotonicNs();
-            ok = ok && XmodemSend(console, commandLine, entry.bytes.constData(), entry.bytes.size());
+            ok = ok &&
+                 SendOverConsole(console, commandLine, entry.bytes.constData(), entry.bytes.size()).end ==
+                     XmodemEnd::Sent;
             const qint64 t2 = MonotonicNs();
             console.Close();
-            std::printf("@ sent %zu %s %.1f %.1f\n", n, ok ? "ok" : "fail", (t2 - t1) / 1e6,
-                        serial.firstBlockNs ? (t2 - serial.firstBlockNs) / 1e6 : -1.0);
+            std::printf("@ sent %zu %s %.1f %.1f %.1f\n", n, ok ? "ok" : "fail", (t2 - t1) / 1e6,
+                        serial.firstBlockNs ? (t2 - serial.firstBlockNs) / 1e6 : -1.0, (t1 - t0) / 1e6);
         } else {
             std::fputs("usage: entries DIR | send N PATH | quit\n", stderr);
         }

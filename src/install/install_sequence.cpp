@@ -3,9 +3,9 @@
 #include "foundation/event_pump.h"
 #include "foundation/form_facts.h"
 #include "foundation/text_rules.h"
+#include "install/console_transfer.h"
 #include "install/install_pack.h"
 #include "install/install_progress.h"
-#include "install/xmodem_sender.h"
 #include "link/board_commands.h"
 #include "link/board_console.h"
 
@@ -77,16 +77,18 @@ struct Install {
         stepsDone = step;
         ShowProgress();
     }
-    bool Send(const QString &commandLine, const PackEntry &entry)
+    // Whether the entry is on the board whole; why not is logged.
+    bool Send(const QString &receiveCommand, const PackEntry &entry)
     {
-        return XmodemSend(console, commandLine, pack.Data(entry), entry.size,
-                          [this](qint64 done, bool blocksThrough) {
-                              if (blocksThrough) {
-                                  bytesSent += done;
-                                  done = 0;
-                              }
-                              ShowProgress(done);
-                          });
+        const XmodemResult result = SendOverConsole(console, receiveCommand, pack.Data(entry), entry.size,
+                                                    [this](qint64 done, bool blocksThrough) {
+                                                        if (blocksThrough) {
+                                                            bytesSent += done;
+                                                            done = 0;
+                                                        }
+                                                        ShowProgress(done);
+                                                    });
+        return result.end == XmodemEnd::Sent;
     }
 };
 

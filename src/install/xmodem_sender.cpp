@@ -1,7 +1,8 @@
 #include "install/xmodem_sender.h"
 
-#include "link/board_commands.h"
-#include "link/board_console.h"
+#include "foundation/stop_token.h"
+#include "foundation/text_rules.h"
+#include "seams/clock.h"
 
 #include <cstring>
 
@@ -14,13 +15,12 @@ constexpr unsigned char Can = 0x18;    // either side gives up on the transfer: 
 constexpr unsigned char AskCrc = 0x43; // "C": before the first packet, the receiver wants CRC-16
 constexpr unsigned char Eot = 0x04;    // end of transmission
 constexpr unsigned char Sub = 0x1A;    // fills a short last block, as XMODEM senders do
-constexpr int PacketHeaderSize = 3;    // SOH, block number, its complement
-constexpr int PacketBufferSize = PacketHeaderSize + XmodemBlockSize + 2;
-constexpr int ReceiveBufferSize = 1024;
 constexpr unsigned char LineFeed = 0x0A;
+constexpr int PacketHeaderSize = 3; // SOH, block number, its complement
+constexpr int PacketBufferSize = PacketHeaderSize + XmodemBlockSize + 2;
 
-constexpr qint64 StaleInputMs = 200;  // input dropped before the command is typed
-constexpr qint64 EchoMs = 500;        // the board's echo of the typed command, dropped
+// A wait is read in slices this long, so a stop request is seen within one.
+constexpr qint64 StopCheckMs = 10;
 constexpr qint64 StartWaitMs = 30000; // for the receiver's first "C" or NAK
 constexpr qint64 StartByteMs = 500;
 constexpr qint64 ErrorLineMs = 500; // the rest of an error line, after its "rror"
@@ -50,111 +50,116 @@ constexpr qint64 RepeatAnswersLimitMs = 5000;
 // twice the one before, up to the limit.
 constexpr qint64 EotAnswerMs = 5000;
 constexpr qint64 EotAnswerLimitMs = 20000;
-constexpr int BlockTries = 10;
-constexpr int EotTries = 10;
 constexpr int ProgressEveryBlocks = 8; // the bar moves every 1,024 bytes
-constexpr int StartTextShown = 200;    // characters of the board's text in the log line
+constexpr int StartTextShown = 200;    // characters of the board's text kept for the log
 
 enum class TransferMode { None, Crc, Checksum, Stopped };
-
-bool IsLineEnd(qint64 b)
-{
-    return b == CarriageReturn || b == LineFeed;
-}
 
 // Whether a wait for the board ends at a stop request: any stop, only a stop now (Ctrl-C), or none.
 enum class OnStop { End, EndNow, WaitOn };
 
-// The byte (0 to 255) or -1 when none came within the time-out; with OnStop::End, -2 as soon as
-// nothing waits while a stop is asked for. A byte already waiting is taken even then.
-qint64 ReadByte(BoardConsole &console, qint64 timeoutMs, OnStop onStop)
-{
-    const Clock &clock = console.Tool().clock;
-    const qint64 deadline = clock.Now() + timeoutMs;
-    char byte = 0;
-    for (;;) {
-        if (console.BytesWaiting() >= 1 && console.Read(&byte, 1) == 1)
-            return static_cast<unsigned char>(byte);
-        if (onStop == OnStop::End && console.StopAsked())
-            return -2;
-        if (onStop == OnStop::EndNow && console.StopNow())
-            return -2;
-        console.Pump();
-        // A 1 ms pause that ends as soon as a byte arrives, so a block costs about its round trip.
-        console.WaitForInput(1);
-        if (clock.Now() > deadline)
-            return -1;
-    }
-}
+// One read as the sender takes it: a byte, none within the time, or none because a stop ended the wait.
+struct Got {
+    enum class Kind { Byte, Nothing, Stopped };
+    Kind kind = Kind::Nothing;
+    unsigned char byte = 0;
 
-qint64 ReadByteThroughStop(BoardConsole &console, qint64 timeoutMs)
-{
-    return ReadByte(console, timeoutMs, OnStop::WaitOn);
-}
+    bool IsByte() const { return kind == Kind::Byte; }
+    bool Is(unsigned char b) const { return IsByte() && byte == b; }
+    bool Stopped() const { return kind == Kind::Stopped; }
+    bool IsLineEnd() const { return Is(static_cast<unsigned char>(CarriageReturn)) || Is(LineFeed); }
+    bool Printable() const { return IsByte() && byte >= 32; }
+};
+
+struct Transfer {
+    const ByteLink &link;
+    const StopToken &stop;
+
+    const Clock &clock() const { return link.clock; }
+
+    bool StopEnds(OnStop onStop) const
+    {
+        return (onStop == OnStop::End && stop.Requested()) || (onStop == OnStop::EndNow && stop.Now());
+    }
+
+    // The byte, or none after `timeoutMs`; a stop that `onStop` names ends the wait as soon as
+    // nothing waits. A byte already waiting is taken even then.
+    Got Read(qint64 timeoutMs, OnStop onStop) const
+    {
+        const qint64 deadline = clock().Now() + timeoutMs;
+        for (;;) {
+            if (const auto b = link.readByte(0))
+                return {Got::Kind::Byte, *b};
+            if (StopEnds(onStop))
+                return {Got::Kind::Stopped};
+            if (clock().Now() > deadline)
+                return {};
+            // A wait that ends as soon as a byte arrives, so a block costs about its round trip.
+            if (const auto b = link.readByte(qMin(StopCheckMs, deadline + 1 - clock().Now())))
+                return {Got::Kind::Byte, *b};
+        }
+    }
+
+    Got ReadThroughStop(qint64 timeoutMs) const { return Read(timeoutMs, OnStop::WaitOn); }
+
+    void Write(const char *bytes, qint64 count) const { link.write(bytes, count); }
+};
 
 // Waits for the receiver to ask for data: NAK (checksum) or "C" (CRC-16). Either counts only as a
 // byte on its own, so a letter in the board's text (a late echo of "XMODEM RECEIVE", a line
 // of its output) cannot choose the mode. The board's printable text is kept as it came; an
 // error line ("rror" matches "Error" and "error" as the firmware versions print them) is read to
-// its end and ends the wait. Before the wait the line was quiet (no echo came), or the board was
-// just heard.
-enum class LineBefore { Quiet, Heard };
-
-TransferMode AwaitRequest(BoardConsole &console, qint64 limitMs, OnStop onStop, LineBefore before,
-                          QString &text)
+// its end and ends the wait.
+TransferMode AwaitRequest(const Transfer &t, qint64 limitMs, OnStop onStop, LineBefore before, QString &text)
 {
-    const Clock &clock = console.Tool().clock;
-    const qint64 start = clock.Now();
+    const qint64 start = t.clock().Now();
     qint64 lastByteAt = before == LineBefore::Quiet ? start - RequestQuietMs : start;
     bool afterLineEnd = false;
-    qint64 pending = -1; // a byte read while looking past a request candidate
+    Got pending; // a byte read while looking past a request candidate
     for (;;) {
-        qint64 b = pending;
-        pending = -1;
-        if (b < 0)
-            b = ReadByte(console, StartByteMs, onStop);
-        if (b == -2)
+        Got b = pending.IsByte() ? pending : t.Read(StartByteMs, onStop);
+        pending = Got();
+        if (b.Stopped())
             return TransferMode::Stopped;
-        const qint64 now = clock.Now();
-        if (b >= 0) {
+        const qint64 now = t.clock().Now();
+        if (b.IsByte()) {
             const bool onItsOwn = afterLineEnd || now - lastByteAt >= RequestQuietMs;
             lastByteAt = now;
-            afterLineEnd = IsLineEnd(b);
-            if ((b == Nak || b == AskCrc) && onItsOwn) {
-                const qint64 next = ReadByte(console, RequestFollowMs, onStop);
-                if (next == -1)
-                    return b == Nak ? TransferMode::Checksum : TransferMode::Crc;
-                if (next == -2)
+            afterLineEnd = b.IsLineEnd();
+            if ((b.Is(Nak) || b.Is(AskCrc)) && onItsOwn) {
+                const Got next = t.Read(RequestFollowMs, onStop);
+                if (next.Stopped())
                     return TransferMode::Stopped;
+                if (!next.IsByte())
+                    return b.Is(Nak) ? TransferMode::Checksum : TransferMode::Crc;
                 pending = next;
             }
-            if (b >= 32)
-                text += QChar(ushort(b));
+            if (b.Printable())
+                text += QChar(ushort(b.byte));
         }
         if (text.contains(QLatin1String("rror"))) {
             // The rest of the error line says why.
-            const qint64 lineEnd = clock.Now() + ErrorLineMs;
-            if (pending >= 32)
-                text += QChar(ushort(pending));
-            while (!IsLineEnd(pending) && clock.Now() < lineEnd) {
-                pending = ReadByteThroughStop(console, lineEnd - clock.Now());
-                if (pending >= 32)
-                    text += QChar(ushort(pending));
+            const qint64 lineEnd = t.clock().Now() + ErrorLineMs;
+            if (pending.Printable())
+                text += QChar(ushort(pending.byte));
+            while (!pending.IsLineEnd() && t.clock().Now() < lineEnd) {
+                pending = t.ReadThroughStop(lineEnd - t.clock().Now());
+                if (pending.Printable())
+                    text += QChar(ushort(pending.byte));
             }
             return TransferMode::None;
         }
-        if (clock.Now() - start >= limitMs)
+        if (t.clock().Now() - start >= limitMs)
             return TransferMode::None;
     }
 }
 
 // Reads and drops what the board prints until it has been quiet for a while, even after a stop.
-void DrainUntilQuiet(BoardConsole &console)
+void DrainUntilQuiet(const Transfer &t)
 {
-    const Clock &clock = console.Tool().clock;
-    const qint64 limit = clock.Now() + DrainLimitMs;
-    while (clock.Now() < limit) {
-        if (ReadByteThroughStop(console, qMin(DrainQuietMs, limit - clock.Now())) < 0)
+    const qint64 limit = t.clock().Now() + DrainLimitMs;
+    while (t.clock().Now() < limit) {
+        if (!t.ReadThroughStop(qMin(DrainQuietMs, limit - t.clock().Now())).IsByte())
             return;
     }
 }
@@ -162,38 +167,26 @@ void DrainUntilQuiet(BoardConsole &console)
 // A receiver left running would take every later command line as data, and the firmware's receiver
 // ignores Ctrl-C while it runs; two CANs between blocks are its way out. The third covers a CAN lost in a
 // block the receiver was still reading.
-void CancelReceiver(BoardConsole &console)
+void CancelReceiver(const Transfer &t)
 {
     const QByteArray cancel(CancelBytes, char(Can));
-    console.Write(cancel.constData(), cancel.size());
-    DrainUntilQuiet(console);
+    t.Write(cancel.constData(), cancel.size());
+    DrainUntilQuiet(t);
 }
 
-// Types the receive command and waits for the receiver to ask for data. The board's text is kept
-// so that an error it printed instead can be shown.
-TransferMode StartReceiver(BoardConsole &console, const QString &commandLine)
+// Waits for the receiver to ask for data. The board's text is kept so that an error it printed
+// instead can be shown.
+TransferMode StartTransfer(const Transfer &t, LineBefore lineBefore, QString &text)
 {
-    console.Collect(StaleInputMs);
-    console.WriteText(commandLine);
-    // With no echo at all, the first byte after the CR cannot be a letter of it.
-    const bool echoed = !console.Collect(EchoMs).isEmpty();
-    // The CR starts the receiver whose command line was typed before it.
-    console.WriteText(QString(QLatin1Char(BoardCommand::CarriageReturn)));
-
-    QString text;
-    TransferMode mode =
-        AwaitRequest(console, StartWaitMs, OnStop::End, echoed ? LineBefore::Heard : LineBefore::Quiet, text);
+    const TransferMode mode = AwaitRequest(t, StartWaitMs, OnStop::End, lineBefore, text);
     if (mode == TransferMode::Stopped) {
         // The receiver is starting: let it ask, then cancel it, so the board is left at its prompt.
         QString ignored;
         const TransferMode asked =
-            AwaitRequest(console, StoppedRequestMs, OnStop::WaitOn, LineBefore::Heard, ignored);
+            AwaitRequest(t, StoppedRequestMs, OnStop::WaitOn, LineBefore::Heard, ignored);
         if (asked == TransferMode::Checksum || asked == TransferMode::Crc)
-            CancelReceiver(console);
-        return TransferMode::Stopped;
+            CancelReceiver(t);
     }
-    if (mode == TransferMode::None)
-        console.Log(QStringLiteral("  The Pico did not start the transfer. ") + text.left(StartTextShown));
     return mode;
 }
 
@@ -223,110 +216,117 @@ int BuildPacket(unsigned char *packet, qint64 blockIndex, const char *block, qin
 // (the firmware NAKs every 2 s until block 1 comes), an answer to an earlier copy, noise. Dropped, so
 // the next answer read is the one to the packet written next. Two CANs in a row among it still end
 // the transfer: the result is whether they were there.
-bool DropWaitingInput(BoardConsole &console)
+bool DropWaitingInput(const Transfer &t)
 {
-    char buffer[ReceiveBufferSize];
     bool cancelled = false;
     bool afterCan = false;
-    for (;;) {
-        const qint64 waiting = console.BytesWaiting();
-        const qint64 got = waiting > 0 ? console.Read(buffer, qMin<qint64>(waiting, ReceiveBufferSize)) : 0;
-        if (got <= 0)
-            return cancelled;
-        for (qint64 i = 0; i < got; ++i) {
-            const bool can = static_cast<unsigned char>(buffer[i]) == Can;
-            cancelled = cancelled || (can && afterCan);
-            afterCan = can;
-        }
+    while (const auto b = t.link.readByte(0)) {
+        const bool can = *b == Can;
+        cancelled = cancelled || (can && afterCan);
+        afterCan = can;
     }
+    return cancelled;
 }
 
 // A NAK that crossed the block on the wire (the receiver's own time-out) is no refusal of it: the
 // block went again, and the receiver may answer both copies. Its answers are dropped until it has
 // been quiet, so the ACK of the repeat is not taken for the next block.
-void DropAnswersToRepeats(BoardConsole &console)
+void DropAnswersToRepeats(const Transfer &t)
 {
-    const Clock &clock = console.Tool().clock;
-    const qint64 limit = clock.Now() + RepeatAnswersLimitMs;
-    while (clock.Now() < limit) {
-        if (ReadByteThroughStop(console, qMin(RepeatAnswersQuietMs, limit - clock.Now())) < 0)
+    const qint64 limit = t.clock().Now() + RepeatAnswersLimitMs;
+    while (t.clock().Now() < limit) {
+        if (!t.ReadThroughStop(qMin(RepeatAnswersQuietMs, limit - t.clock().Now())).IsByte())
             return;
     }
 }
 
-// ACK, NAK or CAN (two in a row), or a negative ReadBoardByte result. Anything else after a packet
-// (a late "C", an echo, the board's keep-alive, a lone 0x18) is noise and starts a fresh wait.
-qint64 ReadBlockAnswer(BoardConsole &console)
+enum class BlockAnswer { Ack, Nak, Cancel, Silence, Stopped };
+
+// ACK, NAK or CAN (two in a row), silence, or a stop. Anything else after a packet (a late "C", an
+// echo, the board's keep-alive, a lone 0x18) is noise and starts a fresh wait.
+BlockAnswer ReadBlockAnswer(const Transfer &t)
 {
-    qint64 pending = -1;
+    Got pending;
     for (;;) {
-        const qint64 b = pending >= 0 ? pending : ReadBoardByte(console, BlockAnswerMs);
-        pending = -1;
-        if (b < 0 || b == Ack || b == Nak)
-            return b;
-        if (b != Can)
+        const Got b = pending.IsByte() ? pending : t.Read(BlockAnswerMs, OnStop::End);
+        pending = Got();
+        if (b.Stopped())
+            return BlockAnswer::Stopped;
+        if (!b.IsByte())
+            return BlockAnswer::Silence;
+        if (b.Is(Ack))
+            return BlockAnswer::Ack;
+        if (b.Is(Nak))
+            return BlockAnswer::Nak;
+        if (!b.Is(Can))
             continue;
-        const qint64 next = ReadBoardByte(console, CanFollowMs);
-        if (next == Can || next == -2)
-            return next;
+        const Got next = t.Read(CanFollowMs, OnStop::End);
+        if (next.Is(Can))
+            return BlockAnswer::Cancel;
+        if (next.Stopped())
+            return BlockAnswer::Stopped;
         pending = next; // the byte after a lone CAN may be the answer itself
     }
 }
 
 enum class BlockResult { Accepted, Refused, Cancelled, Stopped };
 
-BlockResult SendBlock(BoardConsole &console, const unsigned char *packetBytes, int packetLength)
+BlockResult SendBlock(const Transfer &t, const unsigned char *packetBytes, int packetLength)
 {
     const char *packet = reinterpret_cast<const char *>(packetBytes);
-    for (int attempt = 0; attempt < BlockTries; ++attempt) {
-        if (DropWaitingInput(console))
+    for (int attempt = 0; attempt < XmodemBlockTries; ++attempt) {
+        if (DropWaitingInput(t))
             return BlockResult::Cancelled;
-        console.Write(packet, packetLength);
-        const qint64 answer = ReadBlockAnswer(console);
-        if (answer == Ack) {
+        t.Write(packet, packetLength);
+        const BlockAnswer answer = ReadBlockAnswer(t);
+        if (answer == BlockAnswer::Ack) {
             if (attempt > 0)
-                DropAnswersToRepeats(console);
+                DropAnswersToRepeats(t);
             return BlockResult::Accepted;
         }
-        if (answer == Can)
+        if (answer == BlockAnswer::Cancel)
             return BlockResult::Cancelled; // the receiver has ended already
-        if (answer == -2)
+        if (answer == BlockAnswer::Stopped)
             return BlockResult::Stopped;
         // NAK, or 10 s of silence: the try is used up.
     }
     return BlockResult::Refused;
 }
 
-// The value is -2 when a stop ended it, otherwise whether the EOT was acknowledged. Once every
-// block is through, the answer to the EOT is still awaited after a stop request (the window closing;
-// the firmware gives it after 1.5 s of quiet), so a file sent whole is not thrown away at its last
-// byte. A stop now (Ctrl-C) ends the wait at once, and nothing more is sent.
-int EndTransfer(BoardConsole &console)
+enum class EotEnd { Acknowledged, Unanswered, Stopped };
+
+// Once every block is through, the answer to the EOT is still awaited after a stop request (the
+// window closing; the firmware gives it after 1.5 s of quiet), so a file sent whole is not thrown
+// away at its last byte. A stop now (Ctrl-C) ends the wait at once, and nothing more is sent.
+EotEnd EndTransfer(const Transfer &t)
 {
     const char eot = char(Eot);
     qint64 answerMs = EotAnswerMs;
-    for (int attempt = 0; attempt < EotTries; ++attempt) {
-        if (console.StopNow())
-            return -2;
-        DropWaitingInput(console);
-        console.Write(&eot, 1);
-        const qint64 answer = ReadByte(console, answerMs, OnStop::EndNow);
-        if (answer == Ack)
-            return 1;
-        if (console.StopAsked())
-            return -2;
-        if (answer < 0)
+    for (int attempt = 0; attempt < XmodemEotTries; ++attempt) {
+        if (t.stop.Now())
+            return EotEnd::Stopped;
+        DropWaitingInput(t);
+        t.Write(&eot, 1);
+        const Got answer = t.Read(answerMs, OnStop::EndNow);
+        if (answer.Is(Ack))
+            return EotEnd::Acknowledged;
+        if (t.stop.Requested())
+            return EotEnd::Stopped;
+        if (!answer.IsByte())
             answerMs = qMin(2 * answerMs, EotAnswerLimitMs);
     }
-    return 0;
+    return EotEnd::Unanswered;
+}
+
+XmodemResult Ended(XmodemEnd end, qint64 blocks)
+{
+    XmodemResult result;
+    result.end = end;
+    result.blocks = blocks;
+    return result;
 }
 
 } // namespace
-
-qint64 ReadBoardByte(BoardConsole &console, qint64 timeoutMs)
-{
-    return ReadByte(console, timeoutMs, OnStop::End);
-}
 
 qint64 Crc16Xmodem(const unsigned char *data, qint64 count)
 {
@@ -339,51 +339,53 @@ qint64 Crc16Xmodem(const unsigned char *data, qint64 count)
     return crc;
 }
 
-bool XmodemSend(BoardConsole &console, const QString &commandLine, const char *data, qint64 size,
-                const XmodemProgress &progress)
+XmodemResult XmodemSend(const ByteLink &link, LineBefore lineBefore, const char *data, qint64 size,
+                        const XmodemProgress &progress, const StopToken &stop)
 {
-    const TransferMode mode = StartReceiver(console, commandLine);
-    if (mode == TransferMode::None || mode == TransferMode::Stopped)
-        return false;
-
+    const Transfer t{link, stop};
     // A short last block is filled up rather than dropped, so no byte of the data is lost. The
     // install pack's sizes are multiples of 128, so its transfers never have one.
     const qint64 blocks = size > 0 ? (size + XmodemBlockSize - 1) / XmodemBlockSize : 0;
+
+    QString startText;
+    const TransferMode mode = StartTransfer(t, lineBefore, startText);
+    if (mode == TransferMode::Stopped)
+        return Ended(XmodemEnd::Stopped, blocks);
+    if (mode == TransferMode::None) {
+        XmodemResult result = Ended(XmodemEnd::NotStarted, blocks);
+        result.startText = startText.left(StartTextShown);
+        return result;
+    }
+
     unsigned char packet[PacketBufferSize];
     for (qint64 i = 0; i < blocks; ++i) {
         const qint64 length = qMin(XmodemBlockSize, size - i * XmodemBlockSize);
         const int packetLength = BuildPacket(packet, i, data + i * XmodemBlockSize, length, mode);
-        const BlockResult result = SendBlock(console, packet, packetLength);
+        const BlockResult result = SendBlock(t, packet, packetLength);
         if (result == BlockResult::Cancelled)
-            return false;
+            return Ended(XmodemEnd::Cancelled, blocks);
         if (result == BlockResult::Stopped) {
-            CancelReceiver(console);
-            return false;
+            CancelReceiver(t);
+            return Ended(XmodemEnd::Stopped, blocks);
         }
         if (result == BlockResult::Refused) {
-            console.Log(QStringLiteral("  Block %1 of %2 was not accepted after %3 tries.")
-                            .arg(i + 1)
-                            .arg(blocks)
-                            .arg(BlockTries));
-            CancelReceiver(console);
-            return false;
+            CancelReceiver(t);
+            XmodemResult refused = Ended(XmodemEnd::BlockRefused, blocks);
+            refused.refusedBlock = i + 1;
+            return refused;
         }
         if (i % ProgressEveryBlocks == 0 && progress)
             progress(qMin(size, (i + 1) * XmodemBlockSize), false);
     }
 
-    const int ended = EndTransfer(console);
-    if (ended == 0)
-        console.Log(
-            QStringLiteral("  The Pico did not acknowledge the end of the transfer (EOT) after %1 tries.")
-                .arg(EotTries));
+    const EotEnd ended = EndTransfer(t);
     // After Ctrl-C nothing more goes to the board: the receiver has the EOT and ends by itself.
-    if (ended == 0 || (ended == -2 && !console.StopNow()))
-        CancelReceiver(console);
-    if (ended == -2)
-        return false;
+    if (ended == EotEnd::Unanswered || (ended == EotEnd::Stopped && !stop.Now()))
+        CancelReceiver(t);
+    if (ended == EotEnd::Stopped)
+        return Ended(XmodemEnd::Stopped, blocks);
     // The blocks all went through, so they count on the bar even if the EOT went unanswered.
     if (progress)
         progress(size, true);
-    return ended == 1;
+    return Ended(ended == EotEnd::Acknowledged ? XmodemEnd::Sent : XmodemEnd::EotUnanswered, blocks);
 }

@@ -1,13 +1,12 @@
-#include "foundation/tool_context.h"
-#include "front/window_reporter.h"
+#include "foundation/stop_token.h"
 #include "install/xmodem_sender.h"
-#include "link/board_console.h"
-#include "link/qt_serial_device.h"
 #include "link/real_clock.h"
-#include "support/recording_window.h"
-#include "support/tool_fixture.h"
 
 #include <QtTest>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 class XmodemLrzszTest : public QObject {
     Q_OBJECT
@@ -35,56 +34,69 @@ void XmodemLrzszTest::sendsToRx_data()
     QTest::newRow("checksum mode, a short last block is filled, not dropped") << QString() << 300;
 }
 
-// The sender against lrzsz's rx over a pty, the received file compared byte for byte. The sender
-// first types the MMBasic command line; a small wrapper reads it up to its CR, as the board's
-// console would, then hands the line to rx.
+// The sender against lrzsz's rx over a pty, the received file compared byte for byte: the link is
+// two callables on the pty's file descriptor.
 void XmodemLrzszTest::sendsToRx()
 {
     QFETCH(QString, rxMode);
     QFETCH(int, size);
 
+    // socat gives the sender a pty at a known path and starts rx in the target folder once the pty
+    // is open (rx refuses an absolute output path without -U). rx talks over a socket pair, not a
+    // pty of its own: on exit it flushes its terminal, which on a pty can throw away its ACK of the
+    // EOT before socat reads it.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile wrapper(dir.filePath("receive.sh"));
-    QVERIFY(wrapper.open(QIODevice::WriteOnly));
-    wrapper.write("IFS= read -r -d \"$(printf '\\r')\" line\n"
-                  "exec rx -q \"$@\" received.bin\n");
-    wrapper.close();
-
-    // socat gives the sender a pty at a known path and runs rx in the target folder (rx refuses an
-    // absolute output path without -U). rx talks over a socket pair, not a pty of its own: on exit
-    // it flushes its terminal, which on a pty can throw away its ACK of the EOT before socat reads it.
     const QString link = dir.filePath("pty");
     QProcess socat;
     socat.setWorkingDirectory(dir.path());
     socat.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     socat.start("socat", {QStringLiteral("PTY,link=%1,raw,echo=0,wait-slave").arg(link),
-                          QStringLiteral("EXEC:bash receive.sh%1").arg(rxMode)});
+                          QStringLiteral("EXEC:rx -q%1 received.bin").arg(rxMode)});
     QVERIFY(socat.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(link), 5000);
+
+    const int fd = ::open(QFile::encodeName(link).constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(fd >= 0);
+    termios raw{};
+    QCOMPARE(tcgetattr(fd, &raw), 0);
+    cfmakeraw(&raw);
+    QCOMPARE(tcsetattr(fd, TCSANOW, &raw), 0);
 
     QByteArray data(size, '\0');
     for (int i = 0; i < size; ++i)
         data[i] = char((i * 131 + i / 128) & 0xFF); // every byte value, the control bytes included
 
     RealClock clock;
-    RecordingWindow window(&clock);
-    ComPortNames names;
-    QtSerialDeviceProvider provider; // the real serial device, on the pty
-    WindowReporter reporter(window);
-    ToolContext tool(reporter, clock, provider, names);
-    BoardConsole console(tool);
-    QVERIFY(console.Open(link, 0));
+    const auto readByte = [fd](qint64 ms) -> std::optional<unsigned char> {
+        pollfd in{fd, POLLIN, 0};
+        unsigned char byte = 0;
+        if (::poll(&in, 1, int(ms)) == 1 && ::read(fd, &byte, 1) == 1)
+            return byte;
+        return std::nullopt;
+    };
+    const auto write = [fd](const char *bytes, qint64 count) {
+        qint64 done = 0;
+        while (done < count) {
+            const ssize_t n = ::write(fd, bytes + done, size_t(count - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        return done;
+    };
     qint64 blocksThrough = 0;
-    const bool sent = XmodemSend(console, "XMODEM RECEIVE \"received.bin\"", data.constData(), data.size(),
-                                 [&](qint64 done, bool allBlocks) {
-                                     if (allBlocks)
-                                         blocksThrough = done;
-                                 });
-    console.Close();
-    if (!sent || !socat.waitForFinished(10000))
+    const XmodemResult result = XmodemSend(
+        ByteLink{readByte, write, clock}, LineBefore::Quiet, data.constData(), data.size(),
+        [&](qint64 done, bool allBlocks) {
+            if (allBlocks)
+                blocksThrough = done;
+        },
+        StopToken());
+    ::close(fd);
+    if (result.end != XmodemEnd::Sent || !socat.waitForFinished(10000))
         socat.kill();
-    QVERIFY2(sent, qPrintable(window.Log().join('\n')));
+    QCOMPARE(result.end, XmodemEnd::Sent);
     socat.waitForFinished();
 
     // XMODEM carries whole blocks: a short last one arrives filled up with SUB (0x1A).

@@ -1,4 +1,6 @@
+#include "foundation/stop_token.h"
 #include "foundation/tool_context.h"
+#include "install/console_transfer.h"
 #include "install/xmodem_sender.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
@@ -6,6 +8,8 @@
 #include "support/tool_fixture.h"
 
 #include <QtTest>
+
+Q_DECLARE_METATYPE(XmodemEnd)
 
 namespace {
 
@@ -22,7 +26,8 @@ QByteArray Pattern(qint64 size)
 // Every progress report of a transfer: the bytes accepted so far, and whether every block is.
 using ProgressReports = QList<QPair<qint64, bool>>;
 
-// The sender on the port of a simulated board at its prompt, on the virtual clock.
+// The install's transfer on the console of a simulated board at its prompt, on the virtual clock:
+// the receive command typed, the firmware's receiver, the log.
 struct Bench : ToolFixture {
     SimulatedBoard &board;
     ProgressReports progress;
@@ -33,12 +38,13 @@ struct Bench : ToolFixture {
         window.ResetPumpGap(); // the pumps of the open's settle time are not the sender's
         return opened;
     }
-    bool Send(const QByteArray &data)
+    XmodemEnd Send(const QByteArray &data)
     {
-        return XmodemSend(ctx.console, QString::fromLatin1(Command), data.constData(), data.size(),
-                          [this](qint64 done, bool blocksThrough) {
-                              progress.append({done, blocksThrough});
-                          });
+        return SendOverConsole(ctx.console, QString::fromLatin1(Command), data.constData(), data.size(),
+                               [this](qint64 done, bool blocksThrough) {
+                                   progress.append({done, blocksThrough});
+                               })
+            .end;
     }
     // The bytes the transfer reported once all its blocks were through; 0 when it never got there.
     qint64 BlocksThrough() const
@@ -57,13 +63,26 @@ struct Bench : ToolFixture {
     }
 };
 
+// The sender alone over two callables: a scripted receiver already started, on the virtual clock.
+struct Link {
+    VirtualClock clock;
+    StopToken stop;
+    QList<QByteArray> writes;
+    XmodemResult Send(ScriptedReceiver &receiver, const QByteArray &data)
+    {
+        return XmodemSend(receiver.Link(), LineBefore::Quiet, data.constData(), data.size(), XmodemProgress(),
+                          stop);
+    }
+};
+
 } // namespace
 
 class XmodemSenderTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void readBoardByte();
+    // Over the console of a simulated board, as the install sends.
+    void consoleLinkReadsAByteOrNothing();
     void storesTheFileInEitherMode_data();
     void storesTheFileInEitherMode();
     void retriesRefusedBlocks_data();
@@ -75,43 +94,41 @@ private slots:
     void boardTextCannotChooseTheMode();
     void givingUpCancelsTheReceiver_data();
     void givingUpCancelsTheReceiver();
-    void lateAskAndRefusedEot();
     void slowBoardAcknowledgesTheEot_data();
     void slowBoardAcknowledgesTheEot();
     void unansweredEotIsLogged();
+    void blockNumbersWrap();
+    void shortAndEmptyData();
+    void progressAfterFirstEveryEighthAndEnd();
+    void windowClosedDuringTransfer();
+    // The sender alone, over a scripted receiver's two callables.
+    void unansweredEotWaitsLongerEachTime();
+    void lateAskAndRefusedEot();
     void canEndsOnlyAsAPair_data();
     void canEndsOnlyAsAPair();
     void ctrlCInTheEotWaitSendsNothingMore();
     void answerTakenOnlyForTheBlockJustSent_data();
     void answerTakenOnlyForTheBlockJustSent();
-    void blockNumbersWrap();
-    void shortAndEmptyData();
-    void progressAfterFirstEveryEighthAndEnd();
-    void windowClosedDuringTransfer();
 };
 
-void XmodemSenderTest::readBoardByte()
+// The console's link waits the whole time for nothing, pumping the front end every millisecond,
+// and hands over a byte as soon as it comes.
+void XmodemSenderTest::consoleLinkReadsAByteOrNothing()
 {
     Bench b;
     b.ctx.console.Close();
     b.board.knobs.ansiBeforePrompt = false;
     QVERIFY(b.Open());
+    const ByteLink link = ConsoleByteLink(b.ctx.console);
     qint64 start = b.clock.Now();
-    QCOMPARE(ReadBoardByte(b.ctx.console, 500), -1);
-    QVERIFY(b.clock.Now() - start > 500);
-    QVERIFY(b.clock.Now() - start <= 502);
+    QCOMPARE(link.readByte(500), std::nullopt);
+    QCOMPARE(b.clock.Now() - start, 500);
     QVERIFY(b.window.LongestPumpGap() <= 1);
 
-    b.ctx.console.WriteText("\r"); // the board echoes and prompts
-    start = b.clock.Now();
-    QCOMPARE(ReadBoardByte(b.ctx.console, 500), '\r');
-    b.ctx.tool.stop.Request(StopKind::AtNextStep);
-    QCOMPARE(ReadBoardByte(b.ctx.console, 500), '\n'); // a byte already there is taken even while closing
-    while (b.ctx.console.BytesWaiting() > 0)
-        ReadBoardByte(b.ctx.console, 0);
-    start = b.clock.Now();
-    QCOMPARE(ReadBoardByte(b.ctx.console, 500), -2);
-    QCOMPARE(b.clock.Now(), start);
+    link.write("\r", 1); // the board echoes and prompts
+    QCOMPARE(link.readByte(500), std::optional<unsigned char>('\r'));
+    b.ctx.tool.stop.Request(StopKind::Now);
+    QCOMPARE(link.readByte(500), std::optional<unsigned char>('\n')); // a stop is the sender's to see
 }
 
 void XmodemSenderTest::storesTheFileInEitherMode_data()
@@ -129,7 +146,7 @@ void XmodemSenderTest::storesTheFileInEitherMode()
     Bench b;
     b.board.knobs.xmodemMode = mode;
     const QByteArray data = Pattern(768);
-    QVERIFY(b.Send(data));
+    QCOMPARE(b.Send(data), XmodemEnd::Sent);
     QCOMPARE(b.board.files["a.txt"], data);
     QCOMPARE(b.Wire().size(), 6 * packetLength + 1); // six blocks, one EOT
     QVERIFY(b.Wire().endsWith('\x04'));
@@ -142,23 +159,26 @@ void XmodemSenderTest::retriesRefusedBlocks_data()
 {
     QTest::addColumn<int>("naks");
     QTest::addColumn<int>("silences");
-    QTest::addColumn<bool>("sent");
+    QTest::addColumn<XmodemEnd>("end");
     QTest::addColumn<qint64>("atLeastMs");
     QTest::addColumn<QStringList>("log");
-    QTest::newRow("a NAK sends the block again") << 1 << 0 << true << 0LL << QStringList();
-    QTest::newRow("nine NAKs still leave the tenth try") << 9 << 0 << true << 0LL << QStringList();
+    QTest::newRow("a NAK sends the block again") << 1 << 0 << XmodemEnd::Sent << 0LL << QStringList();
+    QTest::newRow("nine NAKs still leave the tenth try") << 9 << 0 << XmodemEnd::Sent << 0LL << QStringList();
     QTest::newRow("ten NAKs fail the block")
-        << 10 << 0 << false << 0LL << QStringList{"  Block 3 of 4 was not accepted after 10 tries."};
-    QTest::newRow("silence: nine waits of 10 s, then ACK") << 0 << 9 << true << 90000LL << QStringList();
+        << 10 << 0 << XmodemEnd::BlockRefused << 0LL
+        << QStringList{"  Block 3 of 4 was not accepted after 10 tries."};
+    QTest::newRow("silence: nine waits of 10 s, then ACK")
+        << 0 << 9 << XmodemEnd::Sent << 90000LL << QStringList();
     QTest::newRow("silence: ten waits of 10 s fail the block")
-        << 0 << 10 << false << 100000LL << QStringList{"  Block 3 of 4 was not accepted after 10 tries."};
+        << 0 << 10 << XmodemEnd::BlockRefused << 100000LL
+        << QStringList{"  Block 3 of 4 was not accepted after 10 tries."};
 }
 
 void XmodemSenderTest::retriesRefusedBlocks()
 {
     QFETCH(int, naks);
     QFETCH(int, silences);
-    QFETCH(bool, sent);
+    QFETCH(XmodemEnd, end);
     QFETCH(qint64, atLeastMs);
     QFETCH(QStringList, log);
     Bench b;
@@ -167,8 +187,9 @@ void XmodemSenderTest::retriesRefusedBlocks()
     if (silences)
         b.board.knobs.xmodem.silentBlocks[3] = silences;
     const QByteArray data = Pattern(4 * 128);
+    const bool sent = end == XmodemEnd::Sent;
     const qint64 start = b.clock.Now();
-    QCOMPARE(b.Send(data), sent);
+    QCOMPARE(b.Send(data), end);
     QVERIFY(b.clock.Now() - start >= atLeastMs);
     QVERIFY(b.clock.Now() - start < atLeastMs + (sent ? 5000 : 10000)); // a failure also cancels
     QCOMPARE(b.window.Log(), log);
@@ -185,7 +206,7 @@ void XmodemSenderTest::cancelEndsAtOnce()
 {
     Bench b;
     b.board.knobs.xmodem.cancelAfterBlock = 2;
-    QVERIFY(!b.Send(Pattern(8 * 128)));
+    QCOMPARE(b.Send(Pattern(8 * 128)), XmodemEnd::Cancelled);
     QCOMPARE(b.Wire().size(), 2 * 132); // no retry, no EOT
     QVERIFY(b.window.Log().isEmpty());
     // The blocks the board acknowledged stay in the file, as the firmware leaves a cut transfer.
@@ -235,7 +256,7 @@ void XmodemSenderTest::receiverDoesNotStart()
             return std::nullopt;
         };
     const qint64 start = b.clock.Now();
-    QVERIFY(!b.Send(Pattern(256)));
+    QCOMPARE(b.Send(Pattern(256)), XmodemEnd::NotStarted);
     QVERIFY2(b.clock.Now() - start >= minMs, qPrintable(QString::number(b.clock.Now() - start)));
     QVERIFY2(b.clock.Now() - start <= maxMs, qPrintable(QString::number(b.clock.Now() - start)));
     QCOMPARE(b.window.Log(), QStringList{logLine});
@@ -272,7 +293,8 @@ void XmodemSenderTest::boardTextCannotChooseTheMode()
         if (b.Wire().contains('\x01'))
             b.board.knobs.chatterIntervalMs = 0;
     });
-    QVERIFY2(b.Send(data), qPrintable(b.window.Log().join('\n')));
+    const XmodemEnd end = b.Send(data);
+    QVERIFY2(end == XmodemEnd::Sent, qPrintable(b.window.Log().join('\n')));
     QCOMPARE(b.board.files["a.txt"], data);
     QCOMPARE(b.Wire().size(), 4 * 132 + 1); // checksum packets, none refused
 }
@@ -280,8 +302,9 @@ void XmodemSenderTest::boardTextCannotChooseTheMode()
 void XmodemSenderTest::givingUpCancelsTheReceiver_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("a block refused 10 times") << "naks";
-    QTest::newRow("the window closes while a block waits for its answer") << "close";
+    QTest::addColumn<XmodemEnd>("end");
+    QTest::newRow("a block refused 10 times") << "naks" << XmodemEnd::BlockRefused;
+    QTest::newRow("the window closes while a block waits for its answer") << "close" << XmodemEnd::Stopped;
 }
 
 // The firmware's receiver ignores Ctrl-C and never gives up once blocks flow: a sender that gives
@@ -289,6 +312,7 @@ void XmodemSenderTest::givingUpCancelsTheReceiver_data()
 void XmodemSenderTest::givingUpCancelsTheReceiver()
 {
     QFETCH(QString, fault);
+    QFETCH(XmodemEnd, end);
     Bench b;
     b.board.knobs.ansiBeforePrompt = false;
     if (fault == "naks")
@@ -297,7 +321,7 @@ void XmodemSenderTest::givingUpCancelsTheReceiver()
         b.board.knobs.xmodem.silentBlocks[3] = 1;
         b.window.RequestCloseWhen([&b] { return b.Wire().size() >= 3 * 132; });
     }
-    QVERIFY(!b.Send(Pattern(6 * 128)));
+    QCOMPARE(b.Send(Pattern(6 * 128)), end);
     const QByteArray wire = b.Wire();
     QVERIFY2(wire.endsWith(QByteArray(3, '\x18')), qPrintable(wire.right(8).toHex()));
     QVERIFY(b.board.AtPrompt());
@@ -324,100 +348,34 @@ void XmodemSenderTest::slowBoardAcknowledgesTheEot()
     Bench b;
     b.board.knobs.xmodem.quietMs = quietMs;
     const QByteArray data = Pattern(256);
-    QVERIFY(b.Send(data));
+    QCOMPARE(b.Send(data), XmodemEnd::Sent);
     QCOMPARE(b.board.files["a.txt"], data);
     QVERIFY(b.window.Log().isEmpty());
 }
 
+// A board that takes every block and never answers the EOT: the install says so.
 void XmodemSenderTest::unansweredEotIsLogged()
 {
-    QList<QByteArray> writes;
-    TableSerialProvider provider;
-    ToolFixture f(&provider);
-    // command, CR -> NAK; block 1 -> ACK; then silence for every EOT.
-    const QList<QByteArray> answers{"", "\x15", "\x06"};
-    provider.Add("COM3", [&](const SerialSettings &) {
-        return std::make_unique<ScriptedReceiver>(f.clock, answers, writes);
-    });
-    QVERIFY(f.ctx.console.Open("COM3", 0));
-    const qint64 start = f.clock.Now();
-    QVERIFY(!XmodemSend(f.ctx.console, QString::fromLatin1(Command), Pattern(128).constData(), 128));
-    QCOMPARE(writes.mid(3, 10), QList<QByteArray>(10, QByteArray("\x04")));
-    // 5 s, 10 s, then 20 s for each of the other eight EOTs.
-    QVERIFY(f.clock.Now() - start >= 5000 + 10000 + 8 * 20000);
-    QVERIFY(f.window.Log().contains(
-        "  The Pico did not acknowledge the end of the transfer (EOT) after 10 tries."));
-}
-
-void XmodemSenderTest::lateAskAndRefusedEot()
-{
-    QList<QByteArray> writes;
-    TableSerialProvider provider;
-    ToolFixture f(&provider);
-    // command, CR -> "C"; block 1 -> a late "C" and an echo before the ACK; block 2 -> ACK;
-    // EOT -> NAK; EOT -> ACK.
-    const QList<QByteArray> answers{"", "C", "C\r\x06", "\x06", "\x15", "\x06"};
-    provider.Add("COM3", [&](const SerialSettings &) {
-        return std::make_unique<ScriptedReceiver>(f.clock, answers, writes);
-    });
-    QVERIFY(f.ctx.console.Open("COM3", 0));
-    QVERIFY(XmodemSend(f.ctx.console, QString::fromLatin1(Command), Pattern(256).constData(), 256));
-    QCOMPARE(writes.size(), 6);
-    QCOMPARE(writes[2].size(), 133);
-    QCOMPARE(writes[3].size(), 133); // the late "C" used up no try: block 2 follows at once
-    QCOMPARE(uchar(writes[3][1]), 2);
-    QCOMPARE(writes[4], QByteArray("\x04"));
-    QCOMPARE(writes[5], QByteArray("\x04"));
-    QVERIFY(f.window.Log().isEmpty());
-}
-
-// The firmware's receiver repeats its NAK every 2 s until block 1 comes. A NAK that crosses block 1
-// on the wire is no refusal of it: the block goes again, and the receiver acknowledges both copies
-// (the second as a repeat). Taken for the next block, the second ACK would hide that block's refusal
-// and the sender would run one block ahead, ending "done" with a block never stored.
-void XmodemSenderTest::answerTakenOnlyForTheBlockJustSent_data()
-{
-    QTest::addColumn<qint64>("repeatAckMs"); // when the repeat's ACK comes, after the copy is written
-    QTest::newRow("the repeat's ACK waiting when block 2 is due") << 5LL;
-    QTest::newRow("the repeat's ACK still on its way when block 2 is due") << 300LL;
-}
-
-void XmodemSenderTest::answerTakenOnlyForTheBlockJustSent()
-{
-    QFETCH(qint64, repeatAckMs);
-    QList<QByteArray> writes;
-    TableSerialProvider provider;
-    ToolFixture f(&provider);
-    const QList<ScriptedReceiver::Answer> answers{
-        {},                         // the command line
-        {{0, "\x15"}},              // its CR: NAK asks for checksum mode
-        {{0, "\x15"}, {5, "\x06"}}, // block 1: the 2 s NAK crossing it, then its ACK
-        {{repeatAckMs, "\x06"}},    // block 1 again: a repeat, acknowledged
-        {{1500, "\x15"}},           // block 2: refused, once the receiver has been quiet for 1.5 s
-        {{5, "\x06"}},              // block 2 again: accepted
-        {{1500, "\x06"}},           // EOT
-    };
-    provider.Add("COM3", [&](const SerialSettings &) {
-        return std::make_unique<ScriptedReceiver>(f.clock, answers, writes);
-    });
-    QVERIFY(f.ctx.console.Open("COM3", 0));
-    const QByteArray data = Pattern(256);
-    QVERIFY(XmodemSend(f.ctx.console, QString::fromLatin1(Command), data.constData(), 256));
-    QCOMPARE(writes.size(), 7);
-    for (int i : {2, 3, 4, 5}) {
-        QCOMPARE(writes[i].size(), 132);
-        QCOMPARE(uchar(writes[i][1]), i < 4 ? 1 : 2);
-    }
-    QCOMPARE(writes[5].mid(3, 128), data.mid(128)); // block 2 went again after its refusal
-    QCOMPARE(writes[6], QByteArray("\x04"));
-    QVERIFY(f.window.Log().isEmpty());
+    ScriptedToolFixture f;
+    QVERIFY(f.ctx.console.Open("COM5", 0));
+    const QByteArray data = Pattern(128);
+    char sum = 0;
+    for (char c : data)
+        sum = char(sum + c);
+    f.board.Answer("\r", "\x15");                                       // the receiver asks for checksums
+    f.board.Answer(QByteArray("\x01\x01\xfe", 3) + data + sum, "\x06"); // and takes block 1
+    QCOMPARE(SendOverConsole(f.ctx.console, QString::fromLatin1(Command), data.constData(), data.size()).end,
+             XmodemEnd::EotUnanswered);
+    QCOMPARE(f.window.Log(),
+             QStringList{"  The Pico did not acknowledge the end of the transfer (EOT) after 10 tries."});
+    QVERIFY(f.board.Written().endsWith(QByteArray(10, '\x04') + QByteArray(3, '\x18'))); // then cancelled
 }
 
 void XmodemSenderTest::blockNumbersWrap()
 {
     Bench b;
     const QByteArray data = Pattern(257 * 128);
-    QVERIFY(b.Send(data));
+    QCOMPARE(b.Send(data), XmodemEnd::Sent);
     QCOMPARE(b.board.files["a.txt"], data); // the receiver checks every number against its own count
     const QByteArray wire = b.Wire();
     const QByteArray block255 = wire.mid(254 * 132, 3);
@@ -434,12 +392,12 @@ void XmodemSenderTest::shortAndEmptyData()
 {
     Bench b;
     const QByteArray shortData = Pattern(100);
-    QVERIFY(b.Send(shortData));
+    QCOMPARE(b.Send(shortData), XmodemEnd::Sent);
     QCOMPARE(b.board.files["a.txt"], shortData + QByteArray(28, '\x1a'));
     QCOMPARE(b.Wire().size(), 132 + 1);
 
     Bench e;
-    QVERIFY(e.Send(QByteArray()));
+    QCOMPARE(e.Send(QByteArray()), XmodemEnd::Sent);
     QCOMPARE(e.Wire(), QByteArray("\x04"));
     QCOMPARE(e.board.files["a.txt"], QByteArray());
 }
@@ -447,7 +405,7 @@ void XmodemSenderTest::shortAndEmptyData()
 void XmodemSenderTest::progressAfterFirstEveryEighthAndEnd()
 {
     Bench b;
-    QVERIFY(b.Send(Pattern(17 * 128)));
+    QCOMPARE(b.Send(Pattern(17 * 128)), XmodemEnd::Sent);
     // Blocks 1, 9 and 17, then the end, with every block through.
     const ProgressReports expected{{128, false}, {9 * 128, false}, {17 * 128, false}, {17 * 128, true}};
     QCOMPARE(b.progress, expected);
@@ -460,10 +418,10 @@ void XmodemSenderTest::windowClosedDuringTransfer()
     // The simulated receiver answers at once, so the sender pumps only while an answer is late.
     b.board.knobs.xmodem.silentBlocks[4] = 1;
     b.window.RequestCloseWhen([&b] { return b.Wire().size() >= 4 * 132; });
-    QVERIFY(!b.Send(Pattern(10 * 128)));
+    QCOMPARE(b.Send(Pattern(10 * 128)), XmodemEnd::Stopped);
     QVERIFY(b.ctx.tool.stop.Requested());
     QCOMPARE(b.window.Log(),
-             QStringList{"Stopping ..."}); // the pump answers the close; the sender logs nothing
+             QStringList{"Stopping ..."}); // the pump answers the close; the transfer logs nothing
     // No retry of the block, no EOT: the receiver is cancelled, so the board is left at its prompt.
     QCOMPARE(b.Wire(), b.Wire().left(4 * 132) + QByteArray(3, '\x18'));
     QVERIFY(b.board.AtPrompt());
@@ -471,61 +429,120 @@ void XmodemSenderTest::windowClosedDuringTransfer()
     QVERIFY(b.ctx.console.IsOpen());
 }
 
+void XmodemSenderTest::unansweredEotWaitsLongerEachTime()
+{
+    Link l;
+    // NAK asks; block 1 -> ACK; then silence for every EOT.
+    ScriptedReceiver receiver(l.clock, QList<QByteArray>{"\x15", "\x06"}, l.writes);
+    const XmodemResult result = l.Send(receiver, Pattern(128));
+    QCOMPARE(result.end, XmodemEnd::EotUnanswered);
+    QCOMPARE(l.writes.mid(1, 10), QList<QByteArray>(10, QByteArray("\x04")));
+    QCOMPARE(l.writes.mid(11), QList<QByteArray>{QByteArray(3, '\x18')}); // the receiver is cancelled
+    // 5 s, 10 s, then 20 s for each of the other eight EOTs, then the cancel's quiet.
+    QVERIFY(l.clock.Now() >= 5000 + 10000 + 8 * 20000);
+    QVERIFY(l.clock.Now() <= 5000 + 10000 + 8 * 20000 + 100 + 2100);
+}
+
+void XmodemSenderTest::lateAskAndRefusedEot()
+{
+    Link l;
+    // "C" asks; block 1 -> a late "C" and an echo before the ACK; block 2 -> ACK; EOT -> NAK;
+    // EOT -> ACK.
+    ScriptedReceiver receiver(l.clock, QList<QByteArray>{"C", "C\r\x06", "\x06", "\x15", "\x06"}, l.writes);
+    QCOMPARE(l.Send(receiver, Pattern(256)).end, XmodemEnd::Sent);
+    QCOMPARE(l.writes.size(), 4);
+    QCOMPARE(l.writes[0].size(), 133);
+    QCOMPARE(l.writes[1].size(), 133); // the late "C" used up no try: block 2 follows at once
+    QCOMPARE(uchar(l.writes[1][1]), 2);
+    QCOMPARE(l.writes[2], QByteArray("\x04"));
+    QCOMPARE(l.writes[3], QByteArray("\x04"));
+}
+
+// The firmware's receiver repeats its NAK every 2 s until block 1 comes. A NAK that crosses block 1
+// on the wire is no refusal of it: the block goes again, and the receiver acknowledges both copies
+// (the second as a repeat). Taken for the next block, the second ACK would hide that block's refusal
+// and the sender would run one block ahead, ending "done" with a block never stored.
+void XmodemSenderTest::answerTakenOnlyForTheBlockJustSent_data()
+{
+    QTest::addColumn<qint64>("repeatAckMs"); // when the repeat's ACK comes, after the copy is written
+    QTest::newRow("the repeat's ACK waiting when block 2 is due") << 5LL;
+    QTest::newRow("the repeat's ACK still on its way when block 2 is due") << 300LL;
+}
+
+void XmodemSenderTest::answerTakenOnlyForTheBlockJustSent()
+{
+    QFETCH(qint64, repeatAckMs);
+    Link l;
+    const QList<ScriptedReceiver::Answer> answers{
+        {{0, "\x15"}},              // the receiver asks for checksum mode
+        {{0, "\x15"}, {5, "\x06"}}, // block 1: the 2 s NAK crossing it, then its ACK
+        {{repeatAckMs, "\x06"}},    // block 1 again: a repeat, acknowledged
+        {{1500, "\x15"}},           // block 2: refused, once the receiver has been quiet for 1.5 s
+        {{5, "\x06"}},              // block 2 again: accepted
+        {{1500, "\x06"}},           // EOT
+    };
+    ScriptedReceiver receiver(l.clock, answers, l.writes);
+    const QByteArray data = Pattern(256);
+    QCOMPARE(l.Send(receiver, data).end, XmodemEnd::Sent);
+    QCOMPARE(l.writes.size(), 5);
+    for (int i : {0, 1, 2, 3}) {
+        QCOMPARE(l.writes[i].size(), 132);
+        QCOMPARE(uchar(l.writes[i][1]), i < 2 ? 1 : 2);
+    }
+    QCOMPARE(l.writes[3].mid(3, 128), data.mid(128)); // block 2 went again after its refusal
+    QCOMPARE(l.writes[4], QByteArray("\x04"));
+}
+
 void XmodemSenderTest::canEndsOnlyAsAPair_data()
 {
     QTest::addColumn<QByteArray>("answerToBlock1");
-    QTest::addColumn<bool>("sent");
-    QTest::addColumn<int>("writes"); // command, CR, packets and EOTs
+    QTest::addColumn<XmodemEnd>("end");
+    QTest::addColumn<int>("writes"); // packets and EOTs
     // The firmware's receiver gives up with three CANs back to back.
-    QTest::newRow("the firmware's three CANs end the transfer") << QByteArray("\x18\x18\x18") << false << 3;
-    QTest::newRow("two CANs in a row end it") << QByteArray("\x18\x18") << false << 3;
-    QTest::newRow("a lone 0x18 before the ACK is line noise") << QByteArray("\x18\x06") << true << 5;
-    QTest::newRow("a lone 0x18 then noise, then the ACK") << QByteArray("\x18 \x06") << true << 5;
+    QTest::newRow("the firmware's three CANs end the transfer")
+        << QByteArray("\x18\x18\x18") << XmodemEnd::Cancelled << 1;
+    QTest::newRow("two CANs in a row end it") << QByteArray("\x18\x18") << XmodemEnd::Cancelled << 1;
+    QTest::newRow("a lone 0x18 before the ACK is line noise")
+        << QByteArray("\x18\x06") << XmodemEnd::Sent << 3;
+    QTest::newRow("a lone 0x18 then noise, then the ACK") << QByteArray("\x18 \x06") << XmodemEnd::Sent << 3;
 }
 
 void XmodemSenderTest::canEndsOnlyAsAPair()
 {
     QFETCH(QByteArray, answerToBlock1);
-    QFETCH(bool, sent);
+    QFETCH(XmodemEnd, end);
     QFETCH(int, writes);
-    QList<QByteArray> written;
-    TableSerialProvider provider;
-    ToolFixture f(&provider);
-    // command, CR -> NAK; block 1 -> the answer; block 2 -> ACK; EOT -> ACK.
-    const QList<QByteArray> answers{"", "\x15", answerToBlock1, "\x06", "\x06"};
-    provider.Add("COM3", [&](const SerialSettings &) {
-        return std::make_unique<ScriptedReceiver>(f.clock, answers, written);
-    });
-    QVERIFY(f.ctx.console.Open("COM3", 0));
-    QCOMPARE(XmodemSend(f.ctx.console, QString::fromLatin1(Command), Pattern(256).constData(), 256), sent);
-    QCOMPARE(written.size(), writes);
+    Link l;
+    // NAK asks; block 1 -> the answer; block 2 -> ACK; EOT -> ACK.
+    ScriptedReceiver receiver(l.clock, QList<QByteArray>{"\x15", answerToBlock1, "\x06", "\x06"}, l.writes);
+    QCOMPARE(l.Send(receiver, Pattern(256)).end, end);
+    QCOMPARE(l.writes.size(), writes);
 }
 
 // Ctrl-C while the EOT waits for its answer: the wait ends at once, and neither another EOT nor a
 // CAN goes to the board.
 void XmodemSenderTest::ctrlCInTheEotWaitSendsNothingMore()
 {
-    QList<QByteArray> written;
-    TableSerialProvider provider;
-    ToolFixture f(&provider);
-    // command, CR -> NAK; block 1 -> ACK; then silence for the EOT.
-    const QList<QByteArray> answers{"", "\x15", "\x06"};
-    provider.Add("COM3", [&](const SerialSettings &) {
-        return std::make_unique<ScriptedReceiver>(f.clock, answers, written);
-    });
-    QVERIFY(f.ctx.console.Open("COM3", 0));
+    Link l;
+    // NAK asks; block 1 -> ACK; then silence for the EOT.
+    ScriptedReceiver receiver(l.clock, QList<QByteArray>{"\x15", "\x06"}, l.writes);
+    ByteLink link = receiver.Link();
     qint64 stoppedAt = -1;
-    f.window.OnPump([&] {
-        if (stoppedAt < 0 && written.size() == 4) {
-            stoppedAt = f.clock.Now() + 1000;
-        } else if (stoppedAt >= 0 && f.clock.Now() >= stoppedAt && !f.ctx.tool.stop.Now()) {
-            f.ctx.tool.stop.Request(StopKind::Now);
-        }
-    });
-    QVERIFY(!XmodemSend(f.ctx.console, QString::fromLatin1(Command), Pattern(128).constData(), 128));
-    QCOMPARE(written.size(), 4);
-    QCOMPARE(written.last(), QByteArray("\x04"));
-    QVERIFY2(f.clock.Now() - stoppedAt <= 50, qPrintable(QString::number(f.clock.Now() - stoppedAt)));
+    const auto read = link.readByte;
+    // Ctrl-C a second after the EOT went, as the front end would take it in while the link waits.
+    link.readByte = [&](qint64 ms) {
+        if (stoppedAt < 0 && l.writes.size() == 2)
+            stoppedAt = l.clock.Now() + 1000;
+        if (stoppedAt >= 0 && l.clock.Now() >= stoppedAt)
+            l.stop.Request(StopKind::Now);
+        return read(ms);
+    };
+    const QByteArray data = Pattern(128);
+    QCOMPARE(XmodemSend(link, LineBefore::Quiet, data.constData(), data.size(), XmodemProgress(), l.stop).end,
+             XmodemEnd::Stopped);
+    QCOMPARE(l.writes.size(), 2);
+    QCOMPARE(l.writes.last(), QByteArray("\x04"));
+    QVERIFY2(l.clock.Now() - stoppedAt <= 50, qPrintable(QString::number(l.clock.Now() - stoppedAt)));
 }
 
 QTEST_GUILESS_MAIN(XmodemSenderTest)

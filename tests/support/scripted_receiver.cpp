@@ -1,7 +1,5 @@
 #include "scripted_receiver.h"
 
-#include <cstring>
-
 namespace {
 
 QList<ScriptedReceiver::Answer> AtOnce(const QList<QByteArray> &answers)
@@ -20,6 +18,20 @@ ScriptedReceiver::ScriptedReceiver(VirtualClock &clock, const QList<QByteArray> 
 {
 }
 
+ScriptedReceiver::ScriptedReceiver(VirtualClock &clock, QList<Answer> answers, QList<QByteArray> &writes)
+    : clock_(clock), answers_(std::move(answers)), writes_(writes)
+{
+    if (!answers_.isEmpty())
+        Schedule(answers_.takeFirst());
+}
+
+void ScriptedReceiver::Schedule(const Answer &answer)
+{
+    for (const Later &part : answer)
+        scheduled_.emplace(clock_.Now() + part.afterMs, part.bytes);
+    Deliver();
+}
+
 void ScriptedReceiver::Deliver()
 {
     while (!scheduled_.empty() && scheduled_.begin()->first <= clock_.Now()) {
@@ -28,40 +40,34 @@ void ScriptedReceiver::Deliver()
     }
 }
 
-qint64 ScriptedReceiver::BytesWaiting()
+std::optional<unsigned char> ScriptedReceiver::ReadByte(qint64 ms)
 {
-    Deliver();
-    return pending_.size();
-}
-
-qint64 ScriptedReceiver::Read(char *buffer, qint64 count)
-{
-    Deliver();
-    const qint64 n = qMin<qint64>(count, pending_.size());
-    std::memcpy(buffer, pending_.constData(), size_t(n));
-    pending_.remove(0, n);
-    return n;
-}
-
-qint64 ScriptedReceiver::Write(const char *buffer, qint64 count)
-{
-    writes_.append(QByteArray(buffer, count));
-    if (!answers_.isEmpty()) {
-        for (const Later &part : answers_.takeFirst())
-            scheduled_.emplace(clock_.Now() + part.afterMs, part.bytes);
+    const qint64 until = clock_.Now() + ms;
+    for (;;) {
+        Deliver();
+        if (!pending_.isEmpty()) {
+            const auto byte = static_cast<unsigned char>(pending_.at(0));
+            pending_.remove(0, 1);
+            return byte;
+        }
+        if (scheduled_.empty() || scheduled_.begin()->first > until) {
+            clock_.Advance(until - clock_.Now());
+            return std::nullopt;
+        }
+        clock_.Advance(scheduled_.begin()->first - clock_.Now());
     }
-    Deliver();
+}
+
+qint64 ScriptedReceiver::Write(const char *bytes, qint64 count)
+{
+    writes_.append(QByteArray(bytes, count));
+    if (!answers_.isEmpty())
+        Schedule(answers_.takeFirst());
     return count;
 }
 
-void ScriptedReceiver::WaitForInput(qint64 milliseconds)
+ByteLink ScriptedReceiver::Link()
 {
-    Deliver();
-    if (!pending_.isEmpty())
-        return;
-    qint64 wait = milliseconds;
-    if (!scheduled_.empty())
-        wait = qMin(wait, scheduled_.begin()->first - clock_.Now());
-    clock_.Advance(wait);
-    Deliver();
+    return ByteLink{[this](qint64 ms) { return ReadByte(ms); },
+                    [this](const char *bytes, qint64 count) { return Write(bytes, count); }, clock_};
 }

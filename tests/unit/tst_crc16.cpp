@@ -1,48 +1,8 @@
+#include "foundation/stop_token.h"
 #include "install/xmodem_sender.h"
-#include "link/board_console.h"
-#include "support/tool_fixture.h"
+#include "support/virtual_clock.h"
 
 #include <QtTest>
-
-// A receiver that asks with one byte and accepts everything, recording each write: enough to see
-// the packets as they go on the wire.
-class AcceptingReceiver : public SerialDevice {
-public:
-    AcceptingReceiver(VirtualClock &clock, char askWith, QList<QByteArray> &writes)
-        : clock_(clock), askWith_(askWith), writes_(writes)
-    {
-    }
-    qint64 BytesWaiting() override { return pending_.size(); }
-    qint64 Read(char *buffer, qint64 count) override
-    {
-        const qint64 n = qMin<qint64>(count, pending_.size());
-        memcpy(buffer, pending_.constData(), size_t(n));
-        pending_.remove(0, n);
-        return n;
-    }
-    qint64 Write(const char *buffer, qint64 count) override
-    {
-        const QByteArray bytes(buffer, count);
-        writes_.append(bytes);
-        if (bytes == "\r")
-            pending_ += askWith_;
-        else if (bytes.startsWith('\x01') || bytes == "\x04")
-            pending_ += '\x06';
-        return count;
-    }
-    void SetLine(SerialLine, bool) override {}
-    void WaitForInput(qint64 milliseconds) override
-    {
-        if (pending_.isEmpty())
-            clock_.Advance(milliseconds);
-    }
-
-private:
-    VirtualClock &clock_;
-    char askWith_;
-    QList<QByteArray> &writes_;
-    QByteArray pending_;
-};
 
 class Crc16Test : public QObject {
     Q_OBJECT
@@ -83,26 +43,39 @@ void Crc16Test::packetLayout()
 {
     QFETCH(char, askWith);
     QFETCH(int, packetLength);
+    // A receiver that asks with one byte and accepts everything, recording each write: enough to
+    // see the packets as they go on the wire.
+    VirtualClock clock;
     QList<QByteArray> writes;
-    TableSerialProvider provider;
-    ToolFixture f(&provider);
-    provider.Add("COM3", [&](const SerialSettings &) {
-        return std::make_unique<AcceptingReceiver>(f.clock, askWith, writes);
-    });
-    QVERIFY(f.ctx.console.Open("COM3", 0));
+    QByteArray answers(1, askWith);
+    const ByteLink link{[&](qint64 ms) -> std::optional<unsigned char> {
+                            if (answers.isEmpty()) {
+                                clock.Advance(ms);
+                                return std::nullopt;
+                            }
+                            const char byte = answers.at(0);
+                            answers.remove(0, 1);
+                            return static_cast<unsigned char>(byte);
+                        },
+                        [&](const char *bytes, qint64 count) {
+                            writes.append(QByteArray(bytes, count));
+                            answers += '\x06';
+                            return count;
+                        },
+                        clock};
 
     QByteArray data(2 * 128, '\0');
     for (int i = 0; i < data.size(); ++i)
         data[i] = char(i * 7 + 3);
-    QVERIFY(XmodemSend(f.ctx.console, "XMODEM RECEIVE \"a.txt\"", data.constData(), data.size()));
+    QCOMPARE(
+        XmodemSend(link, LineBefore::Quiet, data.constData(), data.size(), XmodemProgress(), StopToken()).end,
+        XmodemEnd::Sent);
 
-    // The command typed without a line end, the CR alone, two packets, one EOT.
-    QCOMPARE(writes.size(), 5);
-    QCOMPARE(writes[0], QByteArray("XMODEM RECEIVE \"a.txt\""));
-    QCOMPARE(writes[1], QByteArray("\r"));
-    QCOMPARE(writes[4], QByteArray("\x04"));
+    // Two packets, one EOT.
+    QCOMPARE(writes.size(), 3);
+    QCOMPARE(writes[2], QByteArray("\x04"));
     for (int block = 1; block <= 2; ++block) {
-        const QByteArray packet = writes[1 + block];
+        const QByteArray packet = writes[block - 1];
         QCOMPARE(packet.size(), packetLength);
         QCOMPARE(packet.at(0), '\x01');
         QCOMPARE(uchar(packet.at(1)), uchar(block));

@@ -1,0 +1,70 @@
+#include "install/console_transfer.h"
+
+#include "link/board_commands.h"
+#include "link/board_console.h"
+
+namespace {
+
+// Input dropped before the command is typed: what the board printed last (the prompt after a
+// transfer's end) must not pass for the echo or for the receiver's request.
+constexpr qint64 StaleInputMs = 200;
+constexpr qint64 EchoMs = 500; // the board's echo of the typed command, dropped
+
+// Types the receive command line; with no echo at all, the first byte after the CR cannot be a
+// letter of it.
+LineBefore StartReceiver(BoardConsole &console, const QString &receiveCommand)
+{
+    console.Collect(StaleInputMs);
+    console.WriteText(receiveCommand);
+    const bool echoed = !console.Collect(EchoMs).isEmpty();
+    // The CR starts the receiver whose command line was typed before it.
+    console.WriteText(QString(QLatin1Char(BoardCommand::CarriageReturn)));
+    return echoed ? LineBefore::Heard : LineBefore::Quiet;
+}
+
+void LogFailure(BoardConsole &console, const XmodemResult &result)
+{
+    if (result.end == XmodemEnd::NotStarted)
+        console.Log(QStringLiteral("  The Pico did not start the transfer. ") + result.startText);
+    if (result.end == XmodemEnd::BlockRefused)
+        console.Log(QStringLiteral("  Block %1 of %2 was not accepted after %3 tries.")
+                        .arg(result.refusedBlock)
+                        .arg(result.blocks)
+                        .arg(XmodemBlockTries));
+    if (result.end == XmodemEnd::EotUnanswered)
+        console.Log(
+            QStringLiteral("  The Pico did not acknowledge the end of the transfer (EOT) after %1 tries.")
+                .arg(XmodemEotTries));
+}
+
+} // namespace
+
+ByteLink ConsoleByteLink(BoardConsole &console)
+{
+    auto readByte = [&console](qint64 ms) -> std::optional<unsigned char> {
+        const Clock &clock = console.Tool().clock;
+        const qint64 deadline = clock.Now() + ms;
+        char byte = 0;
+        for (;;) {
+            if (console.BytesWaiting() >= 1 && console.Read(&byte, 1) == 1)
+                return static_cast<unsigned char>(byte);
+            if (clock.Now() >= deadline)
+                return std::nullopt;
+            console.Pump();
+            // A 1 ms pause that ends as soon as a byte arrives.
+            console.WaitForInput(1);
+        }
+    };
+    auto write = [&console](const char *bytes, qint64 count) { return console.Write(bytes, count); };
+    return ByteLink{readByte, write, console.Tool().clock};
+}
+
+XmodemResult SendOverConsole(BoardConsole &console, const QString &receiveCommand, const char *data,
+                             qint64 size, const XmodemProgress &progress)
+{
+    const LineBefore lineBefore = StartReceiver(console, receiveCommand);
+    const XmodemResult result =
+        XmodemSend(ConsoleByteLink(console), lineBefore, data, size, progress, console.Tool().stop);
+    LogFailure(console, result);
+    return result;
+}
