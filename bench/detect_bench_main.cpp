@@ -1,6 +1,8 @@
-// pico-bench-detect: the board search over three simulated ports on the real clock, in process (a
+// pico-bench-detect: the board search over simulated ports on the real clock, in process (a
 // pseudo-terminal carries no USB vendor, so pico-board-sim cannot stand in here).
 //
+//   pico-bench-detect alone     COM2 a Pico (Raspberry Pi vendor) and nothing else: the search is
+//                               one identification, the yardstick of the other two
 //   pico-bench-detect pi        COM1 a silent port of another vendor, COM2 a Pico (Raspberry Pi
 //                               vendor), COM3 a silent port of unknown vendor
 //   pico-bench-detect adapter   COM1 and COM3 silent, COM2 a Pico behind a USB-serial adapter (no
@@ -50,20 +52,24 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString layout = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
-    if (layout != "pi" && layout != "adapter") {
-        std::fputs("usage: pico-bench-detect pi|adapter\n", stderr);
+    if (layout != "alone" && layout != "pi" && layout != "adapter") {
+        std::fputs("usage: pico-bench-detect alone|pi|adapter\n", stderr);
         return 2;
     }
     RealClock clock;
     SimulatedBoards boards(clock);
-    SimulatedBoard &com1 = boards.Add("COM1");
+    if (layout != "alone") {
+        SimulatedBoard &com1 = boards.Add("COM1");
+        com1.knobs.silent = true;
+        com1.knobs.usbVendor = UsbVendor::Other;
+    }
     SimulatedBoard &com2 = boards.Add("COM2");
-    SimulatedBoard &com3 = boards.Add("COM3");
-    com1.knobs.silent = true;
-    com1.knobs.usbVendor = UsbVendor::Other;
-    com3.knobs.silent = true;
-    com3.knobs.usbVendor = UsbVendor::Unknown;
-    com2.knobs.usbVendor = layout == "pi" ? UsbVendor::RaspberryPi : UsbVendor::Other;
+    com2.knobs.usbVendor = layout == "adapter" ? UsbVendor::Other : UsbVendor::RaspberryPi;
+    if (layout != "alone") {
+        SimulatedBoard &com3 = boards.Add("COM3");
+        com3.knobs.silent = true;
+        com3.knobs.usbVendor = UsbVendor::Unknown;
+    }
 
     BenchPortNames names(boards);
     QuietReporter reporter;

@@ -10,12 +10,14 @@ namespace {
 const QByteArray BootcountBytes("\x05\x00\x00\x00", 4);
 } // namespace
 
-SimulatedBoard::SimulatedBoard(Clock &clock, Preset preset) : clock_(clock)
+SimulatedBoard::SimulatedBoard(Clock &clock, Preset preset) : SimulatedBoard(clock, preset, Knobs{}) {}
+
+SimulatedBoard::SimulatedBoard(Clock &clock, Preset preset, Knobs startKnobs)
+    : knobs(std::move(startKnobs)), clock_(clock)
 {
     due_.fill(-1);
     at_ = clock_.Now();
     lastOutputDue_ = at_;
-    knobs.networks = DefaultNetworks();
     ApplyPreset(preset);
 }
 

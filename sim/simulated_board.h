@@ -60,7 +60,8 @@ public:
         bool telnetConsoleOff = false;
     };
 
-    // ---- Knobs: plain public fields, read when the board acts on them. ----
+    // ---- Knobs: plain public fields, read when the board acts on them. Their defaults here are the
+    // only ones: pico-board-sim's options and its help text start from a default Knobs. ----
     struct Knobs {
         QString banner = "WebMite MMBasic RP2040 Edition V6.03.00RC25"; // first line of OPTION LIST
         QString errorPrefix = "Error : ";                               // older firmware: "Error: "
@@ -86,7 +87,7 @@ public:
         QString boardId = "E6614104032";      // 11 hex digits; the default server name is PICO + this
         qint64 scanDelayMs = 2500;            // WEB SCAN prints its list after this
         bool scanFails = false;               // WEB SCAN prints "Failed to start scan: -4" (no Wi-Fi chip)
-        std::vector<Network> networks;        // WEB SCAN's list, printed in this (unsorted) order
+        std::vector<Network> networks = DefaultNetworks(); // WEB SCAN's list, in this (unsorted) order
         // A board that has not joined a network: results reach WEB SCAN only with the LED heartbeat,
         // once a second, and it gives up 500 ms after it started when none came. The first this many
         // WEB SCANs list nothing ("Performing wifi scan", then the prompt 500 ms later).
@@ -178,6 +179,7 @@ public:
     std::array<QByteArray, 3> flashSlots; // the program slots FLASH LIST shows; empty: available
 
     SimulatedBoard(Clock &clock, Preset preset = Preset::New);
+    SimulatedBoard(Clock &clock, Preset preset, Knobs knobs); // the preset's own knobs go over these
     ~SimulatedBoard();
     SimulatedBoard(const SimulatedBoard &) = delete;
     SimulatedBoard &operator=(const SimulatedBoard &) = delete;
