@@ -1,22 +1,28 @@
 #include "install/console_transfer.h"
 
+#include "foundation/text_rules.h"
 #include "link/board_commands.h"
 #include "link/board_console.h"
 
 namespace {
 
 // Input dropped before the command is typed: what the board printed last (the prompt after a
-// transfer's end) must not pass for the echo or for the receiver's request.
+// transfer's end) must not pass for the echo or for the receiver's request. It is read until the
+// line has been quiet a moment, this long at most.
 constexpr qint64 StaleInputMs = 200;
-constexpr qint64 EchoMs = 500; // the board's echo of the typed command, dropped
+// The board's echo of the typed command, dropped: read until it is whole, this long at most.
+constexpr qint64 EchoMs = 500;
 
 // Types the receive command line; with no echo at all, the first byte after the CR cannot be a
 // letter of it.
 LineBefore StartReceiver(BoardConsole &console, const QString &receiveCommand)
 {
-    console.Collect(StaleInputMs);
+    console.CollectUntil(BoardConsole::Ending(), 0, StaleInputMs, BoardConsole::AnswerQuietMs);
     console.WriteText(receiveCommand);
-    const bool echoed = !console.Collect(EchoMs).isEmpty();
+    const auto whole = [&receiveCommand](const QString &text) {
+        return FindAcrossLineEnds(text, receiveCommand).start >= 0;
+    };
+    const bool echoed = !console.CollectUntil(whole, BoardConsole::AnswerQuietMs, EchoMs).text.isEmpty();
     // The CR starts the receiver whose command line was typed before it.
     console.WriteText(QString(QLatin1Char(BoardCommand::CarriageReturn)));
     return echoed ? LineBefore::Heard : LineBefore::Quiet;

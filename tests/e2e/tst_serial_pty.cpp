@@ -177,7 +177,8 @@ void SerialPtyTest::promptCheckThroughQtSerialPort()
     QVERIFY(console.Open(pty.SlavePath(), 2));
     const qint64 start = clock.Now();
     QVERIFY(console.CheckPrompt());
-    QVERIFY(clock.Now() - start >= 1500);
+    // The prompt is taken once the line has stayed quiet after it, on a real port too.
+    QVERIFY(clock.Now() - start >= BoardConsole::AnswerQuietMs);
     QVERIFY2(window.LongestPumpGap() <= 100, "the window was left without events too long");
     console.Close();
     stop = true;

@@ -222,17 +222,17 @@ void XmodemSenderTest::receiverDoesNotStart_data()
     QTest::addColumn<QString>("logLine");
     QTest::addColumn<qint64>("minMs");
     QTest::addColumn<qint64>("maxMs");
-    // After the 200 ms drain and the 500 ms echo wait.
+    // After the drain (the line quiet 50 ms) and the echo (taken 50 ms after it is whole).
     QTest::newRow("an error fails at once, not after 30 s, and shows the board's whole line")
         << "Error: "
         << "Cannot find file" << false << "  The Pico did not start the transfer. Error: Cannot find file"
-        << 700LL << 1500LL;
+        << 100LL << 1500LL;
     QTest::newRow("an error with a space before the colon, a C in it kept")
         << "Error : "
         << "Cannot Create file" << false
-        << "  The Pico did not start the transfer. Error : Cannot Create file" << 700LL << 1500LL;
+        << "  The Pico did not start the transfer. Error : Cannot Create file" << 100LL << 1500LL;
     QTest::newRow("nothing but the prompt: 30 s, then the prompt is shown")
-        << "Error: " << QString() << true << "  The Pico did not start the transfer. > " << 30700LL
+        << "Error: " << QString() << true << "  The Pico did not start the transfer. > " << 30100LL
         << 31300LL;
 }
 
