@@ -126,6 +126,8 @@ private slots:
     void sendCommandUntilPromptLooksForThePromptAfterTheEcho_data();
     void sendCommandUntilPromptLooksForThePromptAfterTheEcho();
     void sendCommandUntilPromptEndsForABoardThatKeepsSending();
+    void answerIsTakenAfterItsQuietTime_data();
+    void answerIsTakenAfterItsQuietTime();
     void sendLoggedCommandLogsCommandAndReply();
     void sendRestartCommand_data();
     void sendRestartCommand();
@@ -544,6 +546,34 @@ void ConsoleExchangeTest::sendCommandUntilPromptLooksForThePromptAfterTheEcho()
     b.board.ReplyAt(5, first);
     b.board.ReplyAt(200, second);
     QCOMPARE(b.console.SendCommandUntilPrompt(command), reply);
+    QCOMPARE(b.clock.Now(), endTime);
+}
+
+using Pieces = QList<QPair<qint64, QByteArray>>; // what the board prints, and when
+
+void ConsoleExchangeTest::answerIsTakenAfterItsQuietTime_data()
+{
+    QTest::addColumn<Pieces>("pieces");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<qint64>("endTime");
+    QTest::newRow("a prompt inside a program's output, more output 20 ms later: read on to the real one")
+        << Pieces{{5, "RUN\r\n> "}, {25, "tick\r\n"}, {300, "> "}} << "RUN\r\n> tick\r\n> " << qint64(350);
+    QTest::newRow("the line editor's start 30 ms after the prompt belongs to the answer")
+        << Pieces{{5, "RUN\r\n> "}, {35, "\x1b[?7h"}} << "RUN\r\n> " << qint64(85);
+    QTest::newRow("an answer after the ceiling is not waited for")
+        << Pieces{{3100, "RUN\r\n> "}} << "" << qint64(3000);
+}
+
+void ConsoleExchangeTest::answerIsTakenAfterItsQuietTime()
+{
+    QFETCH(Pieces, pieces);
+    QFETCH(QString, reply);
+    QFETCH(qint64, endTime);
+    Bench b;
+    QVERIFY(b.opened);
+    for (const auto &piece : pieces)
+        b.board.ReplyAt(piece.first, piece.second);
+    QCOMPARE(b.console.SendCommandUntilPrompt("RUN"), reply);
     QCOMPARE(b.clock.Now(), endTime);
 }
 
