@@ -1,6 +1,7 @@
 #include "discovery/board_answers.h"
 
 #include "foundation/text_rules.h"
+#include "link/board_commands.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -53,7 +54,7 @@ std::optional<QList<ListedFile>> ReadFilesListing(const QString &reply)
     QList<ListedFile> files;
     for (const QString &line : ShownLines(reply)) {
         // The summary line is how a complete listing is recognised; it never names a file.
-        if (line.contains(QLatin1String("bytes free"))) {
+        if (line.contains(QLatin1String(BoardReply::FilesEnd))) {
             bytesFreeSeen = true;
             continue;
         }
@@ -61,7 +62,7 @@ std::optional<QList<ListedFile>> ReadFilesListing(const QString &reply)
             continue;
         const ListedFile file = ReadFileLine(line);
         // The firmware keeps its own restart counter in "bootcount"; a board with only that is new.
-        if (file.name.toLower() == QLatin1String("bootcount"))
+        if (file.name.toLower() == QLatin1String(BoardReply::FirmwareFile))
             continue;
         files.append(file);
     }
@@ -87,14 +88,14 @@ std::optional<MemoryAndFlash> ReadMemoryAndFlash(const QString &reply)
         return std::nullopt;
     MemoryAndFlash found;
     const QString current = lines.at(echo + 1);
-    if (current.isEmpty() || current.startsWith(QLatin1String("Error")))
+    if (current.isEmpty() || current.startsWith(QLatin1String(BoardReply::ErrorStart)))
         return std::nullopt;
     if (current != QLatin1String("NONE"))
         found.programFile = current;
     bool programLineSeen = false;
     for (qsizetype i = echo + 2; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
-        if (line.startsWith(QLatin1String("Error")))
+        if (line.startsWith(QLatin1String(BoardReply::ErrorStart)))
             return std::nullopt;
         if (const QRegularExpressionMatch slot = slotLine.match(line); slot.hasMatch()) {
             FlashSlot entry;

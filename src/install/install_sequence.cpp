@@ -305,7 +305,7 @@ StepResult InstallBootLoader(Install &in)
         return Stopped();
     const QString flashList = in.console.SendLoggedCommand(QLatin1String(BoardCommand::FlashList));
     // The boot loader's first line is a comment naming it, which FLASH LIST shows.
-    if (!flashList.contains(QLatin1String("boot loader"))) {
+    if (!flashList.contains(QLatin1String(BoardReply::BootLoaderMark))) {
         in.console.Log(flashList);
         return Failed(
             QStringLiteral("the boot loader did not reach flash slot 1 (FLASH LIST shows no boot loader)."));

@@ -2,6 +2,7 @@
 
 #include "foundation/stop_token.h"
 #include "foundation/text_rules.h"
+#include "link/board_commands.h"
 #include "seams/clock.h"
 
 #include <cstring>
@@ -137,7 +138,7 @@ TransferMode AwaitRequest(const Transfer &t, qint64 limitMs, OnStop onStop, Line
             if (b.Printable())
                 text += QChar(ushort(b.byte));
         }
-        if (text.contains(QLatin1String("rror"))) {
+        if (text.contains(QLatin1String(BoardReply::ErrorMark))) {
             // The rest of the error line says why.
             const qint64 lineEnd = t.clock().Now() + ErrorLineMs;
             if (pending.Printable())

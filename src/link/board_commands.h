@@ -49,9 +49,19 @@ namespace BoardReply {
 // In every error the firmware prints ("Error: ..." and "Error : ..." in its versions; "error" in
 // some messages of its drivers).
 constexpr const char *ErrorMark = "rror";
+// How the firmware's own error lines start, where a line of the answer can hold other text too (a
+// flash slot's first line).
+constexpr const char *ErrorStart = "Error";
 // OPTION LIST's first line, and only MMBasic's console names itself so: a device that merely shows
 // a ">" is not taken for a Pico.
 constexpr const char *MmBasic = "MMBasic";
+// The last line of FILES: a listing without it was cut short.
+constexpr const char *FilesEnd = "bytes free";
+// The firmware's own file, which it keeps on every board (its restart count).
+constexpr const char *FirmwareFile = "bootcount";
+// The words of the boot loader's first line, a comment naming it, which FLASH LIST shows for its
+// slot.
+constexpr const char *BootLoaderMark = "boot loader";
 constexpr const char *ConnectingToWifi = "connecting to WiFi..."; // "<name> connecting to WiFi..."
 constexpr const char *Connected = "Connected ";                   // "Connected <address>": joined
 constexpr const char *FailedToConnect = "failed to connect.";     // gave up (refused, not found, 30 s)
