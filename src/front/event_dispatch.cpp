@@ -20,7 +20,7 @@ void DispatchControlEvent(WindowSession &session, ControlId id, bool isChange)
         InstallFromWindow(session);
         break;
     case ControlId::ButtonScan:
-        ScanIntoForm(session, false);
+        ScanIntoForm(session);
         break;
     case ControlId::ButtonDetect:
         DetectBoard(session);

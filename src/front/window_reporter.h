@@ -12,7 +12,7 @@ public:
     void Log(const QString &line) override;
     void ClearLog() override { window_.ClearLogLines(); }
     void Progress(int permille) override { window_.SetProgress(permille); }
-    void Refuse(const QString &title, const QString &text, bool isError) override;
+    void Refuse(const Refusal &refusal) override;
     bool Ask(const QString &title, const QString &question) override;
     QString Words(NextStep step) const override;
     void PointAt(NextStep) override {}           // the window's words already name the control

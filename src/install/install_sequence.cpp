@@ -22,7 +22,6 @@ constexpr qint64 StartUpSliceMs = 500;
 constexpr int FileAttempts = 2;
 constexpr int StepCount = 6;
 
-const QString InstallTitle = QStringLiteral("Pico install");
 const QString ConfirmTitle = QStringLiteral("Install the timer");
 
 // The files an earlier timer install and its updater leave behind; nothing else is deleted, so
@@ -115,15 +114,15 @@ QString Q(const QString &text)
     return QuoteText(text);
 }
 
-bool Refuse(Install &in, bool isError, const QString &text)
+bool Refuse(Install &in, const QString &text, Refusal::Kind kind = Refusal::Kind::Install)
 {
-    in.reporter().Refuse(InstallTitle, text, isError);
+    in.reporter().Refuse({kind, text});
     return false;
 }
 
 bool RefuseForStep(Install &in, const QString &before, NextStep step)
 {
-    Refuse(in, false, before + in.reporter().Words(step));
+    Refuse(in, before + in.reporter().Words(step));
     in.reporter().PointAt(step);
     return false;
 }
@@ -141,9 +140,15 @@ bool PreconditionsHold(Install &in)
 {
     const InstallRequest &request = in.request;
     if (in.port.isEmpty())
-        return Refuse(in, false, QLatin1String(ChoosePortFirst));
-    if (!request.wifiConfigured)
-        return RefuseForStep(in, QString(), NextStep::SetUpWifiFirst);
+        return Refuse(in, QLatin1String(ChoosePortFirst));
+    if (!InstallAllowed(request.boardKind, request.wifiConfigured)) {
+        if (!request.wifiConfigured)
+            return RefuseForStep(in, QString(), NextStep::SetUpWifiFirst);
+        return Refuse(in,
+                      HeldText(request.holdings) +
+                          QStringLiteral(", so the install pack cannot be used on it. The install is only "
+                                         "for a new, empty Pico."));
+    }
     // The install erases the program, the flash slots and the files of the timer's names: it goes
     // only where identification has looked at what is there.
     if (request.boardKind == BoardKind::None)
@@ -152,11 +157,6 @@ bool PreconditionsHold(Install &in)
                                  QStringLiteral(" has not been identified, so what it holds is not known "
                                                 "and nothing is installed on it. "),
                              NextStep::DetectToCheck);
-    if (request.boardKind == BoardKind::HasFiles)
-        return Refuse(in, false,
-                      HeldText(request.holdings) +
-                          QStringLiteral(", so the install pack cannot be used on it. The install is only "
-                                         "for a new, empty Pico."));
     // On a board whose answers could not be read that may be someone's work, which only a person
     // may decide.
     if (request.boardKind == BoardKind::Unrecognised && request.answeredAhead)
@@ -164,9 +164,10 @@ bool PreconditionsHold(Install &in)
                              QStringLiteral("What this Pico holds could not be read, so it may not be new. "),
                              NextStep::AnswerYourself);
     if (!ReadInstallPack(request.pack.data ? request.pack : CarriedPack(), in.pack))
-        return Refuse(in, true,
+        return Refuse(in,
                       QStringLiteral("The install pack inside this program is damaged. "
-                                     "Please get a new copy of the program."));
+                                     "Please get a new copy of the program."),
+                      Refusal::Kind::DamagedPack);
     return true;
 }
 

@@ -92,7 +92,7 @@ void PortAccessTest::openByNameSaysWhy()
     DialoutFixture f;
     const auto other = MakeCom3Fail(f, why);
     f.window.SetText(ControlId::ComboComPort, "COM3");
-    QCOMPARE(ScanIntoForm(f.onLinux, false), Outcome::Failed);
+    QCOMPARE(ScanIntoForm(f.onLinux), Outcome::Failed);
     QCOMPARE(f.window.Log().last(), line);
 }
 
