@@ -10,7 +10,7 @@ QStringList ListFreePorts(ToolContext &ctx)
     QStringList freePorts;
     QStringList deniedPorts;
     QStringList busyPorts;
-    const QStringList candidates = ctx.portNames.Candidates().mid(0, MaxListedPorts);
+    const QStringList candidates = ctx.portNames.Candidates().mid(0, MaxPortCandidates);
     for (const QString &name : candidates) {
         // A port that opens is free for the tool; the device closes as it goes out of scope.
         if (ctx.serial.Open(ctx.portNames.DevicePath(name), ProbePortSettings())) {
