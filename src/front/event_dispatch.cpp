@@ -1,6 +1,6 @@
 #include "front/event_dispatch.h"
 
-#include "front/board_session.h"
+#include "front/window_handlers.h"
 #include "front/window_session.h"
 
 void RunStartUp(WindowSession &session)

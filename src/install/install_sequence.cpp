@@ -109,11 +109,6 @@ const char *const BoardAfterStop[StepCount] = {
     "The Pico has all the files and is restarting; the timer may still start by itself.",
 };
 
-QString Q(const QString &text)
-{
-    return QuoteText(text);
-}
-
 bool Refuse(Install &in, const QString &text, Refusal::Kind kind = Refusal::Kind::Install)
 {
     in.reporter().Refuse({kind, text});
@@ -271,8 +266,9 @@ StepResult ClearOldProgram(Install &in)
         if (StopAsked(in))
             return Stopped();
         const QString n = QLatin1String(name);
-        in.console.SendLoggedCommand(QStringLiteral("If Dir$(") + Q(n) + QStringLiteral(", FILE) <> ") +
-                                     Q(QString()) + QStringLiteral(" Then Kill ") + Q(n));
+        in.console.SendLoggedCommand(QStringLiteral("If Dir$(") + QuoteText(n) +
+                                     QStringLiteral(", FILE) <> ") + QuoteText(QString()) +
+                                     QStringLiteral(" Then Kill ") + QuoteText(n));
     }
     for (const char *command : {BoardCommand::OptionTftpOff, BoardCommand::OptionTelnetConsoleOff}) {
         if (StopAsked(in))
@@ -333,7 +329,7 @@ StepResult InstallBootLoader(Install &in)
 
 QString FileReceiveCommand(const QString &name)
 {
-    return QLatin1String(BoardCommand::XmodemReceive) + QStringLiteral(" ") + Q(name);
+    return QLatin1String(BoardCommand::XmodemReceive) + QStringLiteral(" ") + QuoteText(name);
 }
 
 StepResult SendOneFile(Install &in, const PackEntry &entry)
@@ -393,7 +389,7 @@ StepResult CheckFileSizes(Install &in)
         const PackEntry &entry = in.pack.entries[i];
         const QString &name = entry.name;
         const QString reply = RemoveCr(in.console.SendCommandUntilPrompt(
-            QStringLiteral("? MM.Info(FILESIZE ") + Q(name) + QStringLiteral(")")));
+            QStringLiteral("? MM.Info(FILESIZE ") + QuoteText(name) + QStringLiteral(")")));
         const QString expected = QString::number(entry.size);
         if (SizeMatches(reply, expected)) {
             ++matched;
@@ -553,7 +549,7 @@ Outcome StoppedByUser(Install &in, int step)
     return Outcome::Stopped;
 }
 
-Outcome RunInstall(Install &in)
+Outcome RunConfirmedInstall(Install &in)
 {
     in.reporter().ClearLog();
     in.ShowProgress(0);
@@ -590,7 +586,7 @@ InstallResult InstallTimer(BoardConsole &console, const InstallRequest &request)
     result.port = request.port;
     if (!PreconditionsHold(in) || !Confirmed(in))
         return result;
-    result.outcome = RunInstall(in);
+    result.outcome = RunConfirmedInstall(in);
     result.port = in.port;
     result.timerRunning = in.timerStarted;
     return result;

@@ -1,4 +1,4 @@
-#include "front/board_session.h"
+#include "front/window_handlers.h"
 
 #include "discovery/port_listing.h"
 #include "foundation/log_pane.h"
