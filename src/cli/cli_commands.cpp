@@ -3,7 +3,7 @@
 #include "cli/cli_options.h"
 #include "discovery/port_listing.h"
 #include "foundation/form_facts.h"
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
 #include "front/country_list.h"
 #include "front/detect_and_scan.h"
 #include "front/port_identity.h"

@@ -1,6 +1,6 @@
 #include "discovery/port_listing.h"
 
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
 #include "foundation/tool_context.h"
 #include "link/open_failure_text.h"
 #include "link/port_settings.h"

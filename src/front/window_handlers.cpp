@@ -1,7 +1,7 @@
 #include "front/window_handlers.h"
 
 #include "discovery/port_listing.h"
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
 #include "front/detect_and_scan.h"
 #include "front/port_identity.h"
 #include "front/window_form.h"

@@ -1,7 +1,7 @@
 #include "wifi/stored_settings_reader.h"
 
 #include "foundation/form_facts.h"
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
 #include "foundation/tool_context.h"
 #include "wifi/settings_validation.h"
 #include "wifi/stored_wifi_line.h"

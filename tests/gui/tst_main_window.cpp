@@ -1,4 +1,4 @@
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
 #include "front/window_form.h"
 #include "front/window_handlers.h"
 #include "window_test_fixture.h"
