@@ -8,7 +8,7 @@ public:
     void Log(const QString &) override {}
     void ClearLog() override {}
     void Progress(int) override {}
-    void Refuse(const QString &, const QString &, bool) override {}
+    void Refuse(const Refusal &) override {}
     bool Ask(const QString &, const QString &) override { return false; }
     QString Words(NextStep) const override { return QString(); }
     void PointAt(NextStep) override {}

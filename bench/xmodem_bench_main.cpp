@@ -13,7 +13,7 @@
 #include "bench/fixed_port_names.h"
 
 #include "bench/quiet_reporter.h"
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
 #include "install/console_transfer.h"

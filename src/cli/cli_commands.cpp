@@ -1,12 +1,13 @@
 #include "cli_commands.h"
 
 #include "cli/cli_options.h"
-#include "discovery/board_search.h"
 #include "discovery/port_listing.h"
 #include "foundation/form_facts.h"
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
 #include "front/country_list.h"
+#include "front/detect_and_scan.h"
 #include "front/port_identity.h"
+#include "front/typed_settings.h"
 #include "install/install_sequence.h"
 #include "wifi/network_scan.h"
 #include "wifi/settings_sender.h"
@@ -18,7 +19,7 @@ namespace {
 
 QString NamedPort(const CliSession &cli, const CliOptions &options)
 {
-    return cli.tool.portNames.Normalise(options.ports.value(0).trimmed());
+    return TypedPortName(cli.tool.portNames, options.ports.value(0));
 }
 
 // A terminal has no form to fill, so the settings read from the board are printed after the log.
@@ -45,26 +46,16 @@ void PrintStoredSettings(const QString &port, const StoredSettings &stored)
     std::fflush(stdout);
 }
 
-// The search, the settings stored on the board it chose, then the networks it sees: what the
-// window's Detect does, without the form.
-Outcome SearchAndScan(CliSession &cli, const QStringList &candidates)
+// Detect without the form: the search and the scan as in the window, then the settings read from
+// the board printed (unless stopped).
+Outcome DetectAndPrint(CliSession &cli, const QStringList &candidates)
 {
-    const BoardSearchResult found = SearchForBoard(cli.console, candidates, InstallFootprint(cli.pack));
-    StoredSettings stored;
-    if (found.found) {
-        cli.boardPort = found.portName;
-        stored = ReadStoredSettings(cli.tool, found.portName, found.optionListReply);
-    }
-    Outcome outcome = Outcome::Failed;
-    if (cli.tool.stop.Requested())
-        outcome = Outcome::Stopped;
-    else if (found.found)
-        outcome = ScanNetworks(cli.console, found.portName, true).outcome == Outcome::Stopped
-                      ? Outcome::Stopped
-                      : Outcome::Done;
-    if (outcome != Outcome::Stopped && found.found)
-        PrintStoredSettings(found.portName, stored);
-    return outcome;
+    const Detection detection = DetectAndScan(cli.console, candidates, cli.pack);
+    if (detection.found.found)
+        cli.boardPort = detection.found.portName;
+    if (detection.outcome != Outcome::Stopped && detection.found.found)
+        PrintStoredSettings(detection.found.portName, detection.stored);
+    return detection.outcome;
 }
 
 } // namespace
@@ -88,40 +79,44 @@ int RunDetect(CliSession &cli, const CliOptions &options)
     const QStringList candidates = options.ports.isEmpty() ? ListFreePorts(cli.tool) : options.ports;
     if (candidates.isEmpty())
         return ExitStatus(Outcome::Failed);
-    return ExitStatus(SearchAndScan(cli, candidates));
+    return ExitStatus(DetectAndPrint(cli, candidates));
 }
 
 int RunScan(CliSession &cli, const CliOptions &options)
 {
     cli.boardPort = NamedPort(cli, options);
-    return ExitStatus(ScanNetworks(cli.console, cli.boardPort, false).outcome);
+    return ExitStatus(ScanNetworks(cli.console, cli.boardPort).outcome);
+}
+
+TypedSettings TypedFromOptions(const CliOptions &options, const QString &password)
+{
+    TypedSettings typed;
+    typed.comPort = options.ports.value(0);
+    typed.ssid = options.ssid;
+    typed.password = password;
+    typed.serverName = options.serverName;
+    typed.ipAddress = options.ipAddress;
+    // As in the window, the mask is the usual one unless given, and goes only with an address.
+    typed.mask = options.maskGiven ? options.mask : QLatin1String(SuggestedMask);
+    typed.gateway = options.gateway;
+    typed.countryCode = options.country;
+    return typed;
 }
 
 int RunSend(CliSession &cli, const CliOptions &options, const QString &password)
 {
-    const QStringList countries = CountryItems();
-    const int country = CountryItemIndex(countries, options.country);
-    if (country < 0) {
-        cli.reporter.Refuse(QLatin1String(SetupMessageTitle),
-                            QStringLiteral("Unknown country code: ") + options.country, false);
+    const SettingsForm form = BuildSettingsForm(cli.tool.portNames, TypedFromOptions(options, password));
+    if (CountryItemIndex(CountryItems(), form.countryCode) < 0) {
+        cli.reporter.Refuse(
+            {Refusal::Kind::Settings, QStringLiteral("Unknown country code: ") + options.country});
         return CliBadUsage;
     }
-    SettingsForm form;
-    form.comPort = NamedPort(cli, options);
-    form.ssid = options.ssid.trimmed();
-    form.password = password;
-    form.serverName = options.serverName.trimmed();
-    form.ipAddress = options.ipAddress.trimmed();
-    form.gateway = options.gateway.trimmed();
-    // As in the window, the mask is the usual one unless given, and goes only with an address.
-    form.mask = options.maskGiven ? options.mask.trimmed() : QLatin1String(SuggestedMask);
-    DropUnusedSuggestedMask(form);
-    form.countryCode = options.country.left(CountryCodeLength);
     cli.boardPort = form.comPort;
-    const SendResult result = SendSettings(cli.console, form, !options.noTcpPorts);
+    const SendResult result = SendSettings(cli.console, SendRequest{form, !options.noTcpPorts});
     cli.boardPort = result.port;
-    // Stored but not joined is no success: the "next:" line stays on the send.
-    if (result.stored && result.outcome == Outcome::Done)
+    // Stored but not joined is no success: the "next:" line stays on the send. The send does not
+    // identify the board, so what it holds is not known here.
+    if (InstallAllowed(BoardKind::None, result.outcome == Outcome::Done))
         LogStep(cli.tool, QString(), NextStep::InstallAvailable);
     return ExitStatus(result.outcome);
 }

@@ -3,6 +3,7 @@
 #include "cli/terminal_reporter.h"
 #include "foundation/operation_outcome.h"
 #include "foundation/tool_context.h"
+#include "front/typed_settings.h"
 #include "install/install_pack.h"
 #include "link/board_console.h"
 
@@ -36,6 +37,8 @@ struct CliSession {
 // Each runs the same operations as the window's buttons and returns the exit status.
 int RunDetect(CliSession &cli, const CliOptions &options);
 int RunScan(CliSession &cli, const CliOptions &options);
+// The send's options as typed, for the form the window builds from its fields too.
+TypedSettings TypedFromOptions(const CliOptions &options, const QString &password);
 // The password has been read already; the board is sent exactly what was typed.
 int RunSend(CliSession &cli, const CliOptions &options, const QString &password);
 int RunInstall(CliSession &cli, const CliOptions &options);

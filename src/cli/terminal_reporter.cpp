@@ -92,7 +92,12 @@ void TerminalReporter::Progress(int permille)
     barDrawn_ = true;
 }
 
-void TerminalReporter::Refuse(const QString &, const QString &text, bool)
+void TerminalReporter::Refuse(const Refusal &refusal)
+{
+    PrintMessage(refusal.text);
+}
+
+void TerminalReporter::PrintMessage(const QString &text)
 {
     EraseBar();
     std::fputs(text.toUtf8().constData(), stderr);
@@ -100,11 +105,11 @@ void TerminalReporter::Refuse(const QString &, const QString &text, bool)
     std::fflush(stderr);
 }
 
-bool TerminalReporter::Ask(const QString &title, const QString &question)
+bool TerminalReporter::Ask(const QString &, const QString &question)
 {
     if (answeredAhead_)
         return true;
-    Refuse(title, question, false);
+    PrintMessage(question);
     return answerer_ && answerer_();
 }
 

@@ -29,7 +29,7 @@ public:
     void Log(const QString &line) override;
     void ClearLog() override {} // a terminal keeps what it printed
     void Progress(int permille) override;
-    void Refuse(const QString &title, const QString &text, bool isError) override;
+    void Refuse(const Refusal &refusal) override;
     bool Ask(const QString &title, const QString &question) override;
     QString Words(NextStep step) const override;
     void PointAt(NextStep step) override;
@@ -38,6 +38,8 @@ public:
 
 private:
     void EraseBar();
+    // A refusal or a question: on standard error, on a line of its own.
+    void PrintMessage(const QString &text);
 
     QuestionAnswerer answerer_;
     bool answeredAhead_ = false;

@@ -3,6 +3,7 @@
 #include "discovery/board_identification.h"
 #include "discovery/port_listing.h"
 #include "link/board_console.h"
+#include "seams/port_names.h"
 
 #include <QVector>
 
@@ -76,7 +77,7 @@ void ProbePorts(BoardConsole &console, const QStringList &entries, const QVector
 BoardSearchResult SearchForBoard(BoardConsole &console, const QStringList &candidates,
                                  const PackFootprint &pack)
 {
-    const QStringList entries = candidates.mid(0, MaxListedPorts);
+    const QStringList entries = candidates.mid(0, MaxPortCandidates);
     if (entries.isEmpty())
         return {};
 

@@ -17,7 +17,7 @@ struct BoardSearchResult {
     BoardHoldings holdings; // what an install would erase or replace on it
 };
 
-// Identifies the board on each candidate port (the first MaxListedPorts) and chooses the one to
+// Identifies the board on each candidate port (the first MaxPortCandidates) and chooses the one to
 // use: a new board first, then one the install may go over (installed, or an install that did not
 // finish), then any other; among equals the first listed. pack: what the install puts on a board
 // (see ClassifyBoard).

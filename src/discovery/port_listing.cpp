@@ -1,6 +1,6 @@
 #include "discovery/port_listing.h"
 
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
 #include "foundation/tool_context.h"
 #include "link/open_failure_text.h"
 #include "link/port_settings.h"
@@ -10,7 +10,7 @@ QStringList ListFreePorts(ToolContext &ctx)
     QStringList freePorts;
     QStringList deniedPorts;
     QStringList busyPorts;
-    const QStringList candidates = ctx.portNames.Candidates().mid(0, MaxListedPorts);
+    const QStringList candidates = ctx.portNames.Candidates().mid(0, MaxPortCandidates);
     for (const QString &name : candidates) {
         // A port that opens is free for the tool; the device closes as it goes out of scope.
         if (ctx.serial.Open(ctx.portNames.DevicePath(name), ProbePortSettings())) {

@@ -4,9 +4,6 @@
 
 struct ToolContext;
 
-// The most ports a listing or a search takes.
-constexpr int MaxListedPorts = 99;
-
 // The ports that open now (opened and closed at once, nothing sent), in the platform's order. With
 // none, the log says why the others did not open and what to do.
 QStringList ListFreePorts(ToolContext &ctx);

@@ -1,5 +1,10 @@
 #include "foundation/board_kind.h"
 
+bool InstallAllowed(BoardKind kind, bool wifiConfigured)
+{
+    return wifiConfigured && kind != BoardKind::HasFiles;
+}
+
 QList<int> UsersSlots(const BoardHoldings &holdings)
 {
     QList<int> slotList;

@@ -22,6 +22,12 @@ enum class BoardKind {
     Installed,
 };
 
+// Whether INSTALL TIMER may start on a board of this kind: never over files, a program or a flash
+// slot of the user's, and only once its Wi-Fi is set up (the timer is reached over the network). A
+// board not yet identified (None) may: the install identifies it first. The window enables the button
+// by it, a send says the install is available by it, and the install refuses by it.
+bool InstallAllowed(BoardKind kind, bool wifiConfigured);
+
 // One file the install puts on a board, at its size in the pack (a whole number of XMODEM blocks).
 struct PackFile {
     QString name;

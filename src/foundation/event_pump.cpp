@@ -1,6 +1,6 @@
 #include "foundation/event_pump.h"
 
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
 #include "foundation/tool_context.h"
 
 namespace {

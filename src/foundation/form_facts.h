@@ -6,7 +6,5 @@
 constexpr const char *SuggestedMask = "255.255.255.0";
 // ComboCountry's items read like "AT - Austria": the code the board takes is their first two letters.
 constexpr int CountryCodeLength = 2;
-// The title of the message boxes about the form and the port.
-constexpr const char *SetupMessageTitle = "Pico Wi-Fi setup";
 // Said by every operation that needs the board's port when none is given.
 constexpr const char *ChoosePortFirst = "Choose the COM port of the Pico first.";

@@ -30,6 +30,19 @@ enum class StopKind {
     Now,        // Ctrl-C on the command line: waits end at once and no port is opened again
 };
 
+// Why an operation does not start (a form rule, a missing port, a precondition): the user must read it
+// before going on. The front end chooses how to show each kind (the window: a message box's title
+// and icon).
+struct Refusal {
+    enum class Kind {
+        Settings,    // the Wi-Fi form or the port breaks a rule: what was typed needs changing
+        Install,     // the board, or its Wi-Fi, is not ready for the install
+        DamagedPack, // the install pack inside the program is damaged: nothing the user typed
+    };
+    Kind kind = Kind::Settings;
+    QString text;
+};
+
 // What an operation tells the user, and how it hears back, whichever front end started it.
 class Reporter {
 public:
@@ -40,9 +53,7 @@ public:
     virtual void ClearLog() = 0;
     // The install's progress, in thousandths.
     virtual void Progress(int permille) = 0;
-    // Why an operation does not start (a form rule, a missing port, a precondition): the user must
-    // read it before going on.
-    virtual void Refuse(const QString &title, const QString &text, bool isError) = 0;
+    virtual void Refuse(const Refusal &refusal) = 0;
     // A yes-or-no question; true for yes.
     virtual bool Ask(const QString &title, const QString &question) = 0;
     // The front end's words for a step (they read on from the text before them), and a note of the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "seams/window.h"
+#include "front/window_seam.h"
 
 #include <QStringList>
 
@@ -17,7 +17,7 @@ enum class ControlKind {
 };
 enum class ControlFont { Normal, Bold, Small };
 
-// One control of the main window as it opens. The Qt window and the window without widgets are
+// One control of the main window as it opens. The Qt window and the tests' window without widgets are
 // both built from this table, so they start from the same form.
 struct ControlRow {
     ControlId id;

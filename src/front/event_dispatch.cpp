@@ -1,6 +1,6 @@
 #include "front/event_dispatch.h"
 
-#include "front/board_session.h"
+#include "front/window_handlers.h"
 #include "front/window_session.h"
 
 void RunStartUp(WindowSession &session)
@@ -20,7 +20,7 @@ void DispatchControlEvent(WindowSession &session, ControlId id, bool isChange)
         InstallFromWindow(session);
         break;
     case ControlId::ButtonScan:
-        ScanIntoForm(session, false);
+        ScanIntoForm(session);
         break;
     case ControlId::ButtonDetect:
         DetectBoard(session);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "seams/window.h"
+#include "front/window_seam.h"
 
 struct WindowSession;
 

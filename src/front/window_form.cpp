@@ -1,7 +1,7 @@
 #include "front/window_form.h"
 
 #include "foundation/form_facts.h"
-#include "foundation/text_rules.h"
+#include "front/typed_settings.h"
 #include "front/window_session.h"
 #include "wifi/settings_validation.h"
 
@@ -16,15 +16,14 @@ void SetBusy(WindowSession &session, bool busy)
     window.SetEnabled(ControlId::ButtonSend, idle);
     window.SetEnabled(ControlId::ButtonDetect, idle);
     window.SetEnabled(ControlId::ButtonScan, idle);
-    const bool installAllowed =
-        idle && session.state.boardKind != BoardKind::HasFiles && session.state.wifiConfigured;
-    window.SetEnabled(ControlId::ButtonInstall, installAllowed);
+    window.SetEnabled(ControlId::ButtonInstall,
+                      idle && InstallAllowed(session.state.boardKind, session.state.wifiConfigured));
     window.SetEnabled(ControlId::ComboComPort, idle);
 }
 
 QString SelectedPortName(const WindowSession &session)
 {
-    return session.portNames.Normalise(TrimSpaces(session.window.Text(ControlId::ComboComPort)));
+    return TypedPortName(session.portNames, session.window.Text(ControlId::ComboComPort));
 }
 
 namespace {
@@ -44,17 +43,16 @@ QString SelectedCountryCode(const Window &window)
 SettingsForm ReadSettingsForm(const WindowSession &session)
 {
     const Window &window = session.window;
-    SettingsForm form;
-    form.ssid = TrimSpaces(window.Text(ControlId::ComboSsid));
-    form.password = window.Text(ControlId::FieldPassword);
-    form.serverName = TrimSpaces(window.Text(ControlId::FieldServerName));
-    form.ipAddress = TrimSpaces(window.Text(ControlId::FieldIpAddress));
-    form.mask = TrimSpaces(window.Text(ControlId::FieldMask));
-    form.gateway = TrimSpaces(window.Text(ControlId::FieldGateway));
-    DropUnusedSuggestedMask(form);
-    form.countryCode = SelectedCountryCode(window);
-    form.comPort = SelectedPortName(session);
-    return form;
+    TypedSettings typed;
+    typed.comPort = window.Text(ControlId::ComboComPort);
+    typed.ssid = window.Text(ControlId::ComboSsid);
+    typed.password = window.Text(ControlId::FieldPassword);
+    typed.serverName = window.Text(ControlId::FieldServerName);
+    typed.ipAddress = window.Text(ControlId::FieldIpAddress);
+    typed.mask = window.Text(ControlId::FieldMask);
+    typed.gateway = window.Text(ControlId::FieldGateway);
+    typed.countryCode = SelectedCountryCode(window);
+    return BuildSettingsForm(session.portNames, typed);
 }
 
 void FocusRefusedField(WindowSession &session, const SettingsForm &form)

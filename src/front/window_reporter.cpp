@@ -6,9 +6,14 @@ void WindowReporter::Log(const QString &line)
     window_.ScrollLogToEnd();
 }
 
-void WindowReporter::Refuse(const QString &title, const QString &text, bool isError)
+void WindowReporter::Refuse(const Refusal &refusal)
 {
-    window_.ShowMessage(title, text, isError ? MessageIcon::Error : MessageIcon::Warning, MessageButtons::Ok);
+    const bool aboutInstall = refusal.kind != Refusal::Kind::Settings;
+    const QString title = aboutInstall ? QStringLiteral("Pico install") : QStringLiteral("Pico Wi-Fi setup");
+    // Only a damaged program is an error; anything else the user can put right.
+    const MessageIcon icon =
+        refusal.kind == Refusal::Kind::DamagedPack ? MessageIcon::Error : MessageIcon::Warning;
+    window_.ShowMessage(title, refusal.text, icon, MessageButtons::Ok);
 }
 
 bool WindowReporter::Ask(const QString &title, const QString &question)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/reporter.h"
-#include "seams/window.h"
+#include "front/window_seam.h"
 
 // What the operations report, shown in the window: lines in the log pane, the progress bar,
 // message boxes, and the window's own words for each next step.
@@ -12,7 +12,7 @@ public:
     void Log(const QString &line) override;
     void ClearLog() override { window_.ClearLogLines(); }
     void Progress(int permille) override { window_.SetProgress(permille); }
-    void Refuse(const QString &title, const QString &text, bool isError) override;
+    void Refuse(const Refusal &refusal) override;
     bool Ask(const QString &title, const QString &question) override;
     QString Words(NextStep step) const override;
     void PointAt(NextStep) override {}           // the window's words already name the control

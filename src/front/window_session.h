@@ -3,9 +3,9 @@
 #include "foundation/board_kind.h"
 #include "foundation/tool_context.h"
 #include "front/window_reporter.h"
+#include "front/window_seam.h"
 #include "install/install_pack.h"
 #include "link/board_console.h"
-#include "seams/window.h"
 
 // What the window shows between its handlers, beyond its controls.
 struct AppState {

@@ -17,7 +17,6 @@ constexpr int ConnectSeconds = 15;
 constexpr int FileAttempts = 2;
 constexpr int StepCount = 6;
 
-const QString InstallTitle = QStringLiteral("Pico install");
 const QString ConfirmTitle = QStringLiteral("Install the timer");
 
 // The files an earlier timer install and its updater leave behind; nothing else is deleted, so
@@ -107,20 +106,15 @@ const char *const BoardAfterStop[StepCount] = {
     "The Pico has all the files and is restarting; the timer may still start by itself.",
 };
 
-QString Q(const QString &text)
+bool Refuse(Install &in, const QString &text, Refusal::Kind kind = Refusal::Kind::Install)
 {
-    return QuoteText(text);
-}
-
-bool Refuse(Install &in, bool isError, const QString &text)
-{
-    in.reporter().Refuse(InstallTitle, text, isError);
+    in.reporter().Refuse({kind, text});
     return false;
 }
 
 bool RefuseForStep(Install &in, const QString &before, NextStep step)
 {
-    Refuse(in, false, before + in.reporter().Words(step));
+    Refuse(in, before + in.reporter().Words(step));
     in.reporter().PointAt(step);
     return false;
 }
@@ -138,9 +132,15 @@ bool PreconditionsHold(Install &in)
 {
     const InstallRequest &request = in.request;
     if (in.port.isEmpty())
-        return Refuse(in, false, QLatin1String(ChoosePortFirst));
-    if (!request.wifiConfigured)
-        return RefuseForStep(in, QString(), NextStep::SetUpWifiFirst);
+        return Refuse(in, QLatin1String(ChoosePortFirst));
+    if (!InstallAllowed(request.boardKind, request.wifiConfigured)) {
+        if (!request.wifiConfigured)
+            return RefuseForStep(in, QString(), NextStep::SetUpWifiFirst);
+        return Refuse(in,
+                      HeldText(request.holdings) +
+                          QStringLiteral(", so the install pack cannot be used on it. The install is only "
+                                         "for a new, empty Pico."));
+    }
     // The install erases the program, the flash slots and the files of the timer's names: it goes
     // only where identification has looked at what is there.
     if (request.boardKind == BoardKind::None)
@@ -149,11 +149,6 @@ bool PreconditionsHold(Install &in)
                                  QStringLiteral(" has not been identified, so what it holds is not known "
                                                 "and nothing is installed on it. "),
                              NextStep::DetectToCheck);
-    if (request.boardKind == BoardKind::HasFiles)
-        return Refuse(in, false,
-                      HeldText(request.holdings) +
-                          QStringLiteral(", so the install pack cannot be used on it. The install is only "
-                                         "for a new, empty Pico."));
     // On a board whose answers could not be read that may be someone's work, which only a person
     // may decide.
     if (request.boardKind == BoardKind::Unrecognised && request.answeredAhead)
@@ -161,9 +156,10 @@ bool PreconditionsHold(Install &in)
                              QStringLiteral("What this Pico holds could not be read, so it may not be new. "),
                              NextStep::AnswerYourself);
     if (!ReadInstallPack(request.pack.data ? request.pack : CarriedPack(), in.pack))
-        return Refuse(in, true,
+        return Refuse(in,
                       QStringLiteral("The install pack inside this program is damaged. "
-                                     "Please get a new copy of the program."));
+                                     "Please get a new copy of the program."),
+                      Refusal::Kind::DamagedPack);
     return true;
 }
 
@@ -269,8 +265,9 @@ StepResult ClearOldProgram(Install &in)
         if (StopAsked(in))
             return Stopped();
         const QString n = QLatin1String(name);
-        in.console.SendLoggedCommand(QStringLiteral("If Dir$(") + Q(n) + QStringLiteral(", FILE) <> ") +
-                                     Q(QString()) + QStringLiteral(" Then Kill ") + Q(n));
+        in.console.SendLoggedCommand(QStringLiteral("If Dir$(") + QuoteText(n) +
+                                     QStringLiteral(", FILE) <> ") + QuoteText(QString()) +
+                                     QStringLiteral(" Then Kill ") + QuoteText(n));
     }
     for (const char *command : {BoardCommand::OptionTftpOff, BoardCommand::OptionTelnetConsoleOff}) {
         if (StopAsked(in))
@@ -331,7 +328,7 @@ StepResult InstallBootLoader(Install &in)
 
 QString FileReceiveCommand(const QString &name)
 {
-    return QLatin1String(BoardCommand::XmodemReceive) + QStringLiteral(" ") + Q(name);
+    return QLatin1String(BoardCommand::XmodemReceive) + QStringLiteral(" ") + QuoteText(name);
 }
 
 StepResult SendOneFile(Install &in, const PackEntry &entry)
@@ -391,7 +388,7 @@ StepResult CheckFileSizes(Install &in)
         const PackEntry &entry = in.pack.entries[i];
         const QString &name = entry.name;
         const QString reply = RemoveCr(in.console.SendCommandUntilPrompt(
-            QStringLiteral("? MM.Info(FILESIZE ") + Q(name) + QStringLiteral(")")));
+            QStringLiteral("? MM.Info(FILESIZE ") + QuoteText(name) + QStringLiteral(")")));
         const QString expected = QString::number(entry.size);
         if (SizeMatches(reply, expected)) {
             ++matched;
@@ -552,7 +549,7 @@ Outcome StoppedByUser(Install &in, int step)
     return Outcome::Stopped;
 }
 
-Outcome RunInstall(Install &in)
+Outcome RunConfirmedInstall(Install &in)
 {
     in.reporter().ClearLog();
     in.ShowProgress(0);
@@ -589,7 +586,7 @@ InstallResult InstallTimer(BoardConsole &console, const InstallRequest &request)
     result.port = request.port;
     if (!PreconditionsHold(in) || !Confirmed(in))
         return result;
-    result.outcome = RunInstall(in);
+    result.outcome = RunConfirmedInstall(in);
     result.port = in.port;
     result.timerRunning = in.timerStarted;
     return result;

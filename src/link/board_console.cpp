@@ -1,7 +1,7 @@
 #include "link/board_console.h"
 
 #include "foundation/event_pump.h"
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
 #include "foundation/text_rules.h"
 #include "link/board_commands.h"
 #include "link/open_failure_text.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
 #include "foundation/tool_context.h"
 #include "link/console_text.h"
 

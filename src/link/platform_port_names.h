@@ -7,6 +7,3 @@
 // The port names of the platform the tool was built for; each platform has a file of its own
 // (port_names_windows.cpp, port_names_linux.cpp, port_names_macos.cpp).
 std::unique_ptr<PortNames> CreatePlatformPortNames();
-
-// The port list shows at most COM1 to COM99, on every platform.
-constexpr int MaxPortCandidates = 99;

@@ -8,7 +8,7 @@
 bool PortNameNaturallyBefore(const QString &a, const QString &b);
 QStringList SortPortNamesNaturally(QStringList names);
 
-// The list shown: natural order, duplicates removed, at most 99.
+// The list shown: natural order, duplicates removed, at most MaxPortCandidates.
 QStringList PortCandidatesFrom(QStringList paths);
 
 // macOS makes two device files for every serial port: /dev/tty.* waits for the modem's carrier

@@ -2,18 +2,12 @@
 
 SerialSettings BoardPortSettings()
 {
-    SerialSettings s;
-    s.baud = 115200;
-    s.inputQueue = 1024;
-    return s;
+    return SerialSettings{115200, 1024};
 }
 
 SerialSettings ProbePortSettings()
 {
-    SerialSettings s;
-    s.baud = 9600;
-    s.inputQueue = 64;
-    return s;
+    return SerialSettings{9600, 64};
 }
 
 QByteArray ConsoleBytes(const QString &text)

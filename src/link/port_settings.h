@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
-// The board's console: 115200 8N1, no flow control, a 1024-byte input queue.
+// The board's console (8N1, no flow control, as every open).
 SerialSettings BoardPortSettings();
-// Only tests whether a port can be opened: 9600 8N1, a 64-byte input queue.
+// Only tests whether a port can be opened: nothing is sent or read.
 SerialSettings ProbePortSettings();
 // Text as the console takes it: ISO-8859-1, a character without an 8-bit form as "?". No
 // terminator is added.

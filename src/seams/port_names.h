@@ -12,13 +12,16 @@ enum class UsbVendor {
     Other,       // a USB device of another vendor
 };
 
+// The port list shows at most COM1 to COM99, on every platform; a listing and a search take no more.
+constexpr int MaxPortCandidates = 99;
+
 // How port names look on this platform. Windows: COM1 to COM99, opened as \\.\COMn, typed names
 // upper-cased. Linux and macOS: the serial devices the system reports, in natural order, shown as
 // their paths, never upper-cased (device names are case-sensitive there).
 class PortNames {
 public:
     virtual ~PortNames() = default;
-    // The names the port listing tries, in order; at most 99.
+    // The names the port listing tries, in order; at most MaxPortCandidates.
     virtual QStringList Candidates() const = 0;
     // The device path that opens the port with this name.
     virtual QString DevicePath(const QString &portName) const = 0;

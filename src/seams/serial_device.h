@@ -6,10 +6,11 @@
 enum class SerialLine { Dtr, Rts };
 
 // The framing is always 8 data bits, no parity, one stop bit and no flow control (the console of
-// MMBasic on the Pico's USB port): only the speed and the queue sizes differ between opens.
+// MMBasic on the Pico's USB port): only the speed and the queue sizes differ between opens. The
+// values the tool opens with are in link/port_settings.h.
 struct SerialSettings {
-    qint32 baud = 115200;
-    int inputQueue = 1024;
+    qint32 baud = 0;
+    int inputQueue = 0;
 };
 
 // One open connection to a serial device. Implemented over Qt SerialPort for real ports and by the

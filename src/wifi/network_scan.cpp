@@ -65,19 +65,14 @@ void LogNetworks(BoardConsole &console, const QVector<FoundNetwork> &networks)
 
 } // namespace
 
-ScanResult ScanNetworks(BoardConsole &console, const QString &comPort, bool appendToLog)
+ScanResult ScanNetworks(BoardConsole &console, const QString &comPort)
 {
     ScanResult result;
     if (comPort.isEmpty()) {
-        console.Tool().reporter.Refuse(QLatin1String(SetupMessageTitle), QLatin1String(ChoosePortFirst),
-                                       false);
+        console.Tool().reporter.Refuse({Refusal::Kind::Settings, QLatin1String(ChoosePortFirst)});
         result.outcome = Outcome::Refused;
         return result;
     }
-    if (appendToLog)
-        console.Log(QString());
-    else
-        console.Tool().reporter.ClearLog();
     console.Log(QStringLiteral("Asking the Pico to scan for Wi-Fi networks on ") + comPort +
                 QStringLiteral(" ..."));
 

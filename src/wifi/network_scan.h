@@ -15,6 +15,6 @@ struct ScanResult {
 
 // WEB SCAN on the board at comPort, the networks found listed in the log. A scan that lists nothing
 // at all (a board that has not joined a network often gives up before any result reaches it) is
-// tried again, a few times. appendToLog adds to the log (after a search or a port change);
-// otherwise it is cleared first.
-ScanResult ScanNetworks(BoardConsole &console, const QString &comPort, bool appendToLog);
+// tried again, a few times. The log goes on from what it holds: a front end that starts a new one
+// clears it first.
+ScanResult ScanNetworks(BoardConsole &console, const QString &comPort);

@@ -50,15 +50,15 @@ SecretCommand BuildWifiCommand(const SettingsForm &form)
 
 // What OPTION LIST showed before the send: the Wi-Fi line (empty for none), or nothing known when
 // the board gave no readable list.
-using LineBefore = std::optional<QString>;
+using WifiLineBefore = std::optional<QString>;
 
-LineBefore ReadWifiLineBefore(BoardConsole &console)
+WifiLineBefore ReadWifiLineBefore(BoardConsole &console)
 {
     const QString reply = console.SendCommandUntilPrompt(QLatin1String(BoardCommand::OptionList));
     // Every OPTION LIST starts with the firmware's banner, which names MMBasic.
     if (!reply.contains(QLatin1String(BoardReply::MmBasic)))
         return std::nullopt;
-    return StoredWifiLine(reply);
+    return FindWifiLine(reply).line;
 }
 
 enum class Confirmation {
@@ -69,7 +69,8 @@ enum class Confirmation {
 
 // With the port open at the board's prompt after its restart. Leaves the port open when the line
 // shows the settings sent, for the join check.
-Confirmation ConfirmSettings(BoardConsole &console, const SettingsForm &form, const LineBefore &lineBefore)
+Confirmation ConfirmSettings(BoardConsole &console, const SettingsForm &form,
+                             const WifiLineBefore &lineBefore)
 {
     console.Log(QStringLiteral("Checking with OPTION LIST ..."));
     // SendCommand's own CR first takes whatever else the board printed while it started.
@@ -77,7 +78,8 @@ Confirmation ConfirmSettings(BoardConsole &console, const SettingsForm &form, co
     console.Log(reply);
     console.Log(QString());
 
-    const QString wifiLine = StoredWifiLine(reply);
+    const WifiLine wifi = FindWifiLine(reply);
+    const QString &wifiLine = wifi.line;
     if (wifiLine.isEmpty()) {
         console.Close();
         console.Log(
@@ -86,7 +88,7 @@ Confirmation ConfirmSettings(BoardConsole &console, const SettingsForm &form, co
         return Confirmation::NotConfirmed;
     }
     // A board that refused the command quietly, or older firmware, still shows its earlier line.
-    if (!HoldsSentSettings(wifiLine, form)) {
+    if (!HoldsSentSettings(wifi, form)) {
         console.Close();
         console.Log(QStringLiteral("WARNING: the Pico holds \"") + wifiLine +
                     QStringLiteral("\", not the settings just sent, so the setting was NOT confirmed. "
@@ -332,13 +334,13 @@ bool RefuseBrokenForm(Reporter &reporter, const SettingsForm &form)
                                             form.mask, form.gateway, form.countryCode, form.comPort);
     if (broken.isEmpty())
         return false;
-    reporter.Refuse(QLatin1String(SetupMessageTitle), broken, false);
+    reporter.Refuse({Refusal::Kind::Settings, broken});
     return true;
 }
 
-SendResult SendSettings(BoardConsole &console, const SettingsForm &sent, bool tcpPorts)
+SendResult SendSettings(BoardConsole &console, const SendRequest &request)
 {
-    SettingsForm form = sent; // its port follows a board that comes back renamed
+    SettingsForm form = request.form; // its port follows a board that comes back renamed
     SendResult result;
     result.port = form.comPort;
     if (RefuseBrokenForm(console.Tool().reporter, form)) {
@@ -354,10 +356,10 @@ SendResult SendSettings(BoardConsole &console, const SettingsForm &sent, bool tc
     Outcome outcome = Outcome::Failed;
     OptionCommandResult wifi;
     if (OpenAtPrompt(console, form.comPort)) {
-        const LineBefore lineBefore = ReadWifiLineBefore(console);
+        const WifiLineBefore lineBefore = ReadWifiLineBefore(console);
         wifi = SendOptionCommand(console, wifiCommand.text);
         OptionCommandResult last = wifi;
-        if (wifi.back && !console.StopAsked() && tcpPorts)
+        if (wifi.back && !console.StopAsked() && request.tcpPorts)
             last = SendOptionCommand(console, QLatin1String(BoardCommand::OptionTcpServerPort));
         form.comPort = console.PortName();
         if (last.back && !console.StopAsked()) {

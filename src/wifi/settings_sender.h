@@ -19,10 +19,17 @@ struct SendResult {
 // Shows why the form cannot be sent (the first rule it breaks) and returns true; false for a form
 // that keeps every rule.
 bool RefuseBrokenForm(Reporter &reporter, const SettingsForm &form);
+// What a send is asked to do.
+struct SendRequest {
+    SettingsForm form;
+    // OPTION TCP SERVER PORT after OPTION WIFI: the timer's web pages need the board's web server.
+    bool tcpPorts = true;
+};
+
 // Checks the form, sends OPTION WIFI (and the TCP server ports when asked), then confirms what the
 // board stored with OPTION LIST and whether it joined the network. The password shows as eight
 // asterisks where the tool typed it: in the command line logged and in the board's echo of it.
-SendResult SendSettings(BoardConsole &console, const SettingsForm &form, bool tcpPorts);
+SendResult SendSettings(BoardConsole &console, const SendRequest &request);
 // What one OPTION command after which the board restarts came to.
 struct OptionCommandResult {
     bool sent = false; // the command reached the board

@@ -9,10 +9,42 @@
 
 namespace {
 
-// OPTION LIST shows "OPTION WIFI ssid, ****, name[, ip, mask, gateway][, country]": the SSID
-// unquoted, one star for each character of the password (PICOE6614104032 is the board's own name).
 const QLatin1String WifiLinePrefix(BoardCommand::OptionWifi);
 constexpr qsizetype AddressItems = 3;
+// After the SSID: the stars and the name, then nothing, the country, the addresses, or both.
+constexpr qsizetype ItemsAfterSsid[] = {2 + AddressItems + 1, 2 + AddressItems, 2 + 1, 2};
+
+QString FirstWifiLine(const QString &optionList)
+{
+    for (const QString &raw : SplitAtLf(RemoveCr(optionList))) {
+        const QString line = TrimSpaces(raw);
+        if (line.left(WifiLinePrefix.size()).compare(WifiLinePrefix, Qt::CaseInsensitive) == 0 &&
+            line.contains(QLatin1Char(',')))
+            return line;
+    }
+    return QString();
+}
+
+QString WithoutQuotes(QString text)
+{
+    return text.remove(QLatin1Char('"'));
+}
+
+bool AllStars(const QString &item)
+{
+    return !item.isEmpty() && item.count(QLatin1Char('*')) == item.size();
+}
+
+// How many of the pieces come after the SSID: the first shape (fewest commas in the SSID) whose
+// password item is stars; 0 when none is.
+qsizetype CountAfterSsid(const QStringList &items)
+{
+    for (const qsizetype after : ItemsAfterSsid) {
+        if (items.size() > after && AllStars(items.at(items.size() - after)))
+            return after;
+    }
+    return 0;
+}
 
 // Host names and country codes do not depend on case, and the board need not keep the case typed.
 bool SameName(const QString &shown, const QString &sent)
@@ -33,48 +65,58 @@ bool ClearsCountry(const QString &code)
 
 } // namespace
 
-QString StoredWifiLine(const QString &optionList)
+WifiLine FindWifiLine(const QString &optionList)
 {
-    for (const QString &line : SplitAtLf(RemoveCr(optionList))) {
-        const QString trimmed = TrimSpaces(line);
-        if (trimmed.startsWith(WifiLinePrefix))
-            return trimmed;
+    WifiLine wifi;
+    wifi.line = FirstWifiLine(optionList);
+    if (wifi.line.isEmpty())
+        return wifi;
+    const QStringList pieces = wifi.line.mid(WifiLinePrefix.size()).split(QLatin1Char(','));
+    QStringList items;
+    for (const QString &piece : pieces)
+        items.append(WithoutQuotes(TrimSpaces(piece)).remove(QLatin1Char(' ')));
+    qsizetype after = CountAfterSsid(items);
+    wifi.shapeKnown = after > 0;
+    if (!wifi.shapeKnown)
+        after = pieces.size() - 1; // read as if the SSID had no comma
+    const qsizetype first = pieces.size() - after;
+    wifi.ssid = WithoutQuotes(TrimSpaces(pieces.mid(0, first).join(QLatin1Char(','))));
+    wifi.passwordStars = items.value(first);
+    wifi.serverName = items.value(first + 1);
+    if (!wifi.shapeKnown)
+        return wifi;
+    wifi.addressesShown = after >= 2 + AddressItems;
+    if (wifi.addressesShown) {
+        wifi.ipAddress = items.at(first + 2);
+        wifi.mask = items.at(first + 3);
+        wifi.gateway = items.at(first + 4);
     }
-    return QString();
+    wifi.countryShown = after == 2 + 1 || after == 2 + AddressItems + 1;
+    if (wifi.countryShown)
+        wifi.countryCode = items.last();
+    return wifi;
 }
 
-bool HoldsSentSettings(const QString &wifiLine, const SettingsForm &form)
+bool HoldsSentSettings(const WifiLine &wifi, const SettingsForm &form)
 {
-    // The SSID may hold commas of its own, so it is matched whole; the items after it cannot.
-    const QString ssidPart = WifiLinePrefix + form.ssid + QLatin1Char(',');
-    if (!wifiLine.startsWith(ssidPart))
+    if (!wifi.shapeKnown || wifi.ssid != form.ssid ||
+        wifi.passwordStars != QString(form.password.size(), QLatin1Char('*')))
         return false;
-    QStringList items = wifiLine.mid(ssidPart.size()).split(QLatin1Char(','));
-    for (QString &item : items)
-        item = TrimSpaces(item);
-    if (items.size() < 2 || items.at(0) != QString(form.password.size(), QLatin1Char('*')))
-        return false;
-    const QString &name = items.at(1);
+    const QString &name = wifi.serverName;
     if (form.serverName.isEmpty() ? !IsDefaultServerName(name) : !SameName(name, form.serverName))
         return false;
-
-    // After the name: nothing, the country, the addresses, or the addresses and the country. An
-    // address the line still shows when none was sent is an old one (or a long name that ran into it).
-    const qsizetype rest = items.size() - 2;
-    const bool countryShown = rest == 1 || rest == AddressItems + 1;
-    const bool addressesShown = rest == AddressItems || rest == AddressItems + 1;
-    if (rest != 0 && !countryShown && !addressesShown)
+    // An address the line still shows when none was sent is an old one (or a long name that ran into it).
+    if (wifi.addressesShown != !form.ipAddress.isEmpty())
         return false;
-    if (addressesShown != !form.ipAddress.isEmpty())
-        return false;
-    if (addressesShown && (!SameAddress(items.at(2), form.ipAddress) ||
-                           !SameAddress(items.at(3), form.mask) || !SameAddress(items.at(4), form.gateway)))
+    if (wifi.addressesShown &&
+        (!SameAddress(wifi.ipAddress, form.ipAddress) || !SameAddress(wifi.mask, form.mask) ||
+         !SameAddress(wifi.gateway, form.gateway)))
         return false;
     // The board keeps its country when none is sent, and WW or XX (worldwide) clears it: a
     // country is listed only while one is set.
     if (form.countryCode.isEmpty())
         return true;
     if (ClearsCountry(form.countryCode))
-        return !countryShown;
-    return countryShown && SameName(items.last(), form.countryCode);
+        return !wifi.countryShown;
+    return wifi.countryShown && SameName(wifi.countryCode, form.countryCode);
 }

@@ -2,7 +2,7 @@
 // secret, then the text): log lines never hold a line break; the board's echo of the command that
 // carries the secret, with line ends put into it where the text's bytes say, never shows the secret
 // after masking, whatever comes before it.
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
 #include "support/tool_fixture.h"
 
 #include <cstdint>

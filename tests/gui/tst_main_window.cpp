@@ -1,6 +1,6 @@
-#include "foundation/log_pane.h"
-#include "front/board_session.h"
+#include "foundation/log_text.h"
 #include "front/window_form.h"
+#include "front/window_handlers.h"
 #include "window_test_fixture.h"
 
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "discovery/board_search.h"
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
-#include "front/board_session.h"
+#include "front/window_handlers.h"
 #include "install/install_pack.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"

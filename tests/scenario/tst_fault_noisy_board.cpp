@@ -5,7 +5,7 @@
 #include "discovery/board_identification.h"
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
-#include "front/board_session.h"
+#include "front/window_handlers.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
 #include "support/tool_fixture.h"

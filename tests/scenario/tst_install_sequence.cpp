@@ -1,6 +1,6 @@
 #include "foundation/tool_context.h"
-#include "front/board_session.h"
 #include "front/window_form.h"
+#include "front/window_handlers.h"
 #include "install/install_pack.h"
 #include "install/install_sequence.h"
 #include "link/board_console.h"

@@ -1,5 +1,5 @@
 #include "foundation/tool_context.h"
-#include "front/board_session.h"
+#include "front/window_handlers.h"
 #include "support/tool_fixture.h"
 #include "wifi/network_scan.h"
 
@@ -149,7 +149,10 @@ void NetworkScanTest::scan()
     if (outcome == NoPrompt)
         b.board.knobs.noPrompt = true;
 
-    ScanIntoForm(b.ctx, appendToLog);
+    if (appendToLog)
+        ScanFoundIntoForm(b.ctx);
+    else
+        ScanIntoForm(b.ctx);
 
     const QStringList before = appendToLog ? QStringList{"an earlier line", ""} : QStringList{};
     QCOMPARE(b.window.Log(), before + log);
@@ -172,7 +175,7 @@ void NetworkScanTest::noPortChosenAsksForOne()
     b.window.SetText(ControlId::ComboComPort, "   ");
     b.window.SetEnabled(ControlId::ButtonInstall, true);
 
-    ScanIntoForm(b.ctx, false);
+    ScanIntoForm(b.ctx);
 
     QCOMPARE(b.window.Messages().size(), 1);
     QCOMPARE(b.window.Messages().first().title, QString("Pico Wi-Fi setup"));
@@ -198,7 +201,7 @@ void NetworkScanTest::networkNamesFromRealAccessPoints()
     // The list takes a few slices to arrive; a name holding "rror" must not end the collection.
     b.board.knobs.perByteDelayMs = 1;
 
-    ScanIntoForm(b.ctx, false);
+    ScanIntoForm(b.ctx);
 
     const QStringList log = b.window.Log();
     QCOMPARE(log.value(1),
@@ -278,7 +281,7 @@ void NetworkScanTest::firmwareReplies()
     for (const auto &[delay, bytes] : script)
         b.board.Answer("WEB SCAN\r", bytes, delay);
 
-    ScanIntoForm(b.ctx, false);
+    ScanIntoForm(b.ctx);
 
     QCOMPARE(b.window.Log(), log);
     QCOMPARE(b.board.Written(), "\r" + QByteArray("WEB SCAN\r").repeated(tries));
@@ -319,7 +322,7 @@ void NetworkScanTest::boardNotJoined()
     b.board.knobs.emptyScans = emptyScans;
     b.board.knobs.abandonedResultsFirst = abandonedResultsFirst;
 
-    const Outcome outcome = ScanIntoForm(b.ctx, false);
+    const Outcome outcome = ScanIntoForm(b.ctx);
 
     const QStringList log =
         listed ? QStringList{AskingLine,
@@ -345,7 +348,7 @@ void NetworkScanTest::driverFailureWithoutErrorIsToldAtOnce()
     b.board.Answer("WEB SCAN\r", "WEB SCAN\r\nFailed to start scan: -4\r\n", 300);
     b.board.Answer("WEB SCAN\r", "> \x1b[?7h", 6000);
 
-    QCOMPARE(ScanIntoForm(b.ctx, false), Outcome::Failed);
+    QCOMPARE(ScanIntoForm(b.ctx), Outcome::Failed);
 
     QCOMPARE(b.window.Log(),
              (QStringList{"Asking the Pico to scan for Wi-Fi networks on COM5 ...",
@@ -360,7 +363,7 @@ void NetworkScanTest::runningProgramIsStoppedAndSaidSo()
 {
     Bench b;
     b.board.StartProgram();
-    ScanIntoForm(b.ctx, false);
+    ScanIntoForm(b.ctx);
     QCOMPARE(b.window.Log().mid(0, 3),
              (QStringList{
                  AskingLine,

@@ -4,7 +4,7 @@
 #include "discovery/board_search.h"
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
-#include "front/board_session.h"
+#include "front/window_handlers.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
 #include "support/recording_reporter.h"
@@ -92,7 +92,7 @@ void PortAccessTest::openByNameSaysWhy()
     DialoutFixture f;
     const auto other = MakeCom3Fail(f, why);
     f.window.SetText(ControlId::ComboComPort, "COM3");
-    QCOMPARE(ScanIntoForm(f.onLinux, false), Outcome::Failed);
+    QCOMPARE(ScanIntoForm(f.onLinux), Outcome::Failed);
     QCOMPARE(f.window.Log().last(), line);
 }
 

@@ -1,5 +1,5 @@
 #include "foundation/tool_context.h"
-#include "front/board_session.h"
+#include "front/window_handlers.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
 

@@ -12,7 +12,7 @@ public:
     void Log(const QString &line) override { log.append(line); }
     void ClearLog() override { log.clear(); }
     void Progress(int permille) override { progress.append(permille); }
-    void Refuse(const QString &, const QString &text, bool) override { refusals.append(text); }
+    void Refuse(const Refusal &refusal) override { refusals.append(refusal.text); }
     bool Ask(const QString &, const QString &question) override
     {
         questions.append(question);

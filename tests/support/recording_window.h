@@ -1,6 +1,6 @@
 #pragma once
 
-#include "front/headless_window.h"
+#include "headless_window.h"
 #include "seams/clock.h"
 
 #include <QList>

@@ -1,4 +1,8 @@
+#include "cli/cli_commands.h"
 #include "cli/cli_options.h"
+#include "front/window_form.h"
+#include "support/tool_fixture.h"
+#include "wifi/settings_validation.h"
 
 #include <QtTest>
 
@@ -12,6 +16,8 @@ private slots:
     void joinedValues_data();
     void joinedValues();
     void demoAfterTheCommandIsExplained();
+    void sendFormAsTheWindowBuildsIt_data();
+    void sendFormAsTheWindowBuildsIt();
 };
 
 void CliOptionsTest::parse_data()
@@ -112,6 +118,64 @@ void CliOptionsTest::demoAfterTheCommandIsExplained()
     QString error, helpFor;
     QCOMPARE(ParseCliArguments({"detect", "--demo"}, o, error, helpFor), CliParse::BadUsage);
     QCOMPARE(error, QString("--demo goes before the command: pico-wifi-setup-cli --demo detect ..."));
+}
+
+// The command line's send builds the form the window builds from the same text: spaces trimmed,
+// nothing else, so what the window refuses is refused here too.
+void CliOptionsTest::sendFormAsTheWindowBuildsIt_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("sentPort");
+    QTest::addColumn<QString>("sentSsid");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a tab before the SSID is refused, not sent as Home (the command line trimmed it)")
+        << "COM3"
+        << "\tHome"
+        << "COM3"
+        << "\tHome"
+        << "The SSID contains the control character U+0009, which the Pico's console cannot take. Use "
+           "only plain letters, digits and punctuation (ASCII).";
+    QTest::newRow("a tab after the port stays in its name (the command line trimmed it)")
+        << "com3\t"
+        << "Home"
+        << "COM3\t"
+        << "Home" << QString();
+    QTest::newRow("spaces around the port and the SSID are trimmed by both") << " com3 "
+                                                                             << "  My Net "
+                                                                             << "COM3"
+                                                                             << "My Net" << QString();
+}
+
+void CliOptionsTest::sendFormAsTheWindowBuildsIt()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, ssid);
+    QFETCH(QString, sentPort);
+    QFETCH(QString, sentSsid);
+    QFETCH(QString, refusal);
+    const QString password = " garden-2024 "; // the password is used as typed by both
+    ToolFixture f;
+    f.window.SetText(ControlId::ComboComPort, port);
+    f.window.SetText(ControlId::ComboSsid, ssid);
+    f.window.SetText(ControlId::FieldPassword, password);
+    f.window.SetText(ControlId::FieldMask, "255.255.255.0");
+    CliOptions options;
+    QString error, helpFor;
+    QCOMPARE(ParseCliArguments({"send", "--port", port, "--ssid", ssid}, options, error, helpFor),
+             CliParse::Run);
+
+    const SettingsForm fromWindow = ReadSettingsForm(f.ctx);
+    const SettingsForm fromOptions = BuildSettingsForm(f.portNames, TypedFromOptions(options, password));
+    for (const SettingsForm &form : {fromWindow, fromOptions}) {
+        QCOMPARE(form.comPort, sentPort);
+        QCOMPARE(form.ssid, sentSsid);
+        QCOMPARE(form.password, password);
+        QCOMPARE(form.mask, QString()); // the suggested mask goes only with an address
+        QCOMPARE(ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress, form.mask,
+                                  form.gateway, form.countryCode, form.comPort),
+                 refusal);
+    }
 }
 
 QTEST_GUILESS_MAIN(CliOptionsTest)

@@ -2,6 +2,7 @@
 // program using it?" for a board that is unplugged or a user outside the device's group sends the
 // user looking for the wrong thing.
 #include "link/open_failure_text.h"
+#include "link/port_settings.h"
 #include "link/qt_serial_device.h"
 #include "support/pty_pair.h"
 #include "support/tool_fixture.h"
@@ -111,11 +112,11 @@ void OpenFailureTest::realPaths()
     } else {
         path = pty.SlavePath();
         if (what == "held") {
-            holder = provider.Open(path, SerialSettings());
+            holder = provider.Open(path, BoardPortSettings());
             QVERIFY(holder);
         }
     }
-    const std::unique_ptr<SerialDevice> device = provider.Open(path, SerialSettings());
+    const std::unique_ptr<SerialDevice> device = provider.Open(path, BoardPortSettings());
     QCOMPARE(bool(device), kind == OpenFailure::None);
     QCOMPARE(provider.LastOpenFailure(), kind);
 }

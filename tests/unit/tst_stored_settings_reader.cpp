@@ -102,9 +102,12 @@ void StoredSettingsReaderTest::readStoredSettings_data()
     QTest::newRow("a country code of three letters matches no item")
         << Banner + "OPTION WIFI Home, ****, kitchen, GBR\r\n"
         << true << QStringList{"Home", "kitchen", "", "255.255.255.0", "", none};
-    QTest::newRow("an SSID with a comma shifts the fields: eight pieces read no country")
+    // The send's check read the SSID whole while this reader cut it at its first comma and shifted
+    // every item after it (the stars became the server name): one reader of the line now.
+    QTest::newRow("an SSID with a comma: the items after it are counted from the line's end")
         << Banner + "OPTION WIFI Cafe,Bar, ****, kitchen, 192.168.1.9, 255.255.255.0, 192.168.1.1, GB\r\n"
-        << true << QStringList{"Cafe", "****", "kitchen", "192.168.1.9", "255.255.255.0", none};
+        << true << QStringList{"Cafe,Bar",      "kitchen",     "192.168.1.9",
+                               "255.255.255.0", "192.168.1.1", "GB - United Kingdom"};
     QTest::newRow("only the first settings line counts")
         << Banner + "OPTION WIFI First, ****, one\r\nOPTION WIFI Second, ****, two\r\n"
         << true << QStringList{"First", "one", "", "255.255.255.0", "", none};

@@ -80,7 +80,7 @@ void StoredWifiLineTest::holdsSentSettings()
         form.gateway = "192.168.4.1";
     }
     form.countryCode = country;
-    QCOMPARE(HoldsSentSettings(line, form), holds);
+    QCOMPARE(HoldsSentSettings(FindWifiLine(line), form), holds);
 }
 
 QTEST_GUILESS_MAIN(StoredWifiLineTest)

@@ -33,6 +33,7 @@ QString ListedPortNamed(const WindowSession &session, const QString &typed);
 Outcome SendFormSettings(WindowSession &session);
 // INSTALL TIMER.
 Outcome InstallFromWindow(WindowSession &session);
-// Scan: WEB SCAN on the port in the box, the networks into the SSID list. appendToLog adds to the
-// log (after a search or a port change) instead of clearing it.
-Outcome ScanIntoForm(WindowSession &session, bool appendToLog);
+// Scan: WEB SCAN on the port in the box, the networks into the SSID list, in a new log.
+Outcome ScanIntoForm(WindowSession &session);
+// The same after a board was found on that port (by a search or a pick): below what the log says of it.
+Outcome ScanFoundIntoForm(WindowSession &session);

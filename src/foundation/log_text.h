@@ -6,6 +6,9 @@
 
 struct ToolContext;
 
+// What goes into the log, whichever front end shows it: a text as its lines, a line with a next
+// step in the front end's words, and a secret masked in every copy of the command that carried it.
+
 // A text for the log: one line per line feed (carriage returns dropped); a text without a line
 // feed is always one line, even an empty one (a spacer), and the empty pieces of a text with line
 // feeds are dropped.

@@ -1,8 +1,8 @@
-#include "front/board_session.h"
+#include "front/window_handlers.h"
 
-#include "discovery/board_search.h"
 #include "discovery/port_listing.h"
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
+#include "front/detect_and_scan.h"
 #include "front/port_identity.h"
 #include "front/window_form.h"
 #include "front/window_session.h"
@@ -53,6 +53,35 @@ QString PortNamedByUser(const WindowSession &session)
     return port == session.state.portShownByTool ? QString() : port;
 }
 
+// The networks a scan found into the SSID list.
+void ShowScan(WindowSession &session, const ScanResult &scan)
+{
+    if (scan.outcome == Outcome::Done)
+        OfferNetworks(session, scan.networks);
+}
+
+// The focus on the SSID list once it offers networks (after the busy state, which moves it).
+void FocusNetworks(WindowSession &session, const ScanResult &scan)
+{
+    if (scan.outcome == Outcome::Done)
+        session.window.SetFocus(ControlId::ComboSsid);
+}
+
+// WEB SCAN on the port in the box by `scan` (one of its own, or the one after a board was found), the
+// networks into the SSID list.
+template <typename Scan> Outcome ScanSelectedPort(WindowSession &session, Scan scan)
+{
+    const QString port = SelectedPortName(session);
+    if (!port.isEmpty())
+        SetBusy(session, true);
+    const ScanResult result = scan(session.console, port);
+    ShowScan(session, result);
+    if (!port.isEmpty())
+        SetBusy(session, false);
+    FocusNetworks(session, result);
+    return result.outcome;
+}
+
 // Identifies the board on the port and scans for networks when one answered there.
 Outcome IdentifyAndScan(WindowSession &session, const QString &portName)
 {
@@ -63,7 +92,7 @@ Outcome IdentifyAndScan(WindowSession &session, const QString &portName)
         return Outcome::Stopped;
     if (identified != Outcome::Done)
         return identified;
-    return ScanIntoForm(session, true) == Outcome::Stopped ? Outcome::Stopped : Outcome::Done;
+    return AfterScan(ScanFoundIntoForm(session));
 }
 
 } // namespace
@@ -102,21 +131,19 @@ Outcome SearchPortsAndScan(WindowSession &session, bool clearLog)
     if (clearLog)
         session.reporter.ClearLog();
     ForgetBoard(session);
-    const BoardSearchResult found =
-        SearchForBoard(session.console, candidates, InstallFootprint(session.pack));
+    const Detection detection = DetectAndScan(session.console, candidates, session.pack);
+    const BoardSearchResult &found = detection.found;
     // The form is filled before the busy state ends: INSTALL TIMER depends on what it finds.
     if (found.found) {
         session.window.SelectItem(ControlId::ComboComPort, found.index);
         session.state.portShownByTool = found.portName;
         RememberBoard(session, found.portName, found.kind, found.holdings);
-        FillFormFromStored(session, ReadStoredSettings(session.tool, found.portName, found.optionListReply));
+        FillFormFromStored(session, detection.stored);
     }
+    ShowScan(session, detection.scan);
     SetBusy(session, false);
-    if (session.tool.stop.Requested())
-        return Outcome::Stopped; // a close or Ctrl-C during the search: no scan after it
-    if (!found.found)
-        return Outcome::Failed;
-    return ScanIntoForm(session, true) == Outcome::Stopped ? Outcome::Stopped : Outcome::Done;
+    FocusNetworks(session, detection.scan);
+    return detection.outcome;
 }
 
 Outcome IdentifyPort(WindowSession &session, const QString &portName)
@@ -168,7 +195,7 @@ Outcome SendFormSettings(WindowSession &session)
     if (!identified)
         ForgetBoard(session);
     const SendResult result =
-        SendSettings(session.console, form, session.window.IsChecked(ControlId::CheckTcpPorts));
+        SendSettings(session.console, SendRequest{form, session.window.IsChecked(ControlId::CheckTcpPorts)});
     if (result.port != form.comPort) {
         ShowBoardPort(session, result.port);
         if (identified)
@@ -181,7 +208,7 @@ Outcome SendFormSettings(WindowSession &session)
     else if (result.stored)
         session.state.wifiConfigured = false;
     SetBusy(session, false);
-    if (result.outcome == Outcome::Done && session.state.boardKind != BoardKind::HasFiles)
+    if (InstallAllowed(session.state.boardKind, result.outcome == Outcome::Done))
         LogStep(session.tool, QString(), NextStep::InstallAvailable);
     return result.outcome;
 }
@@ -220,17 +247,17 @@ Outcome InstallFromWindow(WindowSession &session)
     return result.outcome;
 }
 
-Outcome ScanIntoForm(WindowSession &session, bool appendToLog)
+Outcome ScanIntoForm(WindowSession &session)
 {
-    const QString port = SelectedPortName(session);
-    if (!port.isEmpty())
-        SetBusy(session, true);
-    const ScanResult result = ScanNetworks(session.console, port, appendToLog);
-    if (result.outcome == Outcome::Done)
-        OfferNetworks(session, result.networks);
-    if (!port.isEmpty())
-        SetBusy(session, false);
-    if (result.outcome == Outcome::Done)
-        session.window.SetFocus(ControlId::ComboSsid);
-    return result.outcome;
+    return ScanSelectedPort(session, [](BoardConsole &console, const QString &port) {
+        // A scan of its own starts a new log; with no port there is only the refusal.
+        if (!port.isEmpty())
+            console.Tool().reporter.ClearLog();
+        return ScanNetworks(console, port);
+    });
+}
+
+Outcome ScanFoundIntoForm(WindowSession &session)
+{
+    return ScanSelectedPort(session, ScanFoundBoard);
 }

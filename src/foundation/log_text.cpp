@@ -1,4 +1,4 @@
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
 
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"

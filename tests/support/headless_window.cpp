@@ -1,4 +1,4 @@
-#include "front/headless_window.h"
+#include "headless_window.h"
 
 #include "front/control_table.h"
 

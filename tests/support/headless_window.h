@@ -1,12 +1,11 @@
 #pragma once
 
-#include "seams/window.h"
+#include "front/window_seam.h"
 
 #include <QStringList>
 
-// A window without widgets: it keeps every control's text, items, selection and state as the real
-// window would, starting from the form as the window opens. The command-line front end prints
-// from it and the tests record from it.
+// A window without widgets, for tests: it keeps every control's text, items, selection and state as
+// the real window would, starting from the form as the window opens. RecordingWindow records from it.
 class HeadlessWindow : public Window {
 public:
     HeadlessWindow();

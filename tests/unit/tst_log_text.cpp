@@ -1,4 +1,4 @@
-#include "foundation/log_pane.h"
+#include "foundation/log_text.h"
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
 #include "front/window_form.h"
@@ -8,7 +8,7 @@
 
 #include <QtTest>
 
-class LogPaneTest : public QObject {
+class LogTextTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -24,7 +24,7 @@ private slots:
     void showProgress();
 };
 
-void LogPaneTest::logLineSplitsAndDrops_data()
+void LogTextTest::logLineSplitsAndDrops_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
@@ -39,7 +39,7 @@ void LogPaneTest::logLineSplitsAndDrops_data()
     QTest::newRow("spaces are kept") << "  reply:  x " << QStringList{"  reply:  x "};
 }
 
-void LogPaneTest::logLineSplitsAndDrops()
+void LogTextTest::logLineSplitsAndDrops()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
@@ -50,7 +50,7 @@ void LogPaneTest::logLineSplitsAndDrops()
 
 // The window scrolls after every line it appends, so the last line is in view whatever text it
 // came from; a text that appends nothing leaves the view where it is.
-void LogPaneTest::logLineScrollsToTheEnd()
+void LogTextTest::logLineScrollsToTheEnd()
 {
     ToolFixture f;
     LogLine(f.ctx.tool, "\n");
@@ -62,7 +62,7 @@ void LogPaneTest::logLineScrollsToTheEnd()
     QVERIFY(f.window.Log().isEmpty());
 }
 
-void LogPaneTest::maskSecret_data()
+void LogTextTest::maskSecret_data()
 {
     // The command that carries the secret: OPTION WIFI "<ssid>", "<password>"[, "<name>"].
     QTest::addColumn<QString>("ssid");
@@ -136,7 +136,7 @@ void LogPaneTest::maskSecret_data()
         << "OPTION WIFI \"Home\", \"********\" OPTION WIFI \"Home\", \"********\"";
 }
 
-void LogPaneTest::maskSecret()
+void LogTextTest::maskSecret()
 {
     QFETCH(QString, ssid);
     QFETCH(QString, password);
@@ -151,14 +151,14 @@ void LogPaneTest::maskSecret()
     QCOMPARE(MaskSecret(SecretCommand{line, at, password.size()}, text), masked);
 }
 
-void LogPaneTest::quoteTextEscapesNothing()
+void LogTextTest::quoteTextEscapesNothing()
 {
     QCOMPARE(QuoteText("My Net"), QString("\"My Net\""));
     QCOMPARE(QuoteText("a\"b"), QString("\"a\"b\""));
     QCOMPARE(QuoteText(""), QString("\"\""));
 }
 
-void LogPaneTest::setBusy_data()
+void LogTextTest::setBusy_data()
 {
     QTest::addColumn<bool>("busy");
     QTest::addColumn<BoardKind>("boardKind");
@@ -177,7 +177,7 @@ void LogPaneTest::setBusy_data()
         << false << BoardKind::UnfinishedInstall << true << true << true;
 }
 
-void LogPaneTest::setBusy()
+void LogTextTest::setBusy()
 {
     QFETCH(bool, busy);
     QFETCH(BoardKind, boardKind);
@@ -198,7 +198,7 @@ void LogPaneTest::setBusy()
         QVERIFY(f.window.IsEnabled(id));
 }
 
-void LogPaneTest::showProgress_data()
+void LogTextTest::showProgress_data()
 {
     QTest::addColumn<int>("stepsDone");
     QTest::addColumn<qint64>("bytesSent");
@@ -218,7 +218,7 @@ void LogPaneTest::showProgress_data()
     QTest::newRow("timer started") << 6 << qint64(1000) << qint64(1000) << 1000;
 }
 
-void LogPaneTest::showProgress()
+void LogTextTest::showProgress()
 {
     QFETCH(int, stepsDone);
     QFETCH(qint64, bytesSent);
@@ -227,5 +227,5 @@ void LogPaneTest::showProgress()
     QCOMPARE(InstallPermille(stepsDone, bytesSent, total), expected);
 }
 
-QTEST_GUILESS_MAIN(LogPaneTest)
-#include "tst_log_pane.moc"
+QTEST_GUILESS_MAIN(LogTextTest)
+#include "tst_log_text.moc"

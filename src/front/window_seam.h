@@ -36,8 +36,9 @@ enum class MessageIcon { Warning, Error, Information };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
-// What the operations need of the window. The Qt main window implements it, so does the
-// command-line front end (which prints instead of showing), and tests use a recording fake.
+// What the window's handlers need of the window. The Qt main window implements it; tests use a
+// recording fake (tests/support). The operations below never see it: they report to a Reporter, and
+// the window's WindowReporter shows what they report here.
 class Window {
 public:
     virtual ~Window() = default;

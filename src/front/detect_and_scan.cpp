@@ -1,0 +1,32 @@
+#include "front/detect_and_scan.h"
+
+#include "link/board_console.h"
+
+Detection DetectAndScan(BoardConsole &console, const QStringList &candidates, const PackSource &pack)
+{
+    Detection detection;
+    detection.found = SearchForBoard(console, candidates, InstallFootprint(pack));
+    if (detection.found.found)
+        detection.stored =
+            ReadStoredSettings(console.Tool(), detection.found.portName, detection.found.optionListReply);
+    if (console.StopAsked()) {
+        detection.outcome = Outcome::Stopped; // a close or Ctrl-C during the search: no scan after it
+        return detection;
+    }
+    if (!detection.found.found)
+        return detection;
+    detection.scan = ScanFoundBoard(console, detection.found.portName);
+    detection.outcome = AfterScan(detection.scan.outcome);
+    return detection;
+}
+
+ScanResult ScanFoundBoard(BoardConsole &console, const QString &portName)
+{
+    console.Log(QString());
+    return ScanNetworks(console, portName);
+}
+
+Outcome AfterScan(Outcome scanned)
+{
+    return scanned == Outcome::Stopped ? Outcome::Stopped : Outcome::Done;
+}
