@@ -249,6 +249,16 @@ BoardConsole::Collected BoardConsole::CollectUntil(const Ending &ending, qint64 
     }
 }
 
+// The firmware's prompt shown from now on ("> " then the line editor's ESC[?7h, counted as the text
+// is read), or a text that ends at a prompt.
+BoardConsole::Ending BoardConsole::PromptFromNowOn() const
+{
+    const int promptsBefore = textState_.editorPrompts;
+    return [this, promptsBefore](const QString &text) {
+        return textState_.editorPrompts > promptsBefore || EndsAtPrompt(text);
+    };
+}
+
 BoardConsole::Ending BoardConsole::PromptAfter(const QString &command)
 {
     return [command](const QString &text) { return PromptAfterEcho(text, command); };
@@ -266,10 +276,7 @@ QString BoardConsole::Collect(qint64 milliseconds)
 bool BoardConsole::CheckPrompt()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int promptsBefore = textState_.editorPrompts;
-        const auto prompted = [this, promptsBefore](const QString &text) {
-            return textState_.editorPrompts > promptsBefore || EndsAtPrompt(text);
-        };
+        const Ending prompted = PromptFromNowOn();
         WriteText(LoneCr);
         const Collected reply = CollectUntil(prompted, AnswerQuietMs, PromptCollectMs);
         if (prompted(reply.text))
@@ -286,11 +293,8 @@ bool BoardConsole::BreakIn()
 {
     for (int i = 0; i < 3; ++i) {
         const char ctrlC = BoardCommand::CtrlC;
+        const Ending prompted = PromptFromNowOn();
         Write(&ctrlC, 1);
-        const int promptsBefore = textState_.editorPrompts;
-        const auto prompted = [this, promptsBefore](const QString &text) {
-            return textState_.editorPrompts > promptsBefore || EndsAtPrompt(text);
-        };
         if (CollectUntil(prompted, AnswerQuietMs, BreakCollectMs).endedBy == CollectEnd::Stopped)
             return false;
     }
@@ -334,13 +338,9 @@ BoardConsole::ReachedPrompt BoardConsole::OpenAtPrompt(const QString &portName, 
 // command starts on a line of its own.
 void BoardConsole::FreshLine()
 {
-    const int promptsBefore = textState_.editorPrompts;
+    const Ending prompted = PromptFromNowOn();
     WriteText(LoneCr);
-    CollectUntil(
-        [this, promptsBefore](const QString &text) {
-            return textState_.editorPrompts > promptsBefore || EndsAtPrompt(text);
-        },
-        AnswerQuietMs, BreakCollectMs);
+    CollectUntil(prompted, AnswerQuietMs, BreakCollectMs);
 }
 
 QString BoardConsole::SendCommand(const QString &command)

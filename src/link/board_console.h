@@ -215,6 +215,7 @@ private:
     QStringList PortsWithSerialNumber() const;
     void SendLine(const QString &command);
     void FreshLine();
+    Ending PromptFromNowOn() const;
     bool PortGone() const { return port_ && port_->Gone(); }
 
     ToolContext &tool_;
