@@ -52,6 +52,7 @@ bool BoardConsole::OpenAndRaiseLines(const QString &portName)
     if (!port_)
         return false;
     textState_ = ConsoleTextState();
+    bytesSinceOpen_ = 0;
     port_->SetLine(SerialLine::Dtr, true);
     port_->SetLine(SerialLine::Rts, true);
     Wait(SettleMs);
@@ -243,6 +244,7 @@ BoardConsole::Collected BoardConsole::CollectUntil(const Ending &ending, qint64 
             tool_.clock.Sleep(qMin(IdlePollMs, start + ceilingMs - now));
             continue;
         }
+        bytesSinceOpen_ += got;
         AppendConsoleBytes(result.text, buffer, got, textState_);
         lastByteAt = clock.Now();
         answered = ending && ending(result.text);
@@ -289,7 +291,7 @@ bool BoardConsole::CheckPrompt()
 
 // Each Ctrl-C gets the time to stop the program and print what it prints then (the line it was at,
 // the prompt); a board already at its prompt shows a new one at once.
-bool BoardConsole::BreakIn()
+bool BoardConsole::SendCtrlCs()
 {
     for (int i = 0; i < 3; ++i) {
         const char ctrlC = BoardCommand::CtrlC;
@@ -298,7 +300,12 @@ bool BoardConsole::BreakIn()
         if (CollectUntil(prompted, AnswerQuietMs, BreakCollectMs).endedBy == CollectEnd::Stopped)
             return false;
     }
-    return CheckPrompt();
+    return true;
+}
+
+bool BoardConsole::BreakIn()
+{
+    return SendCtrlCs() && CheckPrompt();
 }
 
 void BoardConsole::LogProgramStopped(const QString &portName)
@@ -324,7 +331,10 @@ BoardConsole::ReachedPrompt BoardConsole::OpenAtPrompt(const QString &portName, 
         result.end = Reached::AtPrompt;
         return result;
     }
-    if (!BreakIn()) {
+    // A port that has not sent one byte back for a CR and three Ctrl-Cs has no MMBasic console on it
+    // (the firmware echoes every key at its prompt and prints its prompt when a program stops): it
+    // is not asked again.
+    if (!SendCtrlCs() || bytesSinceOpen_ == 0 || !CheckPrompt()) {
         Close();
         result.end = StopNow() ? Reached::Stopped : Reached::NoPrompt;
         return result;

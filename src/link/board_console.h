@@ -98,7 +98,8 @@ public:
         bool programStopped = false; // a program ran there, which the break-in stopped
     };
     // Opens the port (as Open) and reaches the board's prompt: CheckPrompt, then, unless a stop was
-    // asked for, BreakIn. Nothing is logged: each operation says what it found in its own words.
+    // asked for, BreakIn (its last prompt check left out for a port that has sent nothing at all).
+    // Nothing is logged: each operation says what it found in its own words.
     ReachedPrompt OpenAtPrompt(const QString &portName, int seconds);
 
     // The port. Open tries the name until `seconds` have passed (once at least), and takes note of
@@ -215,6 +216,7 @@ private:
     QStringList PortsWithSerialNumber() const;
     void SendLine(const QString &command);
     void FreshLine();
+    bool SendCtrlCs(); // three, each with its collection; false on a stop now
     Ending PromptFromNowOn() const;
     bool PortGone() const { return port_ && port_->Gone(); }
 
@@ -225,4 +227,5 @@ private:
     SecretCommand secret_;
     QString portName_;  // the board's, followed across restarts
     QString usbSerial_; // the board's, read when it was opened; empty when unknown
+    qint64 bytesSinceOpen_ = 0;
 };

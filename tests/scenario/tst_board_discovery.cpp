@@ -133,7 +133,9 @@ void BoardDiscoveryTest::identify_data()
     QTest::newRow("new board") << "new" << true << qint64(800) << false << both << BoardKind::New;
     QTest::newRow("program stopped by Ctrl-C")
         << "running" << true << qint64(3950) << true << both << BoardKind::HasFiles;
-    QTest::newRow("silent device") << "silent" << false << qint64(7700) << false << QStringList{} << none;
+    // Not one byte back for a CR (two tries) and three Ctrl-Cs: not asked a third time.
+    QTest::newRow("silent device") << "silent" << false << qint64(500 + 3000 + 1200) << false << QStringList{}
+                                   << none;
     QTest::newRow("no such port: 2 s of retries")
         << "absent" << false << qint64(2500) << false << QStringList{} << none;
     QTest::newRow("not MMBasic: FILES never sent")
@@ -279,10 +281,10 @@ void BoardDiscoveryTest::searchAsksRaspberryPiPortsFirst_data()
         << "COM3" << qint64(800);
     QTest::newRow("no Pi port: every port asked in listed order (a board behind an adapter)")
         << QStringList{"COM1 U -", "COM3 O N", "COM5 U -"} << QStringList{"COM1", "COM3", "COM5"} << ""
-        << "COM3" << qint64(7700 + 800 + 7700);
+        << "COM3" << qint64(4700 + 800 + 4700);
     QTest::newRow("the Pi port is silent: the others are asked after it")
         << QStringList{"COM1 O N", "COM3 P -"} << QStringList{"COM3", "COM1"} << ""
-        << "COM1" << qint64(7700 + 800);
+        << "COM1" << qint64(4700 + 800);
     QTest::newRow("two Pi boards: both asked, a new board still wins over files")
         << QStringList{"COM1 P F", "COM3 O -", "COM5 P N"} << QStringList{"COM1", "COM5"}
         << "Not probed: COM3 (not Raspberry Pi USB devices)."
