@@ -1,7 +1,7 @@
 // The console exchange against a device that prints whatever the fuzzer gives: the first byte picks
 // the operation, the rest arrives in pieces, each piece after a pause of as many milliseconds as its
-// first byte says. Every operation ends within its bounded time on the virtual clock, returns no more
-// text than arrived, and keeps the window pumped.
+// first byte says. Every operation ends by its ceiling on the virtual clock (a collection without an
+// ending at exactly its time), returns no more text than arrived, and keeps the window pumped.
 #include "link/board_console.h"
 #include "support/scripted_device.h"
 #include "support/tool_fixture.h"
@@ -46,7 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Schedule(b.board, bytes, start);
     b.window.ResetPumpGap();
 
-    qint64 limit = 0;
     QString reply;
     switch (operation) {
     case 0:
@@ -54,18 +53,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Require(b.clock.Now() == start + 1000);
         break;
     case 1:
+        // Every exchange ends once the board has answered, or at its ceiling.
         reply = console.SendCommandUntilPrompt("FILES");
-        limit = 3000 + 120;
-        Require(b.clock.Now() >= start + 120 && b.clock.Now() <= start + limit);
+        Require(b.clock.Now() <= start + BoardConsole::CommandCollectMs);
         break;
     case 2: {
         const bool prompt = console.CheckPrompt();
-        Require(b.clock.Now() == start + (prompt ? 1500 : 3000) || (prompt && b.clock.Now() == start + 3000));
+        const qint64 twoTries = 2 * BoardConsole::PromptCollectMs;
+        Require(prompt ? b.clock.Now() <= start + twoTries : b.clock.Now() == start + twoTries);
         break;
     }
     case 3:
         reply = console.SendCommand("OPTION LIST");
-        Require(b.clock.Now() == start + 3400);
+        Require(b.clock.Now() <= start + BoardConsole::BreakCollectMs + BoardConsole::CommandCollectMs);
         break;
     }
     // One character per byte at most: zero bytes and terminal sequences are dropped, nothing is ever
