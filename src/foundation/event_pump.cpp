@@ -29,12 +29,3 @@ void WaitPumping(ToolContext &ctx, qint64 milliseconds)
         ctx.clock.Sleep(PumpEveryMs);
     }
 }
-
-void WaitUnlessStopped(ToolContext &ctx, qint64 milliseconds)
-{
-    const qint64 end = ctx.clock.Now() + milliseconds;
-    while (ctx.clock.Now() < end && !ctx.stop.Requested()) {
-        PumpEvents(ctx);
-        ctx.clock.Sleep(qMin(PumpEveryMs, end - ctx.clock.Now()));
-    }
-}

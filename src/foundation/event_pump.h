@@ -9,5 +9,3 @@ struct ToolContext;
 void PumpEvents(ToolContext &ctx);
 // Runs its full length, pumping at least every 20 ms, unless a stop asks to end waits now.
 void WaitPumping(ToolContext &ctx, qint64 milliseconds);
-// Like WaitPumping, but over as soon as any stop is asked for.
-void WaitUnlessStopped(ToolContext &ctx, qint64 milliseconds);

@@ -1,6 +1,5 @@
 #include "install/install_sequence.h"
 
-#include "foundation/event_pump.h"
 #include "foundation/form_facts.h"
 #include "foundation/text_rules.h"
 #include "install/console_transfer.h"
