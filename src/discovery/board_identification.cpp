@@ -26,21 +26,33 @@ Identification IdentifyBoard(BoardConsole &console, const QString &portName)
     if (reached.end != BoardConsole::Reached::AtPrompt)
         return found;
     found.programWasStopped = reached.programStopped;
-    found.optionListReply = console.SendCommand(QString::fromLatin1(BoardCommand::OptionList));
+    const BoardConsole::Answer optionList =
+        console.SendCommand(QString::fromLatin1(BoardCommand::OptionList));
+    found.optionListReply = optionList.text;
     // Any device that shows a ">" could get this far; only MMBasic names itself in OPTION LIST.
     if (!found.optionListReply.contains(QLatin1String(BoardReply::MmBasic)) || console.StopNow()) {
         console.Close();
         return found;
     }
-    found.filesReply = console.SendListingCommand(QString::fromLatin1(BoardCommand::Files), FilesQuietMs,
-                                                  FilesSafetyLimitMs);
+    found.answered = true;
+    // Nothing more is typed after an answer whose prompt did not come back: what was not asked stays
+    // unread, and a board whose contents could not be read is not taken for new without a person.
+    if (!optionList.complete) {
+        console.Close();
+        return found;
+    }
+    const BoardConsole::Answer files = console.SendListingCommand(QString::fromLatin1(BoardCommand::Files),
+                                                                  FilesQuietMs, FilesSafetyLimitMs);
+    found.filesReply = files.text;
     // A short reply that ends with the prompt: read until the prompt, not for a fixed time. One cut
     // short leaves the board unrecognised, as a FILES listing cut short does.
-    if (!console.StopNow())
-        found.memoryAndFlashReply =
+    if (files.complete && !console.StopNow()) {
+        const BoardConsole::Answer held =
             console.SendCommandUntilPrompt(QString::fromLatin1(BoardCommand::WhatWouldBeErased));
+        if (held.complete)
+            found.memoryAndFlashReply = held.text;
+    }
     console.Close();
-    found.answered = true;
     return found;
 }
 

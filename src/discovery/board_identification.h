@@ -9,7 +9,7 @@ class BoardConsole;
 
 // What a board answered when it was identified.
 struct Identification {
-    bool answered = false; // an MMBasic board answered OPTION LIST and FILES
+    bool answered = false; // an MMBasic board answered OPTION LIST
     QString optionListReply;
     QString filesReply;
     QString memoryAndFlashReply;    // the reply to BoardCommand::WhatWouldBeErased

@@ -227,12 +227,41 @@ bool Confirmed(Install &in)
     return in.reporter().Ask(ConfirmTitle, text);
 }
 
+// A command whose prompt never came back leaves the board busy with it, or somewhere the tool does
+// not know: the next line typed would land there, so the install ends.
+StepResult NotFinished(const QString &command)
+{
+    return Failed(QStringLiteral("the Pico did not finish answering ") + command +
+                  QStringLiteral(" (its prompt did not come back)."));
+}
+
+// A command sent at the board's prompt, its reply logged; the step ends unless the board finished it.
+StepResult LoggedCommand(Install &in, const QString &command)
+{
+    if (!in.console.SendLoggedCommand(command).complete)
+        return NotFinished(command);
+    return {};
+}
+
 StepResult RestartCommand(Install &in, const QString &command, const QString &shownAs)
 {
-    const bool back = in.console.SendRestartCommand(command);
+    const BoardConsole::Restarted back = in.console.SendRestartCommand(command);
     in.port = in.console.PortName();
-    if (back)
+    switch (back.end) {
+    case BoardConsole::RestartEnd::Back:
         return {};
+    case BoardConsole::RestartEnd::Refused:
+        // What the install goes on to do rests on this command having been taken.
+        return Failed(QStringLiteral("the Pico refused ") + command + QStringLiteral(" (") + back.refusal +
+                      QStringLiteral(")."));
+    case BoardConsole::RestartEnd::NotTyped:
+        return Failed(QStringLiteral("no Pico prompt (>) came back before ") + command +
+                      QStringLiteral(", so it was not sent."));
+    case BoardConsole::RestartEnd::PortNotBack:
+    case BoardConsole::RestartEnd::NoPrompt:
+    case BoardConsole::RestartEnd::Stopped:
+        break;
+    }
     return Failed(QStringLiteral("the Pico did not come back after ") + shownAs + QStringLiteral("."));
 }
 
@@ -259,14 +288,17 @@ StepResult ClearOldProgram(Install &in)
     }
     if (StopAsked(in))
         return Stopped();
-    in.console.SendLoggedCommand(QLatin1String(BoardCommand::New));
+    if (const StepResult r = LoggedCommand(in, QLatin1String(BoardCommand::New)); !r.GoesOn())
+        return r;
     for (const char *name : LeftoverFiles) {
         if (StopAsked(in))
             return Stopped();
         const QString n = QLatin1String(name);
-        in.console.SendLoggedCommand(QStringLiteral("If Dir$(") + QuoteText(n) +
-                                     QStringLiteral(", FILE) <> ") + QuoteText(QString()) +
-                                     QStringLiteral(" Then Kill ") + QuoteText(n));
+        const StepResult r =
+            LoggedCommand(in, QStringLiteral("If Dir$(") + QuoteText(n) + QStringLiteral(", FILE) <> ") +
+                                  QuoteText(QString()) + QStringLiteral(" Then Kill ") + QuoteText(n));
+        if (!r.GoesOn())
+            return r;
     }
     for (const char *command : {BoardCommand::OptionTftpOff, BoardCommand::OptionTelnetConsoleOff}) {
         if (StopAsked(in))
@@ -294,21 +326,28 @@ StepResult InstallBootLoader(Install &in)
     }
     if (!sent)
         return Failed(QStringLiteral("the boot loader transfer failed."));
+    if (!atPrompt)
+        return Failed(QStringLiteral("no Pico prompt (>) came back after the boot loader's transfer."));
     if (StopAsked(in))
         return Stopped();
-    in.console.SendLoggedCommand(QLatin1String(BoardCommand::FlashOverwrite1));
+    if (const StepResult r = LoggedCommand(in, QLatin1String(BoardCommand::FlashOverwrite1)); !r.GoesOn())
+        return r;
     if (StopAsked(in))
         return Stopped();
-    const QString flashList = in.console.SendLoggedCommand(QLatin1String(BoardCommand::FlashList));
+    const BoardConsole::Answer flashList =
+        in.console.SendLoggedCommand(QLatin1String(BoardCommand::FlashList));
+    if (!flashList.complete)
+        return NotFinished(QLatin1String(BoardCommand::FlashList));
     // The boot loader's first line is a comment naming it, which FLASH LIST shows.
-    if (!flashList.contains(QLatin1String(BoardReply::BootLoaderMark))) {
-        in.console.Log(flashList);
+    if (!flashList.text.contains(QLatin1String(BoardReply::BootLoaderMark))) {
+        in.console.Log(flashList.text);
         return Failed(
             QStringLiteral("the boot loader did not reach flash slot 1 (FLASH LIST shows no boot loader)."));
     }
     if (StopAsked(in))
         return Stopped();
-    in.console.SendCommand(QLatin1String(BoardCommand::New));
+    if (!in.console.SendCommand(QLatin1String(BoardCommand::New)).complete)
+        return NotFinished(QLatin1String(BoardCommand::New));
     if (StopAsked(in))
         return Stopped();
     const StepResult r = RestartCommand(in, QLatin1String(BoardCommand::OptionAutorunNoReset),
@@ -317,7 +356,10 @@ StepResult InstallBootLoader(Install &in)
         return r;
     if (StopAsked(in))
         return Stopped();
-    const QString options = in.console.SendCommand(QLatin1String(BoardCommand::OptionList)).toUpper();
+    const BoardConsole::Answer optionList = in.console.SendCommand(QLatin1String(BoardCommand::OptionList));
+    if (!optionList.complete)
+        return NotFinished(QLatin1String(BoardCommand::OptionList));
+    const QString options = optionList.text.toUpper();
     if (!options.contains(QLatin1String("AUTORUN")) || !options.contains(QLatin1String("NORESET"))) {
         in.console.Log(options);
         return Failed(QStringLiteral("OPTION LIST does not show OPTION AUTORUN 1,NORESET."));
@@ -338,8 +380,11 @@ StepResult SendOneFile(Install &in, const PackEntry &entry)
                        QStringLiteral(" bytes)"));
         const bool sent = in.Send(FileReceiveCommand(name), entry);
         const bool atPrompt = in.console.CheckPrompt();
-        if (sent)
+        if (sent && atPrompt)
             return {};
+        if (sent && !StopAsked(in))
+            return Failed(QStringLiteral("no Pico prompt (>) came back after ") + name +
+                          QStringLiteral(" was sent."));
         if (StopAsked(in)) {
             if (!atPrompt)
                 in.console.BreakIn();
@@ -386,8 +431,11 @@ StepResult CheckFileSizes(Install &in)
             return Stopped();
         const PackEntry &entry = in.pack.entries[i];
         const QString &name = entry.name;
-        const QString reply = RemoveCr(in.console.SendCommandUntilPrompt(
-            QStringLiteral("? MM.Info(FILESIZE ") + QuoteText(name) + QStringLiteral(")")));
+        const QString query = QStringLiteral("? MM.Info(FILESIZE ") + QuoteText(name) + QStringLiteral(")");
+        const BoardConsole::Answer answer = in.console.SendCommandUntilPrompt(query);
+        if (!answer.complete)
+            return NotFinished(query);
+        const QString reply = RemoveCr(answer.text);
         const QString expected = QString::number(entry.size);
         if (SizeMatches(reply, expected)) {
             ++matched;
@@ -458,6 +506,7 @@ QString CollectStartUp(Install &in)
         return restarted.bootText;
     case BoardConsole::RestartEnd::PortNotBack:
     case BoardConsole::RestartEnd::Refused:
+    case BoardConsole::RestartEnd::NotTyped:
     case BoardConsole::RestartEnd::Stopped:
         break;
     }

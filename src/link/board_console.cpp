@@ -201,8 +201,10 @@ BoardConsole::Collected BoardConsole::CollectUntil(const Ending &ending, qint64 
     const Clock &clock = tool_.clock;
     const qint64 start = clock.Now();
     qint64 lastByteAt = start;
-    bool answered = false; // the ending held for the text as it stands
     Collected result;
+    // The ending held for the text as it stands: an ending that holds for the text collected before
+    // this call (an answer read on past its ceiling) is answered once the line has stayed quiet.
+    bool answered = ending && ending(result.text);
     char buffer[ReceiveBufferSize];
     for (;;) {
         Pump();
@@ -264,6 +266,30 @@ BoardConsole::Ending BoardConsole::PromptFromNowOn() const
 BoardConsole::Ending BoardConsole::PromptAfter(const QString &command)
 {
     return [command](const QString &text) { return PromptAfterEcho(text, command); };
+}
+
+BoardConsole::Collected BoardConsole::CollectAnswer(const Ending &ending, qint64 ceilingMs)
+{
+    Collected collected = CollectUntil(ending, AnswerQuietMs, ceilingMs);
+    if (collected.endedBy != CollectEnd::Ceiling)
+        return collected;
+    // A board that chatters on after its prompt is never quiet: at the ceiling its prompt counts.
+    if (ending(collected.text)) {
+        collected.endedBy = CollectEnd::Answered;
+        return collected;
+    }
+    // The ceiling came inside the answer, or before it: read on while the board is still sending.
+    const QString before = collected.text;
+    const auto wholeAnswered = [&before, &ending](const QString &later) {
+        QString all = before;
+        AppendConsoleText(all, later);
+        return ending(all);
+    };
+    const Collected later = CollectUntil(wholeAnswered, AnswerQuietMs,
+                                         qMax<qint64>(0, AnswerLimitMs - ceilingMs), LateAnswerSilenceMs);
+    AppendConsoleText(collected.text, later.text);
+    collected.endedBy = later.endedBy;
+    return collected;
 }
 
 QString BoardConsole::Collect(qint64 milliseconds)
@@ -346,29 +372,32 @@ BoardConsole::ReachedPrompt BoardConsole::OpenAtPrompt(const QString &portName, 
 
 // The lone CR ends whatever was left typed on the console's line (its prompt comes back), so the
 // command starts on a line of its own.
-void BoardConsole::FreshLine()
+bool BoardConsole::FreshLine()
 {
     const Ending prompted = PromptFromNowOn();
     WriteText(LoneCr);
-    CollectUntil(prompted, AnswerQuietMs, BreakCollectMs);
+    return CollectAnswer(prompted, BreakCollectMs).endedBy == CollectEnd::Answered;
 }
 
-QString BoardConsole::SendCommand(const QString &command)
+BoardConsole::Answer BoardConsole::SendCommand(const QString &command)
 {
-    FreshLine();
+    if (!FreshLine())
+        return Answer();
     return SendCommandUntilPrompt(command);
 }
 
-QString BoardConsole::SendCommandUntilPrompt(const QString &command)
+BoardConsole::Answer BoardConsole::SendCommandUntilPrompt(const QString &command)
 {
     SendLine(command);
-    return Masked(CollectUntil(PromptAfter(command), AnswerQuietMs, CommandCollectMs).text);
+    const Collected collected = CollectAnswer(PromptAfter(command), CommandCollectMs);
+    return {Masked(collected.text), collected.endedBy == CollectEnd::Answered};
 }
 
-QString BoardConsole::SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs)
+BoardConsole::Answer BoardConsole::SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs)
 {
     const qint64 start = tool_.clock.Now();
-    FreshLine();
+    if (!FreshLine())
+        return Answer();
     SendLine(command);
     qsizetype pagesAnswered = 0;
     const Ending promptAfterEcho = PromptAfter(command);
@@ -386,22 +415,26 @@ QString BoardConsole::SendListingCommand(const QString &command, qint64 quietMs,
     // A board still listing keeps printing; one that has gone quiet this long has stopped without
     // its prompt, and the limit holds against one that never stops.
     const qint64 ceiling = qMax<qint64>(0, start + limitMs - tool_.clock.Now());
-    return Masked(CollectUntil(ending, AnswerQuietMs, ceiling, quietMs).text);
+    const Collected collected = CollectUntil(ending, AnswerQuietMs, ceiling, quietMs);
+    return {Masked(collected.text), collected.endedBy == CollectEnd::Answered};
 }
 
-QString BoardConsole::SendLoggedCommand(const QString &command)
+BoardConsole::Answer BoardConsole::SendLoggedCommand(const QString &command)
 {
     Log(QStringLiteral("> ") + command);
-    const QString reply = SendCommandUntilPrompt(command);
-    Log(QStringLiteral("  reply: ") + TrimSpaces(reply));
-    return reply;
+    const Answer answer = SendCommandUntilPrompt(command);
+    Log(QStringLiteral("  reply: ") + TrimSpaces(answer.text));
+    return answer;
 }
 
 BoardConsole::CommandReply BoardConsole::SendCommandBeforeRestart(const QString &command)
 {
-    FreshLine();
-    SendLine(command);
     CommandReply result;
+    if (!FreshLine()) {
+        result.typed = false;
+        return result;
+    }
+    SendLine(command);
     // The banner after the echo: the board restarted on a port that stayed.
     const auto bannerAt = [&command](const QString &text) -> qsizetype {
         const TextSpan echo = FindAcrossLineEnds(text, command);
@@ -501,6 +534,13 @@ BoardConsole::Restarted BoardConsole::Restart(const QString &command, const Rest
 {
     Restarted result;
     const CommandReply sent = SendCommandBeforeRestart(command);
+    if (!sent.typed) {
+        result.end = StopNow() ? RestartEnd::Stopped : RestartEnd::NotTyped;
+        if (StopNow())
+            Close();
+        return result;
+    }
+    result.typed = true;
     result.reply = sent.reply;
     result.bootText = sent.bootText;
     result.restarted = sent.restarting;
@@ -527,7 +567,7 @@ BoardConsole::Restarted BoardConsole::Restart(const QString &command, const Rest
     return result;
 }
 
-bool BoardConsole::SendRestartCommand(const QString &command)
+BoardConsole::Restarted BoardConsole::SendRestartCommand(const QString &command)
 {
     Log(QStringLiteral("> ") + command);
     RestartPlan plan;
@@ -537,23 +577,16 @@ bool BoardConsole::SendRestartCommand(const QString &command)
             Log(QStringLiteral("  waiting for the Pico to restart ..."));
     };
     const Restarted back = Restart(command, plan);
-    switch (back.end) {
-    case RestartEnd::Back:
-    case RestartEnd::Refused:
-        break;
-    case RestartEnd::PortNotBack:
-    case RestartEnd::NoPrompt:
-    case RestartEnd::Stopped:
-        return false;
-    }
-    if (!back.restarted || back.end == RestartEnd::Refused) {
+    if (back.end != RestartEnd::Back)
+        return back;
+    if (!back.restarted) {
         Log(QStringLiteral("  the Pico is at its prompt: no restart."));
-        return true;
+        return back;
     }
     Log(QStringLiteral("  Pico is back."));
     if (back.programStopped)
         LogProgramStopped(portName_);
-    return true;
+    return back;
 }
 
 // The board echoes the command line as it takes it in, so the command that carries the secret comes

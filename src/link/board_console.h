@@ -49,6 +49,12 @@ public:
     static constexpr qint64 AutorunNudgeAfterJoinMs = 1500;
     static constexpr qint64 AutorunBreakInAfterMs = 5000;
     static constexpr qint64 RestartSliceMs = 100;
+    // A command's answer is read past its ceiling while the board is still sending (a slow console, a
+    // busy computer): it is given up only once nothing has come for LateAnswerSilenceMs, or at
+    // AnswerLimitMs against a board that never stops. An answer given up is unfinished, and nothing
+    // more is typed after it: the next line would land in whatever the board is still doing.
+    static constexpr qint64 LateAnswerSilenceMs = 10000;
+    static constexpr qint64 AnswerLimitMs = 60000;
 
     // Whether the text collected so far is a whole answer.
     using Ending = std::function<bool(const QString &text)>;
@@ -69,10 +75,12 @@ public:
         PortNotBack, // its port did not come back
         NoPrompt,    // the port came back, the board never showed it was up
         Refused,     // the board answered the command with an error, and stays at its prompt
+        NotTyped,    // no prompt came back for the lone CR before it: the command was not typed
         Stopped,     // a stop now; the port is closed
     };
     struct Restarted {
         RestartEnd end = RestartEnd::PortNotBack;
+        bool typed = false;          // the command reached the board (it may have taken it)
         bool restarted = false;      // the port went away or the start-up banner came
         QString reply;               // masked; up to the start-up banner
         QString refusal;             // the error line, when Refused
@@ -156,17 +164,24 @@ public:
     // Logs that the board on this port was running a program, which BreakIn stopped: the words every
     // operation that breaks in uses.
     void LogProgramStopped(const QString &portName);
-    // A lone CR first (its answer dropped), then the command, collected until its prompt is back
-    // after its echo, or CommandCollectMs. Masked.
-    QString SendCommand(const QString &command);
-    // The command alone, collected until its prompt is back after its echo, or CommandCollectMs.
-    QString SendCommandUntilPrompt(const QString &command);
+    // A command's answer, and whether the board finished it. An unfinished one (no prompt after the
+    // echo by the ceiling, and then nothing more for LateAnswerSilenceMs, or a stop now) ends the
+    // operation: nothing more is typed to a board that has not given its prompt back.
+    struct Answer {
+        QString text;          // console text, masked
+        bool complete = false; // its prompt came back after the command's whole echo
+    };
+    // A lone CR first (its answer dropped; the command is not typed when no prompt came back for it),
+    // then the command, collected until its prompt is back after its echo.
+    Answer SendCommand(const QString &command);
+    // The command alone, collected until its prompt is back after its echo.
+    Answer SendCommandUntilPrompt(const QString &command);
     // SendCommand for a listing of unknown length: collected until the prompt comes back after the
     // echo, until nothing has come for quietMs, or limitMs after the start, whichever is first; the
-    // pages of a long listing are asked for. Masked.
-    QString SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs);
+    // pages of a long listing are asked for.
+    Answer SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs);
     // SendCommandUntilPrompt with the command and its reply in the log.
-    QString SendLoggedCommand(const QString &command);
+    Answer SendLoggedCommand(const QString &command);
     // A command after which the board may restart (OPTION WIFI, most OPTIONs, CPU RESTART): sent on
     // a fresh line; its reply is read until its prompt comes back after the echo (no restart), its
     // port goes away or its start-up banner shows; then, when it restarts, the wait for it to be up
@@ -174,9 +189,10 @@ public:
     // under a name that carries the board's USB serial number (PortName() follows it), and kept open
     // with DTR raised so that the start-up lines are read, not lost.
     Restarted Restart(const QString &command, const RestartPlan &plan);
-    // Restart with the prompt as its end, logged step by step as the install logs it; true once the
-    // board is at its prompt again, at once when it did not restart.
-    bool SendRestartCommand(const QString &command);
+    // Restart with the prompt as its end, logged step by step as the install logs it: Back once the
+    // board is at its prompt again (at once when it did not restart); a refusal (the board's error
+    // line) is the caller's to word.
+    Restarted SendRestartCommand(const QString &command);
 
     // The log, through the one place that masks: the secret in hand shows as eight asterisks where
     // the tool put it (in the command line that carries it, and in the board's echo of that line),
@@ -197,7 +213,10 @@ public:
     void Wait(qint64 milliseconds);
 
 private:
+    // Collects a command's answer until `ending` holds, past ceilingMs while the board still sends.
+    Collected CollectAnswer(const Ending &ending, qint64 ceilingMs);
     struct CommandReply {
+        bool typed = true;       // false: no prompt came back for the lone CR, so the command was not typed
         bool restarting = false; // its port went away, its start-up banner came, or no prompt came
         QString reply;           // masked; up to the start-up banner
         QString bootText;        // what came from the banner on
@@ -215,7 +234,7 @@ private:
     bool OpenByName(qint64 deadline, const std::function<bool()> &stopped);
     QStringList PortsWithSerialNumber() const;
     void SendLine(const QString &command);
-    void FreshLine();
+    bool FreshLine();  // false when no prompt came back for the lone CR
     bool SendCtrlCs(); // three, each with its collection; false on a stop now
     Ending PromptFromNowOn() const;
     bool PortGone() const { return port_ && port_->Gone(); }

@@ -52,13 +52,30 @@ SecretCommand BuildWifiCommand(const SettingsForm &form)
 // the board gave no readable list.
 using WifiLineBefore = std::optional<QString>;
 
-WifiLineBefore ReadWifiLineBefore(BoardConsole &console)
+// Nothing is typed after a command whose prompt did not come back: the board is still busy with it,
+// or somewhere the tool does not know.
+void LogNotFinished(BoardConsole &console, const QString &command, const QString &after)
 {
-    const QString reply = console.SendCommandUntilPrompt(QLatin1String(BoardCommand::OptionList));
-    // Every OPTION LIST starts with the firmware's banner, which names MMBasic.
-    if (!reply.contains(QLatin1String(BoardReply::MmBasic)))
+    console.Log(QStringLiteral("The Pico did not finish answering ") + command +
+                QStringLiteral(" (its prompt did not come back), ") + after);
+}
+
+// Empty when the board did not finish answering (said so; the port closed).
+std::optional<WifiLineBefore> ReadWifiLineBefore(BoardConsole &console)
+{
+    const BoardConsole::Answer answer =
+        console.SendCommandUntilPrompt(QLatin1String(BoardCommand::OptionList));
+    if (!answer.complete) {
+        console.Close();
+        LogNotFinished(console, QLatin1String(BoardCommand::OptionList),
+                       QStringLiteral("so the settings were not sent. Nothing was changed. Unplug the Pico, "
+                                      "plug it in again and try again."));
         return std::nullopt;
-    return FindWifiLine(reply).line;
+    }
+    // Every OPTION LIST starts with the firmware's banner, which names MMBasic.
+    if (!answer.text.contains(QLatin1String(BoardReply::MmBasic)))
+        return WifiLineBefore();
+    return WifiLineBefore(FindWifiLine(answer.text).line);
 }
 
 enum class Confirmation {
@@ -74,9 +91,16 @@ Confirmation ConfirmSettings(BoardConsole &console, const SettingsForm &form,
 {
     console.Log(QStringLiteral("Checking with OPTION LIST ..."));
     // SendCommand's own CR first takes whatever else the board printed while it started.
-    const QString reply = console.SendCommand(QLatin1String(BoardCommand::OptionList));
+    const BoardConsole::Answer answer = console.SendCommand(QLatin1String(BoardCommand::OptionList));
+    const QString &reply = answer.text;
     console.Log(reply);
     console.Log(QString());
+    if (!answer.complete) {
+        console.Close();
+        LogNotFinished(console, QLatin1String(BoardCommand::OptionList),
+                       QStringLiteral("so the setting was NOT confirmed. Check it by hand in a terminal."));
+        return Confirmation::NotConfirmed;
+    }
 
     const WifiLine wifi = FindWifiLine(reply);
     const QString &wifiLine = wifi.line;
@@ -164,12 +188,15 @@ QString JoinedAddress(BoardConsole &console, const QString &bootText)
     if (!connected.isEmpty())
         return connected;
     const QString query = QLatin1String(BoardCommand::PrintIpAddress);
-    const QString answer = AnsweredLine(console.SendCommandUntilPrompt(query), query);
+    const BoardConsole::Answer reply = console.SendCommandUntilPrompt(query);
+    if (!reply.complete)
+        return QString();
+    const QString answer = AnsweredLine(reply.text, query);
     return IsUnicastAddress(ParseDottedQuad(answer)) ? CanonicalAddress(answer) : QString();
 }
 
 struct JoinCheck {
-    enum Result { Joined, NotJoined, CannotTell, Stopped } result;
+    enum Result { Joined, NotJoined, CannotTell, Unanswered, Stopped } result;
     QString address; // when Joined
     int status = 0;  // the link status, when NotJoined and the board told it
     bool statusKnown = false;
@@ -188,7 +215,10 @@ JoinCheck CheckJoin(BoardConsole &console, const QString &bootText)
         if (console.StopAsked())
             return {JoinCheck::Stopped, QString()};
         const qint64 askedAt = clock.Now();
-        const QString reply = console.SendCommandUntilPrompt(query);
+        const BoardConsole::Answer answered = console.SendCommandUntilPrompt(query);
+        if (!answered.complete)
+            return {JoinCheck::Unanswered, QString()};
+        const QString &reply = answered.text;
         if (!ErrorLine(reply, query).isEmpty()) {
             // Firmware without the status: only its start-up lines can tell.
             const QString address = ConnectedAddress(bootText);
@@ -259,6 +289,15 @@ Outcome ReportStoredAndJoin(BoardConsole &console, const SettingsForm &form, con
                     QStringLiteral("\"; its start-up messages show it."));
         return Outcome::Done;
     }
+    if (join.result == JoinCheck::Unanswered) {
+        console.Close();
+        console.LogStep(QStringLiteral("The Pico did not finish answering ") +
+                            QLatin1String(BoardCommand::PrintTcpipStatus) +
+                            QStringLiteral(" (its prompt did not come back), so whether it joined \"") +
+                            form.ssid + QStringLiteral("\" is not known. "),
+                        NextStep::DetectToCheck);
+        return Outcome::Failed;
+    }
     console.Log(QStringLiteral("The Pico holds the new settings; whether it joined \"") + form.ssid +
                 QStringLiteral("\" was not checked."));
     return Outcome::Stopped;
@@ -276,6 +315,8 @@ Outcome FinishConfirmation(BoardConsole &console, const SettingsForm &form, Conf
     }
     if (join.result == JoinCheck::Stopped)
         return Outcome::Stopped;
+    if (join.result == JoinCheck::Unanswered)
+        return ReportStoredAndJoin(console, form, join);
     console.Log(QStringLiteral("WARNING: OPTION LIST shows the same Wi-Fi line as before the send and the "
                                "Pico did not show that it joined \"") +
                 form.ssid +
@@ -355,19 +396,19 @@ SendResult SendSettings(BoardConsole &console, const SendRequest &request)
     // A stop asked for meanwhile is obeyed between the commands, never inside one.
     Outcome outcome = Outcome::Failed;
     OptionCommandResult wifi;
-    if (OpenAtPrompt(console, form.comPort)) {
-        const WifiLineBefore lineBefore = ReadWifiLineBefore(console);
-        wifi = SendOptionCommand(console, wifiCommand.text);
-        OptionCommandResult last = wifi;
-        if (wifi.back && !console.StopAsked() && request.tcpPorts)
-            last = SendOptionCommand(console, QLatin1String(BoardCommand::OptionTcpServerPort));
-        form.comPort = console.PortName();
-        if (last.back && !console.StopAsked()) {
-            const Confirmation confirmation = ConfirmSettings(console, form, lineBefore);
-            if (confirmation != Confirmation::NotConfirmed)
-                outcome = FinishConfirmation(console, form, confirmation, last.bootText, result.stored);
+    if (OpenAtPrompt(console, form.comPort))
+        if (const std::optional<WifiLineBefore> lineBefore = ReadWifiLineBefore(console)) {
+            wifi = SendOptionCommand(console, wifiCommand.text);
+            OptionCommandResult last = wifi;
+            if (wifi.back && !console.StopAsked() && request.tcpPorts)
+                last = SendOptionCommand(console, QLatin1String(BoardCommand::OptionTcpServerPort));
+            form.comPort = console.PortName();
+            if (last.back && !console.StopAsked()) {
+                const Confirmation confirmation = ConfirmSettings(console, form, *lineBefore);
+                if (confirmation != Confirmation::NotConfirmed)
+                    outcome = FinishConfirmation(console, form, confirmation, last.bootText, result.stored);
+            }
         }
-    }
     console.Close();
     if (console.StopAsked() && !result.stored) {
         outcome = Outcome::Stopped;
@@ -400,7 +441,7 @@ OptionCommandResult SendOptionCommand(BoardConsole &console, const QString &comm
             console.Log(QStringLiteral("Waiting for the Pico to restart ..."));
     };
     const BoardConsole::Restarted restarted = console.Restart(command, plan);
-    result.sent = true;
+    result.sent = restarted.typed;
     result.bootText = restarted.bootText;
     const QString comPort = console.PortName();
     if (restarted.restarted)
@@ -416,6 +457,11 @@ OptionCommandResult SendOptionCommand(BoardConsole &console, const QString &comm
         console.Close();
         console.Log(QStringLiteral("The Pico refused the command (") + restarted.refusal +
                     QStringLiteral("), so nothing was confirmed. Check the settings and try again."));
+        break;
+    case BoardConsole::RestartEnd::NotTyped:
+        console.Close();
+        console.Log(QStringLiteral("No answer from ") + comPort +
+                    QStringLiteral(": no Pico prompt (>) came back, so the command was not sent."));
         break;
     case BoardConsole::RestartEnd::PortNotBack:
         console.Log(QStringLiteral("The Pico did not come back on ") + comPort +

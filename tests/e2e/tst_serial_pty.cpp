@@ -229,9 +229,9 @@ void SerialPtyTest::restartAgainstTheBoardSimulator()
     BoardConsole console(tool);
     QVERIFY(console.Open(link, 8));
     QVERIFY(console.CheckPrompt());
-    QVERIFY(console.SendCommand("OPTION LIST").contains("MMBasic"));
+    QVERIFY(console.SendCommand("OPTION LIST").text.contains("MMBasic"));
 
-    QVERIFY(console.SendRestartCommand("OPTION TFTP OFF"));
+    QCOMPARE(console.SendRestartCommand("OPTION TFTP OFF").end, BoardConsole::RestartEnd::Back);
     QCOMPARE(window.Log(), (QStringList{
                                "> OPTION TFTP OFF",
                                "  reply: OPTION TFTP OFF",
@@ -239,7 +239,7 @@ void SerialPtyTest::restartAgainstTheBoardSimulator()
                                "  Pico is back.",
                            }));
     QVERIFY(console.IsOpen());
-    QVERIFY(console.SendCommand("OPTION LIST").contains("MMBasic"));
+    QVERIFY(console.SendCommand("OPTION LIST").text.contains("MMBasic"));
     console.Close();
 
     sim.terminate();

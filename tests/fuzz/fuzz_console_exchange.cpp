@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Require(b.clock.Now() == start + 1000);
         break;
     case 1:
-        // Every exchange ends once the board has answered, or at its ceiling.
-        reply = console.SendCommandUntilPrompt("FILES");
-        Require(b.clock.Now() <= start + BoardConsole::CommandCollectMs);
+        // Every exchange ends once the board has answered, or at its limit.
+        reply = console.SendCommandUntilPrompt("FILES").text;
+        Require(b.clock.Now() <= start + BoardConsole::AnswerLimitMs);
         break;
     case 2: {
         const bool prompt = console.CheckPrompt();
@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     }
     case 3:
-        reply = console.SendCommand("OPTION LIST");
-        Require(b.clock.Now() <= start + BoardConsole::BreakCollectMs + BoardConsole::CommandCollectMs);
+        reply = console.SendCommand("OPTION LIST").text;
+        Require(b.clock.Now() <= start + 2 * BoardConsole::AnswerLimitMs);
         break;
     }
     // One character per byte at most: zero bytes and terminal sequences are dropped, nothing is ever

@@ -156,11 +156,11 @@ void BoardDiscoveryTest::identify_data()
     // waiting, the listing went quiet and the board that holds the timer counted as unread.
     QTest::newRow("a listing longer than the board's screen is paged through to its end")
         << "files-paged" << true << qint64(800) << false << both << BoardKind::HasFiles;
-    // Nothing for 6 s after the echo: the board is left after 5 s of quiet, unread, not waited for; the
-    // memory and flash reply, queued behind the rest of the listing, is left after its 3 s ceiling.
+    // Nothing for 6 s after the echo: the board is left after 5 s of quiet, unread, not waited for, and
+    // nothing more is typed to it.
     QTest::newRow("a listing that goes quiet before its end leaves the board unrecognised")
-        << "files6s" << true << qint64(500 + 50 + 100 + 50 + 5000 + 3000) << false << both
-        << BoardKind::Unrecognised;
+        << "files6s" << true << qint64(500 + 50 + 100 + 50 + 5000) << false
+        << QStringList{"OPTION LIST", "FILES"} << BoardKind::Unrecognised;
     // Boards with nothing but bootcount in FILES that still hold something an install would erase.
     QTest::newRow("the slot: a program in flash slot 2 makes a board with files")
         << "slot2" << true << qint64(800) << false << both << BoardKind::HasFiles;

@@ -219,8 +219,9 @@ void CliInstallTest::yesOnASlowListing()
         return;
     }
     QCOMPARE(messages, QStringList{refusal});
-    // Nothing after the identification's three commands reached the board, and nothing was erased.
-    QCOMPARE(commands.last(), QString("? MM.INFO$(CURRENT) : FLASH LIST : MEMORY"));
+    // Nothing after the identification's commands reached the board (none after a listing that did not
+    // end at its prompt), and nothing was erased.
+    QVERIFY(commands.last() == "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY" || commands.last() == "FILES");
     QVERIFY(board.files == filesBefore);
     QVERIFY(board.flashSlots == slotsBefore);
     QCOMPARE(board.programMemory, programBefore);

@@ -425,21 +425,21 @@ void ConsoleExchangeTest::sendCommand_data()
         << "pa55word" << QByteArray("OPTION WIFI \"net\", \"pa55word\", \"pico\"\r\n")
         << QByteArray("OPTION WIFI \"net\", \"pa55word\", \"pico\"\r")
         << "OPTION WIFI \"net\", \"********\", \"pico\"\r\n"
-        << qint64(3050);
+        << qint64(13050);
     QTest::newRow("the password's characters outside the echo are the board's own text and stay")
         << "OPTION WIFI \"net\", \"pa55word\""
         << "pa55word" << QByteArray("OPTION WIFI \"net\", \"pa55word\"\r\nOPTION WIFI net, pa55word\r\n")
         << QByteArray("OPTION WIFI \"net\", \"pa55word\"\r")
         << "OPTION WIFI \"net\", \"********\"\r\nOPTION WIFI net, pa55word\r\n"
-        << qint64(3050);
+        << qint64(13050);
     QTest::newRow("an echo wrapped with CR LF inside the password is masked whole")
         << "OPTION WIFI \"net\", \"pa55word\""
         << "pa55word" << QByteArray("OPTION WIFI \"net\", \"pa5\r\n5word\"\r\n")
         << QByteArray("OPTION WIFI \"net\", \"pa55word\"\r") << "OPTION WIFI \"net\", \"********\"\r\n"
-        << qint64(3050);
+        << qint64(13050);
     QTest::newRow("a character without an 8-bit form goes as '?'")
         << QString::fromUtf8("PRINT \"\u20ac\"") << "" << QByteArray() << QByteArray("PRINT \"?\"\r") << ""
-        << qint64(3050);
+        << qint64(13050);
 }
 
 void ConsoleExchangeTest::sendCommand()
@@ -457,7 +457,7 @@ void ConsoleExchangeTest::sendCommand()
     b.AnswerPrompt();
     if (!answer.isEmpty())
         b.board.Answer(commandBytes, answer, 20);
-    QCOMPARE(b.console.SendCommand(command), reply);
+    QCOMPARE(b.console.SendCommand(command).text, reply);
     QCOMPARE(b.Writes(), (Writes{{0, "\r"}, {50, commandBytes}}));
     QCOMPARE(b.clock.Now(), endTime);
 }
@@ -466,36 +466,44 @@ void ConsoleExchangeTest::sendCommandUntilPrompt_data()
 {
     QTest::addColumn<qint64>("delay");
     QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("complete");
     QTest::addColumn<qint64>("endTime");
+    // An answer without its prompt by the 3000 ms ceiling is read on until the board has said nothing
+    // for 10 s: then it is unfinished, and nothing more may be typed.
+    const qint64 givenUp = 3000 + 10000;
     QTest::newRow("an answer that ends early is taken 50 ms after its prompt")
-        << qint64(5) << QByteArray("FLASH LIST\r\n> ") << qint64(55);
+        << qint64(5) << QByteArray("FLASH LIST\r\n> ") << true << qint64(55);
     QTest::newRow("a prompt followed by spaces and carriage returns ends it")
-        << qint64(5) << QByteArray("FLASH LIST\r\nx\r\n> \r \r") << qint64(55);
+        << qint64(5) << QByteArray("FLASH LIST\r\nx\r\n> \r \r") << true << qint64(55);
     QTest::newRow("an answer at once still waits out the quiet time")
-        << qint64(0) << QByteArray("FLASH LIST\r\n>") << qint64(50);
+        << qint64(0) << QByteArray("FLASH LIST\r\n>") << true << qint64(50);
     QTest::newRow("a prompt with no line end after the echo is not yet the board waiting")
-        << qint64(0) << QByteArray(">") << qint64(3000);
+        << qint64(0) << QByteArray(">") << false << givenUp;
     QTest::newRow("a prompt before the echo came is an earlier line's, not this one's")
-        << qint64(0) << QByteArray("\r\n> ") << qint64(3000);
+        << qint64(0) << QByteArray("\r\n> ") << false << givenUp;
     QTest::newRow("an answer that ends late is waited for")
-        << qint64(2900) << QByteArray("FLASH LIST\r\ndone\r\n> ") << qint64(2950);
+        << qint64(2900) << QByteArray("FLASH LIST\r\ndone\r\n> ") << true << qint64(2950);
+    QTest::newRow("an answer that comes after the ceiling is waited for")
+        << qint64(9000) << QByteArray("FLASH LIST\r\ndone\r\n> ") << true << qint64(9050);
     QTest::newRow("a '>' followed by a line feed is output, not the prompt")
-        << qint64(5) << QByteArray("FLASH LIST\r\na >\n") << qint64(3000);
+        << qint64(5) << QByteArray("FLASH LIST\r\na >\n") << false << givenUp;
     QTest::newRow("a '>' followed by a tab is not the prompt (only spaces are trimmed)")
-        << qint64(5) << QByteArray("FLASH LIST\r\n>\t") << qint64(3000);
+        << qint64(5) << QByteArray("FLASH LIST\r\n>\t") << false << givenUp;
     QTest::newRow("a '>' inside the text is not the prompt")
-        << qint64(5) << QByteArray("FLASH LIST\r\n1 > 0\r\n") << qint64(3000);
+        << qint64(5) << QByteArray("FLASH LIST\r\n1 > 0\r\n") << false << givenUp;
     QTest::newRow("a line of output ending in '>' is not the prompt")
-        << qint64(5) << QByteArray("FLASH LIST\r\n   <DIR>  ") << qint64(3000);
+        << qint64(5) << QByteArray("FLASH LIST\r\n   <DIR>  ") << false << givenUp;
     QTest::newRow("a '>' after other text on the last line is not the prompt")
-        << qint64(5) << QByteArray("FLASH LIST\r\nSlot 1 > ") << qint64(3000);
-    QTest::newRow("no answer: given up at 3000 ms") << qint64(-1) << QByteArray() << qint64(3000);
+        << qint64(5) << QByteArray("FLASH LIST\r\nSlot 1 > ") << false << givenUp;
+    QTest::newRow("no answer: given up once the board has been silent 10 s past the ceiling")
+        << qint64(-1) << QByteArray() << false << givenUp;
 }
 
 void ConsoleExchangeTest::sendCommandUntilPrompt()
 {
     QFETCH(qint64, delay);
     QFETCH(QByteArray, answer);
+    QFETCH(bool, complete);
     QFETCH(qint64, endTime);
     Bench b;
     QVERIFY(b.opened);
@@ -504,7 +512,9 @@ void ConsoleExchangeTest::sendCommandUntilPrompt()
     if (delay >= 0)
         b.board.Answer("FLASH LIST\r", answer, delay);
     // The text comes back whole, carriage returns included.
-    QCOMPARE(b.console.SendCommandUntilPrompt("FLASH LIST"), QString::fromLatin1(answer));
+    const BoardConsole::Answer reply = b.console.SendCommandUntilPrompt("FLASH LIST");
+    QCOMPARE(reply.text, QString::fromLatin1(answer));
+    QCOMPARE(reply.complete, complete);
     QCOMPARE(b.clock.Now(), endTime);
     // No carriage return before the command.
     QCOMPARE(b.Writes(), (Writes{{0, "FLASH LIST\r"}}));
@@ -545,7 +555,7 @@ void ConsoleExchangeTest::sendCommandUntilPromptLooksForThePromptAfterTheEcho()
     QVERIFY(b.opened);
     b.board.ReplyAt(5, first);
     b.board.ReplyAt(200, second);
-    QCOMPARE(b.console.SendCommandUntilPrompt(command), reply);
+    QCOMPARE(b.console.SendCommandUntilPrompt(command).text, reply);
     QCOMPARE(b.clock.Now(), endTime);
 }
 
@@ -560,8 +570,8 @@ void ConsoleExchangeTest::answerIsTakenAfterItsQuietTime_data()
         << Pieces{{5, "RUN\r\n> "}, {25, "tick\r\n"}, {300, "> "}} << "RUN\r\n> tick\r\n> " << qint64(350);
     QTest::newRow("the line editor's start 30 ms after the prompt belongs to the answer")
         << Pieces{{5, "RUN\r\n> "}, {35, "\x1b[?7h"}} << "RUN\r\n> " << qint64(85);
-    QTest::newRow("an answer after the ceiling is not waited for")
-        << Pieces{{3100, "RUN\r\n> "}} << "" << qint64(3000);
+    QTest::newRow("an echo cut by the ceiling is read on to its prompt (a slow board, a busy computer)")
+        << Pieces{{2000, "RUN"}, {6000, "\r\n> "}} << "RUN\r\n> " << qint64(6050);
 }
 
 void ConsoleExchangeTest::answerIsTakenAfterItsQuietTime()
@@ -573,7 +583,7 @@ void ConsoleExchangeTest::answerIsTakenAfterItsQuietTime()
     QVERIFY(b.opened);
     for (const auto &piece : pieces)
         b.board.ReplyAt(piece.first, piece.second);
-    QCOMPARE(b.console.SendCommandUntilPrompt("RUN"), reply);
+    QCOMPARE(b.console.SendCommandUntilPrompt("RUN").text, reply);
     QCOMPARE(b.clock.Now(), endTime);
 }
 
@@ -581,11 +591,12 @@ void ConsoleExchangeTest::sendCommandUntilPromptEndsForABoardThatKeepsSending()
 {
     Bench b;
     QVERIFY(b.opened);
-    for (qint64 t = 10; t < 10000; t += 50)
+    for (qint64 t = 10; t < 70000; t += 50)
         b.board.ReplyAt(t, "x");
-    const QString reply = b.console.SendCommandUntilPrompt("RUN");
-    QCOMPARE(b.clock.Now(), 3000);
-    QCOMPARE(reply, QString(60, QLatin1Char('x')));
+    const BoardConsole::Answer reply = b.console.SendCommandUntilPrompt("RUN");
+    QCOMPARE(b.clock.Now(), BoardConsole::AnswerLimitMs);
+    QCOMPARE(reply.text, QString(1200, QLatin1Char('x')));
+    QVERIFY(!reply.complete);
 }
 
 void ConsoleExchangeTest::sendLoggedCommandLogsCommandAndReply()
@@ -596,7 +607,7 @@ void ConsoleExchangeTest::sendLoggedCommandLogsCommandAndReply()
     b.console.HoldSecret(SecretCommand{"OPTION WIFI \"n\", \"boot loader\"", 17, 11});
     const QByteArray answer = "FLASH LIST\r\nSlot 1 in use: \"' boot loader\"\r\n\r\n> ";
     b.board.Answer("FLASH LIST\r", answer, 30);
-    QCOMPARE(b.console.SendLoggedCommand("FLASH LIST"),
+    QCOMPARE(b.console.SendLoggedCommand("FLASH LIST").text,
              "FLASH LIST\r\nSlot 1 in use: \"' boot loader\"\r\n\r\n> ");
     QCOMPARE(b.window.Log(), (QStringList{
                                  "> FLASH LIST",
@@ -654,11 +665,13 @@ void ConsoleExchangeTest::sendRestartCommand()
     QVERIFY(b.opened);
     if (prompts)
         b.AnswerPrompt();
+    else
+        b.board.ReplyAt(5, "\r\n> "); // at its prompt before the command, never after the restart
     b.board.Answer("OPTION TFTP OFF\r", restarts ? "OPTION TFTP OFF\r\n" : "OPTION TFTP OFF\r\n> ", 10);
     if (restarts)
         b.board.GoneBetween(3500, backAt);
     b.window.RequestCloseAt(closeAt);
-    QCOMPARE(b.console.SendRestartCommand("OPTION TFTP OFF"), result);
+    QCOMPARE(b.console.SendRestartCommand("OPTION TFTP OFF").end == BoardConsole::RestartEnd::Back, result);
     QCOMPARE(b.window.Log(), log);
     QVERIFY2(qAbs(b.clock.Now() - endTime) <= BoardConsole::RestartSliceMs,
              qPrintable(QString::number(b.clock.Now())));
@@ -706,7 +719,7 @@ void ConsoleExchangeTest::stopNowEndsTheExchangeAtOnce()
     else if (operation == "listing")
         b.console.SendListingCommand("FILES", 5000, 60000);
     else if (operation == "restart")
-        QVERIFY(!b.console.SendRestartCommand("OPTION TFTP OFF"));
+        QCOMPARE(b.console.SendRestartCommand("OPTION TFTP OFF").end, BoardConsole::RestartEnd::Stopped);
     QVERIFY(b.tool.stop.Now());
     QVERIFY2(b.clock.Now() <= stopAt + BoardConsole::IdlePollMs, qPrintable(QString::number(b.clock.Now())));
     QCOMPARE(b.board.Opens().size(), 1);
@@ -745,9 +758,9 @@ void ConsoleExchangeTest::exchangeOnClosedPort()
         else if (operation == "break")
             reply = QString::number(b.console.BreakIn());
         else if (operation == "command")
-            reply = b.console.SendCommand("FILES");
+            reply = b.console.SendCommand("FILES").text;
         else if (operation == "until")
-            reply = b.console.SendCommandUntilPrompt("FILES");
+            reply = b.console.SendCommandUntilPrompt("FILES").text;
         QVERIFY(reply.isEmpty() || reply == "0");
         QCOMPARE(b.clock.Now(), endTime);
         QVERIFY(b.board.Writes().isEmpty());
@@ -764,7 +777,7 @@ void ConsoleExchangeTest::simulatedBoardBreakInThenCommand()
     QCOMPARE(b.console.CheckPrompt(), 0);
     QCOMPARE(b.console.BreakIn(), 1);
     QVERIFY(b.board.AtPrompt());
-    const QString reply = b.console.SendCommand("OPTION LIST");
+    const QString reply = b.console.SendCommand("OPTION LIST").text;
     QVERIFY(reply.contains("OPTION LIST\r\n"));
     QVERIFY(reply.contains("MMBasic"));
     QVERIFY(b.board.Commands().contains("OPTION LIST"));
@@ -794,7 +807,7 @@ void ConsoleExchangeTest::simulatedBoardRestart()
     SimBench b(SimulatedBoard::Preset::New);
     b.board.knobs.staysAwayAfterRestart = staysAway;
     QCOMPARE(b.console.Open("COM5", 2), 1);
-    QCOMPARE(b.console.SendRestartCommand("OPTION TFTP OFF"), result);
+    QCOMPARE(b.console.SendRestartCommand("OPTION TFTP OFF").end == BoardConsole::RestartEnd::Back, result);
     QCOMPARE(b.window.Log(), log);
     QVERIFY(b.board.options.tftpOff);
     QCOMPARE(b.board.RestartCount(), 1);

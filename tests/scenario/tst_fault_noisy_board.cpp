@@ -93,12 +93,12 @@ void FaultNoisyBoardTest::identifyEndsOnTime()
     const Identification id = IdentifyBoard(f.ctx.console, Port);
     const bool answered = id.answered;
     QVERIFY(!f.ctx.console.IsOpen());
-    // The ceilings: 500 ms settle, 1.5 s to 3 s of prompt check (plus a break-in), OPTION LIST in 3.4 s,
-    // and the FILES listing read until the prompt comes back, 60 s at most for a board that never goes
-    // quiet, then the memory and flash reply until its prompt, 3 s at most.
-    QVERIFY2(f.clock.Now() <= 500 + 3000 + 3 * 400 + 3000 + 3400 + 60000 + 120 + 3120,
+    // The ceilings: 500 ms settle, 1.5 s to 3 s of prompt check (plus a break-in), then each answer read
+    // while the board sends, 60 s at most for a board that never goes quiet; nothing is typed after an
+    // answer that did not end at its prompt.
+    QVERIFY2(f.clock.Now() <= 500 + 3000 + 3 * 400 + 3000 + 3 * (400 + 60000),
              qPrintable(QString::number(f.clock.Now())));
-    QVERIFY(id.optionListReply.size() <= qint64(MaxBytesPerMs * 3400));
+    QVERIFY(id.optionListReply.size() <= qint64(MaxBytesPerMs * 60400));
     QVERIFY(id.filesReply.size() <= qint64(MaxBytesPerMs * 60120));
     if (Readable(noise)) {
         QVERIFY(answered);
@@ -107,9 +107,12 @@ void FaultNoisyBoardTest::identifyEndsOnTime()
         QCOMPARE(f.clock.Now(), noise == "slow echo" ? qint64(3032) : qint64(500 + 4 * 75));
         QCOMPARE(ClassifyBoard(id, PackFootprint()).kind, BoardKind::New);
     }
+    // Its OPTION LIST never ends at the prompt: FILES is not typed into the chatter, and what the board
+    // holds stays unread.
     if (noise == "chatter") {
         QVERIFY(answered);
-        QVERIFY(id.filesReply.contains("tick"));
+        QVERIFY(id.filesReply.isEmpty());
+        QCOMPARE(ClassifyBoard(id, PackFootprint()).kind, BoardKind::Unrecognised);
     }
 }
 

@@ -141,7 +141,12 @@ const QStringList SendEndings{
     "The Pico did not come back within 24 s after its restart.",
     "Done. Look for the Wi-Fi line above. The Pico's address is shown in its start-up messages.",
     "Done.", // the board joined, so its address is known
+    // The port went before the command: it was not typed.
+    "No answer from COM3: no Pico prompt (>) came back, so the command was not sent.",
 };
+// The port went while the board was answering: nothing more was typed, and the line says which
+// command was not finished.
+const QString NotFinished = "The Pico did not finish answering ";
 
 // A pack of three small entries, so that a table of whole installs stays quick: the boot loader,
 // a page and the timer.
@@ -250,6 +255,7 @@ void FaultPortVanishesTest::sendSettings()
         // A board cut off while it joined (unplugged, restarted on its own) may not be on the network:
         // said so, never "Done.".
         QVERIFY2(SendEndings.contains(ending) || ending.startsWith("WARNING: the Pico holds") ||
+                     ending.startsWith(NotFinished) ||
                      ending.startsWith("The Pico stored the settings but could not join \"MyHome\""),
                  qPrintable(QString("after %1 commands: %2").arg(n).arg(ending)));
         // Success is only reported for settings that the board in that port really holds.

@@ -632,7 +632,7 @@ void SettingsSenderTest::unchangedLineNeedsTheBoardToJoin()
         b.board.knobs.joinable = {{"Home", "another password"}};
         b.board.knobs.customReply = [&b](const QString &line) -> std::optional<QByteArray> {
             if (line == "OPTION LIST" && b.board.Commands().size() == 1)
-                return QByteArray("\x7f\x7f");
+                return QByteArray("\x7f\x7f\r\n");
             return std::nullopt;
         };
     }
