@@ -156,6 +156,7 @@ private slots:
     void unrecognisedBoardCanBeInstalled();
     void stopReasons_data();
     void stopReasons();
+    void slowBoardIsWaitedForPastEveryCeiling();
     void boardIsClearedBeforeTheBootLoaderCheck_data();
     void boardIsClearedBeforeTheBootLoaderCheck();
     void fileFailsOnceThenGoesThrough();
@@ -465,6 +466,20 @@ void InstallSequenceTest::stopReasons_data()
     QTest::newRow("OPTION LIST without NORESET")
         << "option list"
         << "OPTION LIST does not show OPTION AUTORUN 1,NORESET." << 3;
+    // A refusal is not "no restart": the next steps rest on the command having been taken.
+    QTest::newRow("FLASH ERASE ALL refused: nothing more is typed")
+        << "refused FLASH ERASE ALL" << "the Pico refused FLASH ERASE ALL (Error : Flash erase failed)." << 2;
+    QTest::newRow("OPTION AUTORUN OFF refused")
+        << "refused OPTION AUTORUN OFF"
+        << "the Pico refused OPTION AUTORUN OFF (Error : Invalid in a program)." << 2;
+    // The board goes silent inside an answer: the next line would land in whatever it is still doing.
+    QTest::newRow("NEW never finished")
+        << "unfinished NEW" << "the Pico did not finish answering NEW (its prompt did not come back)." << 2;
+    QTest::newRow("a size check never finished")
+        << "unfinished ? MM.Info(FILESIZE \"updater.bas\")"
+        << "the Pico did not finish answering ? MM.Info(FILESIZE \"updater.bas\") (its prompt did not come "
+           "back)."
+        << 5;
 }
 
 void InstallSequenceTest::stopReasons()
@@ -491,10 +506,28 @@ void InstallSequenceTest::stopReasons()
                 return QByteArray("PicoMiteWeb MMBasic Version 5.08.00\r\nOPTION AUTORUN 1\r\n");
             return std::nullopt;
         };
-    else
+    else if (fault.startsWith("refused ")) {
+        const QString command = fault.mid(8);
+        const QByteArray error = command == "FLASH ERASE ALL" ? "Error : Flash erase failed\r\n"
+                                                              : "Error : Invalid in a program\r\n";
+        b.board.knobs.customReply = [command, error](const QString &line) -> std::optional<QByteArray> {
+            if (line == command)
+                return error;
+            return std::nullopt;
+        };
+    } else if (fault.startsWith("unfinished ")) {
+        const QString command = fault.mid(11);
+        b.board.knobs.customReply = [&b, command](const QString &line) -> std::optional<QByteArray> {
+            if (line == command)
+                b.board.knobs.silent = true; // the echo is out; then nothing, not even the prompt
+            return std::nullopt;
+        };
+    } else
         b.When([&b, fault] { return b.LastCommandIs(fault); },
                [&b] { b.board.knobs.staysAwayAfterRestart = true; });
     b.Install();
+    if (fault.startsWith("refused ") || fault.startsWith("unfinished "))
+        QCOMPARE(b.board.Commands().last(), fault.mid(fault.indexOf(' ') + 1));
 
     const QStringList &log = b.window.Log();
     QCOMPARE(log.mid(log.size() - 3), StopLines(reason, step));
@@ -510,6 +543,19 @@ void InstallSequenceTest::stopReasons()
     if (fault == "xmodem error") // the board's whole error line, not only its first word
         QVERIFY2(log.contains("  The Pico did not start the transfer. Error : Cannot open"),
                  qPrintable(log.join('\n')));
+}
+
+// A board (or a computer) so slow that a command's echo alone takes longer than the 3 s ceiling: every
+// answer is read to its prompt before the next line is typed, and the install gets to its end.
+void InstallSequenceTest::slowBoardIsWaitedForPastEveryCeiling()
+{
+    Bench b;
+    b.UsePack(SmallPack("B"));
+    b.board.knobs.perByteDelayMs = 70; // "If Dir$("timer.bas", FILE) <> "" Then Kill "timer.bas"": 3.9 s
+    QCOMPARE(b.Install(), Outcome::Done);
+    const QStringList &log = b.window.Log();
+    QCOMPARE(log.last(), DoneLine);
+    QVERIFY(log.contains("  all 1 files are the right size."));
 }
 
 void InstallSequenceTest::boardIsClearedBeforeTheBootLoaderCheck_data()
