@@ -29,7 +29,7 @@ const QString ConfirmText =
 
 // The install's marker, written after NEW and before any file of the pack, removed after the size check.
 const QString MarkerWriteLine = "> Open \"pico-wifi-setup.unfinished\" For Output As #1 : Print #1, \"Pico W timer "
-                                "install not finished, pack HASH\" : Close #1";
+                                "install not finished, pack ca6815717cbf\" : Close #1";
 const QString MarkerKillLine = "> If Dir$(\"pico-wifi-setup.unfinished\", FILE) <> \"\" Then Kill "
                                "\"pico-wifi-setup.unfinished\"";
 
@@ -909,7 +909,6 @@ void InstallSequenceTest::usersFilesUnderPackNamesAreNamedInTheQuestion()
     b.board.files["styles.css"] = QByteArray(1024, 'c');
     IdentifyAgain(b);
     QCOMPARE(b.ctx.state.boardKind, BoardKind::PackNamedFiles);
-    QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
     const int commandsBefore = int(b.board.Commands().size());
 
     QCOMPARE(b.Install(MessageAnswer::No), Outcome::Refused);

@@ -244,27 +244,27 @@ void ClassifyFilesTest::filesLinesInNoFormAreNotUnderstood()
 void ClassifyFilesTest::memoryAndFlashInNoFormIsNotUnderstood_data()
 {
     QTest::addColumn<QString>("memory");
-    const auto slots = [](const QStringList &lines) { return MemoryAndFlash("NONE", lines, 0); };
+    const auto slotLines = [](const QStringList &lines) { return MemoryAndFlash("NONE", lines, 0); };
     QTest::newRow("two spaces before the slot number would erase slot 2")
-        << slots({" Slot 1 available", " Slot  2 in use", " Slot 3 available"});
+        << slotLines({" Slot 1 available", " Slot  2 in use", " Slot 3 available"});
     QTest::newRow("a slot line in lower case would erase slot 2")
-        << slots({" Slot 1 available", " slot 2 in use: \"' mine\"", " Slot 3 available"});
+        << slotLines({" Slot 1 available", " slot 2 in use: \"' mine\"", " Slot 3 available"});
     QTest::newRow("used: for in use would erase slot 2")
-        << slots({" Slot 1 available", " Slot 2 used: \"' mine\"", " Slot 3 available"});
+        << slotLines({" Slot 1 available", " Slot 2 used: \"' mine\"", " Slot 3 available"});
     QTest::newRow("nothing after the colon would erase slot 2")
-        << slots({" Slot 1 available", " Slot 2 in use:", " Slot 3 available"});
+        << slotLines({" Slot 1 available", " Slot 2 in use:", " Slot 3 available"});
     QTest::newRow("a first line without its closing quote would erase slot 2")
-        << slots({" Slot 1 available", " Slot 2 in use: \"' mine", " Slot 3 available"});
+        << slotLines({" Slot 1 available", " Slot 2 in use: \"' mine", " Slot 3 available"});
     QTest::newRow("a tab in a slot line would erase slot 2")
-        << slots({" Slot 1 available", " Slot\t2 in use", " Slot 3 available"});
-    QTest::newRow("a slot missing would erase it") << slots({" Slot 1 available", " Slot 3 available"});
+        << slotLines({" Slot 1 available", " Slot\t2 in use", " Slot 3 available"});
+    QTest::newRow("a slot missing would erase it") << slotLines({" Slot 1 available", " Slot 3 available"});
     QTest::newRow("a slot twice would hide another")
-        << slots({" Slot 1 available", " Slot 2 available", " Slot 2 available", " Slot 3 available"});
+        << slotLines({" Slot 1 available", " Slot 2 available", " Slot 2 available", " Slot 3 available"});
     QTest::newRow("slots out of order would hide one")
-        << slots({" Slot 1 available", " Slot 3 available", " Slot 2 available"});
+        << slotLines({" Slot 1 available", " Slot 3 available", " Slot 2 available"});
     QTest::newRow("the library before the last slot would hide one")
-        << slots({" Slot 1 in use: Library", " Slot 2 available", " Slot 3 available"});
-    QTest::newRow("no slot lines at all would hide every slot") << slots({});
+        << slotLines({" Slot 1 in use: Library", " Slot 2 available", " Slot 3 available"});
+    QTest::newRow("no slot lines at all would hide every slot") << slotLines({});
     QTest::newRow("a program row in another form would hide the program")
         << QString(NothingInMemory).replace("Program (0 lines)", "Program (0 line)");
     QTest::newRow("a second program row would hide which one counts")
