@@ -7,15 +7,25 @@
 
 namespace {
 
+bool IsPrintable(QChar c)
+{
+    return c >= QLatin1Char(' ') && c < QChar(0x7F);
+}
+
 // The lines of a reply as a terminal shows them: a CR inside a line goes back to its start, so only
-// what follows the last one stays (the firmware rubs out its "PRESS ANY KEY ..." that way).
+// what follows the last one stays (the firmware rubs out its "PRESS ANY KEY ..." that way). Line
+// noise before a line's text (control or 8-bit bytes, which no line of these answers starts with) is
+// passed over; the rest of the line must still be in one of the firmware's forms.
 QStringList ShownLines(const QString &reply)
 {
     QStringList lines;
     for (QString line : SplitAtLf(reply)) {
         while (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        lines.append(TrimSpaces(line.mid(line.lastIndexOf(QLatin1Char('\r')) + 1)));
+        qsizetype start = line.lastIndexOf(QLatin1Char('\r')) + 1;
+        while (start < line.size() && !IsPrintable(line.at(start)))
+            ++start;
+        lines.append(TrimSpaces(line.mid(start)));
     }
     return lines;
 }
