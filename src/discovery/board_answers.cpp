@@ -111,7 +111,8 @@ namespace {
 // for the last slot " Slot N in use: Library" when it holds the library.
 bool TakeSlotLine(const QString &line, QList<FlashSlot> &slotList)
 {
-    static const QRegularExpression slotLine = Form("^Slot (\\d+) (available|in use|in use: (Library|\"(.*)\"))$");
+    static const QRegularExpression slotLine =
+        Form("^Slot (\\d+) (available|in use|in use: (Library|\"(.*)\"))$");
     const QRegularExpressionMatch slot = slotLine.match(line);
     if (!slot.hasMatch())
         return false;

@@ -154,9 +154,9 @@ BoardFindings ClassifyBoard(const Identification &found, const PackFootprint &pa
     holdings.programFile = memory->programFile;
     // Beside the marker, a program that RUN did not load is the boot loader the install received
     // into memory: the install's NEW came before the marker.
-    holdings.programIsPacks = holdings.programInMemory &&
-                              (ProgramIsPacks(memory->programFile, *files, pack) ||
-                               (holdings.installMarker && memory->programFile.isEmpty()));
+    holdings.programIsPacks =
+        holdings.programInMemory && (ProgramIsPacks(memory->programFile, *files, pack) ||
+                                     (holdings.installMarker && memory->programFile.isEmpty()));
     for (const FlashSlot &slot : memory->flashSlots) {
         if (!slot.inUse)
             continue;

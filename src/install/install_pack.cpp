@@ -102,10 +102,10 @@ static QString FirstProgramLine(const PackSource &source, const PackEntry &entry
 
 QString InstallMarkerText(const PackSource &source)
 {
-    const QByteArray digest = QCryptographicHash::hash(QByteArrayView(source.data, source.length),
-                                                       QCryptographicHash::Sha256)
-                                  .toHex()
-                                  .left(MarkerDigestHexDigits);
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArrayView(source.data, source.length), QCryptographicHash::Sha256)
+            .toHex()
+            .left(MarkerDigestHexDigits);
     return QStringLiteral("Pico W timer install not finished, pack ") + QString::fromLatin1(digest);
 }
 
@@ -118,6 +118,7 @@ PackFootprint InstallFootprint(const PackSource &source)
     footprint.bootLoaderFirstLine = FirstProgramLine(source, pack.entries.front());
     for (std::size_t i = 1; i < pack.entries.size(); ++i)
         footprint.files.push_back({pack.entries[i].name, pack.entries[i].size});
-    footprint.marker = {QLatin1String(InstallMarkerName), InstallMarkerText(source).size() + PrintLineEndBytes};
+    footprint.marker = {QLatin1String(InstallMarkerName),
+                        InstallMarkerText(source).size() + PrintLineEndBytes};
     return footprint;
 }

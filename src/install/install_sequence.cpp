@@ -266,8 +266,8 @@ StepResult Connect(Install &in)
 
 QString KillIfThereCommand(const QString &name)
 {
-    return QStringLiteral("If Dir$(") + QuoteText(name) + QStringLiteral(", FILE) <> ") + QuoteText(QString()) +
-           QStringLiteral(" Then Kill ") + QuoteText(name);
+    return QStringLiteral("If Dir$(") + QuoteText(name) + QStringLiteral(", FILE) <> ") +
+           QuoteText(QString()) + QStringLiteral(" Then Kill ") + QuoteText(name);
 }
 
 // The marker goes on after NEW, so a program found in memory beside it is the install's own boot

@@ -170,7 +170,8 @@ void BoardDiscoveryTest::identify_data()
         << "samenames" << true << qint64(800) << false << both << BoardKind::HasFiles;
     QTest::newRow("the half-sent file beside the install's marker: an unfinished install")
         << "halfsent" << true << qint64(800) << false << both << BoardKind::UnfinishedInstall;
-    QTest::newRow("the user's index.html and styles.css at whole blocks, no marker: not taken for the install's")
+    QTest::newRow(
+        "the user's index.html and styles.css at whole blocks, no marker: not taken for the install's")
         << "packnames" << true << qint64(800) << false << both << BoardKind::PackNamedFiles;
 }
 

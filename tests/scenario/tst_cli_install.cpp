@@ -229,7 +229,8 @@ void CliInstallTest::yesOnASlowListing()
         // As the install leaves the board when it stops after the transfer and before NEW.
         InstallPack pack;
         QVERIFY(ReadInstallPack(CarriedPack(), pack));
-        board.programMemory = QByteArray(pack.Data(pack.entries[0]), pack.entries[0].size).replace('\x1a', "");
+        board.programMemory =
+            QByteArray(pack.Data(pack.entries[0]), pack.entries[0].size).replace('\x1a', "");
         board.files[InstallMarkerName] = (InstallMarkerText(CarriedPack()) + "\r\n").toLatin1();
     }
     const auto filesBefore = board.files;

@@ -28,8 +28,9 @@ const QString ConfirmText =
     "and users are kept. Continue?";
 
 // The install's marker, written after NEW and before any file of the pack, removed after the size check.
-const QString MarkerWriteLine = "> Open \"pico-wifi-setup.unfinished\" For Output As #1 : Print #1, \"Pico W timer "
-                                "install not finished, pack ca6815717cbf\" : Close #1";
+const QString MarkerWriteLine =
+    "> Open \"pico-wifi-setup.unfinished\" For Output As #1 : Print #1, \"Pico W timer "
+    "install not finished, pack ca6815717cbf\" : Close #1";
 const QString MarkerKillLine = "> If Dir$(\"pico-wifi-setup.unfinished\", FILE) <> \"\" Then Kill "
                                "\"pico-wifi-setup.unfinished\"";
 
@@ -224,9 +225,7 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     for (int i = 1; i < CarriedTable.size(); ++i)
         expected << QString("  %1  (%2 bytes)").arg(CarriedTable[i].name).arg(CarriedTable[i].size);
     expected << "5/6  Checking the files on the Pico ..."
-             << "  all 29 files are the right size."
-             << MarkerKillLine
-             << "6/6  Starting the timer ..."
+             << "  all 29 files are the right size." << MarkerKillLine << "6/6  Starting the timer ..."
              << "  Timer running at http://192.168.1.50/"
              << "" << DoneLine;
     VERIFY_IN_ORDER(log, expected);
@@ -254,7 +253,8 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
         QCOMPARE(b.board.files[name], QByteArray(pack.Data(e[i]), e[i].size));
     }
     QCOMPARE(b.board.files.count("boot_Ver1.bas"), size_t(0)); // the boot loader is no file on the board
-    QCOMPARE(b.board.files.count("pico-wifi-setup.unfinished"), size_t(0)); // the marker went once all was checked
+    QCOMPARE(b.board.files.count("pico-wifi-setup.unfinished"),
+             size_t(0)); // the marker went once all was checked
     QVERIFY(b.board.TimerRunning());
 
     // Installed: INSTALL TIMER puts it on again, after identifying the board and a question.
@@ -912,12 +912,13 @@ void InstallSequenceTest::usersFilesUnderPackNamesAreNamedInTheQuestion()
     const int commandsBefore = int(b.board.Commands().size());
 
     QCOMPARE(b.Install(MessageAnswer::No), Outcome::Refused);
-    QCOMPARE(b.window.Messages().last().text,
-             QString("This install replaces your files index.html and styles.css on this Pico: they have the "
-                     "timer's names, but no install of this tool left them there.\n\nThis puts the timer "
-                     "program and its web pages on the Pico at COM3, replacing any older timer program on it. "
-                     "It takes a few minutes: do not unplug the Pico.\n\nSaved settings and users are kept. "
-                     "Continue?"));
+    QCOMPARE(
+        b.window.Messages().last().text,
+        QString("This install replaces your files index.html and styles.css on this Pico: they have the "
+                "timer's names, but no install of this tool left them there.\n\nThis puts the timer "
+                "program and its web pages on the Pico at COM3, replacing any older timer program on it. "
+                "It takes a few minutes: do not unplug the Pico.\n\nSaved settings and users are kept. "
+                "Continue?"));
     QCOMPARE(int(b.board.Commands().size()), commandsBefore);
     QCOMPARE(b.board.files["index.html"].size(), qsizetype(512));
 

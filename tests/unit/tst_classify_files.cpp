@@ -188,8 +188,8 @@ void ClassifyFilesTest::classify_data()
                           120)
         << AutorunSet << BoardKind::HasFiles;
     QTest::newRow("a finished install with one file cut short: not finished")
-        << Listing(
-               {FileLine(45824, "updater.bas"), FileLine(4864, "index.html"), FileLine(1024, "timer.bas"), Marker})
+        << Listing({FileLine(45824, "updater.bas"), FileLine(4864, "index.html"), FileLine(1024, "timer.bas"),
+                    Marker})
         << MemoryAndFlash("NONE", {BootLoaderSlot, " Slot 2 available", " Slot 3 available"}, 0) << AutorunSet
         << BoardKind::UnfinishedInstall;
     QTest::newRow("firmware without MM.INFO$(CURRENT): what memory and flash hold is not known")
@@ -235,8 +235,10 @@ void ClassifyFilesTest::filesLinesInNoFormAreNotUnderstood_data()
 void ClassifyFilesTest::filesLinesInNoFormAreNotUnderstood()
 {
     QFETCH(QString, line);
-    QCOMPARE(Classify(Listing({FileLine(4, "bootcount"), line}), NothingInMemory).kind, BoardKind::Unrecognised);
-    QCOMPARE(Classify(Listing({line, FileLine(4, "bootcount")}), NothingInMemory).kind, BoardKind::Unrecognised);
+    QCOMPARE(Classify(Listing({FileLine(4, "bootcount"), line}), NothingInMemory).kind,
+             BoardKind::Unrecognised);
+    QCOMPARE(Classify(Listing({line, FileLine(4, "bootcount")}), NothingInMemory).kind,
+             BoardKind::Unrecognised);
 }
 
 // Every row would read as nothing in memory and no slot in use, so a misread one makes the board new
@@ -280,7 +282,8 @@ void ClassifyFilesTest::memoryAndFlashInNoFormIsNotUnderstood_data()
     QTest::newRow("an answer cut before its prompt may have lost lines")
         << QString(NothingInMemory).chopped(QString("\r\n> ").size());
     QTest::newRow("an answer to another command is not this one's")
-        << QString(NothingInMemory).replace("? MM.INFO$(CURRENT) : FLASH LIST : MEMORY", "? MM.INFO$(CURRENT)");
+        << QString(NothingInMemory)
+               .replace("? MM.INFO$(CURRENT) : FLASH LIST : MEMORY", "? MM.INFO$(CURRENT)");
 }
 
 void ClassifyFilesTest::memoryAndFlashInNoFormIsNotUnderstood()
@@ -317,15 +320,17 @@ void ClassifyFilesTest::firmwareFormsAreRead_data()
         << BoardKind::HasFiles;
     QTest::newRow("a first line with quotes inside")
         << empty
-        << MemoryAndFlash("NONE", {" Slot 1 available", " Slot 2 in use: \"Print \"hi\"\"", " Slot 3 available"},
-                          0)
+        << MemoryAndFlash("NONE",
+                          {" Slot 1 available", " Slot 2 in use: \"Print \"hi\"\"", " Slot 3 available"}, 0)
         << BoardKind::HasFiles;
     QTest::newRow("MEMORY with embedded routines, fonts, the library and saved variables")
         << empty
-        << QString(MemoryAndFlash("NONE", {" Slot 1 available", " Slot 2 available", " Slot 3 in use: Library"}, 0))
-               .replace("  87K (99%) Free",
-                        "   2K ( 1%) 1 Embedded C Routine\r\n   3K ( 2%) 2  Embedded Fonts\r\n  87K (97%) Free\r\n"
-                        "\r\nLibrary:\r\n   4K ( 3%) Library\r\n 116K (97%) Free")
+        << QString(MemoryAndFlash("NONE",
+                                  {" Slot 1 available", " Slot 2 available", " Slot 3 in use: Library"}, 0))
+               .replace(
+                   "  87K (99%) Free",
+                   "   2K ( 1%) 1 Embedded C Routine\r\n   3K ( 2%) 2  Embedded Fonts\r\n  87K (97%) Free\r\n"
+                   "\r\nLibrary:\r\n   4K ( 3%) Library\r\n 116K (97%) Free")
                .replace("  16K (100%) Free", "   1K ( 6%) 3 Saved Variables (120 bytes)\r\n  15K (94%) Free")
         << BoardKind::HasFiles;
 }
@@ -345,7 +350,8 @@ void ClassifyFilesTest::autorunCountsOnlyInTheFirmwaresForm_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<BoardKind>("kind");
     QTest::newRow("the firmware's line") << "OPTION AUTORUN  1,NORESET" << BoardKind::Installed;
-    QTest::newRow("trailing spaces the terminal kept") << "OPTION AUTORUN  1,NORESET   " << BoardKind::Installed;
+    QTest::newRow("trailing spaces the terminal kept")
+        << "OPTION AUTORUN  1,NORESET   " << BoardKind::Installed;
     QTest::newRow("one space would take another board's line for it")
         << "OPTION AUTORUN 1,NORESET" << BoardKind::PackNamedFiles;
     QTest::newRow("lower case") << "option autorun  1,noreset" << BoardKind::PackNamedFiles;
@@ -363,7 +369,8 @@ void ClassifyFilesTest::autorunCountsOnlyInTheFirmwaresForm()
     QFETCH(BoardKind, kind);
     const QString options = "\rWebMite MMBasic RP2040 Edition V6.03.00RC25\r\n" + line + "\r\n";
     QCOMPARE(Classify(Listing(WholePack),
-                      MemoryAndFlash("A:/timer.bas", {BootLoaderSlot, " Slot 2 available", " Slot 3 available"}, 120),
+                      MemoryAndFlash("A:/timer.bas",
+                                     {BootLoaderSlot, " Slot 2 available", " Slot 3 available"}, 120),
                       options)
                  .kind,
              kind);
@@ -378,16 +385,16 @@ void ClassifyFilesTest::packNamesAreTheInstallsOnlyBesideItsMarker_data()
     QTest::addColumn<QString>("memory");
     QTest::addColumn<BoardKind>("kind");
     const QStringList users{FileLine(512, "index.html"), FileLine(1024, "styles.css")};
-    const QString bootLoader = MemoryAndFlash("NONE", {BootLoaderSlot, " Slot 2 available", " Slot 3 available"}, 0);
+    const QString bootLoader =
+        MemoryAndFlash("NONE", {BootLoaderSlot, " Slot 2 available", " Slot 3 available"}, 0);
     QTest::newRow("the user's index.html and styles.css without the marker are not overwritten unasked")
         << users << NothingInMemory << BoardKind::PackNamedFiles;
-    QTest::newRow("one pack-named file without the marker") << QStringList{FileLine(4864, "index.html")}
-                                                            << NothingInMemory << BoardKind::PackNamedFiles;
+    QTest::newRow("one pack-named file without the marker")
+        << QStringList{FileLine(4864, "index.html")} << NothingInMemory << BoardKind::PackNamedFiles;
     QTest::newRow("pack-named files beside the boot loader, without the marker")
         << users << bootLoader << BoardKind::PackNamedFiles;
-    QTest::newRow("the same files beside the marker are the install's") << users + QStringList{Marker}
-                                                                        << NothingInMemory
-                                                                        << BoardKind::UnfinishedInstall;
+    QTest::newRow("the same files beside the marker are the install's")
+        << users + QStringList{Marker} << NothingInMemory << BoardKind::UnfinishedInstall;
     QTest::newRow("the marker alone: an install stopped before its boot loader")
         << QStringList{Marker} << NothingInMemory << BoardKind::UnfinishedInstall;
     QTest::newRow("a file of the marker's name at another size is the user's")
@@ -395,7 +402,8 @@ void ClassifyFilesTest::packNamesAreTheInstallsOnlyBesideItsMarker_data()
     QTest::newRow("stopped after the boot loader's transfer: NONE in memory beside the marker is ours")
         << QStringList{Marker} << MemoryAndFlash("NONE", NoSlots, 14) << BoardKind::UnfinishedInstall;
     QTest::newRow("stopped after FLASH OVERWRITE 1: the boot loader in memory and slot 1, the marker")
-        << QStringList{Marker} << MemoryAndFlash("NONE", {BootLoaderSlot, " Slot 2 available", " Slot 3 available"}, 14)
+        << QStringList{Marker}
+        << MemoryAndFlash("NONE", {BootLoaderSlot, " Slot 2 available", " Slot 3 available"}, 14)
         << BoardKind::UnfinishedInstall;
     QTest::newRow("a program in memory without the marker is the user's, locking the install out")
         << QStringList{} << MemoryAndFlash("NONE", NoSlots, 14) << BoardKind::HasFiles;
@@ -453,8 +461,8 @@ void ClassifyFilesTest::reportLines_data()
         "of the install pack). The install can finish it: it asks you to confirm first.";
     const QString empty = Listing({FileLine(4, "bootcount")});
     QTest::newRow("new") << false << empty << NothingInMemory << QStringList{fresh};
-    QTest::newRow("unfinished install")
-        << false << Listing({FileLine(4864, "index.html"), Marker}) << NothingInMemory << QStringList{unfinished};
+    QTest::newRow("unfinished install") << false << Listing({FileLine(4864, "index.html"), Marker})
+                                        << NothingInMemory << QStringList{unfinished};
     QTest::newRow("files under the pack's names, named")
         << false << Listing({FileLine(512, "index.html"), FileLine(1024, "styles.css")}) << NothingInMemory
         << QStringList{"COM7: a Pico with files under the install pack's names (index.html and styles.css) "
