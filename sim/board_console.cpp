@@ -343,10 +343,19 @@ bool SimulatedBoard::ExecuteFileCommand(const QString &line, const QString &uppe
     static const QRegularExpression wifiInfo =
         Pattern(R"re(^(\?|PRINT)\s*MM\.INFO\s*\(\s*(IP\s+ADDRESS|TCPIP\s+STATUS|WIFI\s+STATUS)\s*\)$)re");
     static const QRegularExpression overwrite = Pattern(R"re(^FLASH\s+OVERWRITE\s+(\d+)$)re");
+    // A one-line text file: OPEN FOR OUTPUT creates or empties it, PRINT # writes the text and CR LF.
+    static const QRegularExpression writeLine = Pattern(
+        R"re(^OPEN\s+"([^"]*)"\s+FOR\s+OUTPUT\s+AS\s+#1\s*:\s*PRINT\s+#1\s*,\s*"([^"]*)"\s*:\s*CLOSE\s+#1$)re");
 
     if (const auto match = kill.match(line.trimmed()); match.hasMatch()) {
         if (FindFile(match.captured(1)))
             RemoveFile(match.captured(2));
+        EmitPrompt(false);
+        return true;
+    }
+    if (const auto match = writeLine.match(line.trimmed()); match.hasMatch()) {
+        RemoveFile(match.captured(1));
+        files[match.captured(1)] = match.captured(2).toLatin1() + "\r\n";
         EmitPrompt(false);
         return true;
     }

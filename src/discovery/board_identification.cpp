@@ -6,6 +6,7 @@
 #include "link/board_commands.h"
 #include "link/board_console.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 
@@ -76,14 +77,22 @@ bool IsWholeOrCutShort(qint64 size, qint64 packSize)
     return size >= 0 && size <= packSize && size % XmodemBlockBytes == 0;
 }
 
+// OPTION LIST prints the autorun as "OPTION AUTORUN  1" or "OPTION AUTORUN  ON", with ",NORESET"
+// after it when set (two spaces: its "OPTION <name> " helper, given "AUTORUN "). A line that starts
+// like it in any other form is not the autorun set, and leaves it not known to be set.
 bool AutorunIsSlot1(const QString &optionListReply)
 {
-    // OPTION LIST prints "OPTION AUTORUN  1,NORESET" (two spaces: its "OPTION <name> " helper).
-    for (const QString &line : SplitAtLf(RemoveCr(optionListReply))) {
-        if (line.simplified().toUpper() == QLatin1String("OPTION AUTORUN 1,NORESET"))
-            return true;
+    static const QRegularExpression known(QStringLiteral("^OPTION AUTORUN  (\\d|ON)(,NORESET)?$"));
+    bool slot1 = false;
+    for (const QString &piece : SplitAtLf(RemoveCr(optionListReply))) {
+        const QString line = TrimSpaces(piece);
+        if (!line.simplified().startsWith(QLatin1String("OPTION AUTORUN"), Qt::CaseInsensitive))
+            continue;
+        if (!known.match(line).hasMatch())
+            return false;
+        slot1 = line == QLatin1String("OPTION AUTORUN  1,NORESET");
     }
-    return false;
+    return slot1;
 }
 
 // The program in memory is the pack's when RUN loaded it from a file of the pack that is whole.
@@ -101,15 +110,22 @@ bool ProgramIsPacks(const QString &programFile, const QList<ListedFile> &files, 
     });
 }
 
+// Files under the pack's names are the install's only beside its marker; without it, only a whole
+// finished install (every file, the boot loader and its autorun) shows them to be the install's.
 BoardKind KindOf(const BoardHoldings &holdings, bool wholePack, bool autorunSlot1)
 {
     const bool usersProgram = holdings.programInMemory && !holdings.programIsPacks;
     if (!holdings.otherFiles.isEmpty() || usersProgram || !UsersSlots(holdings).isEmpty())
         return BoardKind::HasFiles;
-    if (holdings.packFiles.isEmpty() && !holdings.bootLoaderInSlot1 && !holdings.programInMemory)
+    if (holdings.packFiles.isEmpty() && !holdings.bootLoaderInSlot1 && !holdings.programInMemory &&
+        !holdings.installMarker)
         return BoardKind::New;
+    if (holdings.installMarker)
+        return BoardKind::UnfinishedInstall;
     if (wholePack && holdings.bootLoaderInSlot1 && autorunSlot1)
         return BoardKind::Installed;
+    if (!holdings.packFiles.isEmpty())
+        return BoardKind::PackNamedFiles;
     return BoardKind::UnfinishedInstall;
 }
 
@@ -126,6 +142,10 @@ BoardFindings ClassifyBoard(const Identification &found, const PackFootprint &pa
     BoardHoldings &holdings = findings.holdings;
     qsizetype wholePackFiles = 0;
     for (const ListedFile &file : *files) {
+        if (!pack.marker.name.isEmpty() && file.name == pack.marker.name && file.size == pack.marker.size) {
+            holdings.installMarker = true;
+            continue;
+        }
         const PackFile *packFile = FindPackFile(pack, file.name);
         if (packFile && IsWholeOrCutShort(file.size, packFile->size)) {
             holdings.packFiles.append(file.name);
@@ -144,7 +164,11 @@ BoardFindings ClassifyBoard(const Identification &found, const PackFootprint &pa
     findings.memoryAndFlashRead = true;
     holdings.programInMemory = memory->programLines > 0;
     holdings.programFile = memory->programFile;
-    holdings.programIsPacks = holdings.programInMemory && ProgramIsPacks(memory->programFile, *files, pack);
+    // Beside the marker, a program that RUN did not load is the boot loader the install received
+    // into memory: the install's NEW came before the marker.
+    holdings.programIsPacks =
+        holdings.programInMemory && (ProgramIsPacks(memory->programFile, *files, pack) ||
+                                     (holdings.installMarker && memory->programFile.isEmpty()));
     for (const FlashSlot &slot : memory->flashSlots) {
         if (!slot.inUse)
             continue;
@@ -194,6 +218,12 @@ void ReportBoardKind(BoardConsole &console, const QString &portName, const Board
                         QStringLiteral(" the install pack is only for a new, empty Pico."));
         return;
     }
+    case BoardKind::PackNamedFiles:
+        console.Log(portName + QStringLiteral(": a Pico with files under the install pack's names (") +
+                    ListText(holdings.packFiles) +
+                    QStringLiteral(") that no install of this tool left there: they may be your own. "
+                                   "The install asks you before it replaces them."));
+        return;
     case BoardKind::Unrecognised:
     case BoardKind::None:
         break;

@@ -28,7 +28,7 @@ int ChooseBoard(const SearchTable &table, int probed)
     const QVector<BoardKind> order[] = {
         {BoardKind::New},
         {BoardKind::UnfinishedInstall, BoardKind::Installed},
-        {BoardKind::Unrecognised, BoardKind::HasFiles},
+        {BoardKind::Unrecognised, BoardKind::PackNamedFiles, BoardKind::HasFiles},
     };
     for (const QVector<BoardKind> &kinds : order) {
         for (int i = 0; i < probed; ++i) {

@@ -15,10 +15,7 @@ QList<int> UsersSlots(const BoardHoldings &holdings)
     return slotList;
 }
 
-namespace {
-
-// "a", "a and b", "a, b and c".
-QString JoinedAsList(const QStringList &parts)
+QString ListText(const QStringList &parts)
 {
     QString text;
     for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -29,14 +26,12 @@ QString JoinedAsList(const QStringList &parts)
     return text;
 }
 
-} // namespace
-
 QString NumbersText(const QList<int> &numbers)
 {
     QStringList parts;
     for (const int number : numbers)
         parts.append(QString::number(number));
-    return JoinedAsList(parts);
+    return ListText(parts);
 }
 
 QString UsersHoldingsText(const BoardHoldings &holdings)
@@ -53,5 +48,5 @@ QString UsersHoldingsText(const BoardHoldings &holdings)
                      NumbersText(slotList));
     if (!holdings.otherFiles.isEmpty())
         parts.append(QStringLiteral("files of its own"));
-    return JoinedAsList(parts);
+    return ListText(parts);
 }

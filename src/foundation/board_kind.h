@@ -20,6 +20,11 @@ enum class BoardKind {
     // Every file of the pack at its size, the boot loader in flash slot 1 and the autorun set to it:
     // an install that finished. The install puts it on again after a question that says so.
     Installed,
+    // Files under the pack's names (at its sizes, or whole blocks short of them) and nothing else of
+    // the user's, but no install marker: no install of this tool left them, so they may be the user's
+    // own work. The install replaces them only after a question that names them, never when the
+    // question was answered ahead.
+    PackNamedFiles,
 };
 
 // Whether INSTALL TIMER may start on a board of this kind: never over files, a program or a flash
@@ -38,6 +43,9 @@ struct PackFile {
 struct PackFootprint {
     std::vector<PackFile> files;
     QString bootLoaderFirstLine; // the boot loader's first line, as FLASH LIST shows it for its slot
+    // The file the install keeps on the board from before it puts anything there until every file
+    // has been found at its size: known by its name and exact size together.
+    PackFile marker;
 };
 
 // What identification saw on a board that an install would erase or replace, for the install's
@@ -48,6 +56,7 @@ struct BoardHoldings {
     bool programIsPacks = false;  // loaded from a file of the pack that is the pack's, size and all
     QList<int> slotsInUse;        // flash slots FLASH ERASE ALL erases
     bool bootLoaderInSlot1 = false;
+    bool installMarker = false; // the install's marker file: an install of this tool began and did not finish
     QStringList packFiles;  // files of the pack's names at its sizes, or cut short: the install replaces them
     QStringList otherFiles; // every other file but bootcount (the pack's names at other sizes among them)
 };
@@ -57,5 +66,7 @@ QList<int> UsersSlots(const BoardHoldings &holdings);
 // What a board holds of the user's, as a phrase ("a program in its memory, a program in flash slot
 // 2 and files of its own"); empty when it holds nothing of the user's.
 QString UsersHoldingsText(const BoardHoldings &holdings);
+// "a", "a and b", "a, b and c".
+QString ListText(const QStringList &parts);
 // "1", "1 and 3", "1, 2 and 3".
 QString NumbersText(const QList<int> &numbers);

@@ -4,12 +4,17 @@
 #include "install/carried_pack_data.h"
 #include "install/xmodem_sender.h"
 
+#include <QCryptographicHash>
+
 namespace {
 
 constexpr const char *PackMagic = "PKG1"; // first line of every pack
 constexpr char LineFeed = 0x0A;           // ends a pack line
 constexpr std::size_t MaxPackEntries = 80;
 constexpr char XmodemPad = 0x1A; // fills a program's last block; the board's loaders drop it
+// PRINT # ends the line it writes to a file with CR LF.
+constexpr qint64 PrintLineEndBytes = 2;
+constexpr qsizetype MarkerDigestHexDigits = 12;
 
 QString Field(const QStringList &fields, int number)
 {
@@ -95,6 +100,15 @@ static QString FirstProgramLine(const PackSource &source, const PackEntry &entry
     return QString();
 }
 
+QString InstallMarkerText(const PackSource &source)
+{
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArrayView(source.data, source.length), QCryptographicHash::Sha256)
+            .toHex()
+            .left(MarkerDigestHexDigits);
+    return QStringLiteral("Pico W timer install not finished, pack ") + QString::fromLatin1(digest);
+}
+
 PackFootprint InstallFootprint(const PackSource &source)
 {
     InstallPack pack;
@@ -104,5 +118,7 @@ PackFootprint InstallFootprint(const PackSource &source)
     footprint.bootLoaderFirstLine = FirstProgramLine(source, pack.entries.front());
     for (std::size_t i = 1; i < pack.entries.size(); ++i)
         footprint.files.push_back({pack.entries[i].name, pack.entries[i].size});
+    footprint.marker = {QLatin1String(InstallMarkerName),
+                        InstallMarkerText(source).size() + PrintLineEndBytes};
     return footprint;
 }

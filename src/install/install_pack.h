@@ -36,7 +36,13 @@ QString ReadPackLine(const PackSource &source, qint64 &pos);
 // False when the pack is damaged: a wrong first line, a size that is not a whole number of blocks
 // or does not add up, more than 80 entries, or bytes left over.
 bool ReadInstallPack(const PackSource &source, InstallPack &pack);
+// The file an install keeps on the board while it runs, so that identification can tell an install
+// of this tool that did not finish from files of the user's under the pack's names. No file of the
+// pack, and no name a user would pick.
+constexpr const char *InstallMarkerName = "pico-wifi-setup.unfinished";
+// The marker's one line: it names the pack by a digest of its bytes, and is always of one length.
+QString InstallMarkerText(const PackSource &source);
 // What the install leaves on a board: every entry after the boot loader under its name and at its
-// size (the boot loader goes to flash instead), and the boot loader's first line. Empty when the pack
-// is damaged.
+// size (the boot loader goes to flash instead), the boot loader's first line, and the marker at the
+// size PRINT # gives it. Empty when the pack is damaged.
 PackFootprint InstallFootprint(const PackSource &source);

@@ -7,6 +7,7 @@
 #include "install/install_progress.h"
 #include "link/board_commands.h"
 #include "link/board_console.h"
+#include "link/console_text.h"
 
 #include <iterator>
 
@@ -154,6 +155,14 @@ bool PreconditionsHold(Install &in)
         return RefuseForStep(in,
                              QStringLiteral("What this Pico holds could not be read, so it may not be new. "),
                              NextStep::AnswerYourself);
+    // Files under the timer's names that no install of this tool left may be the user's work.
+    if (request.boardKind == BoardKind::PackNamedFiles && request.answeredAhead)
+        return RefuseForStep(in,
+                             QStringLiteral("This Pico holds files under the timer's names that no install "
+                                            "of this tool left there (") +
+                                 ListText(request.holdings.packFiles) +
+                                 QStringLiteral("), so they may be your own. "),
+                             NextStep::AnswerYourself);
     if (!ReadInstallPack(request.pack.data ? request.pack : CarriedPack(), in.pack))
         return Refuse(in,
                       QStringLiteral("The install pack inside this program is damaged. "
@@ -214,12 +223,20 @@ bool Confirmed(Install &in)
     if (kind == BoardKind::Installed)
         text = QStringLiteral("The timer is already installed on this Pico. This install puts it on again "
                               "from the start.\n\n");
+    // The files under the pack's names are named here, as the user's, not among the timer's files.
+    BoardHoldings holdings = in.request.holdings;
+    if (kind == BoardKind::PackNamedFiles) {
+        text = QStringLiteral("This install replaces your files ") + NamesText(holdings.packFiles) +
+               QStringLiteral(" on this Pico: they have the timer's names, but no install of this tool "
+                              "left them there.\n\n");
+        holdings.packFiles.clear();
+    }
     // A board whose answers were not understood is installed only when the user takes the risk.
     const QString erased = kind == BoardKind::Unrecognised
                                ? QStringLiteral("\n\nThis Pico may not be new: what it holds could not be "
                                                 "read. The install erases its program and its flash slots "
                                                 "and replaces any files with the timer's names.")
-                               : ErasedText(in.request.holdings);
+                               : ErasedText(holdings);
     text += QStringLiteral("This puts the timer program and its web pages on the Pico at ") + in.port +
             QStringLiteral(", replacing any older timer program on it. It takes a few minutes: "
                            "do not unplug the Pico.") +
@@ -276,6 +293,36 @@ StepResult Connect(Install &in)
     return {};
 }
 
+QString KillIfThereCommand(const QString &name)
+{
+    return QStringLiteral("If Dir$(") + QuoteText(name) + QStringLiteral(", FILE) <> ") +
+           QuoteText(QString()) + QStringLiteral(" Then Kill ") + QuoteText(name);
+}
+
+// The marker goes on after NEW, so a program found in memory beside it is the install's own boot
+// loader and never one of the user's; it goes on before any file of the pack, so a file found under
+// a pack name beside it is the install's. OPEN FOR OUTPUT creates or empties the file, and PRINT #
+// writes the text and CR LF.
+StepResult MarkInstallBegun(Install &in)
+{
+    if (StopAsked(in))
+        return Stopped();
+    const QString name = QLatin1String(InstallMarkerName);
+    const QString command = QStringLiteral("Open ") + QuoteText(name) +
+                            QStringLiteral(" For Output As #1 : Print #1, ") +
+                            QuoteText(InstallMarkerText(in.pack.source)) + QStringLiteral(" : Close #1");
+    if (!ErrorLine(in.console.SendLoggedCommand(command), command).isEmpty())
+        return Failed(QStringLiteral("the Pico did not take the file ") + name +
+                      QStringLiteral(" that marks an install under way."));
+    return {};
+}
+
+// Every file is on the board at its size: what is there now is a finished install.
+void RemoveInstallMark(Install &in)
+{
+    in.console.SendLoggedCommand(KillIfThereCommand(QLatin1String(InstallMarkerName)));
+}
+
 StepResult ClearOldProgram(Install &in)
 {
     in.console.Log(QStringLiteral("2/6  Clearing the old program ..."));
@@ -300,6 +347,8 @@ StepResult ClearOldProgram(Install &in)
         if (!r.GoesOn())
             return r;
     }
+    if (const StepResult r = MarkInstallBegun(in); !r.GoesOn())
+        return r;
     for (const char *command : {BoardCommand::OptionTftpOff, BoardCommand::OptionTelnetConsoleOff}) {
         if (StopAsked(in))
             return Stopped();
@@ -617,6 +666,7 @@ Outcome RunConfirmedInstall(Install &in)
         LogStopLines(in, result.reason, nullptr, step);
         return Outcome::Failed;
     }
+    RemoveInstallMark(in);
     const TimerStart started = StartTimer(in);
     in.timerStarted = started == TimerStart::Running || started == TimerStart::OffNetwork;
     in.StepDone(StepCount);

@@ -168,8 +168,11 @@ void BoardDiscoveryTest::identify_data()
         << "typed" << true << qint64(800) << false << both << BoardKind::HasFiles;
     QTest::newRow("the same-named files of other sizes are the user's, not an unfinished install")
         << "samenames" << true << qint64(800) << false << both << BoardKind::HasFiles;
-    QTest::newRow("the half-sent file: whole blocks of timer.bas are an unfinished install")
+    QTest::newRow("the half-sent file beside the install's marker: an unfinished install")
         << "halfsent" << true << qint64(800) << false << both << BoardKind::UnfinishedInstall;
+    QTest::newRow(
+        "the user's index.html and styles.css at whole blocks, no marker: not taken for the install's")
+        << "packnames" << true << qint64(800) << false << both << BoardKind::PackNamedFiles;
 }
 
 void BoardDiscoveryTest::identify()
@@ -208,8 +211,14 @@ void BoardDiscoveryTest::identify()
         board->files["index.html"] = QByteArray(48, 'h');
         board->files["styles.css"] = QByteArray(48, 'c');
     }
-    if (setup == "halfsent")
+    if (setup == "halfsent") {
         board->files["timer.bas"] = QByteArray(8 * 128, 'x');
+        board->files[InstallMarkerName] = (InstallMarkerText(CarriedPack()) + "\r\n").toLatin1();
+    }
+    if (setup == "packnames") {
+        board->files["index.html"] = QByteArray(512, 'h');
+        board->files["styles.css"] = QByteArray(1024, 'c');
+    }
     if (setup == "silent")
         board->knobs.silent = true;
     if (setup == "micropython")

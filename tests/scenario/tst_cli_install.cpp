@@ -161,6 +161,27 @@ void CliInstallTest::yesOnASlowListing_data()
         << int(Preset::New) << qint64(0) << CliFailure
         << "COM3: a Pico that already has files on it" + kindEnd
         << "This Pico already has files on it" + refusedEnd << "samenames";
+    QTest::newRow("the user's index.html and styles.css at whole blocks are not overwritten by --yes")
+        << int(Preset::New) << qint64(0) << CliFailure
+        << "COM3: a Pico with files under the install pack's names (index.html and styles.css) that no "
+           "install of this tool left there: they may be your own. The install asks you before it replaces "
+           "them."
+        << "This Pico holds files under the timer's names that no install of this tool left there "
+           "(index.html and styles.css), so they may be your own. Run install without --yes to answer its "
+           "question yourself."
+        << "packnames";
+    QTest::newRow("a slot line in another form: --yes does not erase the slots")
+        << int(Preset::New) << qint64(0) << CliFailure
+        << "COM3: a Pico. Its answer about its program memory and flash slots (FLASH LIST, MEMORY) was not "
+           "understood, so it is treated as new. The install asks you to confirm."
+        << "What this Pico holds could not be read, so it may not be new. Run install without --yes to "
+           "answer its question yourself."
+        << "oddslot";
+    QTest::newRow("stopped after the boot loader's transfer: --yes finishes the install")
+        << int(Preset::New) << qint64(0) << CliSuccess
+        << "COM3: a Pico from an earlier install that did not finish (it holds only files of the install "
+           "pack). The install can finish it: it asks you to confirm first."
+        << QString() << "bootloaderinmemory";
     QTest::newRow("a finished install is installed, and --yes puts it on again")
         << int(Preset::New) << qint64(0) << CliSuccess
         << "COM3: the timer is installed on this Pico (the install pack's files, the boot loader in flash "
@@ -191,6 +212,27 @@ void CliInstallTest::yesOnASlowListing()
     }
     if (holds == "installed")
         PutTimerOn(board);
+    if (holds == "packnames") {
+        board.files["index.html"] = QByteArray(512, 'h');
+        board.files["styles.css"] = QByteArray(1024, 'c');
+    }
+    if (holds == "oddslot") {
+        board.flashSlots[1] = "' garden lights\r\nDo : Loop\r\n";
+        board.knobs.customReply = [&board](const QString &line) -> std::optional<QByteArray> {
+            if (!line.startsWith("? MM.INFO$(CURRENT)"))
+                return std::nullopt;
+            return ("NONE\r\n" + board.FlashListText().replace("Slot 2", "Slot  2") + board.MemoryText())
+                .toLatin1();
+        };
+    }
+    if (holds == "bootloaderinmemory") {
+        // As the install leaves the board when it stops after the transfer and before NEW.
+        InstallPack pack;
+        QVERIFY(ReadInstallPack(CarriedPack(), pack));
+        board.programMemory =
+            QByteArray(pack.Data(pack.entries[0]), pack.entries[0].size).replace('\x1a', "");
+        board.files[InstallMarkerName] = (InstallMarkerText(CarriedPack()) + "\r\n").toLatin1();
+    }
     const auto filesBefore = board.files;
     const auto slotsBefore = board.flashSlots;
     const QByteArray programBefore = board.programMemory;

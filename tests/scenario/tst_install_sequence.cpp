@@ -27,6 +27,16 @@ const QString ConfirmText =
     "timer program on it. It takes a few minutes: do not unplug the Pico.\n\nSaved settings "
     "and users are kept. Continue?";
 
+// The install's marker, written after NEW and before any file of the pack, removed after the size check.
+const QString MarkerWriteLine =
+    "> Open \"pico-wifi-setup.unfinished\" For Output As #1 : Print #1, \"Pico W timer "
+    "install not finished, pack ca6815717cbf\" : Close #1";
+const QString MarkerKillLine = "> If Dir$(\"pico-wifi-setup.unfinished\", FILE) <> \"\" Then Kill "
+                               "\"pico-wifi-setup.unfinished\"";
+
+// A stop condition of its own: the boot loader has come into program memory, before FLASH OVERWRITE 1.
+const QString ProgramInMemory = "(the boot loader in program memory)";
+
 struct PackFile {
     QString kind;
     QString name;
@@ -167,6 +177,7 @@ private slots:
     void stopAtEachStep();
     void stoppedInstallIsFinishedByTheNext_data();
     void stoppedInstallIsFinishedByTheNext();
+    void usersFilesUnderPackNamesAreNamedInTheQuestion();
     void stoppedInstallBesideAFileOfTheUsersIsRefused();
     void finishedInstallIsInstalledAndPutOnAgain();
     void twoSizeMismatches();
@@ -204,7 +215,7 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     for (const char *name :
          {"updater.bas", "timer.bas", "timer_prev.bas", "upd.flag", "new.bas", "new.enc", "new.ok"})
         expected << QString("> If Dir$(\"%1\", FILE) <> \"\" Then Kill \"%1\"").arg(name);
-    expected << "> OPTION TFTP OFF"
+    expected << MarkerWriteLine << "> OPTION TFTP OFF"
              << "  Pico is back."
              << "> OPTION TELNET CONSOLE OFF"
              << "  Pico is back."
@@ -215,8 +226,7 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     for (int i = 1; i < CarriedTable.size(); ++i)
         expected << QString("  %1  (%2 bytes)").arg(CarriedTable[i].name).arg(CarriedTable[i].size);
     expected << "5/6  Checking the files on the Pico ..."
-             << "  all 29 files are the right size."
-             << "6/6  Starting the timer ..."
+             << "  all 29 files are the right size." << MarkerKillLine << "6/6  Starting the timer ..."
              << "  Timer running at http://192.168.1.50/"
              << "" << DoneLine;
     VERIFY_IN_ORDER(log, expected);
@@ -244,6 +254,8 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
         QCOMPARE(b.board.files[name], QByteArray(pack.Data(e[i]), e[i].size));
     }
     QCOMPARE(b.board.files.count("boot_Ver1.bas"), size_t(0)); // the boot loader is no file on the board
+    QCOMPARE(b.board.files.count("pico-wifi-setup.unfinished"),
+             size_t(0)); // the marker went once all was checked
     QVERIFY(b.board.TimerRunning());
 
     // Installed: INSTALL TIMER puts it on again, after identifying the board and a question.
@@ -860,15 +872,29 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext_data()
     QTest::addColumn<bool>("refuseUploadHtml"); // a failure instead of a stop by the user
     QTest::addColumn<QString>("reason");
     QTest::addColumn<BoardKind>("kindFound"); // what identification then finds
-    QTest::newRow("closed at step 2: still a new board")
-        << "FLASH ERASE ALL" << false << "stopped by you at step 2/6." << BoardKind::New;
-    QTest::newRow("closed at step 3: still a new board")
-        << "XMODEM RECEIVE" << false << "stopped by you at step 3/6." << BoardKind::New;
+    QTest::addColumn<QString>("erased");      // what the next install's question says it erases
+    QTest::newRow("closed at step 2 before the marker: still a new board")
+        << "FLASH ERASE ALL" << false << "stopped by you at step 2/6." << BoardKind::New << QString();
+    QTest::newRow("closed during the boot loader's transfer: the marker makes it unfinished")
+        << "XMODEM RECEIVE" << false << "stopped by you at step 3/6." << BoardKind::UnfinishedInstall
+        << QString();
+    // The boot loader in program memory without a file name: without the marker this read as a
+    // program of the user's, and the install was refused for good.
+    QTest::newRow("closed after the boot loader's transfer: the program in memory is the install's")
+        << ProgramInMemory << false << "stopped by you at step 3/6." << BoardKind::UnfinishedInstall
+        << "\n\nIt erases the program in its memory.";
+    QTest::newRow("closed after FLASH OVERWRITE 1, before NEW: memory and slot 1 are the install's")
+        << "FLASH OVERWRITE 1" << false << "stopped by you at step 3/6." << BoardKind::UnfinishedInstall
+        << "\n\nIt erases the program in its memory and flash slot 1 (the boot loader).";
     QTest::newRow("closed at step 4: the pack's first files on it")
         << "XMODEM RECEIVE \"upload.html\"" << false << "stopped by you at step 4/6."
-        << BoardKind::UnfinishedInstall;
+        << BoardKind::UnfinishedInstall
+        << "\n\nIt erases flash slot 1 (the boot loader), and replaces the timer's files on it (updater.bas "
+           "and upload.html).";
     QTest::newRow("a file refused twice at step 4")
-        << QString() << true << "the file upload.html could not be sent." << BoardKind::UnfinishedInstall;
+        << QString() << true << "the file upload.html could not be sent." << BoardKind::UnfinishedInstall
+        << "\n\nIt erases flash slot 1 (the boot loader), and replaces the timer's files on it (updater.bas "
+           "and upload.html).";
 }
 
 // What a stopped or failed install tells the user to do works: the next install goes over what the
@@ -879,12 +905,17 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
     QFETCH(bool, refuseUploadHtml);
     QFETCH(QString, reason);
     QFETCH(BoardKind, kindFound);
+    QFETCH(QString, erased);
     Bench b;
     if (refuseUploadHtml)
         b.board.knobs.refusedBlocks = {{"upload.html", 1, 100}};
     else
-        b.When([&] { return b.LastCommandIs(afterCommand); },
-               [&] { b.window.RequestCloseAt(b.clock.Now()); });
+        b.When(
+            [&] {
+                return afterCommand == ProgramInMemory ? !b.board.programMemory.isEmpty()
+                                                       : b.LastCommandIs(afterCommand);
+            },
+            [&] { b.window.RequestCloseAt(b.clock.Now()); });
     QVERIFY(b.Install() != Outcome::Done);
     QCOMPARE(b.window.Log().last(), FinishLine);
     QVERIFY(b.window.Log().contains("INSTALL STOPPED: " + reason));
@@ -899,19 +930,46 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
 
     QCOMPARE(b.Install(), Outcome::Done);
     const QString question = b.window.Messages().last().text;
-    // The question names what the first install left: the boot loader's slot and the files it sent.
+    // The question names what the first install left: the boot loader and the files it sent.
     const QString unfinishedQuestion =
         "This Pico holds files from an earlier install that did not finish. This install starts over and "
         "replaces them.\n\nThis puts the timer program and its web pages on the Pico at COM3, replacing any "
-        "older timer program on it. It takes a few minutes: do not unplug the Pico.\n\nIt erases flash "
-        "slot 1 (the boot loader), and replaces the timer's files on it (updater.bas and upload.html).\n\n"
-        "Saved settings and users are kept. Continue?";
+        "older timer program on it. It takes a few minutes: do not unplug the Pico." +
+        erased + "\n\nSaved settings and users are kept. Continue?";
     QCOMPARE(question, kindFound == BoardKind::UnfinishedInstall ? unfinishedQuestion : ConfirmText);
     QCOMPARE(b.window.Log().last(), DoneLine);
     QVERIFY(b.board.TimerRunning());
     QCOMPARE(qint64(b.board.files["upload.html"].size()), 19072);
     QCOMPARE(qint64(b.board.files["timer.bas"].size()), 131456);
+    QCOMPARE(b.board.files.count("pico-wifi-setup.unfinished"), size_t(0));
     QCOMPARE(b.ctx.state.boardKind, BoardKind::Installed);
+}
+
+// Files of the user's under the timer's names, at whole XMODEM blocks (an XMODEM upload leaves nothing
+// else), are no sign of an install: the question names them as the user's, a No leaves them, and the
+// install replaces them only after a Yes.
+void InstallSequenceTest::usersFilesUnderPackNamesAreNamedInTheQuestion()
+{
+    Bench b;
+    b.board.files["index.html"] = QByteArray(512, 'h');
+    b.board.files["styles.css"] = QByteArray(1024, 'c');
+    IdentifyAgain(b);
+    QCOMPARE(b.ctx.state.boardKind, BoardKind::PackNamedFiles);
+    const int commandsBefore = int(b.board.Commands().size());
+
+    QCOMPARE(b.Install(MessageAnswer::No), Outcome::Refused);
+    QCOMPARE(
+        b.window.Messages().last().text,
+        QString("This install replaces your files index.html and styles.css on this Pico: they have the "
+                "timer's names, but no install of this tool left them there.\n\nThis puts the timer "
+                "program and its web pages on the Pico at COM3, replacing any older timer program on it. "
+                "It takes a few minutes: do not unplug the Pico.\n\nSaved settings and users are kept. "
+                "Continue?"));
+    QCOMPARE(int(b.board.Commands().size()), commandsBefore);
+    QCOMPARE(b.board.files["index.html"].size(), qsizetype(512));
+
+    QCOMPARE(b.Install(MessageAnswer::Yes), Outcome::Done);
+    QCOMPARE(qint64(b.board.files["index.html"].size()), 4864);
 }
 
 // Only the pack's own files make a board an unfinished install: one file of the user's beside them
