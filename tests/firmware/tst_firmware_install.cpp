@@ -10,11 +10,6 @@
 
 namespace {
 
-QString Transcript(const ProgramRun &run)
-{
-    return "exit " + QString::number(run.exitCode) + "\n" + run.out + run.err;
-}
-
 bool HasTrimmedLine(const QString &out, const QString &line)
 {
     for (const QString &piece : out.split('\n')) {
@@ -41,7 +36,7 @@ void FirmwareInstallTest::wholeInstallToTheTimerRunning()
     const ProgramRun send = RunProgram(
         "pico-wifi-setup-cli", {"send", "--port", board.Link(), "--ssid", "HomeNet", "--password-stdin"},
         "garden-2024\n");
-    QVERIFY2(send.finished && send.exitCode == 0, qPrintable(Transcript(send)));
+    QVERIFY2(send.finished && send.exitCode == 0, qPrintable(TranscriptEnd(send)));
 
     QElapsedTimer took;
     took.start();
@@ -50,7 +45,7 @@ void FirmwareInstallTest::wholeInstallToTheTimerRunning()
     const ProgramRun run =
         RunProgram("pico-wifi-setup-cli", {"install", "--port", board.Link(), "--yes"}, {}, 1800000);
     qInfo("the install took %lld s", took.elapsed() / 1000);
-    QVERIFY2(run.finished, qPrintable(Transcript(run)));
+    QVERIFY2(run.finished, qPrintable(TranscriptEnd(run)));
     const QStringList lines = run.out.split('\n');
     qsizetype at = 0;
     for (const QString &expected :
@@ -60,14 +55,15 @@ void FirmwareInstallTest::wholeInstallToTheTimerRunning()
           QString("6/6  Starting the timer ..."),
           QString("DONE. The timer is running. Open the address shown above in a web browser.")}) {
         at = lines.indexOf(expected, at);
-        QVERIFY2(at >= 0, qPrintable("missing or out of order: " + expected + "\n" + Transcript(run)));
+        QVERIFY2(at >= 0, qPrintable("missing or out of order: " + expected + "\n" + TranscriptEnd(run)));
     }
     // The timer's own start-up line, with the address the board joined at.
-    QVERIFY2(HasTrimmedLine(run.out, "Timer running at http://192.168.4.23/"), qPrintable(Transcript(run)));
-    QVERIFY2(!run.out.contains("Not enough memory"), qPrintable(Transcript(run)));
-    QVERIFY2(!run.out.contains("INSTALL STOPPED"), qPrintable(Transcript(run)));
-    QVERIFY2(!run.out.contains("trying"), qPrintable(Transcript(run)));
-    QVERIFY2(run.exitCode == 0, qPrintable(Transcript(run)));
+    QVERIFY2(HasTrimmedLine(run.out, "Timer running at http://192.168.4.23/"),
+             qPrintable(TranscriptEnd(run)));
+    QVERIFY2(!run.out.contains("Not enough memory"), qPrintable(TranscriptEnd(run)));
+    QVERIFY2(!run.out.contains("INSTALL STOPPED"), qPrintable(TranscriptEnd(run)));
+    QVERIFY2(!run.out.contains("trying"), qPrintable(TranscriptEnd(run)));
+    QVERIFY2(run.exitCode == 0, qPrintable(TranscriptEnd(run)));
 
     // The timer runs: a bare Enter gets no prompt, and the first question breaks in with Ctrl-C.
     COMPARE_BOARD_ANSWER(board, "? MM.INFO(FILESIZE \"timer.bas\")", " 131456\n");

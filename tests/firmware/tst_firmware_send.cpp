@@ -33,11 +33,6 @@ ProgramRun Send(const EmulatedBoard &board, const QStringList &options, const QS
                       (password + "\n").toUtf8());
 }
 
-QString Transcript(const ProgramRun &run)
-{
-    return "exit " + QString::number(run.exitCode) + "\n" + run.out + run.err;
-}
-
 } // namespace
 
 class FirmwareSendTest : public QObject {
@@ -124,10 +119,10 @@ void FirmwareSendTest::whatTheJoinDid()
     QVERIFY(board_->Started());
 
     const ProgramRun run = Send(*board_, options, password);
-    QVERIFY2(run.finished, qPrintable(Transcript(run)));
-    QVERIFY2(run.out.contains(told), qPrintable(Transcript(run)));
-    QVERIFY2(!run.out.contains(neverTold), qPrintable(Transcript(run)));
-    QVERIFY2(run.exitCode == exitCode, qPrintable(Transcript(run)));
+    QVERIFY2(run.finished, qPrintable(TranscriptEnd(run)));
+    QVERIFY2(run.out.contains(told), qPrintable(TranscriptEnd(run)));
+    QVERIFY2(!run.out.contains(neverTold), qPrintable(TranscriptEnd(run)));
+    QVERIFY2(run.exitCode == exitCode, qPrintable(TranscriptEnd(run)));
 
     COMPARE_BOARD_ANSWER(*board_, "? MM.INFO(IP ADDRESS)", boardAddress);
     const QString status = board_->Ask("? MM.INFO(TCPIP STATUS)");
@@ -142,17 +137,17 @@ void FirmwareSendTest::countryKeptByTheBoardIsNoMismatch()
     QVERIFY(board.Started());
     const ProgramRun withCountry =
         Send(board, {"--ssid", "HomeNet", "--server-name", "timer1", "--country", "DE"}, "garden-2024");
-    QVERIFY2(withCountry.finished && withCountry.exitCode == 0, qPrintable(Transcript(withCountry)));
+    QVERIFY2(withCountry.finished && withCountry.exitCode == 0, qPrintable(TranscriptEnd(withCountry)));
     QVERIFY2(
         withCountry.out.split('\n').contains("> OPTION WIFI \"HomeNet\", \"********\", \"timer1\", \"DE\""),
-        qPrintable(Transcript(withCountry)));
+        qPrintable(TranscriptEnd(withCountry)));
     QString options = board.Ask("OPTION LIST");
     QVERIFY2(options.contains("\nOPTION WIFI HomeNet, ***********, timer1, DE\n"), qPrintable(board.Heard()));
 
     const ProgramRun without = Send(board, {"--ssid", "HomeNet", "--server-name", "timer1"}, "garden-2024");
-    QVERIFY2(without.finished, qPrintable(Transcript(without)));
-    QVERIFY2(!without.out.contains("NOT confirmed"), qPrintable(Transcript(without)));
-    QVERIFY2(without.exitCode == 0, qPrintable(Transcript(without)));
+    QVERIFY2(without.finished, qPrintable(TranscriptEnd(without)));
+    QVERIFY2(!without.out.contains("NOT confirmed"), qPrintable(TranscriptEnd(without)));
+    QVERIFY2(without.exitCode == 0, qPrintable(TranscriptEnd(without)));
     options = board.Ask("OPTION LIST");
     QVERIFY2(options.contains("\nOPTION WIFI HomeNet, ***********, timer1, DE\n"), qPrintable(board.Heard()));
     COMPARE_BOARD_ANSWER(board, "? MM.INFO(TCPIP STATUS)", " 3\n");
@@ -173,16 +168,16 @@ void FirmwareSendTest::longPasswordStaticAddressAndCountry()
                                 {"--ssid", "HomeNet", "--server-name", "timer", "--ip", "192.168.1.20",
                                  "--mask", "255.255.255.0", "--gateway", "192.168.1.1", "--country", "GB"},
                                 LongPassword);
-    QVERIFY2(run.finished, qPrintable(Transcript(run)));
+    QVERIFY2(run.finished, qPrintable(TranscriptEnd(run)));
     const QStringList lines = run.out.split('\n');
     QVERIFY2(lines.contains("> OPTION WIFI \"HomeNet\", \"********\", \"timer\", \"192.168.1.20\", "
                             "\"255.255.255.0\", \"192.168.1.1\", \"GB\""),
-             qPrintable(Transcript(run)));
-    QVERIFY2(lines.contains("> OPTION TCP SERVER PORT 80, 20000"), qPrintable(Transcript(run)));
+             qPrintable(TranscriptEnd(run)));
+    QVERIFY2(lines.contains("> OPTION TCP SERVER PORT 80, 20000"), qPrintable(TranscriptEnd(run)));
     QVERIFY2(lines.contains("The Pico joined \"HomeNet\" and has the address 192.168.1.20. Open "
                             "http://192.168.1.20 in a browser."),
-             qPrintable(Transcript(run)));
-    QVERIFY2(run.exitCode == 0, qPrintable(Transcript(run)));
+             qPrintable(TranscriptEnd(run)));
+    QVERIFY2(run.exitCode == 0, qPrintable(TranscriptEnd(run)));
 
     // What the board itself keeps: one star a password character, every item as sent.
     const QString options = board.Ask("OPTION LIST");

@@ -59,3 +59,11 @@ ProgramRun RunProgram(const QString &program, const QStringList &arguments, cons
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
+
+QString TranscriptEnd(const ProgramRun &run)
+{
+    constexpr qsizetype Shown = 800; // QtTest keeps about 1,000 characters of a message
+    const QString all = run.out + run.err;
+    const QString tail = all.size() <= Shown ? all : "[...]\n" + all.right(Shown);
+    return "exit " + QString::number(run.exitCode) + "\n" + tail;
+}
