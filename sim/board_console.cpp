@@ -91,8 +91,10 @@ void SimulatedBoard::TakeByte(char byte)
             FinishXmodem();
         return;
     case State::Running:
-        if (byte != CtrlC || knobs.ignoresCtrlC)
-            return; // the program is not reading the console
+        if (byte != CtrlC || knobs.ignoresCtrlC) {
+            TakeProgramInput(byte);
+            return;
+        }
         state_ = State::Prompt;
         timerProgram_ = false;
         due_[TimerLine] = -1;
@@ -105,6 +107,8 @@ void SimulatedBoard::TakeByte(char byte)
         pendingInput_.append(byte);
         return;
     case State::Busy:
+        if (byte == CtrlC && scanFailing_)
+            return;
         if (byte != CtrlC) {
             pendingInput_.append(byte); // typed ahead; the console reads it after the command
             return;
@@ -141,6 +145,24 @@ void SimulatedBoard::ProcessPendingInput()
         else
             TakeByte(byte);
     }
+}
+
+// A program at INPUT echoes what is typed and takes the line at CR; any other program does not
+// read the console.
+void SimulatedBoard::TakeProgramInput(char byte)
+{
+    if (knobs.programPrompt.isEmpty())
+        return;
+    if (byte == '\r') {
+        programInput_ << QString::fromLatin1(std::exchange(programLine_, QByteArray()));
+        Emit("\r\n" + knobs.programPrompt);
+        return;
+    }
+    const unsigned char code = static_cast<unsigned char>(byte);
+    if (code < 32 || code > LastPrintable)
+        return;
+    programLine_.append(byte);
+    Emit(QByteArray(1, byte));
 }
 
 void SimulatedBoard::TakeConsoleByte(char byte)
@@ -232,6 +254,13 @@ void SimulatedBoard::ExecuteLine(const QString &rawLine)
     }
     if (ExecuteReports(line))
         return;
+    static const QRegularExpression product = Pattern(R"re(^(\?|PRINT)\s*(\d{1,6})\s*\*\s*(\d{1,6})$)re");
+    if (const auto match = product.match(line); match.hasMatch()) {
+        Emit((PrintedNumber(match.captured(2).toLongLong() * match.captured(3).toLongLong()) + "\r\n")
+                 .toLatin1());
+        EmitPrompt(false);
+        return;
+    }
     if (upper == "NEW") {
         programMemory.clear();
         EmitPrompt(false);
@@ -265,7 +294,8 @@ void SimulatedBoard::StartScan()
     scanResultsDue_.clear();
     if (knobs.scanFails) {
         Emit("Failed to start scan: -4\r\n"); // the Wi-Fi driver's error number when the chip does not answer
-        due_[ScanDone] = at_ + ScanGivesUpMs;
+        due_[ScanDone] = at_ + knobs.scanFailedPromptMs;
+        scanFailing_ = true;
         return;
     }
     ++scansRun_;

@@ -187,6 +187,7 @@ void SimulatedBoard::OnTimer(int timer)
         Boot();
         break;
     case ScanDone:
+        scanFailing_ = false;
         Emit(std::exchange(scanResultsDue_, QByteArray()));
         state_ = State::Prompt;
         EmitPrompt(false);

@@ -87,6 +87,9 @@ public:
         QString boardId = "E6614104032";      // 11 hex digits; the default server name is PICO + this
         qint64 scanDelayMs = 2500;            // WEB SCAN prints its list after this
         bool scanFails = false;               // WEB SCAN prints "Failed to start scan: -4" (no Wi-Fi chip)
+        // After the failure line the firmware waits 500 ms before its prompt, longer on a board whose
+        // Wi-Fi driver is busy; the wait does not look for Ctrl-C, so one typed meanwhile is lost.
+        qint64 scanFailedPromptMs = 500;
         std::vector<Network> networks = DefaultNetworks(); // WEB SCAN's list, in this (unsorted) order
         // A board that has not joined a network: results reach WEB SCAN only with the LED heartbeat,
         // once a second, and it gives up 500 ms after it started when none came. The first this many
@@ -109,9 +112,13 @@ public:
         QString takesNameOf;
 
         // ---- Faults ----
-        bool noPrompt = false;              // the console never prints its "> " prompt
-        bool silent = false;                // nothing at all comes back (not a board, or a dead one)
-        bool ignoresCtrlC = false;          // a running program that Ctrl-C does not stop
+        bool noPrompt = false;     // the console never prints its "> " prompt
+        bool silent = false;       // nothing at all comes back (not a board, or a dead one)
+        bool ignoresCtrlC = false; // a running program that Ctrl-C does not stop
+        // Non-empty: the running program waits at INPUT with this prompt ("> " for a menu): it echoes
+        // what is typed, takes each line at CR and shows the prompt again on a new line. MMBasic's
+        // INPUT never starts the line editor, so no ESC[?7h follows it.
+        QByteArray programPrompt;
         QByteArray replyNoise;              // bytes put before every command's output (zero, >127, garbage)
         bool staysAwayAfterRestart = false; // the USB port does not come back after a restart
         qint64 perByteDelayMs = 0;          // slow replies: each printed byte comes this much later
@@ -225,6 +232,7 @@ public:
     // ---- Record. ----
     QByteArray Written() const { return written_; }              // every byte the tool wrote, all connections
     QStringList Commands() const { return commands_; }           // every command line the console executed
+    QStringList ProgramInput() const { return programInput_; }   // every line a program at INPUT took
     std::vector<SerialSettings> Opens() const { return opens_; } // settings of every successful open
     int RestartCount() const { return restarts_; }
     int TransferCount() const { return transfers_; } // completed XMODEM receives
@@ -267,6 +275,7 @@ private:
     void EmitBreak();
     void TakeByte(char byte);
     void TakeConsoleByte(char byte);
+    void TakeProgramInput(char byte);
     void EmitListing(const QByteArray &bytes);
     void ExecuteLine(const QString &line);
     std::optional<QByteArray> ReportText(const QString &statement) const;
@@ -325,6 +334,9 @@ private:
     bool xmodemToFile_ = false;
     QByteArray written_;
     QStringList commands_;
+    QStringList programInput_; // the lines a program at INPUT took
+    bool scanFailing_ = false; // a failed WEB SCAN waits for its prompt, deaf to Ctrl-C
+    QByteArray programLine_;   // typed to it so far
     std::vector<SerialSettings> opens_;
     int restarts_ = 0;
     int scansRun_ = 0;          // WEB SCANs started since power-on, for knobs.emptyScans

@@ -55,6 +55,10 @@ Outcome DetectAndPrint(CliSession &cli, const QStringList &candidates)
         cli.boardPort = detection.found.portName;
     if (detection.outcome != Outcome::Stopped && detection.found.found)
         PrintStoredSettings(detection.found.portName, detection.stored);
+    // The window is done once the board is found; the command's status also says whether the scan,
+    // part of detect, listed networks (as its help says).
+    if (detection.outcome == Outcome::Done && detection.scan.outcome != Outcome::Done)
+        return Outcome::Failed;
     return detection.outcome;
 }
 
@@ -114,6 +118,9 @@ int RunSend(CliSession &cli, const CliOptions &options, const QString &password)
     cli.boardPort = form.comPort;
     const SendResult result = SendSettings(cli.console, SendRequest{form, !options.noTcpPorts});
     cli.boardPort = result.port;
+    // Settings that break a rule are typed options to change, like an unknown country code.
+    if (result.outcome == Outcome::Refused)
+        return CliBadUsage;
     // Stored but not joined is no success: the "next:" line stays on the send. The send does not
     // identify the board, so what it holds is not known here.
     if (InstallAllowed(BoardKind::None, result.outcome == Outcome::Done))

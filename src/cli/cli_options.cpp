@@ -13,16 +13,19 @@ struct CommandRow {
 const CommandRow Commands[] = {
     {"detect", "usage: pico-wifi-setup-cli [--demo] detect [--port NAME]...\n"
                "  Lists the serial ports (or takes the ports given, in order), looks for a Pico on each,\n"
-               "  chooses one, reads its stored Wi-Fi settings and scans for networks.\n"},
+               "  chooses one, reads its stored Wi-Fi settings and scans for networks. Exit status 1\n"
+               "  when no Pico answered, or when its scan failed or found no network.\n"},
     {"scan", "usage: pico-wifi-setup-cli [--demo] scan --port NAME\n"
-             "  Asks the Pico to scan for Wi-Fi networks and lists them, strongest first.\n"},
+             "  Asks the Pico to scan for Wi-Fi networks and lists them, strongest first. Exit\n"
+             "  status 1 when the scan failed or found no network.\n"},
     {"send", "usage: pico-wifi-setup-cli [--demo] send --port NAME --ssid SSID [--server-name NAME]\n"
              "           [--ip ADDRESS --mask MASK --gateway ADDRESS] [--country CC]\n"
              "           [--no-tcp-ports] [--password-stdin]\n"
              "  Sends the Wi-Fi settings with OPTION WIFI (and OPTION TCP SERVER PORT 80, 20000 unless\n"
              "  --no-tcp-ports), then confirms them with OPTION LIST. The password is asked for without\n"
              "  echo, or read from the first line of standard input with --password-stdin; it is never\n"
-             "  taken from the command line.\n"},
+             "  taken from the command line. Exit status 2 for settings that break a rule (nothing\n"
+             "  is sent), 1 when they were not stored, or stored but the Pico did not join.\n"},
     {"install", "usage: pico-wifi-setup-cli [--demo] install --port NAME [--yes]\n"
                 "  Identifies the Pico on the port, then installs the timer program in six steps.\n"
                 "  Asks for confirmation unless --yes. A Pico whose files could not be read is\n"

@@ -41,6 +41,10 @@ constexpr const char *FlashList = "FLASH LIST";              // names "boot load
 // "Program (N lines)".
 constexpr const char *WhatWouldBeErased = "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY";
 constexpr const char *CpuRestart = "CPU RESTART"; // the timer then prints its start-up line
+// Typed only where a bare "> " came without the line editor's ESC[?7h: firmware before V6.03.00RC0
+// prints its prompt so, and so does a program waiting at INPUT "> ". MMBasic answers with the
+// product, " 42", which a program that echoes or takes the line does not print.
+constexpr const char *PromptProbe = "PRINT 7*6";
 } // namespace BoardCommand
 
 // What the board prints by itself as it starts with Wi-Fi settings stored: it joins the network
@@ -55,6 +59,8 @@ constexpr const char *ErrorStart = "Error";
 // OPTION LIST's first line, and only MMBasic's console names itself so: a device that merely shows
 // a ">" is not taken for a Pico.
 constexpr const char *MmBasic = "MMBasic";
+// MMBasic's answer to BoardCommand::PromptProbe, on a line of its own (after a space).
+constexpr const char *PromptProbeAnswer = "42";
 // The last line of FILES: a listing without it was cut short.
 constexpr const char *FilesEnd = "bytes free";
 // The firmware's own file, which it keeps on every board (its restart count).

@@ -7,6 +7,8 @@
 #include "link/open_failure_text.h"
 #include "link/port_settings.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int ReceiveBufferSize = 1024;
@@ -53,6 +55,7 @@ bool BoardConsole::OpenAndRaiseLines(const QString &portName)
         return false;
     textState_ = ConsoleTextState();
     bytesSinceOpen_ = 0;
+    programPromptSeen_ = false;
     port_->SetLine(SerialLine::Dtr, true);
     port_->SetLine(SerialLine::Rts, true);
     Wait(SettleMs);
@@ -253,8 +256,9 @@ BoardConsole::Collected BoardConsole::CollectUntil(const Ending &ending, qint64 
     }
 }
 
-// The firmware's prompt shown from now on ("> " then the line editor's ESC[?7h, counted as the text
-// is read), or a text that ends at a prompt.
+// A prompt shown from now on: the firmware's ("> " then the line editor's ESC[?7h, counted as the
+// text is read), or a text that ends at a bare ">" (a program's, or older firmware's). It ends a
+// collection; CheckPrompt tells the two apart.
 BoardConsole::Ending BoardConsole::PromptFromNowOn() const
 {
     const int promptsBefore = textState_.editorPrompts;
@@ -298,21 +302,50 @@ QString BoardConsole::Collect(qint64 milliseconds)
 }
 
 // A command typed into a running program would go to the program (an INPUT would take the password),
-// so only the console's own prompt counts: ">" at the start of a line, either followed by the line
-// editor's start (the firmware prints "> " and ESC[?7h; output may follow it, a board's chatter)
-// or ending what came. A ">" in a program's output ("2 > 1", "> " followed by more text) does not.
+// so only the console's own prompt counts. The firmware's line editor prints ESC[?7h as it starts
+// each command line, right after its "> " (V6.03.00RC0 on); a program's INPUT never does. A bare
+// ">" at a line start is either older firmware's prompt or a program's: the prompt probe tells.
+// A ">" in a program's output ("2 > 1", "> " followed by more text) is neither.
 bool BoardConsole::CheckPrompt()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
+        const int editorPromptsBefore = textState_.editorPrompts;
         const Ending prompted = PromptFromNowOn();
         WriteText(LoneCr);
         const Collected reply = CollectUntil(prompted, AnswerQuietMs, PromptCollectMs);
-        if (prompted(reply.text))
+        if (textState_.editorPrompts > editorPromptsBefore)
             return true;
-        if (reply.endedBy == CollectEnd::Stopped || reply.endedBy == CollectEnd::PortGone)
+        if (reply.endedBy == CollectEnd::Stopped)
+            return false;
+        if (prompted(reply.text)) {
+            if (AnswersAsMMBasic())
+                return true;
+            programPromptSeen_ = true;
+            return false;
+        }
+        if (reply.endedBy == CollectEnd::PortGone)
             return false;
     }
     return false;
+}
+
+// The console, at a bare ">", answers the prompt probe as MMBasic does: after the probe's echo, a
+// line holding only its answer, then the prompt. The probe is typed on a line of its own, and only
+// where nothing that matters can take it.
+bool BoardConsole::AnswersAsMMBasic()
+{
+    const QString probe = QLatin1String(BoardCommand::PromptProbe);
+    const Ending promptAfterEcho = PromptAfter(probe);
+    SendLine(probe);
+    const Collected reply = CollectUntil(promptAfterEcho, AnswerQuietMs, PromptCollectMs);
+    if (!promptAfterEcho(reply.text))
+        return false;
+    const QString text = RemoveCr(reply.text);
+    const TextSpan echo = FindAcrossLineEnds(text, probe);
+    const QStringList lines = SplitAtLf(text.mid(echo.end));
+    return std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+        return TrimSpaces(line) == QLatin1String(BoardReply::PromptProbeAnswer);
+    });
 }
 
 // Each Ctrl-C gets the time to stop the program and print what it prints then (the line it was at,
@@ -362,7 +395,9 @@ BoardConsole::ReachedPrompt BoardConsole::OpenAtPrompt(const QString &portName, 
     // is not asked again.
     if (!SendCtrlCs() || bytesSinceOpen_ == 0 || !CheckPrompt()) {
         Close();
-        result.end = StopNow() ? Reached::Stopped : Reached::NoPrompt;
+        result.end = StopNow()            ? Reached::Stopped
+                     : programPromptSeen_ ? Reached::ProgramPrompt
+                                          : Reached::NoPrompt;
         return result;
     }
     result.end = Reached::AtPrompt;
@@ -492,11 +527,18 @@ void BoardConsole::AwaitRestart(const RestartPlan &plan, Restarted &result)
             AppendConsoleText(all, text);
             return up(all);
         };
+        const int editorPromptsBefore = textState_.editorPrompts;
         AppendConsoleText(result.bootText, CollectUntil(upNow, AnswerQuietMs, RestartSliceMs).text);
-        if (up(result.bootText)) {
+        // A ">" without the line editor's start may be a program's that AUTORUN started: it is asked
+        // for MMBasic's prompt, as a board just opened is, before anything is typed.
+        const bool atPrompt = up(result.bootText) &&
+                              (!toPrompt || textState_.editorPrompts > editorPromptsBefore || CheckPrompt());
+        if (atPrompt) {
             result.end = RestartEnd::Back;
             return;
         }
+        if (toPrompt && up(result.bootText))
+            breakInAt = clock.Now(); // a program's prompt: broken into at once
         const qint64 now = clock.Now();
         if (!toPrompt) {
             // Nothing is typed to a program that starts by itself; it has the join's time and its own.

@@ -99,7 +99,10 @@ public:
         AtPrompt,  // the port open, the board at its prompt
         NotOpened, // LastOpenFailure() says why
         NoPrompt,  // no prompt, not even after a break-in; the port closed
-        Stopped,   // a stop was asked for before the board was at its prompt; the port closed
+        // A ">" came that is not MMBasic's (a program waiting for input), and no MMBasic prompt came
+        // even after a break-in; nothing was typed but CRs, Ctrl-Cs and the prompt probe. The port closed.
+        ProgramPrompt,
+        Stopped, // a stop was asked for before the board was at its prompt; the port closed
     };
     struct ReachedPrompt {
         Reached end = Reached::NotOpened;
@@ -158,6 +161,9 @@ public:
     // command that carries the secret in hand come back with that echo masked.
     // Everything that comes for this long (or until the port is closed or goes, or a stop now).
     QString Collect(qint64 milliseconds);
+    // True once MMBasic's own prompt came for a lone CR: the line editor's ("> " then ESC[?7h), or,
+    // where a bare "> " came, the console answered BoardCommand::PromptProbe as MMBasic does. A ">"
+    // of a running program is not it.
     bool CheckPrompt();
     // Ctrl-C three times, then CheckPrompt.
     bool BreakIn();
@@ -237,6 +243,7 @@ private:
     bool FreshLine();  // false when no prompt came back for the lone CR
     bool SendCtrlCs(); // three, each with its collection; false on a stop now
     Ending PromptFromNowOn() const;
+    bool AnswersAsMMBasic();
     bool PortGone() const { return port_ && port_->Gone(); }
 
     ToolContext &tool_;
@@ -247,4 +254,5 @@ private:
     QString portName_;  // the board's, followed across restarts
     QString usbSerial_; // the board's, read when it was opened; empty when unknown
     qint64 bytesSinceOpen_ = 0;
+    bool programPromptSeen_ = false; // since the port was opened: a ">" that was not MMBasic's
 };

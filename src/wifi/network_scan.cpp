@@ -20,19 +20,18 @@ constexpr qint64 ScanLimitMs = 20000;
 // of about half a second.
 constexpr int ScanTries = 4;
 
-// One WEB SCAN, read until the prompt comes back after it, a failure line, the deadline or a stop now.
+// One WEB SCAN, read until the prompt comes back after it, the deadline or a stop now. A failed scan
+// prints its line at once, then the firmware waits (half a second; seconds on a board whose Wi-Fi
+// driver is busy, and deaf to Ctrl-C meanwhile) before its prompt: the port stays open until then,
+// so that the next operation finds the board at its prompt.
 QString CollectScanReply(BoardConsole &console, qint64 deadline)
 {
     // No CR before the command and nothing dropped: the whole list belongs to the reply.
     const QString command = QLatin1String(BoardCommand::WebScan);
     console.WriteText(command + QLatin1Char(BoardCommand::CarriageReturn));
-    const BoardConsole::Ending atPrompt = BoardConsole::PromptAfter(command);
-    // A failed scan prints its line at once; the prompt can take seconds more to follow it.
-    const auto ended = [&atPrompt](const QString &text) {
-        return atPrompt(text) || !ScanFailureLine(text).isEmpty();
-    };
     const qint64 left = qMax<qint64>(0, deadline - console.Tool().clock.Now());
-    return RemoveCr(console.CollectUntil(ended, BoardConsole::AnswerQuietMs, left).text);
+    return RemoveCr(
+        console.CollectUntil(BoardConsole::PromptAfter(command), BoardConsole::AnswerQuietMs, left).text);
 }
 
 // WEB SCAN as often as a board that has not joined a network needs: again while a try ends at the
@@ -97,6 +96,11 @@ ScanResult ScanNetworks(BoardConsole &console, const QString &comPort)
     case BoardConsole::Reached::NoPrompt:
         console.Log(QStringLiteral("No answer from ") + comPort +
                     QStringLiteral(": no Pico prompt (>) came back."));
+        return result;
+    case BoardConsole::Reached::ProgramPrompt:
+        console.Log(comPort + QStringLiteral(": a program on the Pico is waiting for input (its \">\" is not "
+                                             "MMBasic's prompt) and Ctrl-C did not stop it, so no scan was "
+                                             "started."));
         return result;
     case BoardConsole::Reached::Stopped:
         result.outcome = Outcome::Stopped;

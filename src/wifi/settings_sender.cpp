@@ -361,6 +361,12 @@ bool OpenAtPrompt(BoardConsole &console, const QString &comPort)
                            "the cable and that no program is running on the Pico (press Ctrl-C in a "
                            "terminal), then try again."));
         return false;
+    case BoardConsole::Reached::ProgramPrompt:
+        console.Log(comPort + QStringLiteral(": a program on the Pico is waiting for input (its \">\" is not "
+                                             "MMBasic's prompt) and Ctrl-C did not stop it, so nothing was "
+                                             "sent. Stop the program, or unplug and replug the Pico, then "
+                                             "try again."));
+        return false;
     case BoardConsole::Reached::Stopped:
         break;
     }

@@ -60,7 +60,7 @@ struct Bench {
         window.ResetPumpGap();
     }
     // A board at its prompt: a lone carriage return is echoed and the prompt follows.
-    void AnswerPrompt() { board.Answer("\r", "\r\n> "); }
+    void AnswerPrompt() { board.Answer("\r", "\r\n> \x1b[?7h"); }
     QList<QPair<qint64, QByteArray>> Writes() const
     {
         QList<QPair<qint64, QByteArray>> all;
@@ -329,7 +329,14 @@ void ConsoleExchangeTest::checkPrompt_data()
     const Writes one{{0, "\r"}};
     const Writes two{{0, "\r"}, {1500, "\r"}};
     QTest::newRow("prompt on the first try: taken once 50 ms pass without more")
-        << QByteArray("\r\n> ") << qint64(-1) << QByteArray() << true << one << qint64(50);
+        << QByteArray("\r\n> \x1b[?7h") << qint64(-1) << QByteArray() << true << one << qint64(50);
+    // A bare "> " (firmware before V6.03.00RC0, or a program's INPUT) is asked PRINT 7*6 on a line of
+    // its own; only MMBasic answers 42.
+    const Writes probed{{0, "\r"}, {50, "PRINT 7*6\r"}};
+    QTest::newRow("older firmware's bare prompt, the probe answered: MMBasic's")
+        << QByteArray("\r\n> ") << qint64(-1) << QByteArray() << true << probed << qint64(100);
+    QTest::newRow("a program's bare '> ' that echoes the probe is not MMBasic's prompt")
+        << QByteArray("\r\n> ") << qint64(-1) << QByteArray() << false << probed << qint64(100);
     QTest::newRow("the firmware's prompt, its line editor's start and chatter after it")
         << QByteArray("\r\n> \x1b[?7htick\r\n") << qint64(-1) << QByteArray() << true << one << qint64(50);
     QTest::newRow("a '>' inside a program's output is no prompt")
@@ -341,9 +348,9 @@ void ConsoleExchangeTest::checkPrompt_data()
     QTest::newRow("the line editor's start after a '>' inside a line is no prompt")
         << QByteArray("\r\nx > \x1b[?7h") << qint64(-1) << QByteArray() << false << two << qint64(3000);
     QTest::newRow("prompt only after the first try's time: second try")
-        << QByteArray() << qint64(1600) << QByteArray("> ") << true << two << qint64(1650);
+        << QByteArray() << qint64(1600) << QByteArray("> \x1b[?7h") << true << two << qint64(1650);
     QTest::newRow("prompt landing on the first try's end is seen by the second")
-        << QByteArray() << qint64(1500) << QByteArray(">") << true << two << qint64(1550);
+        << QByteArray() << qint64(1500) << QByteArray("> \x1b[?7h") << true << two << qint64(1550);
     QTest::newRow("no prompt: two tries, 3 s, then 0")
         << QByteArray("\r\n") << qint64(-1) << QByteArray() << false << two << qint64(3000);
     QTest::newRow("a prompt after the second try is too late")
@@ -364,6 +371,8 @@ void ConsoleExchangeTest::checkPrompt()
         b.board.Answer("\r", answerToCr);
     if (lateAt >= 0)
         b.board.ReplyAt(lateAt, late);
+    const bool mmbasic = QString(QTest::currentDataTag()).contains("probe answered");
+    b.board.Answer("PRINT 7*6\r", mmbasic ? "PRINT 7*6\r\n 42\r\n> " : "PRINT 7*6\r\n> ");
     QCOMPARE(b.console.CheckPrompt(), result);
     QCOMPARE(b.Writes(), writes);
     QCOMPARE(b.clock.Now(), endTime);
@@ -379,7 +388,7 @@ void ConsoleExchangeTest::breakIn_data()
     QTest::addColumn<qint64>("endTime");
     // Each Ctrl-C's collection ends 50 ms after the prompt it brings, or after 400 ms.
     QTest::newRow("a program stops on Ctrl-C, then the prompt check passes")
-        << QByteArray("\r\n> ") << true << true << qint64(100) << qint64(350);
+        << QByteArray("\r\n> \x1b[?7h") << true << true << qint64(100) << qint64(350);
     QTest::newRow("a prompt printed after Ctrl-C is dropped; only the check decides")
         << QByteArray("\r\n> ") << false << false << qint64(100) << qint64(3300);
     QTest::newRow("a board that says nothing")

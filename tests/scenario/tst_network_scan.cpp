@@ -81,7 +81,10 @@ private slots:
     void firmwareReplies();
     void boardNotJoined_data();
     void boardNotJoined();
-    void driverFailureWithoutErrorIsToldAtOnce();
+    void driverFailureIsToldOnceThePromptIsBack();
+    void detectRightAfterAFailedScanFindsTheBoard();
+    void programPromptTakesNoScan_data();
+    void programPromptTakesNoScan();
     void runningProgramIsStoppedAndSaidSo();
 };
 
@@ -338,9 +341,9 @@ void NetworkScanTest::boardNotJoined()
 }
 
 // The Pico W firmware without a working Wi-Fi chip: its driver's failure holds no "rror", and the
-// prompt comes seconds after it. Read as a list that never comes, it took the whole 20 s and was
-// shown as "No networks found".
-void NetworkScanTest::driverFailureWithoutErrorIsToldAtOnce()
+// prompt comes seconds after it. Read as a list that never comes, it was shown as "No networks
+// found"; the failure line is told, once the prompt is back, so the port is not closed on a busy board.
+void NetworkScanTest::driverFailureIsToldOnceThePromptIsBack()
 {
     ScriptedToolFixture b;
     b.window.SetText(ControlId::ComboComPort, "COM5");
@@ -353,8 +356,32 @@ void NetworkScanTest::driverFailureWithoutErrorIsToldAtOnce()
     QCOMPARE(b.window.Log(),
              (QStringList{"Asking the Pico to scan for Wi-Fi networks on COM5 ...",
                           "The Pico could not scan for Wi-Fi networks: Failed to start scan: -4"}));
-    QVERIFY2(b.clock.Now() < 4000, qPrintable(QString::number(b.clock.Now())));
+    // Open and settle 500 ms, the prompt taken 50 ms after it; the scan's prompt 6 s after the
+    // command, taken 50 ms after it came.
+    QCOMPARE(b.clock.Now(), qint64(550 + 6000 + 50));
     QVERIFY(!b.board.IsOpen());
+}
+
+// A board whose Wi-Fi driver stays busy seconds after its failure line (deaf to Ctrl-C meanwhile):
+// a scan that closed the port at the failure line left it busy, and a Detect at once found no Pico.
+void NetworkScanTest::detectRightAfterAFailedScanFindsTheBoard()
+{
+    Bench b;
+    b.board.knobs.scanFails = true;
+    b.board.knobs.scanFailedPromptMs = 6000;
+    QCOMPARE(ScanIntoForm(b.ctx), Outcome::Failed);
+    QCOMPARE(b.window.Log().last(),
+             QString("The Pico could not scan for Wi-Fi networks: Failed to start scan: -4"));
+    QVERIFY(b.board.AtPrompt());
+
+    DetectBoard(b.ctx);
+    const QStringList log = b.window.Log();
+    QVERIFY2(!log.join('\n').contains("No Pico answered"), qPrintable(log.join('\n')));
+    QVERIFY2(!log.join('\n').contains("running a program"), qPrintable(log.join('\n')));
+    // Found, identified, and asked to scan again (which fails again).
+    QVERIFY2(log.count("The Pico could not scan for Wi-Fi networks: Failed to start scan: -4") == 1 &&
+                 b.board.Commands().count("WEB SCAN") == 2,
+             qPrintable(log.join('\n')));
 }
 
 // WEB SCAN typed into a running program would go to the program: Ctrl-C first, and the user is told
@@ -371,6 +398,41 @@ void NetworkScanTest::runningProgramIsStoppedAndSaidSo()
                  "may have stayed in their last state. Unplug and replug it to restart it.",
                  "3 network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:"}));
     QCOMPARE(b.board.Commands(), QStringList{"WEB SCAN"});
+}
+
+void NetworkScanTest::programPromptTakesNoScan_data()
+{
+    QTest::addColumn<bool>("ignoresCtrlC");
+    QTest::addColumn<QString>("line"); // the log's second line
+    QTest::addColumn<bool>("scanned");
+    QTest::newRow("a program's \"> \" taken for the prompt: WEB SCAN typed into its INPUT")
+        << false
+        << "COM3: this Pico was running a program, which has been stopped (Ctrl-C). Its outputs may have "
+           "stayed in their last state. Unplug and replug it to restart it."
+        << true;
+    QTest::newRow("a program's \"> \" that Ctrl-C does not stop: scanned anyway, or no cause named")
+        << true
+        << "COM3: a program on the Pico is waiting for input (its \">\" is not MMBasic's prompt) and Ctrl-C "
+           "did not stop it, so no scan was started."
+        << false;
+}
+
+// A program waiting at INPUT "> " takes no WEB SCAN: it is broken into, or the scan stops and says why.
+void NetworkScanTest::programPromptTakesNoScan()
+{
+    QFETCH(bool, ignoresCtrlC);
+    QFETCH(QString, line);
+    QFETCH(bool, scanned);
+    Bench b;
+    b.board.knobs.programPrompt = "> ";
+    b.board.knobs.ignoresCtrlC = ignoresCtrlC;
+    b.board.StartProgram();
+    ScanIntoForm(b.ctx);
+    QCOMPARE(b.window.Log().value(1), line);
+    QCOMPARE(b.board.Commands(), scanned ? QStringList{"WEB SCAN"} : QStringList{});
+    for (const QString &taken : b.board.ProgramInput())
+        QVERIFY2(!taken.contains("WEB SCAN"), qPrintable(taken));
+    QVERIFY(!b.board.IsHeld());
 }
 
 QTEST_GUILESS_MAIN(NetworkScanTest)

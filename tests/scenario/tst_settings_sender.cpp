@@ -184,6 +184,8 @@ private slots:
     void passwordMaskedOnlyWhereTyped_data();
     void passwordMaskedOnlyWhereTyped();
     void runningProgramIsStoppedAndSaidSo();
+    void programPromptTakesNothing_data();
+    void programPromptTakesNothing();
     void installedTimerStartingAgainIsStopped();
 };
 
@@ -954,6 +956,75 @@ void SettingsSenderTest::runningProgramIsStoppedAndSaidSo()
                           "to restart it."}));
     QVERIFY2(log.contains(JoinedLine), qPrintable(log.join('\n')));
     QCOMPARE(b.board.Commands().mid(0, 2), (QStringList{"OPTION LIST", WifiCommand(Password, false)}));
+}
+
+void SettingsSenderTest::programPromptTakesNothing_data()
+{
+    QTest::addColumn<QByteArray>("programPrompt"); // the running program's INPUT prompt; empty: none
+    QTest::addColumn<bool>("ignoresCtrlC");
+    QTest::addColumn<bool>("editorSequence"); // the firmware prints ESC[?7h after its prompt
+    QTest::addColumn<bool>("autorun");        // the program starts again after each restart
+    QTest::addColumn<QString>("line");        // in the log
+    QTest::addColumn<bool>("sent");
+
+    const QString stopped =
+        "COM3: this Pico was running a program, which has been stopped (Ctrl-C). Its "
+        "outputs may have stayed in their last state. Unplug and replug it to restart it.";
+    const QString cannotStop =
+        "COM3: a program on the Pico is waiting for input (its \">\" is not MMBasic's prompt) and Ctrl-C "
+        "did not stop it, so nothing was sent. Stop the program, or unplug and replug the Pico, then try "
+        "again.";
+    QTest::newRow("a program's \"> \" taken for the prompt: the password typed into its INPUT")
+        << QByteArray("> ") << false << true << false << stopped << true;
+    QTest::newRow("a program's \"> \" on firmware without ESC[?7h: the probe must not pass it")
+        << QByteArray("> ") << false << false << false << stopped << true;
+    QTest::newRow("a program's \"> \" that Ctrl-C does not stop: sent anyway, or no cause named")
+        << QByteArray("> ") << true << true << false << cannotStop << false;
+    QTest::newRow("firmware without ESC[?7h at its prompt: taken for a program, never sent")
+        << QByteArray() << false << false << false << JoinedLine << true;
+    QTest::newRow("an AUTORUN program's \"> \" after the restart: the TCP option typed into it")
+        << QByteArray("> ") << false << true << true << stopped << true;
+}
+
+// Nothing carrying the password, and no OPTION, goes to anything but MMBasic's own prompt: a program
+// waiting at INPUT "> " is broken into (and the user told), or the send stops and says why.
+void SettingsSenderTest::programPromptTakesNothing()
+{
+    QFETCH(QByteArray, programPrompt);
+    QFETCH(bool, ignoresCtrlC);
+    QFETCH(bool, editorSequence);
+    QFETCH(bool, autorun);
+    QFETCH(QString, line);
+    QFETCH(bool, sent);
+    Bench b;
+    b.board.knobs.programPrompt = programPrompt;
+    b.board.knobs.ignoresCtrlC = ignoresCtrlC;
+    b.board.knobs.autowrapAtEachLine = editorSequence;
+    if (autorun) {
+        b.board.files["menu.bas"] = "Input \"> \", a$\r\n";
+        b.board.flashSlots[0] = "Run \"menu.bas\"\r\n";
+        b.board.options.autorun = "1,NORESET";
+    }
+    if (!programPrompt.isEmpty())
+        b.board.StartProgram();
+    b.FillForm(false);
+    b.window.SetChecked(ControlId::CheckTcpPorts, true);
+    b.Send();
+    const QStringList log = b.window.Log();
+    QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
+    for (const QString &taken : b.board.ProgramInput()) {
+        QVERIFY2(!taken.contains("OPTION") && !taken.contains(Password.trimmed()), qPrintable(taken));
+    }
+    const QStringList options = b.board.Commands().filter("OPTION WIFI");
+    if (!sent) {
+        QVERIFY(!b.board.Written().contains("OPTION"));
+        QVERIFY(!b.board.Written().contains(Password.trimmed().toLatin1()));
+        QVERIFY(options.isEmpty());
+        return;
+    }
+    QCOMPARE(options, QStringList{WifiCommand(Password, false)});
+    QVERIFY2(log.contains(JoinedLine), qPrintable(log.join('\n')));
+    QVERIFY(b.board.Commands().contains(TcpCommand));
 }
 
 // A board with the timer installed starts it again after every restart of the send, once its join
