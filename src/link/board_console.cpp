@@ -6,6 +6,7 @@
 #include "link/board_commands.h"
 #include "link/open_failure_text.h"
 #include "link/port_settings.h"
+#include "link/secret_echo.h"
 
 namespace {
 
@@ -362,7 +363,7 @@ QString BoardConsole::SendCommand(const QString &command)
 QString BoardConsole::SendCommandUntilPrompt(const QString &command)
 {
     SendLine(command);
-    return Masked(CollectUntil(PromptAfter(command), AnswerQuietMs, CommandCollectMs).text);
+    return MaskedReply(command, CollectUntil(PromptAfter(command), AnswerQuietMs, CommandCollectMs).text);
 }
 
 QString BoardConsole::SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs)
@@ -418,7 +419,7 @@ BoardConsole::CommandReply BoardConsole::SendCommandBeforeRestart(const QString 
         text.truncate(lineStart);
     }
     result.restarting = banner >= 0 || !promptAfterEcho(text);
-    result.reply = Masked(text);
+    result.reply = MaskedReply(command, text);
     return result;
 }
 
@@ -561,6 +562,11 @@ bool BoardConsole::SendRestartCommand(const QString &command)
 QString BoardConsole::Masked(const QString &text) const
 {
     return MaskSecret(secret_, text);
+}
+
+QString BoardConsole::MaskedReply(const QString &command, const QString &reply) const
+{
+    return secret_.Holds() && command == secret_.text ? MaskSecretEcho(secret_, reply) : Masked(reply);
 }
 
 void BoardConsole::Log(const QString &text)

@@ -203,6 +203,9 @@ private:
         QString bootText;        // what came from the banner on
     };
     CommandReply SendCommandBeforeRestart(const QString &command);
+    // A command's reply for the log, masked once: the reply to the command that carries the secret
+    // through MaskSecretEcho (its echo shown masked, or hidden), any other through Masked.
+    QString MaskedReply(const QString &command, const QString &reply) const;
     void AwaitRestart(const RestartPlan &plan, Restarted &result);
     // Open for a board coming back from a restart: with its USB serial number known, only the one
     // port that carries that number is opened, the old name included (a port under the old name with
