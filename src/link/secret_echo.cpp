@@ -4,8 +4,7 @@
 #include "link/board_commands.h"
 
 const QLatin1String
-    HiddenEchoNotice("  (the Pico's echo of this command was hidden: it did not match what was "
-                     "typed)");
+    HiddenEchoNotice("  (the Pico's echo of this command was hidden: it did not match what was typed)");
 
 namespace {
 
@@ -28,8 +27,9 @@ bool HoldsRunOf(QStringView line, const QString &secret)
 }
 
 // A line of the reply that the board printed by itself: nothing but spaces, its prompt, or its error
-// line. The firmware's errors start with "Error" ("Error : ..." or "Error: ..."), which no echo of
-// "OPTION WIFI ..." does.
+// line. The firmware's errors start with "Error" ("Error : ..." or "Error: ..."); one that holds a run
+// of the secret's characters may be a piece of the echo (an SSID that starts with "Error"), and is not
+// shown.
 bool IsBoardsOwn(QStringView line, const QString &secret)
 {
     const QStringView trimmed = line.trimmed();
