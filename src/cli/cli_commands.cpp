@@ -4,6 +4,7 @@
 #include "discovery/port_listing.h"
 #include "foundation/form_facts.h"
 #include "foundation/log_text.h"
+#include "foundation/shown_name.h"
 #include "front/country_list.h"
 #include "front/detect_and_scan.h"
 #include "front/port_identity.h"
@@ -30,8 +31,9 @@ void PrintStoredSettings(const QString &port, const StoredSettings &stored)
         return;
     QString text = QStringLiteral("Settings stored on ") + port + QStringLiteral(":\n");
     const QPair<const char *, QString> fields[] = {
-        {"SSID", stored.ssid}, {"server name", stored.serverName}, {"IP address", stored.ipAddress},
-        {"mask", stored.mask}, {"gateway", stored.gateway},
+        {"SSID", ShownName(stored.ssid)}, {"server name", stored.serverName},
+        {"IP address", stored.ipAddress}, {"mask", stored.mask},
+        {"gateway", stored.gateway},
     };
     for (const auto &field : fields) {
         if (!field.second.isEmpty())

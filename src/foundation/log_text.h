@@ -27,9 +27,10 @@ struct SecretCommand {
     // The line with its secret as eight asterisks.
     QString Masked() const;
 };
-// The secret replaced where the tool put it, and nowhere else: every copy of the command line in
-// the text (the line the tool logs, the board's echo of it) becomes the masked line, also a copy
-// that a board's echo broke with line ends (CR LF, a lone CR) or that lost or changed characters of
-// the secret on the way. The same characters anywhere else (in the SSID, the server name, the
-// tool's own words, OPTION LIST) stay as they are.
+// The secret replaced where the tool put it, and nowhere else: every whole copy of the command
+// line in the text (the line the tool logs; a copy broken by line ends, CR LF or a lone CR, counts)
+// becomes the masked line. The same characters anywhere else (in the SSID, the server name, the
+// tool's own words, OPTION LIST) stay as they are. The board's reply to that command, whose echo may
+// differ from the line, is masked where it is read (MaskSecretEcho); this leaves what that made of it
+// as it is.
 QString MaskSecret(const SecretCommand &command, const QString &text);

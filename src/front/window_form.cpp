@@ -1,6 +1,8 @@
 #include "front/window_form.h"
 
 #include "foundation/form_facts.h"
+#include "foundation/shown_name.h"
+#include "foundation/text_rules.h"
 #include "front/typed_settings.h"
 #include "front/window_session.h"
 #include "wifi/settings_validation.h"
@@ -46,6 +48,7 @@ SettingsForm ReadSettingsForm(const WindowSession &session)
     TypedSettings typed;
     typed.comPort = window.Text(ControlId::ComboComPort);
     typed.ssid = window.Text(ControlId::ComboSsid);
+    typed.ssid = session.state.namesBehindShown.value(TrimSpaces(typed.ssid), typed.ssid);
     typed.password = window.Text(ControlId::FieldPassword);
     typed.serverName = window.Text(ControlId::FieldServerName);
     typed.ipAddress = window.Text(ControlId::FieldIpAddress);
@@ -86,13 +89,26 @@ void SelectCountry(WindowSession &session, const QString &code)
     session.window.SelectItem(ControlId::ComboCountry, index < 0 ? 0 : index);
 }
 
+namespace {
+
+// The text the window shows for a name from the board, with the name kept behind it where they differ.
+QString ShowBoardName(WindowSession &session, const QString &name)
+{
+    const QString shown = ShownName(name);
+    if (shown != name)
+        session.state.namesBehindShown.insert(shown, name);
+    return shown;
+}
+
+} // namespace
+
 void FillFormFromStored(WindowSession &session, const StoredSettings &stored)
 {
     session.state.wifiConfigured = stored.present;
     if (!stored.present)
         return;
     Window &window = session.window;
-    window.SetText(ControlId::ComboSsid, stored.ssid);
+    window.SetText(ControlId::ComboSsid, ShowBoardName(session, stored.ssid));
     window.SetText(ControlId::FieldServerName, stored.serverName);
     window.SetText(ControlId::FieldIpAddress, stored.ipAddress);
     window.SetText(ControlId::FieldMask, stored.mask.isEmpty() ? QLatin1String(SuggestedMask) : stored.mask);
@@ -106,7 +122,7 @@ void OfferNetworks(WindowSession &session, const QVector<FoundNetwork> &networks
     const QString shown = window.Text(ControlId::ComboSsid);
     window.ClearItems(ControlId::ComboSsid);
     for (const FoundNetwork &network : networks)
-        window.AddItem(ControlId::ComboSsid, network.ssid);
+        window.AddItem(ControlId::ComboSsid, ShowBoardName(session, network.ssid));
     window.SetText(ControlId::ComboSsid, shown);
 }
 

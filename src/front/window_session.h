@@ -7,6 +7,8 @@
 #include "install/install_pack.h"
 #include "link/board_console.h"
 
+#include <QHash>
+
 // What the window shows between its handlers, beyond its controls.
 struct AppState {
     // The port identified last, by name: an index would point at another port once Detect has
@@ -22,6 +24,10 @@ struct AppState {
     // The name the tool itself put into the port box last (the first listed, the board a search
     // chose). Any other name there was typed or picked by the user, and Detect searches it first.
     QString portShownByTool;
+    // Names from the board that hold control characters, by the text the window shows for them
+    // (ShownName): a shown name picked from the SSID list, or filled in from the board, is read back
+    // as the name itself, so the stand-ins never go to the board as if they were the name.
+    QHash<QString, QString> namesBehindShown;
 };
 
 // The window's side of the tool: its controls, the seams the operations reach the board through,

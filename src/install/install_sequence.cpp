@@ -311,16 +311,19 @@ StepResult MarkInstallBegun(Install &in)
     const QString command = QStringLiteral("Open ") + QuoteText(name) +
                             QStringLiteral(" For Output As #1 : Print #1, ") +
                             QuoteText(InstallMarkerText(in.pack.source)) + QStringLiteral(" : Close #1");
-    if (!ErrorLine(in.console.SendLoggedCommand(command), command).isEmpty())
+    const BoardConsole::Answer answer = in.console.SendLoggedCommand(command);
+    if (!answer.complete)
+        return NotFinished(command);
+    if (!ErrorLine(answer.text, command).isEmpty())
         return Failed(QStringLiteral("the Pico did not take the file ") + name +
                       QStringLiteral(" that marks an install under way."));
     return {};
 }
 
 // Every file is on the board at its size: what is there now is a finished install.
-void RemoveInstallMark(Install &in)
+StepResult RemoveInstallMark(Install &in)
 {
-    in.console.SendLoggedCommand(KillIfThereCommand(QLatin1String(InstallMarkerName)));
+    return LoggedCommand(in, KillIfThereCommand(QLatin1String(InstallMarkerName)));
 }
 
 StepResult ClearOldProgram(Install &in)
@@ -340,10 +343,7 @@ StepResult ClearOldProgram(Install &in)
     for (const char *name : LeftoverFiles) {
         if (StopAsked(in))
             return Stopped();
-        const QString n = QLatin1String(name);
-        const StepResult r =
-            LoggedCommand(in, QStringLiteral("If Dir$(") + QuoteText(n) + QStringLiteral(", FILE) <> ") +
-                                  QuoteText(QString()) + QStringLiteral(" Then Kill ") + QuoteText(n));
+        const StepResult r = LoggedCommand(in, KillIfThereCommand(QLatin1String(name)));
         if (!r.GoesOn())
             return r;
     }
@@ -367,7 +367,7 @@ StepResult InstallBootLoader(Install &in)
         return Failed(QStringLiteral("the pack has no boot loader."));
     // Without a file name the board takes the boot loader in as its program.
     const bool sent = in.Send(QLatin1String(BoardCommand::XmodemReceive), bootLoader);
-    const bool atPrompt = in.console.CheckPrompt();
+    const bool atPrompt = in.console.FreshLine();
     if (!sent && StopAsked(in)) {
         if (!atPrompt)
             in.console.BreakIn();
@@ -428,7 +428,7 @@ StepResult SendOneFile(Install &in, const PackEntry &entry)
         in.console.Log(QStringLiteral("  ") + name + QStringLiteral("  (") + QString::number(entry.size) +
                        QStringLiteral(" bytes)"));
         const bool sent = in.Send(FileReceiveCommand(name), entry);
-        const bool atPrompt = in.console.CheckPrompt();
+        const bool atPrompt = in.console.FreshLine();
         if (sent && atPrompt)
             return {};
         if (sent && !StopAsked(in))
@@ -497,7 +497,7 @@ StepResult CheckFileSizes(Install &in)
         return Failed(QStringLiteral("some files are not the right size (see above)."));
     in.console.Log(QStringLiteral("  all ") + QString::number(matched) +
                    QStringLiteral(" files are the right size."));
-    return {};
+    return RemoveInstallMark(in);
 }
 
 enum class TimerStart { Running, OffNetwork, NoMessage, Stopped };
@@ -666,7 +666,6 @@ Outcome RunConfirmedInstall(Install &in)
         LogStopLines(in, result.reason, nullptr, step);
         return Outcome::Failed;
     }
-    RemoveInstallMark(in);
     const TimerStart started = StartTimer(in);
     in.timerStarted = started == TimerStart::Running || started == TimerStart::OffNetwork;
     in.StepDone(StepCount);

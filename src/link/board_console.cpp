@@ -6,6 +6,7 @@
 #include "link/board_commands.h"
 #include "link/open_failure_text.h"
 #include "link/port_settings.h"
+#include "link/secret_echo.h"
 
 #include <algorithm>
 
@@ -337,7 +338,7 @@ bool BoardConsole::AnswersAsMMBasic()
     const QString probe = QLatin1String(BoardCommand::PromptProbe);
     const Ending promptAfterEcho = PromptAfter(probe);
     SendLine(probe);
-    const Collected reply = CollectUntil(promptAfterEcho, AnswerQuietMs, PromptCollectMs);
+    const Collected reply = CollectAnswer(promptAfterEcho, PromptCollectMs);
     if (!promptAfterEcho(reply.text))
         return false;
     const QString text = RemoveCr(reply.text);
@@ -425,7 +426,7 @@ BoardConsole::Answer BoardConsole::SendCommandUntilPrompt(const QString &command
 {
     SendLine(command);
     const Collected collected = CollectAnswer(PromptAfter(command), CommandCollectMs);
-    return {Masked(collected.text), collected.endedBy == CollectEnd::Answered};
+    return {MaskedReply(command, collected.text), collected.endedBy == CollectEnd::Answered};
 }
 
 BoardConsole::Answer BoardConsole::SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs)
@@ -486,7 +487,7 @@ BoardConsole::CommandReply BoardConsole::SendCommandBeforeRestart(const QString 
         text.truncate(lineStart);
     }
     result.restarting = banner >= 0 || !promptAfterEcho(text);
-    result.reply = Masked(text);
+    result.reply = MaskedReply(command, text);
     return result;
 }
 
@@ -636,6 +637,11 @@ BoardConsole::Restarted BoardConsole::SendRestartCommand(const QString &command)
 QString BoardConsole::Masked(const QString &text) const
 {
     return MaskSecret(secret_, text);
+}
+
+QString BoardConsole::MaskedReply(const QString &command, const QString &reply) const
+{
+    return secret_.Holds() && command == secret_.text ? MaskSecretEcho(secret_, reply) : Masked(reply);
 }
 
 void BoardConsole::Log(const QString &text)

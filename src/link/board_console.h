@@ -170,6 +170,10 @@ public:
     // Logs that the board on this port was running a program, which BreakIn stopped: the words every
     // operation that breaks in uses.
     void LogProgramStopped(const QString &portName);
+    // A lone CR, and the prompt it brings back, read past its ceiling while the board still sends and
+    // waited for until the board has been silent LateAnswerSilenceMs: a board busy with what it was
+    // doing (closing a file it received) answers once it is done. False when no prompt came back.
+    bool FreshLine();
     // A command's answer, and whether the board finished it. An unfinished one (no prompt after the
     // echo by the ceiling, and then nothing more for LateAnswerSilenceMs, or a stop now) ends the
     // operation: nothing more is typed to a board that has not given its prompt back.
@@ -228,6 +232,9 @@ private:
         QString bootText;        // what came from the banner on
     };
     CommandReply SendCommandBeforeRestart(const QString &command);
+    // A command's reply for the log, masked once: the reply to the command that carries the secret
+    // through MaskSecretEcho (its echo shown masked, or hidden), any other through Masked.
+    QString MaskedReply(const QString &command, const QString &reply) const;
     void AwaitRestart(const RestartPlan &plan, Restarted &result);
     // Open for a board coming back from a restart: with its USB serial number known, only the one
     // port that carries that number is opened, the old name included (a port under the old name with
@@ -240,7 +247,6 @@ private:
     bool OpenByName(qint64 deadline, const std::function<bool()> &stopped);
     QStringList PortsWithSerialNumber() const;
     void SendLine(const QString &command);
-    bool FreshLine();  // false when no prompt came back for the lone CR
     bool SendCtrlCs(); // three, each with its collection; false on a stop now
     Ending PromptFromNowOn() const;
     bool AnswersAsMMBasic();

@@ -1,6 +1,7 @@
 #include "wifi/network_scan.h"
 
 #include "foundation/form_facts.h"
+#include "foundation/shown_name.h"
 #include "foundation/text_rules.h"
 #include "link/board_commands.h"
 #include "link/board_console.h"
@@ -58,7 +59,7 @@ void LogNetworks(BoardConsole &console, const QVector<FoundNetwork> &networks)
                         QStringLiteral(" network(s) found (2.4 GHz only, strongest first)"),
                     NextStep::PickNetwork);
     for (const FoundNetwork &network : networks)
-        console.Log(QStringLiteral("  ") + network.ssid + QStringLiteral("   (") +
+        console.Log(QStringLiteral("  ") + ShownName(network.ssid) + QStringLiteral("   (") +
                     QString::number(network.value) + QStringLiteral(" dBm)"));
 }
 

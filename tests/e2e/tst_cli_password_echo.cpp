@@ -15,8 +15,19 @@
 namespace {
 
 const QByteArray Prompt = "\r\n> \x1b[?7h";
-// 63 characters, no four of them repeated in a row elsewhere.
-const QString Password = "AbcdEfghIjklMnopQrstUvwxYz0123456789aBCDeFGHiJKLmNOPqRSTuVWXyZ#";
+// 60 characters, none of its runs of three in the tool's words, a port's path or "HomeNet".
+const QString Password = "Xq7#Lm2$Vz9&Jw4!Kp8%Rt3*Nb6@Gh5^Dc1+Fy0=Sx7~Qm2?Wz4_Hk9;Tj6|";
+
+// Every run of three of the password's characters, in order, that the text holds.
+QStringList RunsOfThePassword(const QString &text, const QString &password)
+{
+    QStringList runs;
+    for (qsizetype i = 0; i + 3 <= password.size(); ++i) {
+        if (text.contains(password.mid(i, 3)))
+            runs << password.mid(i, 3);
+    }
+    return runs;
+}
 
 } // namespace
 
@@ -24,13 +35,36 @@ class CliPasswordEchoTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void wrappedEchoShowsNoPartOfThePassword_data();
     void wrappedEchoShowsNoPartOfThePassword();
     void wholeSendShowsNoPartOfThePassword_data();
     void wholeSendShowsNoPartOfThePassword();
 };
 
+void CliPasswordEchoTest::wrappedEchoShowsNoPartOfThePassword_data()
+{
+    QTest::addColumn<QString>("from"); // replaced in the echo ...
+    QTest::addColumn<QString>("to");   // ... by this
+    QTest::addColumn<int>("masked");   // lines shown with the password masked
+    QTest::addColumn<bool>("hidden");  // a line says the echo was not shown
+    QTest::newRow("the echo as typed") << "OPTION"
+                                       << "OPTION" << 2 << false;
+    QTest::newRow("'option' in lower case") << "OPTION"
+                                            << "option" << 1 << true;
+    QTest::newRow("a letter of the password dropped") << "Jw4!"
+                                                      << "Jw!" << 1 << true;
+    QTest::newRow("a BEL inside WIFI") << "WIFI"
+                                       << "WI\aFI" << 1 << true;
+    QTest::newRow("text before the echo on its line: hidden, the echo masked") << "OPTION"
+                                                                               << "0 OPTION" << 2 << true;
+}
+
 void CliPasswordEchoTest::wrappedEchoShowsNoPartOfThePassword()
 {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(int, masked);
+    QFETCH(bool, hidden);
 #ifndef Q_OS_UNIX
     QSKIP("pseudo-terminals are a Unix facility");
 #endif
@@ -54,14 +88,15 @@ void CliPasswordEchoTest::wrappedEchoShowsNoPartOfThePassword()
     pty.Send(Prompt);
     const QByteArray command = "OPTION WIFI \"HomeNet\", \"" + Password.toLatin1() + "\"";
     QCOMPARE(pty.Receive(10000, "\"\r"), command + "\r");
+    const QByteArray echo = QByteArray(command).replace(from.toLatin1(), to.toLatin1());
     // Typed characters 1 to 78 fill the first row after the prompt "> ".
     const qsizetype rowEnd = 78;
-    QVERIFY(command.indexOf(Password.toLatin1()) < rowEnd);
-    pty.Send(command.left(rowEnd));
+    QVERIFY(echo.indexOf("Xq7#") < rowEnd);
+    pty.Send(echo.left(rowEnd));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     pty.Send(" ");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    pty.Send("\b" + command.mid(rowEnd) + "\r\n");
+    pty.Send("\b" + echo.mid(rowEnd) + "\r\n");
 
     QByteArray out;
     QElapsedTimer waited;
@@ -76,12 +111,12 @@ void CliPasswordEchoTest::wrappedEchoShowsNoPartOfThePassword()
     out += cli.readAllStandardOutput();
     const QByteArray err = cli.readAllStandardError();
 
-    for (qsizetype i = 0; i + 4 <= Password.size(); ++i) {
-        const QByteArray piece = Password.mid(i, 4).toLatin1();
-        QVERIFY2(!out.contains(piece) && !err.contains(piece), (piece + " in:\n" + out + err).constData());
-    }
-    // The command and its echo are both shown, masked.
-    QCOMPARE(out.count("OPTION WIFI \"HomeNet\", \"********\""), 2);
+    const QString all = QString::fromLatin1(out + err);
+    QVERIFY2(RunsOfThePassword(all, Password).isEmpty(), qPrintable(all));
+    // The command is shown masked; its echo masked too, or, where it differs, not at all.
+    QCOMPARE(out.count("OPTION WIFI \"HomeNet\", \"********\""), masked);
+    QCOMPARE(out.contains("(the Pico's echo of this command was hidden: it did not match what was typed)"),
+             hidden);
 }
 
 void CliPasswordEchoTest::wholeSendShowsNoPartOfThePassword_data()
@@ -105,8 +140,7 @@ void CliPasswordEchoTest::wholeSendShowsNoPartOfThePassword()
     QVERIFY(run.finished);
     const QString all = run.out + run.err;
     QCOMPARE(run.exitCode, 0);
-    for (qsizetype i = 0; i + 4 <= Password.size(); ++i)
-        QVERIFY2(!all.contains(Password.mid(i, 4)), qPrintable(Password.mid(i, 4) + " in:\n" + all));
+    QVERIFY2(RunsOfThePassword(all, Password).isEmpty(), qPrintable(all));
     QCOMPARE(run.out.count("OPTION WIFI \"HomeNet\", \"********\""), 2);
     QVERIFY2(run.out.contains("OPTION WIFI HomeNet, " + QString(Password.size(), '*') + ", PICO"),
              qPrintable(run.out));

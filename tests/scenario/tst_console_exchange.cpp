@@ -435,11 +435,12 @@ void ConsoleExchangeTest::sendCommand_data()
         << QByteArray("OPTION WIFI \"net\", \"pa55word\", \"pico\"\r")
         << "OPTION WIFI \"net\", \"********\", \"pico\"\r\n"
         << qint64(13050);
-    QTest::newRow("the password's characters outside the echo are the board's own text and stay")
+    QTest::newRow("a line after the echo that may be a garbled copy of it is hidden")
         << "OPTION WIFI \"net\", \"pa55word\""
         << "pa55word" << QByteArray("OPTION WIFI \"net\", \"pa55word\"\r\nOPTION WIFI net, pa55word\r\n")
         << QByteArray("OPTION WIFI \"net\", \"pa55word\"\r")
-        << "OPTION WIFI \"net\", \"********\"\r\nOPTION WIFI net, pa55word\r\n"
+        << "OPTION WIFI \"net\", \"********\"\r\n  (the Pico's echo of this command was hidden: it did not "
+           "match what was typed)\r\n"
         << qint64(13050);
     QTest::newRow("an echo wrapped with CR LF inside the password is masked whole")
         << "OPTION WIFI \"net\", \"pa55word\""

@@ -480,13 +480,15 @@ void InstallSequenceTest::stopReasons_data()
         << "OPTION LIST does not show OPTION AUTORUN 1,NORESET." << 3;
     // A refusal is not "no restart": the next steps rest on the command having been taken.
     QTest::newRow("FLASH ERASE ALL refused: nothing more is typed")
-        << "refused FLASH ERASE ALL" << "the Pico refused FLASH ERASE ALL (Error : Flash erase failed)." << 2;
+        << "refused FLASH ERASE ALL"
+        << "the Pico refused FLASH ERASE ALL (Error : Flash erase failed)." << 2;
     QTest::newRow("OPTION AUTORUN OFF refused")
         << "refused OPTION AUTORUN OFF"
         << "the Pico refused OPTION AUTORUN OFF (Error : Invalid in a program)." << 2;
     // The board goes silent inside an answer: the next line would land in whatever it is still doing.
     QTest::newRow("NEW never finished")
-        << "unfinished NEW" << "the Pico did not finish answering NEW (its prompt did not come back)." << 2;
+        << "unfinished NEW"
+        << "the Pico did not finish answering NEW (its prompt did not come back)." << 2;
     QTest::newRow("a size check never finished")
         << "unfinished ? MM.Info(FILESIZE \"updater.bas\")"
         << "the Pico did not finish answering ? MM.Info(FILESIZE \"updater.bas\") (its prompt did not come "
@@ -564,8 +566,9 @@ void InstallSequenceTest::slowBoardIsWaitedForPastEveryCeiling()
     Bench b;
     b.UsePack(SmallPack("B"));
     b.board.knobs.perByteDelayMs = 70; // "If Dir$("timer.bas", FILE) <> "" Then Kill "timer.bas"": 3.9 s
-    QCOMPARE(b.Install(), Outcome::Done);
+    const Outcome outcome = b.Install();
     const QStringList &log = b.window.Log();
+    QVERIFY2(outcome == Outcome::Done, qPrintable(log.mid(log.size() - 12).join('\n')));
     QCOMPARE(log.last(), DoneLine);
     QVERIFY(log.contains("  all 1 files are the right size."));
 }

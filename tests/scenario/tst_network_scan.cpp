@@ -1,7 +1,9 @@
 #include "foundation/tool_context.h"
+#include "front/window_form.h"
 #include "front/window_handlers.h"
 #include "support/tool_fixture.h"
 #include "wifi/network_scan.h"
+#include "wifi/settings_validation.h"
 
 #include <QtTest>
 
@@ -77,6 +79,8 @@ private slots:
     void scan();
     void noPortChosenAsksForOne();
     void networkNamesFromRealAccessPoints();
+    void controlsInNamesShowAsTheirCodes_data();
+    void controlsInNamesShowAsTheirCodes();
     void firmwareReplies_data();
     void firmwareReplies();
     void boardNotJoined_data();
@@ -214,6 +218,68 @@ void NetworkScanTest::networkNamesFromRealAccessPoints()
     QCOMPARE(log.value(3), QString::fromUtf8("  Bad\u00e9UTF8   (-65 dBm)"));
     QCOMPARE(log.value(4), "  MirrorNet   (-70 dBm)");
     QCOMPARE(b.window.Items(ControlId::ComboSsid).value(0), QString::fromUtf8("Caf\u00e9"));
+}
+
+// A name from the air with control characters in it: the log and the SSID list show each as its code,
+// and the name picked from the list is read back as the name itself, which the form then refuses.
+void NetworkScanTest::controlsInNamesShowAsTheirCodes_data()
+{
+    QTest::addColumn<QByteArray>("name"); // the bytes the access point broadcasts
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("picked"); // what the form reads back
+    QTest::newRow("SO, which switches a terminal to its other character set")
+        << QByteArray("Shift\x0eOut") << "Shift\\x0EOut"
+        << "Shift\x0eOut";
+    QTest::newRow("BEL, which rings") << QByteArray("Bell\x07Net") << "Bell\\x07Net"
+                                      << "Bell\x07Net";
+    QTest::newRow("ENQ, which a terminal answers") << QByteArray("Enq\x05Net") << "Enq\\x05Net"
+                                                   << "Enq\x05Net";
+    QTest::newRow("DEL") << QByteArray("Del\x7fNet") << "Del\\x7FNet"
+                         << "Del\x7fNet";
+    QTest::newRow("CSI (U+009B) in UTF-8, which starts an escape sequence on a terminal")
+        << QByteArray("Csi\xc2\x9b"
+                      "2JNet")
+        << "Csi\\x9B2JNet" << QString::fromUtf8("Csi\u009b2JNet");
+    QTest::newRow("OSC (U+009D) in UTF-8, which sets a terminal's title")
+        << QByteArray("Osc\xc2\x9d"
+                      "0;x\x07")
+        << "Osc\\x9D0;x\\x07" << QString::fromUtf8("Osc\u009d0;x\u0007");
+    QTest::newRow("a C1 byte that is not UTF-8 is the same code")
+        << QByteArray("Raw\x9bNet") << "Raw\\x9BNet" << QString::fromLatin1("Raw\x9bNet");
+}
+
+void NetworkScanTest::controlsInNamesShowAsTheirCodes()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    QFETCH(QString, picked);
+    Bench b;
+    b.board.knobs.networks = {{name, -60, 6, "28:87:ba:00:00:0c", 7},
+                              {"Plain", -70, 1, "28:87:ba:00:00:0d", 7}};
+
+    ScanIntoForm(b.ctx);
+
+    const QStringList log = b.window.Log();
+    QCOMPARE(log.mid(1),
+             (QStringList{
+                 "2 network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:",
+                 "  " + shown + "   (-60 dBm)",
+                 "  Plain   (-70 dBm)",
+             }));
+    QCOMPARE(b.window.Items(ControlId::ComboSsid), (QStringList{shown, "Plain"}));
+    for (const QString &line : log + b.window.Items(ControlId::ComboSsid)) {
+        for (const QChar c : line)
+            QVERIFY2(c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() > 0x9F), qPrintable(line));
+    }
+
+    b.window.SetText(ControlId::ComboSsid, shown);
+    const SettingsForm form = ReadSettingsForm(b.ctx);
+    QCOMPARE(form.ssid, picked);
+    QVERIFY(ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress, form.mask,
+                             form.gateway, form.countryCode, form.comPort)
+                .startsWith("The SSID contains the control character U+00"));
+    b.window.SetText(ControlId::ComboSsid, "Plain");
+    QCOMPARE(ReadSettingsForm(b.ctx).ssid, "Plain");
 }
 
 // The firmware's bytes and times after WEB SCAN, the same after every try. Open and settle 500 ms,

@@ -43,6 +43,19 @@ QString FirstPasswordPiece(const QString &text, const QString &password)
     return QString();
 }
 
+// Every run of three of the password's characters, in order, that the text holds.
+QStringList RunsOfThePassword(const QString &text, const QString &password)
+{
+    QStringList runs;
+    for (qsizetype i = 0; i + 3 <= password.size(); ++i) {
+        if (text.contains(password.mid(i, 3)))
+            runs << password.mid(i, 3);
+    }
+    return runs;
+}
+
+const QString HiddenEcho = "  (the Pico's echo of this command was hidden: it did not match what was typed)";
+
 } // namespace
 
 class PasswordEchoTest : public QObject {
@@ -51,6 +64,9 @@ class PasswordEchoTest : public QObject {
 private slots:
     void noPartOfThePasswordReachesTheLog_data();
     void noPartOfThePasswordReachesTheLog();
+    void noRunOfThePasswordWhateverTheEcho_data();
+    void noRunOfThePasswordWhateverTheEcho();
+    void aLongPasswordKeepsTheBoardsErrorLine();
 };
 
 void PasswordEchoTest::noPartOfThePasswordReachesTheLog_data()
@@ -120,8 +136,95 @@ void PasswordEchoTest::noPartOfThePasswordReachesTheLog()
 
     const QString log = b.window.Log().join('\n');
     QVERIFY2(FirstPasswordPiece(log, password).isEmpty(), qPrintable(log));
-    QCOMPARE(b.window.Log().mid(0, 3),
-             (QStringList{"> " + masked, masked, "Waiting for the Pico to restart ..."}));
+    // An echo that lost or changed a character is not the line typed: it is not shown.
+    QCOMPARE(b.window.Log().mid(0, 3), (QStringList{"> " + masked, garbling.isEmpty() ? masked : HiddenEcho,
+                                                    "Waiting for the Pico to restart ..."}));
+}
+
+// Whatever the board echoes for the line that carries the password, no three of its characters in a
+// row reach the log; the SSID and the server name (which share no three characters with it) stay.
+void PasswordEchoTest::noRunOfThePasswordWhateverTheEcho_data()
+{
+    QTest::addColumn<QByteArray>("echo"); // the board's echo of the typed line, before the wraps
+    QTest::addColumn<QByteArray>("wrap");
+    QTest::addColumn<bool>("hidden"); // the echo differs from the line: not shown
+    const QByteArray line = "OPTION WIFI \"HomeNet\", \"" + PasswordOf(63).toLatin1() + "\", \"kitchen\"";
+    const qsizetype at = line.indexOf("Abcd");
+    QByteArray droppedBefore = line, doubledBefore = line, droppedInside = line, doubledInside = line;
+    droppedBefore.remove(at - 3, 1);
+    doubledBefore.insert(at - 3, ',');
+    droppedInside.remove(at + 30, 1);
+    doubledInside.insert(at + 30, line.at(at + 30));
+    const std::pair<const char *, QByteArray> wraps[] = {
+        {"firmware's \" \\b\"", " \b"}, {"CR LF", "\r\n"}, {"lone CR", "\r"}};
+    for (const auto &[wrapName, wrap] : wraps) {
+        const auto row = [&](const char *name) {
+            return &QTest::newRow(qPrintable(QString(name) + " (" + wrapName + ")"));
+        };
+        *row("the echo as typed") << line << wrap << false;
+        *row("the echo twice") << line + line << wrap << false;
+        *row("'option' in lower case") << QByteArray(line).replace("OPTION", "option") << wrap << true;
+        *row("a letter dropped before the password") << droppedBefore << wrap << true;
+        *row("a letter doubled before the password") << doubledBefore << wrap << true;
+        *row("a letter dropped inside the password") << droppedInside << wrap << true;
+        *row("a letter doubled inside the password") << doubledInside << wrap << true;
+        *row("a doubled space") << QByteArray(line).replace("OPTION ", "OPTION  ") << wrap << true;
+        *row("a BEL inside WIFI") << QByteArray(line).replace("WIFI", "WI\aFI") << wrap << true;
+        *row("an ENQ inside WIFI") << QByteArray(line).replace("WIFI", "WIF\x05I") << wrap << true;
+        *row("text before the echo on its line") << "12" + line << wrap << true;
+        *row("cut short inside the password") << line.left(at + 20) << wrap << true;
+        *row("cut short inside the password, then whole") << line.left(at + 20) + line << wrap << true;
+    }
+}
+
+void PasswordEchoTest::noRunOfThePasswordWhateverTheEcho()
+{
+    QFETCH(QByteArray, echo);
+    QFETCH(QByteArray, wrap);
+    QFETCH(bool, hidden);
+    const QString password = PasswordOf(63);
+    const QString command = "OPTION WIFI \"HomeNet\", \"" + password + "\", \"kitchen\"";
+    const QString masked = "OPTION WIFI \"HomeNet\", \"********\", \"kitchen\"";
+
+    ScriptedToolFixture b;
+    b.board.Answer("\r", Prompt);
+    const QByteArray sent = command.toLatin1() + "\r";
+    b.board.Answer(sent, LineEditorEcho(echo, wrap) + "\r\n", 10);
+    b.ctx.console.HoldSecret(SecretCommand{command, command.indexOf(password), password.size()});
+    QVERIFY(b.ctx.console.Open("COM5", 0));
+    QVERIFY(SendOptionCommand(b.ctx.console, command).sent);
+
+    const QStringList log = b.window.Log();
+    const QString all = log.join('\n');
+    QCOMPARE(RunsOfThePassword(all, password), QStringList());
+    QCOMPARE(log.value(0), "> " + masked);
+    QCOMPARE(log.contains(HiddenEcho), hidden);
+    QVERIFY2(hidden || log.value(1).startsWith(masked), qPrintable(all));
+}
+
+// A password longer than the eight stars, refused by the board: its error line stays in the log, and
+// the refusal quotes it.
+void PasswordEchoTest::aLongPasswordKeepsTheBoardsErrorLine()
+{
+    const QString password = PasswordOf(14);
+    const QString command = "OPTION WIFI \"HomeNet\", \"" + password + "\", \"kitchen\"";
+    const QString masked = "OPTION WIFI \"HomeNet\", \"********\", \"kitchen\"";
+    ScriptedToolFixture b;
+    b.board.Answer("\r", Prompt);
+    b.board.Answer(command.toLatin1() + "\r",
+                   command.toLatin1() + "\r\nError : Invalid address\r\n\x1b[?25h\x1b[97;40m" + Prompt, 10);
+    b.ctx.console.HoldSecret(SecretCommand{command, command.indexOf(password), password.size()});
+    QVERIFY(b.ctx.console.Open("COM5", 0));
+    QVERIFY(!SendOptionCommand(b.ctx.console, command).back);
+
+    QCOMPARE(b.window.Log(), (QStringList{
+                                 "> " + masked,
+                                 masked,
+                                 "Error : Invalid address",
+                                 "> ",
+                                 "The Pico refused the command (Error : Invalid address), so nothing was "
+                                 "confirmed. Check the settings and try again.",
+                             }));
 }
 
 QTEST_GUILESS_MAIN(PasswordEchoTest)

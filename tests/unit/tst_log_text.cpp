@@ -110,24 +110,6 @@ void LogTextTest::maskSecret_data()
         << ""
         << "OPTION WI\rFI \"Home\", \"pa55wor\rd\"\r\n"
         << "OPTION WIFI \"Home\", \"********\"\r\n";
-    QTest::newRow("an echo that lost a character of the password")
-        << "Home"
-        << "pa55word"
-        << ""
-        << "OPTION WIFI \"Home\", \"pa5word\"\r\nok"
-        << "OPTION WIFI \"Home\", \"********\"\r\nok";
-    QTest::newRow("an echo with a character of the password changed and one added")
-        << "Home"
-        << "pa55word"
-        << ""
-        << "OPTION WIFI \"Home\", \"pa5?5xword\"\r\nok"
-        << "OPTION WIFI \"Home\", \"********\"\r\nok";
-    QTest::newRow("an echo cut short in the password: its line goes")
-        << "Home"
-        << "pa55word"
-        << ""
-        << "OPTION WIFI \"Home\", \"pa55w\r\nWebMite MMBasic\r\nnext"
-        << "OPTION WIFI \"Home\", \"********\"\r\nnext";
     QTest::newRow("the line and its echo, both")
         << "Home"
         << "pa55word"

@@ -1,3 +1,4 @@
+#include "foundation/shown_name.h"
 #include "wifi/scan_reply.h"
 
 #include <QtTest>
@@ -44,6 +45,8 @@ private slots:
     void failureLine();
     void networkLine_data();
     void networkLine();
+    void namesWithControls_data();
+    void namesWithControls();
 };
 
 void ScanReplyTest::parseAndSort_data()
@@ -180,6 +183,43 @@ void ScanReplyTest::failureLine()
     QFETCH(QString, reply);
     QFETCH(QString, failure);
     QCOMPARE(ScanFailureLine(reply), failure);
+}
+
+// A name with control characters is read as the name itself (what the board is told to join); what
+// the tool shows for it has each control as its code.
+void ScanReplyTest::namesWithControls_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // as broadcast
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("SO") << QByteArray("Shift\x0eOut") << "Shift\x0eOut"
+                        << "Shift\\x0EOut";
+    QTest::newRow("BEL") << QByteArray("Bell\x07Net") << "Bell\x07Net"
+                         << "Bell\\x07Net";
+    QTest::newRow("ENQ") << QByteArray("Enq\x05Net") << "Enq\x05Net"
+                         << "Enq\\x05Net";
+    QTest::newRow("DEL") << QByteArray("Del\x7fNet") << "Del\x7fNet"
+                         << "Del\\x7FNet";
+    QTest::newRow("CSI (U+009B) in UTF-8 is decoded, then shown as its code")
+        << QByteArray("Csi\xc2\x9b"
+                      "2J")
+        << QString::fromUtf8("Csi\u009b2J") << "Csi\\x9B2J";
+    QTest::newRow("OSC (U+009D) in UTF-8, next to a UTF-8 letter")
+        << QByteArray("Caf\xc3\xa9\xc2\x9d") << QString::fromUtf8("Caf\u00e9\u009d")
+        << QString::fromUtf8("Caf\u00e9\\x9D");
+    QTest::newRow("a lone ESC left in the console's text") << QByteArray("Esc\x1bNet") << "Esc\x1bNet"
+                                                           << "Esc\\x1BNet";
+}
+
+void ScanReplyTest::namesWithControls()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, ssid);
+    QFETCH(QString, shown);
+    const QVector<FoundNetwork> networks = ParseScanReply(ScanLine(bytes, -60) + "\n> ");
+    QCOMPARE(networks.size(), 1);
+    QCOMPARE(networks.first().ssid, ssid);
+    QCOMPARE(ShownName(networks.first().ssid), shown);
 }
 
 QTEST_GUILESS_MAIN(ScanReplyTest)

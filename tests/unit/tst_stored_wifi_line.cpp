@@ -1,6 +1,10 @@
 // Whether the board's OPTION WIFI line shows the settings just sent. The board keeps a country when
 // none is sent and clears it with WW or XX; it lists a country last, and only while one is set.
+#include "foundation/shown_name.h"
+#include "front/window_form.h"
+#include "support/tool_fixture.h"
 #include "wifi/settings_form.h"
+#include "wifi/stored_settings_reader.h"
 #include "wifi/stored_wifi_line.h"
 
 #include <QtTest>
@@ -11,6 +15,8 @@ class StoredWifiLineTest : public QObject {
 private slots:
     void holdsSentSettings_data();
     void holdsSentSettings();
+    void storedSsidWithControls_data();
+    void storedSsidWithControls();
 };
 
 void StoredWifiLineTest::holdsSentSettings_data()
@@ -81,6 +87,48 @@ void StoredWifiLineTest::holdsSentSettings()
     }
     form.countryCode = country;
     QCOMPARE(HoldsSentSettings(FindWifiLine(line), form), holds);
+}
+
+// An SSID in OPTION LIST with control characters (one character per byte, as the console hands it
+// over): the form shows each as its code, and reads back the name itself.
+void StoredWifiLineTest::storedSsidWithControls_data()
+{
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("SO") << "Shift\x0eOut"
+                        << "Shift\\x0EOut";
+    QTest::newRow("BEL") << "Bell\x07Net"
+                         << "Bell\\x07Net";
+    QTest::newRow("ENQ") << "Enq\x05Net"
+                         << "Enq\\x05Net";
+    QTest::newRow("DEL") << "Del\x7fNet"
+                         << "Del\\x7FNet";
+    QTest::newRow("CSI (U+009B) as its UTF-8 bytes: the C1 byte shown as its code")
+        << QString::fromLatin1("Csi\xc2\x9b"
+                               "2J")
+        << QString::fromLatin1("Csi\xc2") + "\\x9B2J";
+    QTest::newRow("OSC (U+009D), one byte") << QString::fromLatin1("Osc\x9d"
+                                                                   "0;x")
+                                            << "Osc\\x9D0;x";
+    QTest::newRow("a lone ESC") << "Esc\x1bNet"
+                                << "Esc\\x1BNet";
+    QTest::newRow("a plain name stays as it is") << "Home Net"
+                                                 << "Home Net";
+}
+
+void StoredWifiLineTest::storedSsidWithControls()
+{
+    QFETCH(QString, ssid);
+    QFETCH(QString, shown);
+    const QString optionList = "OPTION LIST\r\nWebMite MMBasic RP2040 Edition V6.03.00RC25\r\nOPTION WIFI " +
+                               ssid + ", ********, timer1\r\n> ";
+    QCOMPARE(FindWifiLine(optionList).ssid, ssid);
+    QCOMPARE(ShownName(ssid), shown);
+
+    ToolFixture f;
+    FillFormFromStored(f.ctx, ReadStoredSettings(f.ctx.tool, "COM3", optionList));
+    QCOMPARE(f.window.Text(ControlId::ComboSsid), shown);
+    QCOMPARE(ReadSettingsForm(f.ctx).ssid, ssid);
 }
 
 QTEST_GUILESS_MAIN(StoredWifiLineTest)
