@@ -3,6 +3,7 @@
 // OPTION WIFI as the firmware does, with " \b" after the 78th character, the space and the
 // backspace in reads of their own; then pico-board-sim wraps it in each style a board may use.
 #include "support/board_sim_process.h"
+#include "support/password_runs.h"
 #include "support/pty_pair.h"
 
 #include <QElapsedTimer>
@@ -17,17 +18,6 @@ namespace {
 const QByteArray Prompt = "\r\n> \x1b[?7h";
 // 60 characters, none of its runs of three in the tool's words, a port's path or "HomeNet".
 const QString Password = "Xq7#Lm2$Vz9&Jw4!Kp8%Rt3*Nb6@Gh5^Dc1+Fy0=Sx7~Qm2?Wz4_Hk9;Tj6|";
-
-// Every run of three of the password's characters, in order, that the text holds.
-QStringList RunsOfThePassword(const QString &text, const QString &password)
-{
-    QStringList runs;
-    for (qsizetype i = 0; i + 3 <= password.size(); ++i) {
-        if (text.contains(password.mid(i, 3)))
-            runs << password.mid(i, 3);
-    }
-    return runs;
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // " \b" so that the terminal wraps, other boards a CR LF or a lone CR; the echo may come in any pieces.
 #include "foundation/tool_context.h"
 #include "front/window_handlers.h"
+#include "support/password_runs.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
 
@@ -41,17 +42,6 @@ QString FirstPasswordPiece(const QString &text, const QString &password)
             return password.mid(i, 4);
     }
     return QString();
-}
-
-// Every run of three of the password's characters, in order, that the text holds.
-QStringList RunsOfThePassword(const QString &text, const QString &password)
-{
-    QStringList runs;
-    for (qsizetype i = 0; i + 3 <= password.size(); ++i) {
-        if (text.contains(password.mid(i, 3)))
-            runs << password.mid(i, 3);
-    }
-    return runs;
 }
 
 const QString HiddenEcho = "  (the Pico's echo of this command was hidden: it did not match what was typed)";

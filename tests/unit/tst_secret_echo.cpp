@@ -1,6 +1,7 @@
 // The board's reply to the command line that carries the password, as the log gets it: an echo that
 // is the line shows masked, any other echo is not shown, and the board's own lines stay.
 #include "link/secret_echo.h"
+#include "support/password_runs.h"
 
 #include <QtTest>
 
@@ -11,17 +12,6 @@ const QString Password = "Xq7#Lm2$Vz";
 const QString Command = "OPTION WIFI \"HomeNet\", \"Xq7#Lm2$Vz\", \"kitchen\"";
 const SecretCommand Secret{Command, Command.indexOf(Password), Password.size()};
 const QString Masked = "OPTION WIFI \"HomeNet\", \"********\", \"kitchen\"";
-
-// Every run of three of the password's characters, in order, that the text holds.
-QStringList RunsOfThePassword(const QString &text, const QString &password)
-{
-    QStringList runs;
-    for (qsizetype i = 0; i + 3 <= password.size(); ++i) {
-        if (text.contains(password.mid(i, 3)))
-            runs << password.mid(i, 3);
-    }
-    return runs;
-}
 
 } // namespace
 
