@@ -154,7 +154,8 @@ void SerialPtyTest::farSideClosingIsALostPort()
     device.reset();
 }
 
-// The console exchange on the real clock over Qt SerialPort: the board echoes and prompts.
+// The console exchange on the real clock over Qt SerialPort: the board echoes and prompts as the
+// firmware does, its line editor starting after the prompt.
 void SerialPtyTest::promptCheckThroughQtSerialPort()
 {
     PtyPair pty;
@@ -164,7 +165,7 @@ void SerialPtyTest::promptCheckThroughQtSerialPort()
         while (!stop) {
             const QByteArray in = pty.Receive(20);
             if (in.contains('\r'))
-                pty.Send(in + "\n> ");
+                pty.Send(in + "\n> \x1b[?7h");
         }
     });
 

@@ -19,6 +19,10 @@ ProgramRun Detect(const EmulatedBoard &board)
     return RunProgram("pico-wifi-setup-cli", {"detect", "--port", board.Link()});
 }
 
+// This build of the board has no Wi-Fi chip: it is found and read, then its scan fails, and detect's
+// status says the scan failed.
+constexpr int ScanFailedStatus = 1;
+
 } // namespace
 
 class FirmwareIdentifyTest : public QObject {
@@ -38,7 +42,7 @@ void FirmwareIdentifyTest::newBoard()
     QVERIFY(board.Started());
     const ProgramRun run = Detect(board);
     QVERIFY(run.finished);
-    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY2(run.exitCode == ScanFailedStatus, qPrintable(run.out + run.err));
     const QString port = board.Link();
     QCOMPARE(
         run.out.split('\n').mid(0, 7),
@@ -67,7 +71,7 @@ void FirmwareIdentifyTest::boardWithAFile()
 
     const ProgramRun run = Detect(board);
     QVERIFY(run.finished);
-    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY2(run.exitCode == ScanFailedStatus, qPrintable(run.out + run.err));
     const QString port = board.Link();
     QVERIFY2(run.out.split('\n').contains(port + ": a Pico that already has files on it. install refuses it: "
                                                  "the install pack is only for a new, empty Pico."),
@@ -85,7 +89,7 @@ void FirmwareIdentifyTest::boardRunningAProgram()
 
     const ProgramRun run = Detect(board);
     QVERIFY(run.finished);
-    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY2(run.exitCode == ScanFailedStatus, qPrintable(run.out + run.err));
     const QString port = board.Link();
     const QStringList lines = run.out.split('\n');
     const qsizetype stopped = lines.indexOf(
@@ -112,7 +116,7 @@ void FirmwareIdentifyTest::boardWithAProgramAndASlotButNoFile()
 
     const ProgramRun run = Detect(board);
     QVERIFY(run.finished);
-    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY2(run.exitCode == ScanFailedStatus, qPrintable(run.out + run.err));
     const QString port = board.Link();
     QVERIFY2(run.out.split('\n').contains(port +
                                           ": a Pico that already holds a program in its memory (from "
