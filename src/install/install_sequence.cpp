@@ -359,6 +359,15 @@ StepResult ClearOldProgram(Install &in)
     return {};
 }
 
+// After a transfer the board gives its prompt back once it has closed what it received, and after a
+// transfer cut short once its receiver has given up. A board that does not answer a lone CR by then
+// is asked with Ctrl-C (nothing at its prompt; it ends a receiver still waiting) before anything more
+// is typed to it.
+bool PromptBackAfterTransfer(Install &in)
+{
+    return in.console.FreshLine() || in.console.BreakIn();
+}
+
 StepResult InstallBootLoader(Install &in)
 {
     in.console.Log(QStringLiteral("3/6  Boot loader ..."));
@@ -367,12 +376,9 @@ StepResult InstallBootLoader(Install &in)
         return Failed(QStringLiteral("the pack has no boot loader."));
     // Without a file name the board takes the boot loader in as its program.
     const bool sent = in.Send(QLatin1String(BoardCommand::XmodemReceive), bootLoader);
-    const bool atPrompt = in.console.FreshLine();
-    if (!sent && StopAsked(in)) {
-        if (!atPrompt)
-            in.console.BreakIn();
+    const bool atPrompt = PromptBackAfterTransfer(in);
+    if (!sent && StopAsked(in))
         return Stopped();
-    }
     if (!sent)
         return Failed(QStringLiteral("the boot loader transfer failed."));
     if (!atPrompt)
@@ -428,21 +434,16 @@ StepResult SendOneFile(Install &in, const PackEntry &entry)
         in.console.Log(QStringLiteral("  ") + name + QStringLiteral("  (") + QString::number(entry.size) +
                        QStringLiteral(" bytes)"));
         const bool sent = in.Send(FileReceiveCommand(name), entry);
-        const bool atPrompt = in.console.FreshLine();
+        const bool atPrompt = PromptBackAfterTransfer(in);
         if (sent && atPrompt)
             return {};
-        if (sent && !StopAsked(in))
-            return Failed(QStringLiteral("no Pico prompt (>) came back after ") + name +
-                          QStringLiteral(" was sent."));
-        if (StopAsked(in)) {
-            if (!atPrompt)
-                in.console.BreakIn();
+        if (StopAsked(in))
             return Stopped();
-        }
+        if (!atPrompt)
+            return Failed(QStringLiteral("no Pico prompt (>) came back after ") + name +
+                          (sent ? QStringLiteral(" was sent.") : QStringLiteral(" could not be sent.")));
         if (attempt == 1)
             in.console.Log(QStringLiteral("  trying ") + name + QStringLiteral(" again ..."));
-        // The sender has cancelled the receiver; this makes sure the console is back at its prompt.
-        in.console.BreakIn();
     }
     return Failed(QStringLiteral("the file ") + name + QStringLiteral(" could not be sent."));
 }
