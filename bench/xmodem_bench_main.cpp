@@ -147,13 +147,13 @@ int main(int argc, char **argv)
                                                : QStringLiteral("XMODEM RECEIVE ") + QuoteText(entry.name);
             serial.firstBlockNs = 0;
             const qint64 t0 = MonotonicNs();
-            bool ok = console.Open(words[2], 0);
+            bool ok = console.port.Open(words[2], 0);
             const qint64 t1 = MonotonicNs();
             ok = ok &&
                  SendOverConsole(console, commandLine, entry.bytes.constData(), entry.bytes.size()).end ==
                      XmodemEnd::Sent;
             const qint64 t2 = MonotonicNs();
-            console.Close();
+            console.port.Close();
             std::printf("@ sent %zu %s %.1f %.1f %.1f\n", n, ok ? "ok" : "fail", (t2 - t1) / 1e6,
                         serial.firstBlockNs ? (t2 - serial.firstBlockNs) / 1e6 : -1.0, (t1 - t0) / 1e6);
         } else {

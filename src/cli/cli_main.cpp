@@ -89,7 +89,7 @@ int main(int argc, char **argv)
         status = RunSend(cli, options, password);
     else if (options.command == "install")
         status = RunInstall(cli, options);
-    cli.console.Close();
+    cli.console.port.Close();
     cli.reporter.EndBar();
     // Ctrl-C at the install's question ends it before anything starts, with no pumping to see it.
     if (cli.tool.stop.Requested() || PromptWasInterrupted()) {

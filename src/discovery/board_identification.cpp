@@ -23,37 +23,37 @@ constexpr qint64 FilesSafetyLimitMs = 60000; // a board that never stops printin
 Identification IdentifyBoard(BoardConsole &console, const QString &portName)
 {
     Identification found;
-    const BoardConsole::ReachedPrompt reached = console.OpenAtPrompt(portName, IdentifyOpenSeconds);
-    if (reached.end != BoardConsole::Reached::AtPrompt)
+    const BoardDialogue::ReachedPrompt reached = console.dialogue.OpenAtPrompt(portName, IdentifyOpenSeconds);
+    if (reached.end != BoardDialogue::Reached::AtPrompt)
         return found;
     found.programWasStopped = reached.programStopped;
-    const BoardConsole::Answer optionList =
-        console.SendCommand(QString::fromLatin1(BoardCommand::OptionList));
+    const BoardDialogue::Answer optionList =
+        console.dialogue.SendCommand(QString::fromLatin1(BoardCommand::OptionList));
     found.optionListReply = optionList.text;
     // Any device that shows a ">" could get this far; only MMBasic names itself in OPTION LIST.
     if (!found.optionListReply.contains(QLatin1String(BoardReply::MmBasic)) || console.StopNow()) {
-        console.Close();
+        console.port.Close();
         return found;
     }
     found.answered = true;
     // Nothing more is typed after an answer whose prompt did not come back: what was not asked stays
     // unread, and a board whose contents could not be read is not taken for new without a person.
     if (!optionList.complete) {
-        console.Close();
+        console.port.Close();
         return found;
     }
-    const BoardConsole::Answer files = console.SendListingCommand(QString::fromLatin1(BoardCommand::Files),
-                                                                  FilesQuietMs, FilesSafetyLimitMs);
+    const BoardDialogue::Answer files = console.dialogue.SendListingCommand(
+        QString::fromLatin1(BoardCommand::Files), FilesQuietMs, FilesSafetyLimitMs);
     found.filesReply = files.text;
     // A short reply that ends with the prompt: read until the prompt, not for a fixed time. One cut
     // short leaves the board unrecognised, as a FILES listing cut short does.
     if (files.complete && !console.StopNow()) {
-        const BoardConsole::Answer held =
-            console.SendCommandUntilPrompt(QString::fromLatin1(BoardCommand::WhatWouldBeErased));
+        const BoardDialogue::Answer held =
+            console.dialogue.SendCommandUntilPrompt(QString::fromLatin1(BoardCommand::WhatWouldBeErased));
         if (held.complete)
             found.memoryAndFlashReply = held.text;
     }
-    console.Close();
+    console.port.Close();
     return found;
 }
 
@@ -187,52 +187,54 @@ void ReportBoardKind(BoardConsole &console, const QString &portName, const Board
                      bool programWasStopped)
 {
     if (programWasStopped)
-        console.LogProgramStopped(portName);
+        LogProgramStopped(console, portName);
     const BoardHoldings &holdings = findings.holdings;
     switch (findings.kind) {
     case BoardKind::New:
-        console.Log(portName + QStringLiteral(": a new Pico (no files except the firmware's own bootcount). "
-                                              "The install pack can be used."));
+        console.log.Line(portName +
+                         QStringLiteral(": a new Pico (no files except the firmware's own bootcount). "
+                                        "The install pack can be used."));
         return;
     case BoardKind::UnfinishedInstall:
-        console.Log(portName +
-                    QStringLiteral(": a Pico from an earlier install that did not finish (it holds "
-                                   "only files of the install pack). The install can finish it: "
-                                   "it asks you to confirm first."));
+        console.log.Line(portName +
+                         QStringLiteral(": a Pico from an earlier install that did not finish (it holds "
+                                        "only files of the install pack). The install can finish it: "
+                                        "it asks you to confirm first."));
         return;
     case BoardKind::Installed:
-        console.LogStep(portName +
-                            QStringLiteral(": the timer is installed on this Pico (the install pack's "
-                                           "files, the boot loader in flash slot 1 and its autorun). "),
-                        NextStep::Reinstall);
+        console.log.Step(portName +
+                             QStringLiteral(": the timer is installed on this Pico (the install pack's "
+                                            "files, the boot loader in flash slot 1 and its autorun). "),
+                         NextStep::Reinstall);
         return;
     case BoardKind::HasFiles: {
         // Files alone keep the words they always had; a program or a slot is named.
         const QString held = UsersHoldingsText(holdings);
         const bool usersProgram = holdings.programInMemory && !holdings.programIsPacks;
         const bool filesOnly = !usersProgram && UsersSlots(holdings).isEmpty();
-        console.LogStep(portName + (filesOnly ? QStringLiteral(": a Pico that already has files on it. ")
-                                              : QStringLiteral(": a Pico that already holds ") + held +
-                                                    QStringLiteral(". ")),
-                        NextStep::InstallSwitchedOff,
-                        QStringLiteral(" the install pack is only for a new, empty Pico."));
+        console.log.Step(portName + (filesOnly ? QStringLiteral(": a Pico that already has files on it. ")
+                                               : QStringLiteral(": a Pico that already holds ") + held +
+                                                     QStringLiteral(". ")),
+                         NextStep::InstallSwitchedOff,
+                         QStringLiteral(" the install pack is only for a new, empty Pico."));
         return;
     }
     case BoardKind::PackNamedFiles:
-        console.Log(portName + QStringLiteral(": a Pico with files under the install pack's names (") +
-                    ListText(holdings.packFiles) +
-                    QStringLiteral(") that no install of this tool left there: they may be your own. "
-                                   "The install asks you before it replaces them."));
+        console.log.Line(portName + QStringLiteral(": a Pico with files under the install pack's names (") +
+                         ListText(holdings.packFiles) +
+                         QStringLiteral(") that no install of this tool left there: they may be your own. "
+                                        "The install asks you before it replaces them."));
         return;
     case BoardKind::Unrecognised:
     case BoardKind::None:
         break;
     }
     if (findings.filesRead)
-        console.Log(portName + QStringLiteral(": a Pico. Its answer about its program memory and flash slots "
-                                              "(FLASH LIST, MEMORY) was not understood, so it is treated as "
-                                              "new. The install asks you to confirm."));
+        console.log.Line(portName +
+                         QStringLiteral(": a Pico. Its answer about its program memory and flash slots "
+                                        "(FLASH LIST, MEMORY) was not understood, so it is treated as "
+                                        "new. The install asks you to confirm."));
     else
-        console.Log(portName + QStringLiteral(": a Pico. The FILES answer was not understood, so it is "
-                                              "treated as new. The install asks you to confirm."));
+        console.log.Line(portName + QStringLiteral(": a Pico. The FILES answer was not understood, so it is "
+                                                   "treated as new. The install asks you to confirm."));
 }

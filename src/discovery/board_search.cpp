@@ -53,7 +53,7 @@ void ProbePorts(BoardConsole &console, const QStringList &entries, const QVector
 {
     for (const int i : rows) {
         const QString name = entries.at(i);
-        console.Log(QStringLiteral("Looking for a Pico on ") + name + QStringLiteral(" ..."));
+        console.log.Line(QStringLiteral("Looking for a Pico on ") + name + QStringLiteral(" ..."));
         const Identification found = IdentifyBoard(console, name);
         if (found.answered) {
             ++table.answeredCount;
@@ -64,8 +64,8 @@ void ProbePorts(BoardConsole &console, const QStringList &entries, const QVector
             ReportBoardKind(console, name, findings, found.programWasStopped);
             if (table.portKind[i] == BoardKind::New)
                 ++table.newBoardCount;
-        } else if (NamesAFix(console.LastOpenFailure())) {
-            console.ReportOpenFailure(name);
+        } else if (NamesAFix(console.port.LastOpenFailure())) {
+            ReportOpenFailure(console, name);
         }
         if (console.StopAsked())
             return;
@@ -97,14 +97,14 @@ BoardSearchResult SearchForBoard(BoardConsole &console, const QStringList &candi
         QStringList skipped;
         for (const int i : otherRows)
             skipped.append(entries.at(i));
-        console.Log(QStringLiteral("Not probed: ") + skipped.join(QStringLiteral(", ")) +
-                    QStringLiteral(" (not Raspberry Pi USB devices)."));
+        console.log.Line(QStringLiteral("Not probed: ") + skipped.join(QStringLiteral(", ")) +
+                         QStringLiteral(" (not Raspberry Pi USB devices)."));
     } else if (!console.StopAsked()) {
         ProbePorts(console, entries, otherRows, pack, table);
     }
 
     if (table.answeredCount == 0) {
-        console.LogStep(QStringLiteral("No Pico answered on any listed port. "), NextStep::PlugInAndDetect);
+        console.log.Step(QStringLiteral("No Pico answered on any listed port. "), NextStep::PlugInAndDetect);
         return {};
     }
 
@@ -116,13 +116,14 @@ BoardSearchResult SearchForBoard(BoardConsole &console, const QStringList &candi
     result.kind = table.portKind[result.index];
     result.holdings = table.holdings[result.index];
 
-    console.Log(QString());
+    console.log.Line(QString());
     if (table.answeredCount >= 2)
-        console.LogStep(QString::number(table.answeredCount) + QStringLiteral(" Picos found. Selected ") +
-                            result.portName + QStringLiteral(". Check that this is the right one "),
-                        NextStep::ChooseAnotherPort);
+        console.log.Step(QString::number(table.answeredCount) + QStringLiteral(" Picos found. Selected ") +
+                             result.portName + QStringLiteral(". Check that this is the right one "),
+                         NextStep::ChooseAnotherPort);
     if (table.newBoardCount >= 2)
-        console.Log(QStringLiteral("More than one NEW Pico is plugged in: unplug the others so there is no "
-                                   "mix-up."));
+        console.log.Line(
+            QStringLiteral("More than one NEW Pico is plugged in: unplug the others so there is no "
+                           "mix-up."));
     return result;
 }

@@ -22,7 +22,7 @@ Detection DetectAndScan(BoardConsole &console, const QStringList &candidates, co
 
 ScanResult ScanFoundBoard(BoardConsole &console, const QString &portName)
 {
-    console.Log(QString());
+    console.log.Line(QString());
     return ScanNetworks(console, portName);
 }
 

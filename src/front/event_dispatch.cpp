@@ -36,5 +36,5 @@ void DispatchControlEvent(WindowSession &session, ControlId id, bool isChange)
 
 void ShutDown(WindowSession &session)
 {
-    session.console.Close();
+    session.console.port.Close();
 }

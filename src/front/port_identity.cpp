@@ -6,16 +6,16 @@
 PortIdentity IdentifyOnePort(BoardConsole &console, const QString &portName, const PackSource &pack)
 {
     PortIdentity identity;
-    console.Log(QStringLiteral("Reading the settings stored on ") + portName + QStringLiteral(" ..."));
+    console.log.Line(QStringLiteral("Reading the settings stored on ") + portName + QStringLiteral(" ..."));
     const Identification found = IdentifyBoard(console, portName);
     if (console.StopNow()) {
         identity.outcome = Outcome::Stopped;
         return identity;
     }
     if (!found.answered) {
-        if (console.LastOpenFailure() != OpenFailure::None)
-            console.ReportOpenFailure(portName);
-        console.Log(QStringLiteral("No Pico answered on ") + portName + QStringLiteral("."));
+        if (console.port.LastOpenFailure() != OpenFailure::None)
+            ReportOpenFailure(console, portName);
+        console.log.Line(QStringLiteral("No Pico answered on ") + portName + QStringLiteral("."));
         return identity;
     }
     identity.stored = ReadStoredSettings(console.Tool(), portName, found.optionListReply);

@@ -17,28 +17,29 @@ constexpr qint64 EchoMs = 500;
 // letter of it.
 LineBefore StartReceiver(BoardConsole &console, const QString &receiveCommand)
 {
-    console.CollectUntil(BoardConsole::Ending(), 0, StaleInputMs, BoardConsole::AnswerQuietMs);
-    console.WriteText(receiveCommand);
+    console.dialogue.CollectUntil(BoardDialogue::Ending(), 0, StaleInputMs, BoardDialogue::AnswerQuietMs);
+    console.port.WriteText(receiveCommand);
     const auto whole = [&receiveCommand](const QString &text) {
         return FindAcrossLineEnds(text, receiveCommand).start >= 0;
     };
-    const bool echoed = !console.CollectUntil(whole, BoardConsole::AnswerQuietMs, EchoMs).text.isEmpty();
+    const bool echoed =
+        !console.dialogue.CollectUntil(whole, BoardDialogue::AnswerQuietMs, EchoMs).text.isEmpty();
     // The CR starts the receiver whose command line was typed before it.
-    console.WriteText(QString(QLatin1Char(BoardCommand::CarriageReturn)));
+    console.port.WriteText(QString(QLatin1Char(BoardCommand::CarriageReturn)));
     return echoed ? LineBefore::Heard : LineBefore::Quiet;
 }
 
 void LogFailure(BoardConsole &console, const XmodemResult &result)
 {
     if (result.end == XmodemEnd::NotStarted)
-        console.Log(QStringLiteral("  The Pico did not start the transfer. ") + result.startText);
+        console.log.Line(QStringLiteral("  The Pico did not start the transfer. ") + result.startText);
     if (result.end == XmodemEnd::BlockRefused)
-        console.Log(QStringLiteral("  Block %1 of %2 was not accepted after %3 tries.")
-                        .arg(result.refusedBlock)
-                        .arg(result.blocks)
-                        .arg(XmodemBlockTries));
+        console.log.Line(QStringLiteral("  Block %1 of %2 was not accepted after %3 tries.")
+                             .arg(result.refusedBlock)
+                             .arg(result.blocks)
+                             .arg(XmodemBlockTries));
     if (result.end == XmodemEnd::EotUnanswered)
-        console.Log(
+        console.log.Line(
             QStringLiteral("  The Pico did not acknowledge the end of the transfer (EOT) after %1 tries.")
                 .arg(XmodemEotTries));
 }
@@ -52,16 +53,16 @@ ByteLink ConsoleByteLink(BoardConsole &console)
         const qint64 deadline = clock.Now() + ms;
         char byte = 0;
         for (;;) {
-            if (console.BytesWaiting() >= 1 && console.Read(&byte, 1) == 1)
+            if (console.port.BytesWaiting() >= 1 && console.port.Read(&byte, 1) == 1)
                 return static_cast<unsigned char>(byte);
             if (clock.Now() >= deadline)
                 return std::nullopt;
-            console.Pump();
+            console.dialogue.Pump();
             // A 1 ms pause that ends as soon as a byte arrives.
-            console.WaitForInput(1);
+            console.port.WaitForInput(1);
         }
     };
-    auto write = [&console](const char *bytes, qint64 count) { return console.Write(bytes, count); };
+    auto write = [&console](const char *bytes, qint64 count) { return console.port.Write(bytes, count); };
     return ByteLink{readByte, write, console.Tool().clock};
 }
 

@@ -5,6 +5,7 @@
 #include "install/console_transfer.h"
 #include "install/install_pack.h"
 #include "install/install_progress.h"
+#include "install/logged_restart.h"
 #include "link/board_commands.h"
 #include "link/board_console.h"
 #include "link/console_text.h"
@@ -255,28 +256,28 @@ StepResult NotFinished(const QString &command)
 // A command sent at the board's prompt, its reply logged; the step ends unless the board finished it.
 StepResult LoggedCommand(Install &in, const QString &command)
 {
-    if (!in.console.SendLoggedCommand(command).complete)
+    if (!in.console.dialogue.SendLoggedCommand(command).complete)
         return NotFinished(command);
     return {};
 }
 
 StepResult RestartCommand(Install &in, const QString &command, const QString &shownAs)
 {
-    const BoardConsole::Restarted back = in.console.SendRestartCommand(command);
-    in.port = in.console.PortName();
+    const BoardDialogue::Restarted back = SendLoggedRestart(in.console, command);
+    in.port = in.console.port.PortName();
     switch (back.end) {
-    case BoardConsole::RestartEnd::Back:
+    case BoardDialogue::RestartEnd::Back:
         return {};
-    case BoardConsole::RestartEnd::Refused:
+    case BoardDialogue::RestartEnd::Refused:
         // What the install goes on to do rests on this command having been taken.
         return Failed(QStringLiteral("the Pico refused ") + command + QStringLiteral(" (") + back.refusal +
                       QStringLiteral(")."));
-    case BoardConsole::RestartEnd::NotTyped:
+    case BoardDialogue::RestartEnd::NotTyped:
         return Failed(QStringLiteral("no Pico prompt (>) came back before ") + command +
                       QStringLiteral(", so it was not sent."));
-    case BoardConsole::RestartEnd::PortNotBack:
-    case BoardConsole::RestartEnd::NoPrompt:
-    case BoardConsole::RestartEnd::Stopped:
+    case BoardDialogue::RestartEnd::PortNotBack:
+    case BoardDialogue::RestartEnd::NoPrompt:
+    case BoardDialogue::RestartEnd::Stopped:
         break;
     }
     return Failed(QStringLiteral("the Pico did not come back after ") + shownAs + QStringLiteral("."));
@@ -284,11 +285,11 @@ StepResult RestartCommand(Install &in, const QString &command, const QString &sh
 
 StepResult Connect(Install &in)
 {
-    in.console.Log(QStringLiteral("1/6  Connecting ..."));
-    if (!in.console.Open(in.port, ConnectSeconds))
+    in.console.log.Line(QStringLiteral("1/6  Connecting ..."));
+    if (!in.console.port.Open(in.port, ConnectSeconds))
         return Failed(QStringLiteral("could not open ") + in.port + QStringLiteral(". ") +
-                      in.console.OpenAdvice(in.port));
-    if (!in.console.BreakIn())
+                      in.console.port.OpenAdvice(in.port));
+    if (!in.console.dialogue.BreakIn())
         return Failed(QStringLiteral("no Pico prompt (>) came back on ") + in.port + QStringLiteral("."));
     return {};
 }
@@ -311,7 +312,7 @@ StepResult MarkInstallBegun(Install &in)
     const QString command = QStringLiteral("Open ") + QuoteText(name) +
                             QStringLiteral(" For Output As #1 : Print #1, ") +
                             QuoteText(InstallMarkerText(in.pack.source)) + QStringLiteral(" : Close #1");
-    const BoardConsole::Answer answer = in.console.SendLoggedCommand(command);
+    const BoardDialogue::Answer answer = in.console.dialogue.SendLoggedCommand(command);
     if (!answer.complete)
         return NotFinished(command);
     if (!ErrorLine(answer.text, command).isEmpty())
@@ -328,7 +329,7 @@ StepResult RemoveInstallMark(Install &in)
 
 StepResult ClearOldProgram(Install &in)
 {
-    in.console.Log(QStringLiteral("2/6  Clearing the old program ..."));
+    in.console.log.Line(QStringLiteral("2/6  Clearing the old program ..."));
     for (const char *command : {BoardCommand::OptionAutorunOff, BoardCommand::FlashEraseAll}) {
         if (StopAsked(in))
             return Stopped();
@@ -365,12 +366,12 @@ StepResult ClearOldProgram(Install &in)
 // is typed to it.
 bool PromptBackAfterTransfer(Install &in)
 {
-    return in.console.FreshLine() || in.console.BreakIn();
+    return in.console.dialogue.FreshLine() || in.console.dialogue.BreakIn();
 }
 
 StepResult InstallBootLoader(Install &in)
 {
-    in.console.Log(QStringLiteral("3/6  Boot loader ..."));
+    in.console.log.Line(QStringLiteral("3/6  Boot loader ..."));
     const PackEntry &bootLoader = in.pack.entries.front();
     if (bootLoader.kind != QLatin1String("B"))
         return Failed(QStringLiteral("the pack has no boot loader."));
@@ -389,19 +390,19 @@ StepResult InstallBootLoader(Install &in)
         return r;
     if (StopAsked(in))
         return Stopped();
-    const BoardConsole::Answer flashList =
-        in.console.SendLoggedCommand(QLatin1String(BoardCommand::FlashList));
+    const BoardDialogue::Answer flashList =
+        in.console.dialogue.SendLoggedCommand(QLatin1String(BoardCommand::FlashList));
     if (!flashList.complete)
         return NotFinished(QLatin1String(BoardCommand::FlashList));
     // The boot loader's first line is a comment naming it, which FLASH LIST shows.
     if (!flashList.text.contains(QLatin1String(BoardReply::BootLoaderMark))) {
-        in.console.Log(flashList.text);
+        in.console.log.Line(flashList.text);
         return Failed(
             QStringLiteral("the boot loader did not reach flash slot 1 (FLASH LIST shows no boot loader)."));
     }
     if (StopAsked(in))
         return Stopped();
-    if (!in.console.SendCommand(QLatin1String(BoardCommand::New)).complete)
+    if (!in.console.dialogue.SendCommand(QLatin1String(BoardCommand::New)).complete)
         return NotFinished(QLatin1String(BoardCommand::New));
     if (StopAsked(in))
         return Stopped();
@@ -411,12 +412,13 @@ StepResult InstallBootLoader(Install &in)
         return r;
     if (StopAsked(in))
         return Stopped();
-    const BoardConsole::Answer optionList = in.console.SendCommand(QLatin1String(BoardCommand::OptionList));
+    const BoardDialogue::Answer optionList =
+        in.console.dialogue.SendCommand(QLatin1String(BoardCommand::OptionList));
     if (!optionList.complete)
         return NotFinished(QLatin1String(BoardCommand::OptionList));
     const QString options = optionList.text.toUpper();
     if (!options.contains(QLatin1String("AUTORUN")) || !options.contains(QLatin1String("NORESET"))) {
-        in.console.Log(options);
+        in.console.log.Line(options);
         return Failed(QStringLiteral("OPTION LIST does not show OPTION AUTORUN 1,NORESET."));
     }
     return {};
@@ -431,8 +433,8 @@ StepResult SendOneFile(Install &in, const PackEntry &entry)
 {
     const QString &name = entry.name;
     for (int attempt = 1; attempt <= FileAttempts; ++attempt) {
-        in.console.Log(QStringLiteral("  ") + name + QStringLiteral("  (") + QString::number(entry.size) +
-                       QStringLiteral(" bytes)"));
+        in.console.log.Line(QStringLiteral("  ") + name + QStringLiteral("  (") +
+                            QString::number(entry.size) + QStringLiteral(" bytes)"));
         const bool sent = in.Send(FileReceiveCommand(name), entry);
         const bool atPrompt = PromptBackAfterTransfer(in);
         if (sent && atPrompt)
@@ -443,14 +445,14 @@ StepResult SendOneFile(Install &in, const PackEntry &entry)
             return Failed(QStringLiteral("no Pico prompt (>) came back after ") + name +
                           (sent ? QStringLiteral(" was sent.") : QStringLiteral(" could not be sent.")));
         if (attempt == 1)
-            in.console.Log(QStringLiteral("  trying ") + name + QStringLiteral(" again ..."));
+            in.console.log.Line(QStringLiteral("  trying ") + name + QStringLiteral(" again ..."));
     }
     return Failed(QStringLiteral("the file ") + name + QStringLiteral(" could not be sent."));
 }
 
 StepResult SendFiles(Install &in)
 {
-    in.console.Log(QStringLiteral("4/6  Sending files ..."));
+    in.console.log.Line(QStringLiteral("4/6  Sending files ..."));
     for (std::size_t i = 1; i < in.pack.entries.size(); ++i) {
         if (StopAsked(in))
             return Stopped();
@@ -474,7 +476,7 @@ bool SizeMatches(const QString &reply, const QString &expected)
 
 StepResult CheckFileSizes(Install &in)
 {
-    in.console.Log(QStringLiteral("5/6  Checking the files on the Pico ..."));
+    in.console.log.Line(QStringLiteral("5/6  Checking the files on the Pico ..."));
     qint64 matched = 0;
     for (std::size_t i = 1; i < in.pack.entries.size(); ++i) {
         if (StopAsked(in))
@@ -482,7 +484,7 @@ StepResult CheckFileSizes(Install &in)
         const PackEntry &entry = in.pack.entries[i];
         const QString &name = entry.name;
         const QString query = QStringLiteral("? MM.Info(FILESIZE ") + QuoteText(name) + QStringLiteral(")");
-        const BoardConsole::Answer answer = in.console.SendCommandUntilPrompt(query);
+        const BoardDialogue::Answer answer = in.console.dialogue.SendCommandUntilPrompt(query);
         if (!answer.complete)
             return NotFinished(query);
         const QString reply = RemoveCr(answer.text);
@@ -491,13 +493,13 @@ StepResult CheckFileSizes(Install &in)
             ++matched;
             continue;
         }
-        in.console.Log(QStringLiteral("  ") + name + QStringLiteral(": expected ") + expected +
-                       QStringLiteral(" bytes, the Pico says: ") + TrimSpaces(reply));
+        in.console.log.Line(QStringLiteral("  ") + name + QStringLiteral(": expected ") + expected +
+                            QStringLiteral(" bytes, the Pico says: ") + TrimSpaces(reply));
     }
     if (matched != qint64(in.pack.entries.size()) - 1)
         return Failed(QStringLiteral("some files are not the right size (see above)."));
-    in.console.Log(QStringLiteral("  all ") + QString::number(matched) +
-                   QStringLiteral(" files are the right size."));
+    in.console.log.Line(QStringLiteral("  all ") + QString::number(matched) +
+                        QStringLiteral(" files are the right size."));
     return RemoveInstallMark(in);
 }
 
@@ -544,20 +546,20 @@ bool HasUnicastAddress(const QString &line)
 // back or the user stopped.
 QString CollectStartUp(Install &in)
 {
-    BoardConsole::RestartPlan plan;
+    BoardDialogue::RestartPlan plan;
     plan.upWhen = [](const QString &printed) { return !StartUpLine(printed, false).isEmpty(); };
-    const BoardConsole::Restarted restarted =
-        in.console.Restart(QLatin1String(BoardCommand::CpuRestart), plan);
-    in.port = in.console.PortName();
-    in.console.Close();
+    const BoardDialogue::Restarted restarted =
+        in.console.dialogue.Restart(QLatin1String(BoardCommand::CpuRestart), plan);
+    in.port = in.console.port.PortName();
+    in.console.port.Close();
     switch (restarted.end) {
-    case BoardConsole::RestartEnd::Back:
-    case BoardConsole::RestartEnd::NoPrompt:
+    case BoardDialogue::RestartEnd::Back:
+    case BoardDialogue::RestartEnd::NoPrompt:
         return restarted.bootText;
-    case BoardConsole::RestartEnd::PortNotBack:
-    case BoardConsole::RestartEnd::Refused:
-    case BoardConsole::RestartEnd::NotTyped:
-    case BoardConsole::RestartEnd::Stopped:
+    case BoardDialogue::RestartEnd::PortNotBack:
+    case BoardDialogue::RestartEnd::Refused:
+    case BoardDialogue::RestartEnd::NotTyped:
+    case BoardDialogue::RestartEnd::Stopped:
         break;
     }
     return QString();
@@ -565,25 +567,25 @@ QString CollectStartUp(Install &in)
 
 TimerStart StartTimer(Install &in)
 {
-    in.console.Log(QStringLiteral("6/6  Starting the timer ..."));
+    in.console.log.Line(QStringLiteral("6/6  Starting the timer ..."));
     const QString printed = CollectStartUp(in);
     for (const QString &piece : SplitAtLf(RemoveCr(printed))) {
         const QString line = TrimSpaces(piece);
         if (!line.isEmpty())
-            in.console.Log(QStringLiteral("  ") + line);
+            in.console.log.Line(QStringLiteral("  ") + line);
     }
     const QString startUp = StartUpLine(printed, true);
     if (startUp.contains(RunningAt) && HasUnicastAddress(startUp)) {
-        in.console.Log(QString());
-        in.console.Log(
+        in.console.log.Line(QString());
+        in.console.log.Line(
             QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser."));
         return TimerStart::Running;
     }
     // The timer started, but without a network its web pages cannot be reached: the Wi-Fi settings
     // stored are the fault, and sending them again restarts the board and the timer with them.
     if (!startUp.isEmpty()) {
-        in.console.Log(QString());
-        in.console.LogStep(
+        in.console.log.Line(QString());
+        in.console.log.Step(
             QStringLiteral("The timer is running, but the Pico is not on the Wi-Fi network, so "
                            "its web pages cannot be opened. Check the network name and "
                            "password and send the Wi-Fi settings again."),
@@ -592,8 +594,8 @@ TimerStart StartTimer(Install &in)
     }
     if (StopAsked(in))
         return TimerStart::Stopped;
-    in.console.Log(QString());
-    in.console.Log(
+    in.console.log.Line(QString());
+    in.console.log.Line(
         QStringLiteral("The files are all on the Pico, but the start-up message did not show. Unplug the "
                        "Pico, plug it in again, wait 30 seconds, then open its address in a browser."));
     return TimerStart::NoMessage;
@@ -621,20 +623,20 @@ StepResult RunSteps(Install &in, int &step)
 void LogNextInstall(Install &in, int step)
 {
     if (step <= 1)
-        in.console.LogStep(QString(), NextStep::InstallAgain);
+        in.console.log.Step(QString(), NextStep::InstallAgain);
     else
-        in.console.LogStep(
+        in.console.log.Step(
             QString(), NextStep::FinishInstall,
             QStringLiteral(" the install starts over and replaces what this one put on the Pico."));
 }
 
 void LogStopLines(Install &in, const QString &reason, const char *boardState, int step)
 {
-    in.console.Close();
-    in.console.Log(QString());
-    in.console.Log(QStringLiteral("INSTALL STOPPED: ") + reason);
+    in.console.port.Close();
+    in.console.log.Line(QString());
+    in.console.log.Line(QStringLiteral("INSTALL STOPPED: ") + reason);
     if (boardState)
-        in.console.Log(QLatin1String(boardState));
+        in.console.log.Line(QLatin1String(boardState));
     LogNextInstall(in, step);
 }
 
@@ -654,10 +656,10 @@ Outcome RunConfirmedInstall(Install &in)
     // The boot loader goes to flash, not among the files: it is named apart, so the count here is
     // the count the size check gives.
     const qsizetype files = qsizetype(in.pack.entries.size()) - 1;
-    in.console.Log(QStringLiteral("Install on ") + in.port + QStringLiteral(": the boot loader and ") +
-                   QString::number(files) +
-                   (files == 1 ? QStringLiteral(" file (") : QStringLiteral(" files (")) +
-                   QString::number(in.pack.contentTotal / 1024) + QStringLiteral(" KB)."));
+    in.console.log.Line(QStringLiteral("Install on ") + in.port + QStringLiteral(": the boot loader and ") +
+                        QString::number(files) +
+                        (files == 1 ? QStringLiteral(" file (") : QStringLiteral(" files (")) +
+                        QString::number(in.pack.contentTotal / 1024) + QStringLiteral(" KB)."));
 
     int step = 0;
     const StepResult result = RunSteps(in, step);

@@ -1,264 +1,38 @@
 #pragma once
 
-#include "foundation/log_text.h"
 #include "foundation/tool_context.h"
-#include "link/console_text.h"
+#include "link/board_dialogue.h"
+#include "link/console_port.h"
+#include "link/operation_log.h"
 
 #include <QString>
-#include <functional>
-#include <memory>
 
-// The board's USB serial console, as every operation talks to it: it owns the open port (closed
-// by Close, a new Open, or the destructor), masks the secret in hand where it typed it, and
-// offers the console's exchanges with their times. Every exchange ends as soon as the board has
-// answered (its prompt is back after the command's echo); its time is only the ceiling for a board
-// that does not answer. A stop asked for ends collections and waits at once only when it is a stop
-// now (Ctrl-C); otherwise the exchange in hand goes on to its end.
+// One board's console as an operation holds it, by job: the log the operation writes (which masks
+// the secret in hand), the port (open, found again after a restart, bytes), and the dialogue over
+// it (what is typed and how its answer is waited for). The port is closed when this goes.
 class BoardConsole {
 public:
-    // The times of the console exchange: the ceilings of its collections.
-    static constexpr qint64 OpenRetryPauseMs = 500;  // between failed opens
-    static constexpr qint64 SettleMs = 500;          // after DTR and RTS are raised
-    static constexpr qint64 IdlePollMs = 30;         // a collection's pause while nothing waits
-    static constexpr qint64 PromptCollectMs = 1500;  // one CheckPrompt try
-    static constexpr qint64 BreakCollectMs = 400;    // after each Ctrl-C, and after a command's lone CR
-    static constexpr qint64 CommandCollectMs = 3000; // a command's reply
-    // The firmware prints its prompt as "> " and then, in a later USB packet, the line editor's
-    // ESC[?7h; and a program's output may go on after a line that looks like the prompt. So an
-    // answer is taken once its prompt has been followed by this long without another byte: longer
-    // than the gap between two packets of one answer (a millisecond on USB), short beside a person.
-    static constexpr qint64 AnswerQuietMs = 50;
-    // A command that restarts the board shows it in one of two ways: its USB port goes away (and
-    // comes back a second or two later), or, where the port stays (a pseudo-terminal), the
-    // firmware's start-up banner follows the echo. A command that does not restart the board gives
-    // its prompt back after the echo.
-    static constexpr qint64 RestartPortBackLimitMs = 30000; // from the port going away to its return
-    // The firmware joins its stored Wi-Fi network before it shows the prompt, with the console
-    // blocked, and gives up after 30 s; the rest is the boot itself on a slow board.
-    static constexpr qint64 BootPromptLimitMs = 40000;
-    // A restarting board is asked for its prompt with a lone CR this long after its port is open,
-    // and again every BootNudgeEveryMs: its boot prompt may have come before the port was open
-    // again (the firmware drops what it prints while no host holds the port), and stray bytes (a
-    // keep-alive) do not mean it is ready. A CR typed during the join waits in the console's buffer.
-    static constexpr qint64 BootNudgeFirstMs = 1500;
-    static constexpr qint64 BootNudgeEveryMs = 5000;
-    // A board whose AUTORUN program starts after the boot's join never shows its prompt: once the
-    // join has ended (the firmware printed how), it is asked for the prompt after
-    // AutorunNudgeAfterJoinMs, and broken into when none came AutorunBreakInAfterMs after that. A
-    // Ctrl-C is never sent before the join has ended: the join runs with the console blocked.
-    static constexpr qint64 AutorunNudgeAfterJoinMs = 1500;
-    static constexpr qint64 AutorunBreakInAfterMs = 5000;
-    static constexpr qint64 RestartSliceMs = 100;
-    // A command's answer is read past its ceiling while the board is still sending (a slow console, a
-    // busy computer): it is given up only once nothing has come for LateAnswerSilenceMs, or at
-    // AnswerLimitMs against a board that never stops. An answer given up is unfinished, and nothing
-    // more is typed after it: the next line would land in whatever the board is still doing.
-    static constexpr qint64 LateAnswerSilenceMs = 10000;
-    static constexpr qint64 AnswerLimitMs = 60000;
-
-    // Whether the text collected so far is a whole answer.
-    using Ending = std::function<bool(const QString &text)>;
-
-    // How the board shows that it is up again after a command that may restart it, and who hears of
-    // its reply. Each command that may restart the board differs only in these.
-    struct RestartPlan {
-        // Empty: the board's prompt, asked for with a lone CR now and then, and a program that AUTORUN
-        // starts once the boot's join has ended is broken into. Otherwise what the program that AUTORUN
-        // starts prints once it runs: nothing is typed to it.
-        Ending upWhen;
-        // Told the command's reply (masked) as soon as it is in, and whether the board is restarting,
-        // before any wait: for the log, in its order.
-        std::function<void(const QString &reply, bool restarting)> replied;
-    };
-    enum class RestartEnd {
-        Back,        // up again as the plan says (or it never restarted), its port open
-        PortNotBack, // its port did not come back
-        NoPrompt,    // the port came back, the board never showed it was up
-        Refused,     // the board answered the command with an error, and stays at its prompt
-        NotTyped,    // no prompt came back for the lone CR before it: the command was not typed
-        Stopped,     // a stop now; the port is closed
-    };
-    struct Restarted {
-        RestartEnd end = RestartEnd::PortNotBack;
-        bool typed = false;          // the command reached the board (it may have taken it)
-        bool restarted = false;      // the port went away or the start-up banner came
-        QString reply;               // masked; up to the start-up banner
-        QString refusal;             // the error line, when Refused
-        QString bootText;            // what the board printed as it started, up to where it was up
-        bool programStopped = false; // its AUTORUN program was broken into
-    };
-
-    explicit BoardConsole(ToolContext &tool);
-    ~BoardConsole();
+    explicit BoardConsole(ToolContext &tool)
+        : log(tool), port(tool, log), dialogue(tool, port, log), tool_(tool)
+    {
+    }
     BoardConsole(const BoardConsole &) = delete;
     BoardConsole &operator=(const BoardConsole &) = delete;
 
     ToolContext &Tool() const { return tool_; }
-
-    enum class Reached {
-        AtPrompt,  // the port open, the board at its prompt
-        NotOpened, // LastOpenFailure() says why
-        NoPrompt,  // no prompt, not even after a break-in; the port closed
-        // A ">" came that is not MMBasic's (a program waiting for input), and no MMBasic prompt came
-        // even after a break-in; nothing was typed but CRs, Ctrl-Cs and the prompt probe. The port closed.
-        ProgramPrompt,
-        Stopped, // a stop was asked for before the board was at its prompt; the port closed
-    };
-    struct ReachedPrompt {
-        Reached end = Reached::NotOpened;
-        bool programStopped = false; // a program ran there, which the break-in stopped
-    };
-    // Opens the port (as Open) and reaches the board's prompt: CheckPrompt, then, unless a stop was
-    // asked for, BreakIn (its last prompt check left out for a port that has sent nothing at all).
-    // Nothing is logged: each operation says what it found in its own words.
-    ReachedPrompt OpenAtPrompt(const QString &portName, int seconds);
-
-    // The port. Open tries the name until `seconds` have passed (once at least), and takes note of
-    // the board's USB serial number there, by which it is found again after a restart.
-    bool Open(const QString &portName, int seconds);
-    void Close();
-    bool IsOpen() const { return port_ != nullptr; }
-    // Why the last open failed; None when it succeeded.
-    OpenFailure LastOpenFailure() const { return lastFailure_; }
-    // What to tell the user after "Could not open <port>.": the last open's cause and its fix.
-    QString OpenAdvice(const QString &portName) const;
-    // "Could not open <port>." with the last open's cause and its fix, which the user is pointed at.
-    void ReportOpenFailure(const QString &portName);
-    // The board's port name: the one opened, or the one it came back under after a restart.
-    QString PortName() const { return portName_; }
-
-    // Bytes, for the transfers. Each does nothing and returns 0 on a closed port.
-    qint64 BytesWaiting();
-    qint64 Read(char *buffer, qint64 count);
-    qint64 Write(const char *buffer, qint64 count);
-    qint64 WriteText(const QString &text);
-    // A pause that ends early when input is waiting (a plain pause when the port is closed).
-    void WaitForInput(qint64 milliseconds);
-
-    // How a collection ended.
-    enum class CollectEnd {
-        Answered, // the text ended as asked, and then nothing more came for the quiet time
-        Silent,   // nothing came for the silence time
-        Ceiling,  // its time ran out
-        PortGone, // the port is closed or went away (a board unplugged or restarting)
-        Stopped,  // a stop now was asked for
-    };
-    struct Collected {
-        QString text; // console text, not masked
-        CollectEnd endedBy = CollectEnd::Ceiling;
-    };
-    static constexpr qint64 NoSilenceEnd = 0;
-    // The one collection loop of the console: reads console text (see AppendConsoleBytes) until
-    // `ending` holds for it and nothing more has come for quietMs, until nothing at all has come for
-    // silenceMs (unless NoSilenceEnd), ceilingMs after its start, the port going away or a stop now.
-    // Without an ending it runs to one of the others.
-    Collected CollectUntil(const Ending &ending, qint64 quietMs, qint64 ceilingMs,
-                           qint64 silenceMs = NoSilenceEnd);
-    // The ending of a command's answer: the prompt is back after the command's whole echo.
-    static Ending PromptAfter(const QString &command);
-
-    // The exchanges. Replies are console text (see AppendConsoleBytes); the ones that may echo the
-    // command that carries the secret in hand come back with that echo masked.
-    // Everything that comes for this long (or until the port is closed or goes, or a stop now).
-    QString Collect(qint64 milliseconds);
-    // True once MMBasic's own prompt came for a lone CR: the line editor's ("> " then ESC[?7h), or,
-    // where a bare "> " came, the console answered BoardCommand::PromptProbe as MMBasic does. A ">"
-    // of a running program is not it.
-    bool CheckPrompt();
-    // Ctrl-C three times, then CheckPrompt.
-    bool BreakIn();
-    // Logs that the board on this port was running a program, which BreakIn stopped: the words every
-    // operation that breaks in uses.
-    void LogProgramStopped(const QString &portName);
-    // A lone CR, and the prompt it brings back, read past its ceiling while the board still sends and
-    // waited for until the board has been silent LateAnswerSilenceMs: a board busy with what it was
-    // doing (closing a file it received) answers once it is done. False when no prompt came back.
-    bool FreshLine();
-    // A command's answer, and whether the board finished it. An unfinished one (no prompt after the
-    // echo by the ceiling, and then nothing more for LateAnswerSilenceMs, or a stop now) ends the
-    // operation: nothing more is typed to a board that has not given its prompt back.
-    struct Answer {
-        QString text;          // console text, masked
-        bool complete = false; // its prompt came back after the command's whole echo
-    };
-    // A lone CR first (its answer dropped; the command is not typed when no prompt came back for it),
-    // then the command, collected until its prompt is back after its echo.
-    Answer SendCommand(const QString &command);
-    // The command alone, collected until its prompt is back after its echo.
-    Answer SendCommandUntilPrompt(const QString &command);
-    // SendCommand for a listing of unknown length: collected until the prompt comes back after the
-    // echo, until nothing has come for quietMs, or limitMs after the start, whichever is first; the
-    // pages of a long listing are asked for.
-    Answer SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs);
-    // SendCommandUntilPrompt with the command and its reply in the log.
-    Answer SendLoggedCommand(const QString &command);
-    // A command after which the board may restart (OPTION WIFI, most OPTIONs, CPU RESTART): sent on
-    // a fresh line; its reply is read until its prompt comes back after the echo (no restart), its
-    // port goes away or its start-up banner shows; then, when it restarts, the wait for it to be up
-    // again as the plan says, with its port open. The port is opened again as soon as it is back, only
-    // under a name that carries the board's USB serial number (PortName() follows it), and kept open
-    // with DTR raised so that the start-up lines are read, not lost.
-    Restarted Restart(const QString &command, const RestartPlan &plan);
-    // Restart with the prompt as its end, logged step by step as the install logs it: Back once the
-    // board is at its prompt again (at once when it did not restart); a refusal (the board's error
-    // line) is the caller's to word.
-    Restarted SendRestartCommand(const QString &command);
-
-    // The log, through the one place that masks: the secret in hand shows as eight asterisks where
-    // the tool put it (in the command line that carries it, and in the board's echo of that line),
-    // and nowhere else.
-    void Log(const QString &text);
-    void LogStep(const QString &before, NextStep step, const QString &after = QString());
-    QString Masked(const QString &text) const;
-    // The command line that carries a secret (a password), and where the secret stands in it, from
-    // now until DropSecret.
-    void HoldSecret(const SecretCommand &command) { secret_ = command; }
-    void DropSecret() { secret_ = SecretCommand(); }
-    QString HeldSecret() const { return secret_.Secret(); }
-
-    // The stop request, and the pauses that keep the front end alive.
     bool StopAsked() const { return tool_.stop.Requested(); }
     bool StopNow() const { return tool_.stop.Now(); }
-    void Pump();
-    void Wait(qint64 milliseconds);
+
+    OperationLog log;
+    ConsolePort port;
+    BoardDialogue dialogue;
 
 private:
-    // Collects a command's answer until `ending` holds, past ceilingMs while the board still sends.
-    Collected CollectAnswer(const Ending &ending, qint64 ceilingMs);
-    struct CommandReply {
-        bool typed = true;       // false: no prompt came back for the lone CR, so the command was not typed
-        bool restarting = false; // its port went away, its start-up banner came, or no prompt came
-        QString reply;           // masked; up to the start-up banner
-        QString bootText;        // what came from the banner on
-    };
-    CommandReply SendCommandBeforeRestart(const QString &command);
-    // A command's reply for the log, masked once: the reply to the command that carries the secret
-    // through MaskSecretEcho (its echo shown masked, or hidden), any other through Masked.
-    QString MaskedReply(const QString &command, const QString &reply) const;
-    void AwaitRestart(const RestartPlan &plan, Restarted &result);
-    // Open for a board coming back from a restart: with its USB serial number known, only the one
-    // port that carries that number is opened, the old name included (a port under the old name with
-    // another number is another board, and when two ports carry the number neither is opened, which is
-    // logged). A board found under a new name is logged and becomes PortName(). Without a serial
-    // number, only the old name is tried.
-    bool Reopen(int seconds, const std::function<bool()> &stopped);
-    bool OpenAndRaiseLines(const QString &portName);
-    bool OpenBySerialNumber(qint64 deadline, const std::function<bool()> &stopped);
-    bool OpenByName(qint64 deadline, const std::function<bool()> &stopped);
-    QStringList PortsWithSerialNumber() const;
-    void SendLine(const QString &command);
-    bool SendCtrlCs(); // three, each with its collection; false on a stop now
-    Ending PromptFromNowOn() const;
-    bool AnswersAsMMBasic();
-    bool PortGone() const { return port_ && port_->Gone(); }
-
     ToolContext &tool_;
-    std::unique_ptr<SerialDevice> port_;
-    OpenFailure lastFailure_ = OpenFailure::None;
-    ConsoleTextState textState_; // an escape sequence cut by a read goes on in the next one
-    SecretCommand secret_;
-    QString portName_;  // the board's, followed across restarts
-    QString usbSerial_; // the board's, read when it was opened; empty when unknown
-    qint64 bytesSinceOpen_ = 0;
-    bool programPromptSeen_ = false; // since the port was opened: a ">" that was not MMBasic's
 };
+
+// The words every operation that opens a board uses for what the console met.
+// "Could not open <port>." with the last open's cause and its fix, which the user is pointed at.
+void ReportOpenFailure(BoardConsole &console, const QString &portName);
+// The board on this port was running a program, which a break-in stopped.
+void LogProgramStopped(BoardConsole &console, const QString &portName);

@@ -29,10 +29,11 @@ QString CollectScanReply(BoardConsole &console, qint64 deadline)
 {
     // No CR before the command and nothing dropped: the whole list belongs to the reply.
     const QString command = QLatin1String(BoardCommand::WebScan);
-    console.WriteText(command + QLatin1Char(BoardCommand::CarriageReturn));
+    console.port.WriteText(command + QLatin1Char(BoardCommand::CarriageReturn));
     const qint64 left = qMax<qint64>(0, deadline - console.Tool().clock.Now());
     return RemoveCr(
-        console.CollectUntil(BoardConsole::PromptAfter(command), BoardConsole::AnswerQuietMs, left).text);
+        console.dialogue.CollectUntil(BoardDialogue::PromptAfter(command), BoardDialogue::AnswerQuietMs, left)
+            .text);
 }
 
 // WEB SCAN as often as a board that has not joined a network needs: again while a try ends at the
@@ -45,7 +46,7 @@ QString ScanUntilListed(BoardConsole &console)
     for (int attempt = 1; attempt <= ScanTries; ++attempt) {
         reply = CollectScanReply(console, deadline);
         if (HasNetworkLine(reply) || !ScanFailureLine(reply).isEmpty() ||
-            !BoardConsole::PromptAfter(QLatin1String(BoardCommand::WebScan))(reply))
+            !BoardDialogue::PromptAfter(QLatin1String(BoardCommand::WebScan))(reply))
             break;
         if (console.StopAsked() || console.Tool().clock.Now() > deadline)
             break;
@@ -55,12 +56,12 @@ QString ScanUntilListed(BoardConsole &console)
 
 void LogNetworks(BoardConsole &console, const QVector<FoundNetwork> &networks)
 {
-    console.LogStep(QString::number(networks.size()) +
-                        QStringLiteral(" network(s) found (2.4 GHz only, strongest first)"),
-                    NextStep::PickNetwork);
+    console.log.Step(QString::number(networks.size()) +
+                         QStringLiteral(" network(s) found (2.4 GHz only, strongest first)"),
+                     NextStep::PickNetwork);
     for (const FoundNetwork &network : networks)
-        console.Log(QStringLiteral("  ") + ShownName(network.ssid) + QStringLiteral("   (") +
-                    QString::number(network.value) + QStringLiteral(" dBm)"));
+        console.log.Line(QStringLiteral("  ") + ShownName(network.ssid) + QStringLiteral("   (") +
+                         QString::number(network.value) + QStringLiteral(" dBm)"));
 }
 
 } // namespace
@@ -73,42 +74,43 @@ ScanResult ScanNetworks(BoardConsole &console, const QString &comPort)
         result.outcome = Outcome::Refused;
         return result;
     }
-    console.Log(QStringLiteral("Asking the Pico to scan for Wi-Fi networks on ") + comPort +
-                QStringLiteral(" ..."));
+    console.log.Line(QStringLiteral("Asking the Pico to scan for Wi-Fi networks on ") + comPort +
+                     QStringLiteral(" ..."));
 
-    const BoardConsole::ReachedPrompt reached = console.OpenAtPrompt(comPort, ScanOpenSeconds);
+    const BoardDialogue::ReachedPrompt reached = console.dialogue.OpenAtPrompt(comPort, ScanOpenSeconds);
     switch (reached.end) {
-    case BoardConsole::Reached::AtPrompt:
+    case BoardDialogue::Reached::AtPrompt:
         // A running program is stopped, as identification stops it, and the user told so.
         if (reached.programStopped)
-            console.LogProgramStopped(comPort);
+            LogProgramStopped(console, comPort);
         if (!console.StopAsked())
             break;
-        console.Close();
+        console.port.Close();
         result.outcome = Outcome::Stopped;
         return result;
-    case BoardConsole::Reached::NotOpened:
+    case BoardDialogue::Reached::NotOpened:
         if (console.StopNow()) {
             result.outcome = Outcome::Stopped;
             return result;
         }
-        console.ReportOpenFailure(comPort);
+        ReportOpenFailure(console, comPort);
         return result;
-    case BoardConsole::Reached::NoPrompt:
-        console.Log(QStringLiteral("No answer from ") + comPort +
-                    QStringLiteral(": no Pico prompt (>) came back."));
+    case BoardDialogue::Reached::NoPrompt:
+        console.log.Line(QStringLiteral("No answer from ") + comPort +
+                         QStringLiteral(": no Pico prompt (>) came back."));
         return result;
-    case BoardConsole::Reached::ProgramPrompt:
-        console.Log(comPort + QStringLiteral(": a program on the Pico is waiting for input (its \">\" is not "
-                                             "MMBasic's prompt) and Ctrl-C did not stop it, so no scan was "
-                                             "started."));
+    case BoardDialogue::Reached::ProgramPrompt:
+        console.log.Line(comPort +
+                         QStringLiteral(": a program on the Pico is waiting for input (its \">\" is not "
+                                        "MMBasic's prompt) and Ctrl-C did not stop it, so no scan was "
+                                        "started."));
         return result;
-    case BoardConsole::Reached::Stopped:
+    case BoardDialogue::Reached::Stopped:
         result.outcome = Outcome::Stopped;
         return result;
     }
     const QString reply = ScanUntilListed(console);
-    console.Close();
+    console.port.Close();
     if (console.StopNow()) {
         result.outcome = Outcome::Stopped;
         return result;
@@ -117,12 +119,12 @@ ScanResult ScanNetworks(BoardConsole &console, const QString &comPort)
     QVector<FoundNetwork> networks = ParseScanReply(reply);
     const QString failure = ScanFailureLine(reply);
     if (networks.isEmpty() && !failure.isEmpty()) {
-        console.Log(QStringLiteral("The Pico could not scan for Wi-Fi networks: ") + failure);
+        console.log.Line(QStringLiteral("The Pico could not scan for Wi-Fi networks: ") + failure);
         return result;
     }
     if (networks.isEmpty()) {
-        console.Log(QStringLiteral("No networks found. Reply from the Pico:"));
-        console.Log(reply);
+        console.log.Line(QStringLiteral("No networks found. Reply from the Pico:"));
+        console.log.Line(reply);
         return result;
     }
     SortNetworks(networks);

@@ -56,17 +56,17 @@ using WifiLineBefore = std::optional<QString>;
 // or somewhere the tool does not know.
 void LogNotFinished(BoardConsole &console, const QString &command, const QString &after)
 {
-    console.Log(QStringLiteral("The Pico did not finish answering ") + command +
-                QStringLiteral(" (its prompt did not come back), ") + after);
+    console.log.Line(QStringLiteral("The Pico did not finish answering ") + command +
+                     QStringLiteral(" (its prompt did not come back), ") + after);
 }
 
 // Empty when the board did not finish answering (said so; the port closed).
 std::optional<WifiLineBefore> ReadWifiLineBefore(BoardConsole &console)
 {
-    const BoardConsole::Answer answer =
-        console.SendCommandUntilPrompt(QLatin1String(BoardCommand::OptionList));
+    const BoardDialogue::Answer answer =
+        console.dialogue.SendCommandUntilPrompt(QLatin1String(BoardCommand::OptionList));
     if (!answer.complete) {
-        console.Close();
+        console.port.Close();
         LogNotFinished(console, QLatin1String(BoardCommand::OptionList),
                        QStringLiteral("so the settings were not sent. Nothing was changed. Unplug the Pico, "
                                       "plug it in again and try again."));
@@ -89,14 +89,15 @@ enum class Confirmation {
 Confirmation ConfirmSettings(BoardConsole &console, const SettingsForm &form,
                              const WifiLineBefore &lineBefore)
 {
-    console.Log(QStringLiteral("Checking with OPTION LIST ..."));
+    console.log.Line(QStringLiteral("Checking with OPTION LIST ..."));
     // SendCommand's own CR first takes whatever else the board printed while it started.
-    const BoardConsole::Answer answer = console.SendCommand(QLatin1String(BoardCommand::OptionList));
+    const BoardDialogue::Answer answer =
+        console.dialogue.SendCommand(QLatin1String(BoardCommand::OptionList));
     const QString &reply = answer.text;
-    console.Log(reply);
-    console.Log(QString());
+    console.log.Line(reply);
+    console.log.Line(QString());
     if (!answer.complete) {
-        console.Close();
+        console.port.Close();
         LogNotFinished(console, QLatin1String(BoardCommand::OptionList),
                        QStringLiteral("so the setting was NOT confirmed. Check it by hand in a terminal."));
         return Confirmation::NotConfirmed;
@@ -105,18 +106,18 @@ Confirmation ConfirmSettings(BoardConsole &console, const SettingsForm &form,
     const WifiLine wifi = FindWifiLine(reply);
     const QString &wifiLine = wifi.line;
     if (wifiLine.isEmpty()) {
-        console.Close();
-        console.Log(
+        console.port.Close();
+        console.log.Line(
             QStringLiteral("WARNING: OPTION LIST did not show an OPTION WIFI line, so the setting was NOT "
                            "confirmed. Check it by hand in a terminal."));
         return Confirmation::NotConfirmed;
     }
     // A board that refused the command quietly, or older firmware, still shows its earlier line.
     if (!HoldsSentSettings(wifi, form)) {
-        console.Close();
-        console.Log(QStringLiteral("WARNING: the Pico holds \"") + wifiLine +
-                    QStringLiteral("\", not the settings just sent, so the setting was NOT confirmed. "
-                                   "Check it by hand in a terminal."));
+        console.port.Close();
+        console.log.Line(QStringLiteral("WARNING: the Pico holds \"") + wifiLine +
+                         QStringLiteral("\", not the settings just sent, so the setting was NOT confirmed. "
+                                        "Check it by hand in a terminal."));
         return Confirmation::NotConfirmed;
     }
     // OPTION LIST shows the password as stars only: a line that did not change (or a change that
@@ -128,11 +129,12 @@ Confirmation ConfirmSettings(BoardConsole &console, const SettingsForm &form,
 void ReportDone(BoardConsole &console, const SettingsForm &form)
 {
     if (form.ipAddress.isEmpty())
-        console.Log(QStringLiteral("Done. Look for the Wi-Fi line above. The Pico's address is shown in its "
-                                   "start-up messages."));
+        console.log.Line(
+            QStringLiteral("Done. Look for the Wi-Fi line above. The Pico's address is shown in its "
+                           "start-up messages."));
     else
-        console.Log(QStringLiteral("Done. Look for the Wi-Fi line above, then browse to http://") +
-                    CanonicalAddress(form.ipAddress));
+        console.log.Line(QStringLiteral("Done. Look for the Wi-Fi line above, then browse to http://") +
+                         CanonicalAddress(form.ipAddress));
 }
 
 // The answer to a PRINT of the board: the first line after the echo, trimmed; empty when none.
@@ -188,7 +190,7 @@ QString JoinedAddress(BoardConsole &console, const QString &bootText)
     if (!connected.isEmpty())
         return connected;
     const QString query = QLatin1String(BoardCommand::PrintIpAddress);
-    const BoardConsole::Answer reply = console.SendCommandUntilPrompt(query);
+    const BoardDialogue::Answer reply = console.dialogue.SendCommandUntilPrompt(query);
     if (!reply.complete)
         return QString();
     const QString answer = AnsweredLine(reply.text, query);
@@ -215,7 +217,7 @@ JoinCheck CheckJoin(BoardConsole &console, const QString &bootText)
         if (console.StopAsked())
             return {JoinCheck::Stopped, QString()};
         const qint64 askedAt = clock.Now();
-        const BoardConsole::Answer answered = console.SendCommandUntilPrompt(query);
+        const BoardDialogue::Answer answered = console.dialogue.SendCommandUntilPrompt(query);
         if (!answered.complete)
             return {JoinCheck::Unanswered, QString()};
         const QString &reply = answered.text;
@@ -234,7 +236,7 @@ JoinCheck CheckJoin(BoardConsole &console, const QString &bootText)
             return {JoinCheck::Joined, JoinedAddress(console, bootText)};
         if (status != LinkJoining || clock.Now() >= start + JoinLimitMs)
             return {JoinCheck::NotJoined, QString(), status, !answer.isEmpty()};
-        console.Wait(askedAt + JoinPollMs - clock.Now());
+        console.dialogue.Wait(askedAt + JoinPollMs - clock.Now());
     }
 }
 
@@ -268,38 +270,39 @@ QString NotJoinedText(const SettingsForm &form, const JoinCheck &join)
 Outcome ReportStoredAndJoin(BoardConsole &console, const SettingsForm &form, const JoinCheck &join)
 {
     if (join.result == JoinCheck::Joined) {
-        console.Log(QStringLiteral("Done."));
+        console.log.Line(QStringLiteral("Done."));
         if (join.address.isEmpty())
-            console.Log(QStringLiteral("The Pico joined \"") + form.ssid +
-                        QStringLiteral("\"; its address is shown in its start-up messages."));
+            console.log.Line(QStringLiteral("The Pico joined \"") + form.ssid +
+                             QStringLiteral("\"; its address is shown in its start-up messages."));
         else
-            console.Log(QStringLiteral("The Pico joined \"") + form.ssid +
-                        QStringLiteral("\" and has the address ") + join.address +
-                        QStringLiteral(". Open http://") + join.address + QStringLiteral(" in a browser."));
+            console.log.Line(QStringLiteral("The Pico joined \"") + form.ssid +
+                             QStringLiteral("\" and has the address ") + join.address +
+                             QStringLiteral(". Open http://") + join.address +
+                             QStringLiteral(" in a browser."));
         return Outcome::Done;
     }
     if (join.result == JoinCheck::NotJoined) {
-        console.Log(NotJoinedText(form, join));
+        console.log.Line(NotJoinedText(form, join));
         console.Tool().reporter.PointAt(NextStep::SendAgain);
         return Outcome::Failed;
     }
     if (join.result == JoinCheck::CannotTell) {
         ReportDone(console, form);
-        console.Log(QStringLiteral("This firmware does not say whether the Pico joined \"") + form.ssid +
-                    QStringLiteral("\"; its start-up messages show it."));
+        console.log.Line(QStringLiteral("This firmware does not say whether the Pico joined \"") + form.ssid +
+                         QStringLiteral("\"; its start-up messages show it."));
         return Outcome::Done;
     }
     if (join.result == JoinCheck::Unanswered) {
-        console.Close();
-        console.LogStep(QStringLiteral("The Pico did not finish answering ") +
-                            QLatin1String(BoardCommand::PrintTcpipStatus) +
-                            QStringLiteral(" (its prompt did not come back), so whether it joined \"") +
-                            form.ssid + QStringLiteral("\" is not known. "),
-                        NextStep::DetectToCheck);
+        console.port.Close();
+        console.log.Step(QStringLiteral("The Pico did not finish answering ") +
+                             QLatin1String(BoardCommand::PrintTcpipStatus) +
+                             QStringLiteral(" (its prompt did not come back), so whether it joined \"") +
+                             form.ssid + QStringLiteral("\" is not known. "),
+                         NextStep::DetectToCheck);
         return Outcome::Failed;
     }
-    console.Log(QStringLiteral("The Pico holds the new settings; whether it joined \"") + form.ssid +
-                QStringLiteral("\" was not checked."));
+    console.log.Line(QStringLiteral("The Pico holds the new settings; whether it joined \"") + form.ssid +
+                     QStringLiteral("\" was not checked."));
     return Outcome::Stopped;
 }
 
@@ -317,11 +320,12 @@ Outcome FinishConfirmation(BoardConsole &console, const SettingsForm &form, Conf
         return Outcome::Stopped;
     if (join.result == JoinCheck::Unanswered)
         return ReportStoredAndJoin(console, form, join);
-    console.Log(QStringLiteral("WARNING: OPTION LIST shows the same Wi-Fi line as before the send and the "
-                               "Pico did not show that it joined \"") +
-                form.ssid +
-                QStringLiteral("\", so the board's settings could not be confirmed (a new password of the "
-                               "same length looks the same there). Check them by hand in a terminal."));
+    console.log.Line(
+        QStringLiteral("WARNING: OPTION LIST shows the same Wi-Fi line as before the send and the "
+                       "Pico did not show that it joined \"") +
+        form.ssid +
+        QStringLiteral("\", so the board's settings could not be confirmed (a new password of the "
+                       "same length looks the same there). Check them by hand in a terminal."));
     return Outcome::Failed;
 }
 
@@ -333,7 +337,7 @@ void LogJoinLines(BoardConsole &console, const QString &bootText)
         if (trimmed.contains(QLatin1String(BoardReply::ConnectingToWifi)) ||
             trimmed.startsWith(QLatin1String(BoardReply::Connected)) ||
             trimmed.startsWith(QLatin1String(BoardReply::FailedToConnect)))
-            console.Log(QStringLiteral("  ") + trimmed);
+            console.log.Line(QStringLiteral("  ") + trimmed);
     }
 }
 
@@ -341,33 +345,34 @@ void LogJoinLines(BoardConsole &console, const QString &bootText)
 // so); says why not when it cannot.
 bool OpenAtPrompt(BoardConsole &console, const QString &comPort)
 {
-    const BoardConsole::ReachedPrompt reached = console.OpenAtPrompt(comPort, SendOpenSeconds);
+    const BoardDialogue::ReachedPrompt reached = console.dialogue.OpenAtPrompt(comPort, SendOpenSeconds);
     switch (reached.end) {
-    case BoardConsole::Reached::AtPrompt:
+    case BoardDialogue::Reached::AtPrompt:
         if (reached.programStopped)
-            console.LogProgramStopped(comPort);
+            LogProgramStopped(console, comPort);
         if (!console.StopAsked())
             return true;
-        console.Close();
+        console.port.Close();
         break;
-    case BoardConsole::Reached::NotOpened:
+    case BoardDialogue::Reached::NotOpened:
         if (!console.StopNow())
-            console.ReportOpenFailure(comPort);
+            ReportOpenFailure(console, comPort);
         return false;
-    case BoardConsole::Reached::NoPrompt:
-        console.Log(
+    case BoardDialogue::Reached::NoPrompt:
+        console.log.Line(
             QStringLiteral("No answer from ") + comPort +
             QStringLiteral(": no Pico prompt (>) came back. Nothing was changed. Check the COM number, "
                            "the cable and that no program is running on the Pico (press Ctrl-C in a "
                            "terminal), then try again."));
         return false;
-    case BoardConsole::Reached::ProgramPrompt:
-        console.Log(comPort + QStringLiteral(": a program on the Pico is waiting for input (its \">\" is not "
-                                             "MMBasic's prompt) and Ctrl-C did not stop it, so nothing was "
-                                             "sent. Stop the program, or unplug and replug the Pico, then "
-                                             "try again."));
+    case BoardDialogue::Reached::ProgramPrompt:
+        console.log.Line(comPort +
+                         QStringLiteral(": a program on the Pico is waiting for input (its \">\" is not "
+                                        "MMBasic's prompt) and Ctrl-C did not stop it, so nothing was "
+                                        "sent. Stop the program, or unplug and replug the Pico, then "
+                                        "try again."));
         return false;
-    case BoardConsole::Reached::Stopped:
+    case BoardDialogue::Reached::Stopped:
         break;
     }
     return false; // nothing sent yet: stopping now changes nothing on the board
@@ -395,10 +400,10 @@ SendResult SendSettings(BoardConsole &console, const SendRequest &request)
         return result;
     }
     const SecretCommand wifiCommand = BuildWifiCommand(form);
-    console.HoldSecret(wifiCommand);
+    console.log.HoldSecret(wifiCommand);
 
     console.Tool().reporter.ClearLog();
-    console.Log(QStringLiteral("Sending to ") + form.comPort + QStringLiteral(" ..."));
+    console.log.Line(QStringLiteral("Sending to ") + form.comPort + QStringLiteral(" ..."));
     // A stop asked for meanwhile is obeyed between the commands, never inside one.
     Outcome outcome = Outcome::Failed;
     OptionCommandResult wifi;
@@ -408,23 +413,23 @@ SendResult SendSettings(BoardConsole &console, const SendRequest &request)
             OptionCommandResult last = wifi;
             if (wifi.back && !console.StopAsked() && request.tcpPorts)
                 last = SendOptionCommand(console, QLatin1String(BoardCommand::OptionTcpServerPort));
-            form.comPort = console.PortName();
+            form.comPort = console.port.PortName();
             if (last.back && !console.StopAsked()) {
                 const Confirmation confirmation = ConfirmSettings(console, form, *lineBefore);
                 if (confirmation != Confirmation::NotConfirmed)
                     outcome = FinishConfirmation(console, form, confirmation, last.bootText, result.stored);
             }
         }
-    console.Close();
+    console.port.Close();
     if (console.StopAsked() && !result.stored) {
         outcome = Outcome::Stopped;
         if (wifi.sent)
-            console.LogStep(
+            console.log.Step(
                 QStringLiteral("Stopped after OPTION WIFI reached the Pico: it may already hold the "
                                "new Wi-Fi settings. "),
                 NextStep::DetectToCheck);
     }
-    console.DropSecret();
+    console.log.DropSecret();
     result.outcome = outcome;
     result.port = form.comPort;
     return result;
@@ -433,52 +438,53 @@ SendResult SendSettings(BoardConsole &console, const SendRequest &request)
 OptionCommandResult SendOptionCommand(BoardConsole &console, const QString &command)
 {
     OptionCommandResult result;
-    if (!console.IsOpen() && !OpenAtPrompt(console, console.PortName()))
+    if (!console.port.IsOpen() && !OpenAtPrompt(console, console.port.PortName()))
         return result;
-    console.Log(QStringLiteral("> ") + command);
-    BoardConsole::RestartPlan plan;
+    console.log.Line(QStringLiteral("> ") + command);
+    BoardDialogue::RestartPlan plan;
     // The reply comes back masked: the board echoes the command, password and all.
     plan.replied = [&console](const QString &reply, bool restarting) {
         if (TrimSpaces(reply).isEmpty())
-            console.Log(QStringLiteral("  (no reply seen - the Pico may already be restarting)"));
+            console.log.Line(QStringLiteral("  (no reply seen - the Pico may already be restarting)"));
         else
-            console.Log(reply);
+            console.log.Line(reply);
         if (restarting)
-            console.Log(QStringLiteral("Waiting for the Pico to restart ..."));
+            console.log.Line(QStringLiteral("Waiting for the Pico to restart ..."));
     };
-    const BoardConsole::Restarted restarted = console.Restart(command, plan);
+    const BoardDialogue::Restarted restarted = console.dialogue.Restart(command, plan);
     result.sent = restarted.typed;
     result.bootText = restarted.bootText;
-    const QString comPort = console.PortName();
+    const QString comPort = console.port.PortName();
     if (restarted.restarted)
         LogJoinLines(console, restarted.bootText);
     if (restarted.programStopped)
-        console.LogProgramStopped(comPort);
+        LogProgramStopped(console, comPort);
     switch (restarted.end) {
-    case BoardConsole::RestartEnd::Back:
+    case BoardDialogue::RestartEnd::Back:
         result.back = true;
         break;
-    case BoardConsole::RestartEnd::Refused:
+    case BoardDialogue::RestartEnd::Refused:
         // Nothing that follows could confirm anything.
-        console.Close();
-        console.Log(QStringLiteral("The Pico refused the command (") + restarted.refusal +
-                    QStringLiteral("), so nothing was confirmed. Check the settings and try again."));
+        console.port.Close();
+        console.log.Line(QStringLiteral("The Pico refused the command (") + restarted.refusal +
+                         QStringLiteral("), so nothing was confirmed. Check the settings and try again."));
         break;
-    case BoardConsole::RestartEnd::NotTyped:
-        console.Close();
-        console.Log(QStringLiteral("No answer from ") + comPort +
-                    QStringLiteral(": no Pico prompt (>) came back, so the command was not sent."));
+    case BoardDialogue::RestartEnd::NotTyped:
+        console.port.Close();
+        console.log.Line(QStringLiteral("No answer from ") + comPort +
+                         QStringLiteral(": no Pico prompt (>) came back, so the command was not sent."));
         break;
-    case BoardConsole::RestartEnd::PortNotBack:
-        console.Log(QStringLiteral("The Pico did not come back on ") + comPort +
-                    QStringLiteral(". Unplug it, plug it in again and check with OPTION LIST."));
+    case BoardDialogue::RestartEnd::PortNotBack:
+        console.log.Line(QStringLiteral("The Pico did not come back on ") + comPort +
+                         QStringLiteral(". Unplug it, plug it in again and check with OPTION LIST."));
         break;
-    case BoardConsole::RestartEnd::NoPrompt:
-        console.Log(QStringLiteral("No answer from ") + comPort +
-                    QStringLiteral(": no Pico prompt (>) came back after its restart. Check the settings it "
-                                   "holds with OPTION LIST in a terminal."));
+    case BoardDialogue::RestartEnd::NoPrompt:
+        console.log.Line(
+            QStringLiteral("No answer from ") + comPort +
+            QStringLiteral(": no Pico prompt (>) came back after its restart. Check the settings it "
+                           "holds with OPTION LIST in a terminal."));
         break;
-    case BoardConsole::RestartEnd::Stopped:
+    case BoardDialogue::RestartEnd::Stopped:
         break;
     }
     return result;

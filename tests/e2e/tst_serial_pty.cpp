@@ -1,5 +1,6 @@
 #include "foundation/tool_context.h"
 #include "front/window_reporter.h"
+#include "install/logged_restart.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
 #include "link/qt_serial_device.h"
@@ -175,13 +176,13 @@ void SerialPtyTest::promptCheckThroughQtSerialPort()
     WindowReporter reporter(window);
     ToolContext tool(reporter, clock, provider_, names);
     BoardConsole console(tool);
-    QVERIFY(console.Open(pty.SlavePath(), 2));
+    QVERIFY(console.port.Open(pty.SlavePath(), 2));
     const qint64 start = clock.Now();
-    QVERIFY(console.CheckPrompt());
+    QVERIFY(console.dialogue.CheckPrompt());
     // The prompt is taken once the line has stayed quiet after it, on a real port too.
-    QVERIFY(clock.Now() - start >= BoardConsole::AnswerQuietMs);
+    QVERIFY(clock.Now() - start >= BoardDialogue::AnswerQuietMs);
     QVERIFY2(window.LongestPumpGap() <= 100, "the window was left without events too long");
-    console.Close();
+    console.port.Close();
     stop = true;
     board.join();
 }
@@ -228,20 +229,20 @@ void SerialPtyTest::restartAgainstTheBoardSimulator()
     WindowReporter reporter(window);
     ToolContext tool(reporter, clock, provider_, names);
     BoardConsole console(tool);
-    QVERIFY(console.Open(link, 8));
-    QVERIFY(console.CheckPrompt());
-    QVERIFY(console.SendCommand("OPTION LIST").text.contains("MMBasic"));
+    QVERIFY(console.port.Open(link, 8));
+    QVERIFY(console.dialogue.CheckPrompt());
+    QVERIFY(console.dialogue.SendCommand("OPTION LIST").text.contains("MMBasic"));
 
-    QCOMPARE(console.SendRestartCommand("OPTION TFTP OFF").end, BoardConsole::RestartEnd::Back);
+    QCOMPARE(SendLoggedRestart(console, "OPTION TFTP OFF").end, BoardDialogue::RestartEnd::Back);
     QCOMPARE(window.Log(), (QStringList{
                                "> OPTION TFTP OFF",
                                "  reply: OPTION TFTP OFF",
                                "  waiting for the Pico to restart ...",
                                "  Pico is back.",
                            }));
-    QVERIFY(console.IsOpen());
-    QVERIFY(console.SendCommand("OPTION LIST").text.contains("MMBasic"));
-    console.Close();
+    QVERIFY(console.port.IsOpen());
+    QVERIFY(console.dialogue.SendCommand("OPTION LIST").text.contains("MMBasic"));
+    console.port.Close();
 
     sim.terminate();
     QVERIFY(sim.waitForFinished(5000));

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     ScriptedToolFixture b;
     BoardConsole &console = b.ctx.console;
-    Require(console.Open("COM5", 2));
+    Require(console.port.Open("COM5", 2));
     const qint64 start = b.clock.Now();
     Schedule(b.board, bytes, start);
     b.window.ResetPumpGap();
@@ -49,24 +49,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString reply;
     switch (operation) {
     case 0:
-        reply = console.Collect(1000);
+        reply = console.dialogue.Collect(1000);
         Require(b.clock.Now() == start + 1000);
         break;
     case 1:
         // Every exchange ends once the board has answered, or at its limit.
-        reply = console.SendCommandUntilPrompt("FILES").text;
-        Require(b.clock.Now() <= start + BoardConsole::AnswerLimitMs);
+        reply = console.dialogue.SendCommandUntilPrompt("FILES").text;
+        Require(b.clock.Now() <= start + BoardDialogue::AnswerLimitMs);
         break;
     case 2: {
         // Two tries; a bare ">" is asked the prompt probe, whose answer is read past its ceiling while
         // the device sends.
-        console.CheckPrompt();
-        Require(b.clock.Now() <= start + 2 * (BoardConsole::PromptCollectMs + BoardConsole::AnswerLimitMs));
+        console.dialogue.CheckPrompt();
+        Require(b.clock.Now() <= start + 2 * (BoardDialogue::PromptCollectMs + BoardDialogue::AnswerLimitMs));
         break;
     }
     case 3:
-        reply = console.SendCommand("OPTION LIST").text;
-        Require(b.clock.Now() <= start + 2 * BoardConsole::AnswerLimitMs);
+        reply = console.dialogue.SendCommand("OPTION LIST").text;
+        Require(b.clock.Now() <= start + 2 * BoardDialogue::AnswerLimitMs);
         break;
     }
     // One character per byte at most: zero bytes and terminal sequences are dropped, nothing is ever
@@ -75,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QChar c : reply)
         Require(c.unicode() != 0 && c.unicode() != 0x1B && c.unicode() <= 0xFF);
     Require(b.window.LongestPumpGap() <= PumpLimitMs);
-    console.Close();
+    console.port.Close();
     return 0;
 }

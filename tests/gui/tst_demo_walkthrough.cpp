@@ -103,7 +103,7 @@ void DemoWalkthroughTest::detectSendAndInstall()
     // The timer is installed: INSTALL TIMER would put it on again, after a question.
     QVERIFY(window.Control(ControlId::ButtonInstall)->isEnabled());
     QVERIFY(boards->Find(DemoBoards::NewBoard)->TimerRunning());
-    QVERIFY(!ctx.console.IsOpen());
+    QVERIFY(!ctx.console.port.IsOpen());
     Save(window, "demo-done.png");
 }
 

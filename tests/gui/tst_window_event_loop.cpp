@@ -187,12 +187,12 @@ void WindowEventLoopTest::closeWhileIdleEndsAndShutsDown()
     WindowEventLoop loop(f.window, f.ctx, [&](WindowSession &, ControlId, bool) { ++runs; });
     loop.StartUp();
     f.serial.Add("COM1", [](const SerialSettings &) { return std::make_unique<IdleDevice>(); });
-    QVERIFY(f.ctx.console.Open("COM1", 0));
+    QVERIFY(f.ctx.console.port.Open("COM1", 0));
     QTimer::singleShot(0, [&] { PostCloseRequest(f.window); });
     QVERIFY(RunEnds(loop));
     QCOMPARE(runs, 0);
     QVERIFY(!f.window.isVisible());
-    QVERIFY(!f.ctx.console.IsOpen());
+    QVERIFY(!f.ctx.console.port.IsOpen());
 }
 
 // The close arrives while start-up probes the ports; the loop must not wait for an event first.

@@ -113,7 +113,7 @@ void WindowWithBoardsTest::startUpSendScanAndPortChange()
                               "it: the install pack is only for a new, empty Pico."));
     QVERIFY(!t.window.Control(ControlId::ButtonInstall)->isEnabled());
     QVERIFY(t.window.Control(ControlId::ComboComPort)->isEnabled());
-    QVERIFY(!t.ctx.console.IsOpen());
+    QVERIFY(!t.ctx.console.port.IsOpen());
 }
 
 // The board sits on a port the listing does not offer (a name typed by hand: a symlink, a port

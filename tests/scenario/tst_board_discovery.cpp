@@ -228,7 +228,7 @@ void BoardDiscoveryTest::identify()
     QCOMPARE(id.answered, answered);
     QCOMPARE(f.clock.Now(), duration);
     QCOMPARE(id.programWasStopped, stopped);
-    QVERIFY(!f.ctx.console.IsOpen());
+    QVERIFY(!f.ctx.console.port.IsOpen());
     QCOMPARE(id.filesReply.isEmpty(), !answered);
     if (board) {
         QCOMPARE(NonEmpty(board->Commands()), commands);
@@ -272,7 +272,7 @@ void BoardDiscoveryTest::searchWorkedExample()
     QVERIFY(!f.ctx.state.wifiConfigured);
     QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
     QVERIFY(BusyControlsEnabled(f.window));
-    QVERIFY(!f.ctx.console.IsOpen());
+    QVERIFY(!f.ctx.console.port.IsOpen());
 }
 
 void BoardDiscoveryTest::searchAsksRaspberryPiPortsFirst_data()

@@ -1,6 +1,8 @@
 #include "foundation/tool_context.h"
 #include "front/window_reporter.h"
+#include "install/logged_restart.h"
 #include "link/board_console.h"
+#include "link/restart_deadlines.h"
 #include "sim/simulated_boards.h"
 #include "support/recording_window.h"
 #include "support/scripted_device.h"
@@ -51,12 +53,12 @@ enum class PortAtStart { Closed, Open };
 // window.
 struct Bench {
     explicit Bench(PortAtStart port = PortAtStart::Open)
-        : clock(port == PortAtStart::Open ? -BoardConsole::SettleMs : 0),
+        : clock(port == PortAtStart::Open ? -ConsolePort::SettleMs : 0),
           board(clock, QStringLiteral("\\\\.\\COM5")), window(&clock), reporter(window),
           tool(reporter, clock, board, names), console(tool)
     {
         if (port == PortAtStart::Open)
-            opened = console.Open(QStringLiteral("COM5"), 0);
+            opened = console.port.Open(QStringLiteral("COM5"), 0);
         window.ResetPumpGap();
     }
     // A board at its prompt: a lone carriage return is echoed and the prompt follows.
@@ -164,10 +166,10 @@ void ConsoleExchangeTest::openPort()
     QFETCH(qint64, endTime);
     Bench b(PortAtStart::Closed);
     b.board.FailNextOpens(failingOpens);
-    QCOMPARE(b.console.Open("COM5", seconds), result);
+    QCOMPARE(b.console.port.Open("COM5", seconds), result);
     QCOMPARE(b.clock.Now(), endTime);
     QCOMPARE(b.board.FailedOpens() + b.board.Opens().size(), tries);
-    QCOMPARE(b.console.IsOpen(), result);
+    QCOMPARE(b.console.port.IsOpen(), result);
     QVERIFY(b.window.Log().isEmpty());
     QVERIFY(b.window.LongestPumpGap() <= 20);
     if (!result) {
@@ -216,7 +218,7 @@ void ConsoleExchangeTest::collectRunsItsFullTime()
     QVERIFY(b.opened);
     if (arrival >= 0)
         b.board.ReplyAt(arrival, "> ");
-    QCOMPARE(b.console.Collect(milliseconds), reply);
+    QCOMPARE(b.console.dialogue.Collect(milliseconds), reply);
     QCOMPARE(b.clock.Now(), endTime);
 }
 
@@ -266,7 +268,7 @@ void ConsoleExchangeTest::collectTurnsPiecesIntoText()
     QVERIFY(b.opened);
     b.board.ReplyAt(10, first);
     b.board.ReplyAt(100, second);
-    QCOMPARE(b.console.Collect(400), reply);
+    QCOMPARE(b.console.dialogue.Collect(400), reply);
 }
 
 void ConsoleExchangeTest::collectTakesABurstWithoutPausing()
@@ -276,7 +278,7 @@ void ConsoleExchangeTest::collectTakesABurstWithoutPausing()
     b.board.ReplyAt(5, QByteArray(3000, 'a'));
     QList<QPair<qint64, int>> pumps; // clock time and reads done so far, at every pump
     b.window.OnPump([&] { pumps.append({b.clock.Now(), int(b.board.ReadSizes().size())}); });
-    const QString reply = b.console.Collect(100);
+    const QString reply = b.console.dialogue.Collect(100);
     QCOMPARE(reply, QString(3000, QLatin1Char('a')));
     QCOMPARE(b.board.ReadSizes(), (QList<qint64>{1024, 1024, 952}));
     // Every read has its own pass and every pass pumps; the three reads follow without a pause.
@@ -290,7 +292,7 @@ void ConsoleExchangeTest::collectPollsAndPumpsWhileIdle()
 {
     Bench b;
     QVERIFY(b.opened);
-    b.console.Collect(3000);
+    b.console.dialogue.Collect(3000);
     QCOMPARE(b.clock.Now(), 3000);
     QVERIFY(b.window.LongestPumpGap() <= 30);
     QVERIFY(b.window.PumpCount() >= 100);
@@ -300,10 +302,10 @@ void ConsoleExchangeTest::collectIgnoresQuitAndMasksNothing()
 {
     Bench b;
     QVERIFY(b.opened);
-    b.console.HoldSecret(SecretCommand{"OPTION WIFI \"net\", \"pa55word\"", 20, 8});
+    b.console.log.HoldSecret(SecretCommand{"OPTION WIFI \"net\", \"pa55word\"", 20, 8});
     b.board.ReplyAt(200, "OPTION WIFI net, pa55word\r\n");
     b.window.RequestCloseAt(100);
-    QCOMPARE(b.console.Collect(1500), "OPTION WIFI net, pa55word\r\n");
+    QCOMPARE(b.console.dialogue.Collect(1500), "OPTION WIFI net, pa55word\r\n");
     QCOMPARE(b.clock.Now(), 1500);
     QVERIFY(b.tool.stop.Requested());
 }
@@ -313,7 +315,7 @@ void ConsoleExchangeTest::collectSurvivesADeviceThatReadsNothing()
     Bench b;
     QVERIFY(b.opened);
     b.board.ReportPhantomBytes(true);
-    QCOMPARE(b.console.Collect(300), "");
+    QCOMPARE(b.console.dialogue.Collect(300), "");
     QCOMPARE(b.clock.Now(), 300);
     QVERIFY(b.board.ReadSizes().size() <= 11);
 }
@@ -373,7 +375,7 @@ void ConsoleExchangeTest::checkPrompt()
         b.board.ReplyAt(lateAt, late);
     const bool mmbasic = QString(QTest::currentDataTag()).contains("probe answered");
     b.board.Answer("PRINT 7*6\r", mmbasic ? "PRINT 7*6\r\n 42\r\n> " : "PRINT 7*6\r\n> ");
-    QCOMPARE(b.console.CheckPrompt(), result);
+    QCOMPARE(b.console.dialogue.CheckPrompt(), result);
     QCOMPARE(b.Writes(), writes);
     QCOMPARE(b.clock.Now(), endTime);
     QVERIFY(b.window.Log().isEmpty());
@@ -408,7 +410,7 @@ void ConsoleExchangeTest::breakIn()
         b.board.Answer("\x03", answerToCtrlC, 50);
     if (prompts)
         b.AnswerPrompt();
-    QCOMPARE(b.console.BreakIn(), result);
+    QCOMPARE(b.console.dialogue.BreakIn(), result);
     QCOMPARE(b.clock.Now(), endTime);
     const qint64 e = ctrlCEvery;
     Writes expected{{0, "\x03"}, {e, "\x03"}, {2 * e, "\x03"}, {3 * e, "\r"}};
@@ -463,11 +465,11 @@ void ConsoleExchangeTest::sendCommand()
     Bench b;
     QVERIFY(b.opened);
     if (!secret.isEmpty())
-        b.console.HoldSecret(SecretCommand{command, command.indexOf(secret), secret.size()});
+        b.console.log.HoldSecret(SecretCommand{command, command.indexOf(secret), secret.size()});
     b.AnswerPrompt();
     if (!answer.isEmpty())
         b.board.Answer(commandBytes, answer, 20);
-    QCOMPARE(b.console.SendCommand(command).text, reply);
+    QCOMPARE(b.console.dialogue.SendCommand(command).text, reply);
     QCOMPARE(b.Writes(), (Writes{{0, "\r"}, {50, commandBytes}}));
     QCOMPARE(b.clock.Now(), endTime);
 }
@@ -518,11 +520,11 @@ void ConsoleExchangeTest::sendCommandUntilPrompt()
     Bench b;
     QVERIFY(b.opened);
     // A secret in hand is masked only in the echo of the command that carries it.
-    b.console.HoldSecret(SecretCommand{"OPTION WIFI \"n\", \"FLASH LIST\"", 17, 10});
+    b.console.log.HoldSecret(SecretCommand{"OPTION WIFI \"n\", \"FLASH LIST\"", 17, 10});
     if (delay >= 0)
         b.board.Answer("FLASH LIST\r", answer, delay);
     // The text comes back whole, carriage returns included.
-    const BoardConsole::Answer reply = b.console.SendCommandUntilPrompt("FLASH LIST");
+    const BoardDialogue::Answer reply = b.console.dialogue.SendCommandUntilPrompt("FLASH LIST");
     QCOMPARE(reply.text, QString::fromLatin1(answer));
     QCOMPARE(reply.complete, complete);
     QCOMPARE(b.clock.Now(), endTime);
@@ -565,7 +567,7 @@ void ConsoleExchangeTest::sendCommandUntilPromptLooksForThePromptAfterTheEcho()
     QVERIFY(b.opened);
     b.board.ReplyAt(5, first);
     b.board.ReplyAt(200, second);
-    QCOMPARE(b.console.SendCommandUntilPrompt(command).text, reply);
+    QCOMPARE(b.console.dialogue.SendCommandUntilPrompt(command).text, reply);
     QCOMPARE(b.clock.Now(), endTime);
 }
 
@@ -593,7 +595,7 @@ void ConsoleExchangeTest::answerIsTakenAfterItsQuietTime()
     QVERIFY(b.opened);
     for (const auto &piece : pieces)
         b.board.ReplyAt(piece.first, piece.second);
-    QCOMPARE(b.console.SendCommandUntilPrompt("RUN").text, reply);
+    QCOMPARE(b.console.dialogue.SendCommandUntilPrompt("RUN").text, reply);
     QCOMPARE(b.clock.Now(), endTime);
 }
 
@@ -603,8 +605,8 @@ void ConsoleExchangeTest::sendCommandUntilPromptEndsForABoardThatKeepsSending()
     QVERIFY(b.opened);
     for (qint64 t = 10; t < 70000; t += 50)
         b.board.ReplyAt(t, "x");
-    const BoardConsole::Answer reply = b.console.SendCommandUntilPrompt("RUN");
-    QCOMPARE(b.clock.Now(), BoardConsole::AnswerLimitMs);
+    const BoardDialogue::Answer reply = b.console.dialogue.SendCommandUntilPrompt("RUN");
+    QCOMPARE(b.clock.Now(), BoardDialogue::AnswerLimitMs);
     QCOMPARE(reply.text, QString(1200, QLatin1Char('x')));
     QVERIFY(!reply.complete);
 }
@@ -614,10 +616,10 @@ void ConsoleExchangeTest::sendLoggedCommandLogsCommandAndReply()
     Bench b;
     QVERIFY(b.opened);
     // The secret's characters in a reply that echoes another command are the board's own text.
-    b.console.HoldSecret(SecretCommand{"OPTION WIFI \"n\", \"boot loader\"", 17, 11});
+    b.console.log.HoldSecret(SecretCommand{"OPTION WIFI \"n\", \"boot loader\"", 17, 11});
     const QByteArray answer = "FLASH LIST\r\nSlot 1 in use: \"' boot loader\"\r\n\r\n> ";
     b.board.Answer("FLASH LIST\r", answer, 30);
-    QCOMPARE(b.console.SendLoggedCommand("FLASH LIST").text,
+    QCOMPARE(b.console.dialogue.SendLoggedCommand("FLASH LIST").text,
              "FLASH LIST\r\nSlot 1 in use: \"' boot loader\"\r\n\r\n> ");
     QCOMPARE(b.window.Log(), (QStringList{
                                  "> FLASH LIST",
@@ -681,16 +683,16 @@ void ConsoleExchangeTest::sendRestartCommand()
     if (restarts)
         b.board.GoneBetween(3500, backAt);
     b.window.RequestCloseAt(closeAt);
-    QCOMPARE(b.console.SendRestartCommand("OPTION TFTP OFF").end == BoardConsole::RestartEnd::Back, result);
+    QCOMPARE(SendLoggedRestart(b.console, "OPTION TFTP OFF").end == BoardDialogue::RestartEnd::Back, result);
     QCOMPARE(b.window.Log(), log);
-    QVERIFY2(qAbs(b.clock.Now() - endTime) <= BoardConsole::RestartSliceMs,
+    QVERIFY2(qAbs(b.clock.Now() - endTime) <= RestartDeadlines::RestartSliceMs,
              qPrintable(QString::number(b.clock.Now())));
-    QCOMPARE(b.console.IsOpen(), result);
+    QCOMPARE(b.console.port.IsOpen(), result);
     QCOMPARE(b.board.IsOpen(), result);
     // The port came back the moment it could: no fixed wait before it was tried.
     if (restarts && backAt >= 0)
         QVERIFY(b.board.Opens().size() >= 2 &&
-                b.board.Opens().at(1).time <= backAt + BoardConsole::OpenRetryPauseMs);
+                b.board.Opens().at(1).time <= backAt + ConsolePort::OpenRetryPauseMs);
     QVERIFY(b.window.LongestPumpGap() <= 30);
 }
 
@@ -723,15 +725,15 @@ void ConsoleExchangeTest::stopNowEndsTheExchangeAtOnce()
             b.tool.stop.Request(StopKind::Now);
     });
     if (operation == "collect")
-        b.console.Collect(3000);
+        b.console.dialogue.Collect(3000);
     else if (operation == "until")
-        b.console.SendCommandUntilPrompt("RUN");
+        b.console.dialogue.SendCommandUntilPrompt("RUN");
     else if (operation == "listing")
-        b.console.SendListingCommand("FILES", 5000, 60000);
+        b.console.dialogue.SendListingCommand("FILES", 5000, 60000);
     else if (operation == "restart")
-        QCOMPARE(b.console.SendRestartCommand("OPTION TFTP OFF").end, BoardConsole::RestartEnd::Stopped);
+        QCOMPARE(SendLoggedRestart(b.console, "OPTION TFTP OFF").end, BoardDialogue::RestartEnd::Stopped);
     QVERIFY(b.tool.stop.Now());
-    QVERIFY2(b.clock.Now() <= stopAt + BoardConsole::IdlePollMs, qPrintable(QString::number(b.clock.Now())));
+    QVERIFY2(b.clock.Now() <= stopAt + BoardDialogue::IdlePollMs, qPrintable(QString::number(b.clock.Now())));
     QCOMPARE(b.board.Opens().size(), 1);
 }
 
@@ -762,15 +764,15 @@ void ConsoleExchangeTest::exchangeOnClosedPort()
         }
         QString reply = QStringLiteral("not run");
         if (operation == "collect")
-            reply = b.console.Collect(1500);
+            reply = b.console.dialogue.Collect(1500);
         else if (operation == "prompt")
-            reply = QString::number(b.console.CheckPrompt());
+            reply = QString::number(b.console.dialogue.CheckPrompt());
         else if (operation == "break")
-            reply = QString::number(b.console.BreakIn());
+            reply = QString::number(b.console.dialogue.BreakIn());
         else if (operation == "command")
-            reply = b.console.SendCommand("FILES").text;
+            reply = b.console.dialogue.SendCommand("FILES").text;
         else if (operation == "until")
-            reply = b.console.SendCommandUntilPrompt("FILES").text;
+            reply = b.console.dialogue.SendCommandUntilPrompt("FILES").text;
         QVERIFY(reply.isEmpty() || reply == "0");
         QCOMPARE(b.clock.Now(), endTime);
         QVERIFY(b.board.Writes().isEmpty());
@@ -783,15 +785,15 @@ void ConsoleExchangeTest::exchangeOnClosedPort()
 void ConsoleExchangeTest::simulatedBoardBreakInThenCommand()
 {
     SimBench b(SimulatedBoard::Preset::Running);
-    QCOMPARE(b.console.Open("COM5", 2), 1);
-    QCOMPARE(b.console.CheckPrompt(), 0);
-    QCOMPARE(b.console.BreakIn(), 1);
+    QCOMPARE(b.console.port.Open("COM5", 2), 1);
+    QCOMPARE(b.console.dialogue.CheckPrompt(), 0);
+    QCOMPARE(b.console.dialogue.BreakIn(), 1);
     QVERIFY(b.board.AtPrompt());
-    const QString reply = b.console.SendCommand("OPTION LIST").text;
+    const QString reply = b.console.dialogue.SendCommand("OPTION LIST").text;
     QVERIFY(reply.contains("OPTION LIST\r\n"));
     QVERIFY(reply.contains("MMBasic"));
     QVERIFY(b.board.Commands().contains("OPTION LIST"));
-    b.console.Close();
+    b.console.port.Close();
 }
 
 void ConsoleExchangeTest::simulatedBoardRestart_data()
@@ -816,14 +818,14 @@ void ConsoleExchangeTest::simulatedBoardRestart()
     QFETCH(QStringList, log);
     SimBench b(SimulatedBoard::Preset::New);
     b.board.knobs.staysAwayAfterRestart = staysAway;
-    QCOMPARE(b.console.Open("COM5", 2), 1);
-    QCOMPARE(b.console.SendRestartCommand("OPTION TFTP OFF").end == BoardConsole::RestartEnd::Back, result);
+    QCOMPARE(b.console.port.Open("COM5", 2), 1);
+    QCOMPARE(SendLoggedRestart(b.console, "OPTION TFTP OFF").end == BoardDialogue::RestartEnd::Back, result);
     QCOMPARE(b.window.Log(), log);
     QVERIFY(b.board.options.tftpOff);
     QCOMPARE(b.board.RestartCount(), 1);
-    QCOMPARE(b.console.IsOpen(), result);
+    QCOMPARE(b.console.port.IsOpen(), result);
     if (result)
-        QCOMPARE(b.console.CheckPrompt(), 1);
+        QCOMPARE(b.console.dialogue.CheckPrompt(), 1);
 }
 
 QTEST_GUILESS_MAIN(ConsoleExchangeTest)

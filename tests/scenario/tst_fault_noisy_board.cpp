@@ -48,13 +48,13 @@ bool Readable(const QString &noise)
 
 void CheckCleanEnd(ToolFixture &f)
 {
-    QVERIFY(!f.ctx.console.IsOpen());
+    QVERIFY(!f.ctx.console.port.IsOpen());
     QVERIFY(f.window.IsEnabled(ControlId::ButtonSend) && f.window.IsEnabled(ControlId::ButtonDetect) &&
             f.window.IsEnabled(ControlId::ButtonScan) && f.window.IsEnabled(ControlId::ComboComPort));
     // Not even the start of it, as a reply cut short in the middle of the password's echo would show.
     const QString log = f.window.Log().join('\n');
     QVERIFY2(!log.contains(Password.left(4)), qPrintable(log));
-    QVERIFY(f.ctx.console.HeldSecret().isEmpty());
+    QVERIFY(f.ctx.console.log.HeldSecret().isEmpty());
     QVERIFY2(f.window.LongestPumpGap() <= PumpLimitMs,
              qPrintable(QString::number(f.window.LongestPumpGap())));
 }
@@ -92,7 +92,7 @@ void FaultNoisyBoardTest::identifyEndsOnTime()
     ApplyNoise(f.boards.Add(Port, Preset::New), noise);
     const Identification id = IdentifyBoard(f.ctx.console, Port);
     const bool answered = id.answered;
-    QVERIFY(!f.ctx.console.IsOpen());
+    QVERIFY(!f.ctx.console.port.IsOpen());
     // The ceilings: 500 ms settle, 1.5 s to 3 s of prompt check (plus a break-in), then each answer read
     // while the board sends, 60 s at most for a board that never goes quiet; nothing is typed after an
     // answer that did not end at its prompt.

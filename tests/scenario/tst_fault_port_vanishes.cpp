@@ -103,9 +103,9 @@ void Recover(ToolFixture &f)
 
 void CheckCleanEnd(ToolFixture &f)
 {
-    QVERIFY(!f.ctx.console.IsOpen());
+    QVERIFY(!f.ctx.console.port.IsOpen());
     QVERIFY(BusyControlsEnabled(f.window));
-    QVERIFY(f.ctx.console.HeldSecret().isEmpty());
+    QVERIFY(f.ctx.console.log.HeldSecret().isEmpty());
     QVERIFY2(!f.window.Log().join('\n').contains(Password), "the password reached the log");
     QVERIFY2(f.window.LongestPumpGap() <= PumpLimitMs,
              qPrintable(QString::number(f.window.LongestPumpGap())));

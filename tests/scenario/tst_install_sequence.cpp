@@ -276,7 +276,7 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     QVERIFY(!b.boards.OpenAttempts().isEmpty());
     for (const QString &name : b.boards.OpenAttempts())
         QCOMPARE(name, QString("COM3"));
-    QVERIFY(!b.ctx.console.IsOpen());
+    QVERIFY(!b.ctx.console.port.IsOpen());
     QVERIFY(b.window.LongestPumpGap() <= 30);
 }
 
@@ -304,7 +304,7 @@ void InstallSequenceTest::installFollowsABoardThatComesBackRenamed()
     QCOMPARE(attempts.last(), QString("COM4"));
     QCOMPARE(attempts.lastIndexOf("COM3") < attempts.indexOf("COM4"), true);
     QCOMPARE(b.window.Text(ControlId::ComboComPort), QString("COM4"));
-    QVERIFY(!b.ctx.console.IsOpen());
+    QVERIFY(!b.ctx.console.port.IsOpen());
 }
 
 // A board with files is plugged in while ours restarts after OPTION TFTP OFF and gets COM3. The
@@ -349,7 +349,7 @@ void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName()
     VERIFY_IN_ORDER(b.window.Log(),
                     (QStringList{"> OPTION TFTP OFF", "  waiting for the Pico to restart ..."} + lines));
     QCOMPARE(b.board.Commands().first(), QString("OPTION AUTORUN OFF"));
-    QVERIFY(!b.ctx.console.IsOpen());
+    QVERIFY(!b.ctx.console.port.IsOpen());
 }
 
 void InstallSequenceTest::preconditionsRefuse_data()
@@ -546,7 +546,7 @@ void InstallSequenceTest::stopReasons()
     const QStringList &log = b.window.Log();
     QCOMPARE(log.mid(log.size() - 3), StopLines(reason, step));
     QCOMPARE(log.count("INSTALL STOPPED: " + reason), 1);
-    QVERIFY(!b.ctx.console.IsOpen());
+    QVERIFY(!b.ctx.console.port.IsOpen());
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall)); // the next press starts over
     QVERIFY(b.window.IsEnabled(ControlId::ButtonDetect));
     QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
@@ -728,7 +728,7 @@ void InstallSequenceTest::stopAtEachStep()
     QVERIFY2(b.clock.Now() - closedAt <= withinMs, qPrintable(QString::number(b.clock.Now() - closedAt)));
     if (step < 6)
         QVERIFY(b.board.AtPrompt());
-    QVERIFY(!b.ctx.console.IsOpen());
+    QVERIFY(!b.ctx.console.port.IsOpen());
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall)); // the next press starts over
     QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
 }

@@ -117,8 +117,8 @@ void PasswordEchoTest::noPartOfThePasswordReachesTheLog()
     const qsizetype step = pieceSize > 0 ? pieceSize : echo.size();
     for (qsizetype at = 0; at < echo.size(); at += step)
         b.board.Answer(sent, echo.mid(at, step), 10 + at);
-    b.ctx.console.HoldSecret(SecretCommand{command, command.indexOf(password), password.size()});
-    QVERIFY(b.ctx.console.Open("COM5", 0));
+    b.ctx.console.log.HoldSecret(SecretCommand{command, command.indexOf(password), password.size()});
+    QVERIFY(b.ctx.console.port.Open("COM5", 0));
     QVERIFY(SendOptionCommand(b.ctx.console, command).sent);
     QCOMPARE(b.board.Written().count(sent), 1);
     if (pieceSize == 1)
@@ -180,8 +180,8 @@ void PasswordEchoTest::noRunOfThePasswordWhateverTheEcho()
     b.board.Answer("\r", Prompt);
     const QByteArray sent = command.toLatin1() + "\r";
     b.board.Answer(sent, LineEditorEcho(echo, wrap) + "\r\n", 10);
-    b.ctx.console.HoldSecret(SecretCommand{command, command.indexOf(password), password.size()});
-    QVERIFY(b.ctx.console.Open("COM5", 0));
+    b.ctx.console.log.HoldSecret(SecretCommand{command, command.indexOf(password), password.size()});
+    QVERIFY(b.ctx.console.port.Open("COM5", 0));
     QVERIFY(SendOptionCommand(b.ctx.console, command).sent);
 
     const QStringList log = b.window.Log();
@@ -203,8 +203,8 @@ void PasswordEchoTest::aLongPasswordKeepsTheBoardsErrorLine()
     b.board.Answer("\r", Prompt);
     b.board.Answer(command.toLatin1() + "\r",
                    command.toLatin1() + "\r\nError : Invalid address\r\n\x1b[?25h\x1b[97;40m" + Prompt, 10);
-    b.ctx.console.HoldSecret(SecretCommand{command, command.indexOf(password), password.size()});
-    QVERIFY(b.ctx.console.Open("COM5", 0));
+    b.ctx.console.log.HoldSecret(SecretCommand{command, command.indexOf(password), password.size()});
+    QVERIFY(b.ctx.console.port.Open("COM5", 0));
     QVERIFY(!SendOptionCommand(b.ctx.console, command).back);
 
     QCOMPARE(b.window.Log(), (QStringList{

@@ -70,8 +70,8 @@ struct Bench : ToolFixture {
         times.resize(qMin(times.size(), window.Log().size()));
         while (times.size() < window.Log().size())
             times.append(clock.Now());
-        if (!ctx.console.HeldSecret().isEmpty())
-            sawSecretWhileRunning = ctx.console.HeldSecret() == window.Text(ControlId::FieldPassword);
+        if (!ctx.console.log.HeldSecret().isEmpty())
+            sawSecretWhileRunning = ctx.console.log.HeldSecret() == window.Text(ControlId::FieldPassword);
     }
     void Send()
     {
@@ -132,7 +132,7 @@ void CheckPasswordNeverLogged(const Bench &b)
 {
     for (const QString &line : b.window.Log())
         QVERIFY2(!line.contains("s3cret"), qPrintable("the password reached the log: " + line));
-    QVERIFY(b.ctx.console.HeldSecret().isEmpty());
+    QVERIFY(b.ctx.console.log.HeldSecret().isEmpty());
     QVERIFY2(!b.board.IsHeld(), "the port must be closed when the send ends");
 }
 
@@ -878,7 +878,7 @@ void SettingsSenderTest::brokenRuleSendsNothing()
     QCOMPARE(b.window.LogClearCount(), 0);
     QVERIFY(b.boards.OpenAttempts().isEmpty());
     QVERIFY(b.board.Written().isEmpty());
-    QVERIFY(b.ctx.console.HeldSecret().isEmpty());
+    QVERIFY(b.ctx.console.log.HeldSecret().isEmpty());
     QCOMPARE(b.clock.Now(), qint64(0));
     // The busy state was never entered, so nothing was re-enabled or re-judged either.
     QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));

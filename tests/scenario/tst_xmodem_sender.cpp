@@ -34,7 +34,7 @@ struct Bench : ToolFixture {
     Bench() : board(boards.Add("COM3")) { Open(); }
     bool Open()
     {
-        const bool opened = ctx.console.Open("COM3", 0);
+        const bool opened = ctx.console.port.Open("COM3", 0);
         window.ResetPumpGap(); // the pumps of the open's settle time are not the sender's
         return opened;
     }
@@ -116,7 +116,7 @@ private slots:
 void XmodemSenderTest::consoleLinkReadsAByteOrNothing()
 {
     Bench b;
-    b.ctx.console.Close();
+    b.ctx.console.port.Close();
     b.board.knobs.ansiBeforePrompt = false;
     QVERIFY(b.Open());
     const ByteLink link = ConsoleByteLink(b.ctx.console);
@@ -152,7 +152,7 @@ void XmodemSenderTest::storesTheFileInEitherMode()
     QVERIFY(b.Wire().endsWith('\x04'));
     QVERIFY(b.window.Log().isEmpty());
     QCOMPARE(b.BlocksThrough(), 768);
-    QVERIFY(b.ctx.console.IsOpen());
+    QVERIFY(b.ctx.console.port.IsOpen());
 }
 
 void XmodemSenderTest::retriesRefusedBlocks_data()
@@ -282,7 +282,7 @@ void XmodemSenderTest::boardTextCannotChooseTheMode()
     Bench b;
     b.board.knobs.perByteDelayMs = perByteDelayMs;
     if (!chatter.isEmpty()) {
-        b.ctx.console.Close();
+        b.ctx.console.port.Close();
         b.board.knobs.chatterText = chatter;
         b.board.knobs.chatterIntervalMs = 700;
         QVERIFY(b.Open());
@@ -327,9 +327,9 @@ void XmodemSenderTest::givingUpCancelsTheReceiver()
     QVERIFY(b.board.AtPrompt());
     // The blocks the board acknowledged stay in the file, as the firmware leaves a cut transfer.
     QCOMPARE(b.board.files.at("a.txt").size(), qsizetype(256));
-    QCOMPARE(b.ctx.console.BytesWaiting(), 0); // the board's answer to the cancel was read
+    QCOMPARE(b.ctx.console.port.BytesWaiting(), 0); // the board's answer to the cancel was read
     // The console takes a command at once.
-    b.ctx.console.WriteText("FILES\r");
+    b.ctx.console.port.WriteText("FILES\r");
     QVERIFY(b.board.Commands().contains("FILES"));
 }
 
@@ -357,7 +357,7 @@ void XmodemSenderTest::slowBoardAcknowledgesTheEot()
 void XmodemSenderTest::unansweredEotIsLogged()
 {
     ScriptedToolFixture f;
-    QVERIFY(f.ctx.console.Open("COM5", 0));
+    QVERIFY(f.ctx.console.port.Open("COM5", 0));
     const QByteArray data = Pattern(128);
     char sum = 0;
     for (char c : data)
@@ -426,7 +426,7 @@ void XmodemSenderTest::windowClosedDuringTransfer()
     QCOMPARE(b.Wire(), b.Wire().left(4 * 132) + QByteArray(3, '\x18'));
     QVERIFY(b.board.AtPrompt());
     QCOMPARE(b.BlocksThrough(), 0);
-    QVERIFY(b.ctx.console.IsOpen());
+    QVERIFY(b.ctx.console.port.IsOpen());
 }
 
 void XmodemSenderTest::unansweredEotWaitsLongerEachTime()

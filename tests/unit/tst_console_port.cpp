@@ -41,21 +41,21 @@ void ConsolePortTest::closedConsoleDoesNothing()
     ToolFixture f(&board);
     BoardConsole &console = f.ctx.console;
     if (!before.isEmpty()) {
-        QVERIFY(console.Open("COM5", 0));
+        QVERIFY(console.port.Open("COM5", 0));
         if (before == "close")
-            console.Close();
+            console.port.Close();
         else
-            QVERIFY(!console.Open("COM6", 0));
+            QVERIFY(!console.port.Open("COM6", 0));
     }
     const auto linesBefore = board.Lines().size();
 
     char buffer[8] = {};
-    QVERIFY(!console.IsOpen());
-    QCOMPARE(console.BytesWaiting(), 0);
-    QCOMPARE(console.Read(buffer, sizeof buffer), 0);
-    QCOMPARE(console.Write("x", 1), 0);
-    QCOMPARE(console.WriteText("OPTION LIST\r"), 0);
-    console.Close();
+    QVERIFY(!console.port.IsOpen());
+    QCOMPARE(console.port.BytesWaiting(), 0);
+    QCOMPARE(console.port.Read(buffer, sizeof buffer), 0);
+    QCOMPARE(console.port.Write("x", 1), 0);
+    QCOMPARE(console.port.WriteText("OPTION LIST\r"), 0);
+    console.port.Close();
 
     QVERIFY(board.Writes().isEmpty());
     QCOMPARE(board.Lines().size(), linesBefore);
@@ -86,8 +86,8 @@ void ConsolePortTest::consoleBytesAreLatin1()
     VirtualClock clock;
     ScriptedBoard board(clock);
     ToolFixture f(&board);
-    QVERIFY(f.ctx.console.Open("COM5", 0));
-    QCOMPARE(f.ctx.console.WriteText(text), bytes.size());
+    QVERIFY(f.ctx.console.port.Open("COM5", 0));
+    QCOMPARE(f.ctx.console.port.WriteText(text), bytes.size());
     QCOMPARE(board.Writes().size(), 1);
     QCOMPARE(board.Writes().first().bytes, bytes);
 }
@@ -97,11 +97,11 @@ void ConsolePortTest::openingAnOpenConsoleClosesItFirst()
     VirtualClock clock;
     ScriptedBoard board(clock); // exclusive: a second open fails while the first is held
     ToolFixture f(&board);
-    QVERIFY(f.ctx.console.Open("COM5", 0));
-    QVERIFY(f.ctx.console.Open("COM5", 0));
+    QVERIFY(f.ctx.console.port.Open("COM5", 0));
+    QVERIFY(f.ctx.console.port.Open("COM5", 0));
     QCOMPARE(board.Opens().size(), 2);
     QCOMPARE(board.FailedOpens(), 0);
-    QCOMPARE(f.ctx.console.Write("x", 1), 1);
+    QCOMPARE(f.ctx.console.port.Write("x", 1), 1);
 }
 
 void ConsolePortTest::failedOpenLeavesNothingOpen()
@@ -109,9 +109,9 @@ void ConsolePortTest::failedOpenLeavesNothingOpen()
     VirtualClock clock;
     ScriptedBoard board(clock);
     ToolFixture f(&board);
-    QVERIFY(f.ctx.console.Open("COM5", 0));
-    QVERIFY(!f.ctx.console.Open("COM6", 0));
-    QVERIFY(!f.ctx.console.IsOpen());
+    QVERIFY(f.ctx.console.port.Open("COM5", 0));
+    QVERIFY(!f.ctx.console.port.Open("COM6", 0));
+    QVERIFY(!f.ctx.console.port.IsOpen());
     QVERIFY(!board.IsOpen());
 }
 
@@ -125,13 +125,13 @@ void ConsolePortTest::probeIsIndependentOfTheConsole()
     table.Add("COM5", [&](const SerialSettings &s) { return board5.Open("COM5", s); });
     table.Add("COM6", [&](const SerialSettings &s) { return board6.Open("COM6", s); });
     ToolFixture f(&table);
-    QVERIFY(f.ctx.console.Open("COM5", 0));
+    QVERIFY(f.ctx.console.port.Open("COM5", 0));
     std::unique_ptr<SerialDevice> probe = f.ctx.serial.Open("COM6", ProbePortSettings());
     QVERIFY(probe);
     probe.reset();
     QVERIFY(!board6.IsOpen());
-    QVERIFY(f.ctx.console.IsOpen());
-    QCOMPARE(f.ctx.console.Write("a", 1), 1);
+    QVERIFY(f.ctx.console.port.IsOpen());
+    QCOMPARE(f.ctx.console.port.Write("a", 1), 1);
     QCOMPARE(board5.Opens().first().settings.baud, 115200);
     QCOMPARE(board5.Opens().first().settings.inputQueue, 1024);
     QCOMPARE(board6.Opens().first().settings.baud, 9600);
@@ -153,11 +153,11 @@ void ConsolePortTest::theConsoleLetsGoOfItsPort()
     ToolFixture f(&board);
     {
         BoardConsole console(f.ctx.tool);
-        QVERIFY(console.Open("COM5", 0));
+        QVERIFY(console.port.Open("COM5", 0));
         QVERIFY(board.IsOpen());
         if (!destroyed) {
-            console.Close();
-            QVERIFY(!console.IsOpen());
+            console.port.Close();
+            QVERIFY(!console.port.IsOpen());
             QVERIFY(!board.IsOpen());
         }
     }
@@ -167,7 +167,7 @@ void ConsolePortTest::theConsoleLetsGoOfItsPort()
 void ConsolePortTest::waitOnClosedConsoleTakesItsTime()
 {
     ToolFixture f;
-    f.ctx.console.WaitForInput(30);
+    f.ctx.console.port.WaitForInput(30);
     QCOMPARE(f.clock.Now(), 30);
 }
 
