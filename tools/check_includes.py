@@ -2,7 +2,7 @@
 """Fails when a source file includes a header of a layer above its own or of a sibling.
 
 The layers, lowest first (docs/architecture.md draws them):
-  seams <- foundation <- link <- discovery | wifi | install <- front <- window | cli
+  seams <- foundation <- link <- firmware <- discovery | wifi | install <- front <- window | cli
   sim (the simulated board) sees only the seams; demo (which board sits on which simulated port)
   sees the seams and sim, and the window and the command line may use it.
 Tests and benchmarks may include anything.
@@ -11,12 +11,13 @@ import pathlib
 import re
 import sys
 
-CORE = ["seams", "foundation", "link"]
+CORE = ["seams", "foundation", "link", "firmware"]
 SUBSYSTEMS = ["discovery", "wifi", "install"]
 ALLOWED = {
     "seams": {"seams"},
     "foundation": {"seams", "foundation"},
-    "link": set(CORE),
+    "link": {"seams", "foundation", "link"},
+    "firmware": set(CORE),
     "discovery": set(CORE) | {"discovery"},
     "wifi": set(CORE) | {"wifi"},
     "install": set(CORE) | {"install"},

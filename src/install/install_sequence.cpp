@@ -1,5 +1,6 @@
 #include "install/install_sequence.h"
 
+#include "firmware/file_size_query.h"
 #include "foundation/form_facts.h"
 #include "foundation/text_rules.h"
 #include "install/console_transfer.h"
@@ -463,17 +464,6 @@ StepResult SendFiles(Install &in)
     return {};
 }
 
-// The reply holds the echoed command line and the prompt as well, so it is read line by line and
-// only a line that is the size alone counts.
-bool SizeMatches(const QString &reply, const QString &expected)
-{
-    for (const QString &piece : SplitAtLf(reply)) {
-        if (TrimSpaces(piece) == expected)
-            return true;
-    }
-    return false;
-}
-
 StepResult CheckFileSizes(Install &in)
 {
     in.console.log.Line(QStringLiteral("5/6  Checking the files on the Pico ..."));
@@ -483,18 +473,16 @@ StepResult CheckFileSizes(Install &in)
             return Stopped();
         const PackEntry &entry = in.pack.entries[i];
         const QString &name = entry.name;
-        const QString query = QStringLiteral("? MM.Info(FILESIZE ") + QuoteText(name) + QStringLiteral(")");
-        const BoardDialogue::Answer answer = in.console.dialogue.SendCommandUntilPrompt(query);
-        if (!answer.complete)
-            return NotFinished(query);
-        const QString reply = RemoveCr(answer.text);
-        const QString expected = QString::number(entry.size);
-        if (SizeMatches(reply, expected)) {
+        const BoardResult<FileSizeReading> size = FileSize(in.console.dialogue, name);
+        if (!size)
+            return NotFinished(FileSizeCommand(name));
+        if (size->size == entry.size) {
             ++matched;
             continue;
         }
-        in.console.log.Line(QStringLiteral("  ") + name + QStringLiteral(": expected ") + expected +
-                            QStringLiteral(" bytes, the Pico says: ") + TrimSpaces(reply));
+        in.console.log.Line(QStringLiteral("  ") + name + QStringLiteral(": expected ") +
+                            QString::number(entry.size) + QStringLiteral(" bytes, the Pico says: ") +
+                            size->shown);
     }
     if (matched != qint64(in.pack.entries.size()) - 1)
         return Failed(QStringLiteral("some files are not the right size (see above)."));

@@ -23,4 +23,3 @@ BoardDialogue::Restarted SendLoggedRestart(BoardConsole &console, const QString 
         LogProgramStopped(console, console.port.PortName());
     return back;
 }
-

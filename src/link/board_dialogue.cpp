@@ -41,7 +41,7 @@ void BoardDialogue::SendLine(const QString &command)
 }
 
 BoardDialogue::Collected BoardDialogue::CollectUntil(const Ending &ending, qint64 quietMs, qint64 ceilingMs,
-                                                   qint64 silenceMs)
+                                                     qint64 silenceMs)
 {
     const Clock &clock = tool_.clock;
     const qint64 start = clock.Now();
@@ -260,7 +260,8 @@ BoardDialogue::Answer BoardDialogue::SendCommandUntilPrompt(const QString &comma
     return {log_.MaskedReply(command, collected.text), collected.endedBy == CollectEnd::Answered};
 }
 
-BoardDialogue::Answer BoardDialogue::SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs)
+BoardDialogue::Answer BoardDialogue::SendListingCommand(const QString &command, qint64 quietMs,
+                                                        qint64 limitMs)
 {
     const qint64 start = tool_.clock.Now();
     if (!FreshLine())
@@ -292,6 +293,42 @@ BoardDialogue::Answer BoardDialogue::SendLoggedCommand(const QString &command)
     const Answer answer = SendCommandUntilPrompt(command);
     log_.Line(QStringLiteral("  reply: ") + TrimSpaces(answer.text));
     return answer;
+}
+
+namespace {
+
+BoardResult<QString> InVocabulary(const BoardDialogue::Answer &answer, const QString &echo,
+                                  BoardEnd unfinished)
+{
+    if (!answer.complete)
+        return BoardResult<QString>::Ended(unfinished);
+    const QString refusal = ErrorLine(answer.text, echo);
+    if (!refusal.isEmpty())
+        return BoardResult<QString>::Ended(BoardEnd::Refused, refusal);
+    return BoardResult<QString>::Of(answer.text);
+}
+
+} // namespace
+
+BoardResult<QString> BoardDialogue::Ask(const QString &command)
+{
+    const Answer answer = SendCommand(command);
+    return InVocabulary(answer, log_.Masked(command), UnfinishedEnd());
+}
+
+BoardResult<QString> BoardDialogue::AskAtPrompt(const QString &command)
+{
+    const Answer answer = SendCommandUntilPrompt(command);
+    return InVocabulary(answer, log_.Masked(command), UnfinishedEnd());
+}
+
+BoardEnd BoardDialogue::UnfinishedEnd() const
+{
+    if (StopNow())
+        return BoardEnd::Stopped;
+    if (!port_.IsOpen() || port_.Gone())
+        return BoardEnd::PortGone;
+    return BoardEnd::NoPrompt;
 }
 
 void BoardDialogue::Pump()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/tool_context.h"
+#include "link/board_result.h"
 #include "link/console_port.h"
 #include "link/operation_log.h"
 
@@ -108,6 +109,13 @@ public:
     Answer SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs);
     // SendCommandUntilPrompt with the command and its reply in the log.
     Answer SendLoggedCommand(const QString &command);
+    // SendCommand in the one vocabulary: the answer (masked) once its prompt came back and the board
+    // printed no error line for it; Refused with that line; otherwise Stopped, PortGone or NoPrompt.
+    BoardResult<QString> Ask(const QString &command);
+    // Ask without the lone CR first, for a board known to be at its prompt (SendCommandUntilPrompt).
+    BoardResult<QString> AskAtPrompt(const QString &command);
+    // How an unfinished answer ended: a stop now, the port gone, or no prompt.
+    BoardEnd UnfinishedEnd() const;
 
     // How the board shows that it is up again after a command that may restart it, and who hears of
     // its reply. Each command that may restart the board differs only in these.

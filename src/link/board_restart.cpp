@@ -82,7 +82,8 @@ void BoardDialogue::AwaitRestart(const RestartPlan &plan, Restarted &result)
             return up(all);
         };
         const int editorPromptsBefore = port_.EditorPrompts();
-        AppendConsoleText(result.bootText, CollectUntil(upNow, AnswerQuietMs, RestartDeadlines::RestartSliceMs).text);
+        AppendConsoleText(result.bootText,
+                          CollectUntil(upNow, AnswerQuietMs, RestartDeadlines::RestartSliceMs).text);
         // A ">" without the line editor's start may be a program's that AUTORUN started: it is asked
         // for MMBasic's prompt, as a board just opened is, before anything is typed.
         const bool atPrompt = up(result.bootText) &&
@@ -156,4 +157,3 @@ BoardDialogue::Restarted BoardDialogue::Restart(const QString &command, const Re
     AwaitRestart(plan, result);
     return result;
 }
-

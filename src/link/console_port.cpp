@@ -79,9 +79,10 @@ bool ConsolePort::OpenBySerialNumber(qint64 deadline, const std::function<bool()
         if (carriers.size() > 1 && !toldShared) {
             const QString ports = carriers.mid(0, carriers.size() - 1).join(QStringLiteral(", ")) +
                                   QStringLiteral(" and ") + carriers.last();
-            log_.Line(ports + QStringLiteral(" carry the same USB serial number as this Pico (") + usbSerial_ +
-                      QStringLiteral("), so it is not known which one it is: neither is used. Unplug the other "
-                                     "board."));
+            log_.Line(
+                ports + QStringLiteral(" carry the same USB serial number as this Pico (") + usbSerial_ +
+                QStringLiteral("), so it is not known which one it is: neither is used. Unplug the other "
+                               "board."));
             toldShared = true;
         }
         if (carriers.size() == 1 && OpenAndRaiseLines(carriers.first())) {
