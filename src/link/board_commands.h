@@ -26,21 +26,11 @@ constexpr const char *PrintIpAddress = "PRINT MM.INFO(IP ADDRESS)";
 // firmware without Wi-Fi status in MM.INFO.
 constexpr const char *PrintTcpipStatus = "PRINT MM.INFO(TCPIP STATUS)";
 constexpr const char *WebScan = "WEB SCAN"; // "ssid: ... rssi: ..." lines, then the prompt
-constexpr const char *OptionAutorunOff = "OPTION AUTORUN OFF";
-constexpr const char *FlashEraseAll = "FLASH ERASE ALL";
-constexpr const char *OptionTftpOff = "OPTION TFTP OFF";
-constexpr const char *OptionTelnetConsoleOff = "OPTION TELNET CONSOLE OFF";
-constexpr const char *OptionAutorunNoReset = "OPTION AUTORUN 1,NORESET";
-constexpr const char *New = "NEW";                      // clears program memory
-constexpr const char *XmodemReceive = "XMODEM RECEIVE"; // into program memory; " " + quoted name for a file
-constexpr const char *FlashOverwrite1 = "FLASH OVERWRITE 1"; // program memory to flash slot 1
-constexpr const char *FlashList = "FLASH LIST";              // names "boot loader" when it sits in a slot
 // What an install would erase, asked in one line with one reply: the file the program in memory was
 // loaded from by RUN ("A:/timer.bas"; "NONE" for a typed one or none), a line per flash slot
 // (" Slot 1 in use: \"<first line>\"", " Slot 2 available"), then MEMORY's table with its
 // "Program (N lines)".
 constexpr const char *WhatWouldBeErased = "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY";
-constexpr const char *CpuRestart = "CPU RESTART"; // the timer then prints its start-up line
 // Typed only where a bare "> " came without the line editor's ESC[?7h: firmware before V6.03.00RC0
 // prints its prompt so, and so does a program waiting at INPUT "> ". MMBasic answers with the
 // product, " 42", which a program that echoes or takes the line does not print.

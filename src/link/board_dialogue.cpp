@@ -322,6 +322,12 @@ BoardResult<QString> BoardDialogue::AskAtPrompt(const QString &command)
     return InVocabulary(answer, log_.Masked(command), UnfinishedEnd());
 }
 
+BoardResult<QString> BoardDialogue::AskLogged(const QString &command)
+{
+    const Answer answer = SendLoggedCommand(command);
+    return InVocabulary(answer, log_.Masked(command), UnfinishedEnd());
+}
+
 BoardEnd BoardDialogue::UnfinishedEnd() const
 {
     if (StopNow())

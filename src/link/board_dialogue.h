@@ -114,6 +114,8 @@ public:
     BoardResult<QString> Ask(const QString &command);
     // Ask without the lone CR first, for a board known to be at its prompt (SendCommandUntilPrompt).
     BoardResult<QString> AskAtPrompt(const QString &command);
+    // AskAtPrompt with the command and its reply in the log (SendLoggedCommand).
+    BoardResult<QString> AskLogged(const QString &command);
     // How an unfinished answer ended: a stop now, the port gone, or no prompt.
     BoardEnd UnfinishedEnd() const;
 
