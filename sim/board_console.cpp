@@ -12,6 +12,7 @@ constexpr char Delete = 0x7F;    // the firmware's DEL takes the character under
 constexpr int MaxInputLineLength =
     254; // the line editor takes no more; further characters are dropped unseen
 constexpr unsigned char LastPrintable = 0x7E;
+constexpr int MaxFileNameLength = 63; // FF_MAX_LFN of the RP2040 builds: a longer name is an error
 // 0x80 to 0x9F are the console's function and editing keys; F2 (0x92) types RUN and Enter, the
 // others do nothing a line could show.
 constexpr unsigned char RunKey = 0x92;
@@ -391,6 +392,11 @@ bool SimulatedBoard::ExecuteFileCommand(const QString &line, const QString &uppe
     }
     if (const auto match = fileSize.match(line.trimmed()); match.hasMatch()) {
         const QString name = match.captured(2);
+        // The firmware reads a file name argument into a buffer of FF_MAX_LFN (63) characters.
+        if (name.size() > MaxFileNameLength) {
+            EmitError(QStringLiteral("Filename > %1 characters").arg(MaxFileNameLength));
+            return true;
+        }
         const auto reported = knobs.reportedSizes.find(name.toLower());
         const QByteArray *file = FindFile(name);
         // No such file (or a directory) is 0.

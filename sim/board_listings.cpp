@@ -2,13 +2,33 @@
 #include "sim/simulated_board.h"
 
 #include <QRegularExpression>
+#include <QtAlgorithms>
 #include <algorithm>
 
 namespace {
-constexpr qint64 FlashDriveBytes = 548864; // A: on a 2 MB Pico W with the Web firmware (544768 free when new)
-constexpr qint64 ClusterBytes = 4096;      // space is taken in whole clusters
+// A: is LittleFS in 4096-byte blocks; FILES counts as free what its blocks in use leave of the drive.
+// On a 2 MB Pico W with the Web firmware that is 544768 bytes when new, the superblock and the root
+// directory taking theirs.
+constexpr qint64 NewDriveFreeBytes = 544768;
+constexpr qint64 BlockBytes = 4096;
+// A file of up to the file system's cache size (256) is kept inline in its directory's metadata and
+// takes no block of its own.
+constexpr qint64 InlineFileBytes = 256;
+constexpr qint64 DirectoryBlocks = 2; // each directory's metadata is a pair of blocks
 constexpr int ProgramSlots = 3;
 constexpr qint64 ProgramMemoryBytes = 90112; // MAX_PROG_SIZE on the Pico W build: MEMORY's "88K"
+
+// A larger file is a skip list of blocks: each block after the first starts with the addresses of
+// earlier blocks, ctz(its index) + 1 of them, 4 bytes each.
+qint64 FileBlocks(qint64 size)
+{
+    if (size <= InlineFileBytes)
+        return 0;
+    qint64 blocks = 1;
+    for (qint64 capacity = BlockBytes; capacity < size; ++blocks)
+        capacity += BlockBytes - 4 * (qCountTrailingZeroBits(quint64(blocks)) + 1);
+    return blocks;
+}
 
 // The program's first line, passing over the '#A:/name line that RUN "file" puts first.
 QString FirstLine(const QByteArray &program)
@@ -62,10 +82,10 @@ QString SimulatedBoard::FilesText() const
         names.push_back(entry.first);
     std::sort(names.begin(), names.end(),
               [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    qint64 used = 0;
+    qint64 usedBlocks = DirectoryBlocks * directories.size();
     for (const QString &name : names) {
         const qint64 size = files.at(name).size();
-        used += (size + ClusterBytes - 1) / ClusterBytes * ClusterBytes;
+        usedBlocks += FileBlocks(size);
         text += QString("00:00 01-01-2024 %1  %2\r\n").arg(size, 10).arg(name);
     }
     const int dirCount = 2 + int(directories.size()); // "." and ".." count as directories
@@ -75,7 +95,7 @@ QString SimulatedBoard::FilesText() const
                 .arg(dirCount == 1 ? "y" : "ies")
                 .arg(fileCount)
                 .arg(fileCount == 1 ? "" : "s")
-                .arg(std::max<qint64>(FlashDriveBytes - used, 0));
+                .arg(std::max<qint64>(NewDriveFreeBytes - usedBlocks * BlockBytes, 0));
     return text;
 }
 

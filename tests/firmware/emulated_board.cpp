@@ -1,4 +1,5 @@
 #include "emulated_board.h"
+#include "pty_console.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -12,19 +13,9 @@
 #include <QThread>
 
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
-
-// Every input line of the firmware's editor starts with the prompt and then ESC[?7h (line wrap on).
-const QByteArray PromptEnd("> \x1b[?7h");
-// The line editor writes " \b" after the 78th, 158th and 238th character of a line to make the
-// terminal wrap; an echo is compared without it.
-const QByteArray WrapNudge(" \b");
-constexpr char CtrlC = 0x03; // the firmware's break key: stops a running program
 
 // The limits below only bound a board that has stopped answering; a board that answers ends every
 // wait at once, however slow the machine makes it.
@@ -33,27 +24,10 @@ constexpr char CtrlC = 0x03; // the firmware's break key: stops a running progra
 constexpr int StartLimitMs = 400000;
 // SIGTERM makes the emulator save its flash image, which a later start of the same board reads.
 constexpr int StopLimitMs = 120000;
-// A board at its prompt answers a bare Enter at once; a running program never does, and only time
-// tells the two apart. This is many times what the Enter takes on a busy machine.
-constexpr int EnterAnswerMs = 20000;
-// The board's prompt after a Ctrl-C, an empty line, or a file received.
-constexpr int PromptLimitMs = 120000;
-// lrzsz's sx moving a small file at the emulator's XMODEM speed (about 1.2 KB/s idle).
-constexpr int TransferLimitMs = 300000;
 
 QString BoardFolder()
 {
     return qEnvironmentVariable("PICO_EMULATED_BOARD_DIR");
-}
-
-bool EndsAtPrompt(const QByteArray &bytes)
-{
-    return bytes.endsWith(PromptEnd);
-}
-
-QByteArray Unwrapped(QByteArray bytes)
-{
-    return bytes.replace(WrapNudge, QByteArray());
 }
 
 // The emulator runs as a child of the start script, which has ended: the pid is not ours to wait
@@ -66,21 +40,6 @@ bool Alive(qint64 pid)
     const QByteArray fields = stat.readAll();
     const qsizetype close = fields.lastIndexOf(')');
     return close >= 0 && fields.mid(close + 2, 1) != "Z";
-}
-
-void WriteAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        pollfd p{fd, POLLOUT, 0};
-        if (::poll(&p, 1, PromptLimitMs) <= 0)
-            return;
-    }
 }
 
 } // namespace
@@ -150,82 +109,16 @@ void EmulatedBoard::Stop()
     pid_ = -1;
 }
 
-int EmulatedBoard::OpenConsole() const
-{
-    const int fd = ::open(QFile::encodeName(Link()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    termios tio{};
-    if (::tcgetattr(fd, &tio) == 0) {
-        ::cfmakeraw(&tio);
-        ::tcsetattr(fd, TCSANOW, &tio);
-    }
-    return fd;
-}
-
-template <typename Done>
-QByteArray EmulatedBoard::ReadUntil(int fd, int timeoutMs, Done done, qsizetype chunk)
-{
-    QByteArray got;
-    QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
-        if (done(got))
-            return got;
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(qBound(qint64(0), deadline.remainingTime(), qint64(100))));
-        if (ready <= 0) {
-            if (deadline.hasExpired())
-                return got;
-            continue;
-        }
-        char buffer[4096];
-        const ssize_t n = ::read(fd, buffer, size_t(qMin<qsizetype>(chunk, qsizetype(sizeof buffer))));
-        if (n > 0) {
-            got.append(buffer, n);
-            heard_.append(buffer, n);
-        } else if (deadline.hasExpired()) {
-            return got;
-        } else {
-            QThread::msleep(10); // readable, yet nothing came (a hang-up): do not spin on it
-        }
-    }
-}
-
-bool EmulatedBoard::ReachPrompt(int fd)
-{
-    // Whatever the board printed while nobody listened (start-up lines, a program's output) is read
-    // first, so that no prompt from before the Enter counts as its answer.
-    ReadUntil(fd, 0, [](const QByteArray &) { return false; });
-    WriteAll(fd, "\r");
-    if (EndsAtPrompt(ReadUntil(fd, EnterAnswerMs, EndsAtPrompt)))
-        return true;
-    WriteAll(fd, QByteArray(1, CtrlC));
-    if (!EndsAtPrompt(ReadUntil(fd, PromptLimitMs, EndsAtPrompt)))
-        return false;
-    // A Ctrl-C that met the line editor (the Enter's prompt only came late) stays pending there and
-    // would stop the next command at once; the firmware clears it at the prompt after an empty line.
-    WriteAll(fd, "\r");
-    return EndsAtPrompt(ReadUntil(fd, PromptLimitMs, EndsAtPrompt));
-}
-
 QString EmulatedBoard::Ask(const QString &command, int timeoutMs)
 {
     heard_.clear();
-    const int fd = OpenConsole();
-    if (fd < 0)
+    PtyConsole console(Link(), heard_);
+    if (!console.IsOpen() || !console.ReachPrompt())
         return QString();
+    const QByteArray reply = Unwrapped(console.Exchange(command.toLatin1(), timeoutMs));
     const QByteArray echo = command.toLatin1() + "\r\n";
-    QByteArray reply;
-    if (ReachPrompt(fd)) {
-        WriteAll(fd, command.toLatin1() + "\r");
-        reply = Unwrapped(ReadUntil(fd, timeoutMs, [&echo](const QByteArray &got) {
-            const QByteArray unwrapped = Unwrapped(got);
-            return unwrapped.contains(echo) && EndsAtPrompt(unwrapped);
-        }));
-    }
-    ::close(fd);
     const qsizetype at = reply.indexOf(echo);
-    if (at < 0 || !EndsAtPrompt(reply))
+    if (at < 0)
         return QString();
     QString text = PlainConsoleText(reply.mid(at + echo.size()));
     if (text.endsWith(QLatin1String("> ")))
@@ -236,19 +129,16 @@ QString EmulatedBoard::Ask(const QString &command, int timeoutMs)
 void EmulatedBoard::Type(const QByteArray &bytes)
 {
     heard_.clear();
-    const int fd = OpenConsole();
-    if (fd < 0)
+    PtyConsole console(Link(), heard_);
+    if (!console.IsOpen() || !console.ReachPrompt())
         return;
-    if (ReachPrompt(fd)) {
-        WriteAll(fd, bytes);
-        // The console closes only once the echo is read: the board's USB stalls on an unread console.
-        // The line editor echoes Enter as CR LF.
-        QByteArray echo = bytes;
-        echo.replace("\r", "\r\n");
-        ReadUntil(fd, PromptLimitMs,
-                  [&echo](const QByteArray &got) { return Unwrapped(got).contains(echo); });
-    }
-    ::close(fd);
+    console.Write(bytes);
+    // The console closes only once the echo is read: the board's USB stalls on an unread console.
+    // The line editor echoes Enter as CR LF.
+    QByteArray echo = bytes;
+    echo.replace("\r", "\r\n");
+    console.ReadUntil(PromptLimitMs,
+                      [&echo](const QByteArray &got) { return Unwrapped(got).contains(echo); });
 }
 
 bool EmulatedBoard::ReceiveFile(const QString &name, const QByteArray &content)
@@ -260,32 +150,10 @@ bool EmulatedBoard::ReceiveFile(const QString &name, const QByteArray &content)
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         return false;
     file.close();
-    const int fd = OpenConsole();
-    if (fd < 0)
+    PtyConsole console(Link(), heard_);
+    if (!console.IsOpen() || !console.ReachPrompt())
         return false;
-    if (!ReachPrompt(fd)) {
-        ::close(fd);
-        return false;
-    }
-    const QByteArray command = "XMODEM RECEIVE \"" + name.toLatin1() + "\"";
-    WriteAll(fd, command + "\r");
-    // The echo is read a byte at a time: the receiver's first NAK follows it, and sx starts on that.
-    const QByteArray echo = command + "\r\n";
-    const auto echoed = [&echo](const QByteArray &got) { return got.endsWith(echo); };
-    if (!echoed(ReadUntil(fd, PromptLimitMs, echoed, 1))) {
-        ::close(fd);
-        return false;
-    }
-    QProcess sx;
-    sx.setStandardInputFile(Link());
-    sx.setStandardOutputFile(Link());
-    sx.start(QStringLiteral("sx"), {QStringLiteral("-q"), file.fileName()});
-    const bool sent = sx.waitForFinished(TransferLimitMs) && sx.exitCode() == 0;
-    // sx may have read the prompt that follows the last ACK; a bare Enter brings another.
-    WriteAll(fd, "\r");
-    const bool prompt = EndsAtPrompt(ReadUntil(fd, PromptLimitMs, EndsAtPrompt));
-    ::close(fd);
-    return sent && prompt;
+    return console.SendFile("XMODEM RECEIVE \"" + name.toLatin1() + "\"", file.fileName());
 }
 
 QString EmulatedBoard::Heard() const

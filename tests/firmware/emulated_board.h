@@ -67,11 +67,6 @@ public:
     bool AwaitOutput(const std::function<bool(const QByteArray &)> &seen, int timeoutMs);
 
 private:
-    int OpenConsole() const;
-    // Reads until `done` holds for what was read in this call, or the time is up.
-    template <typename Done> QByteArray ReadUntil(int fd, int timeoutMs, Done done, qsizetype chunk = 4096);
-    bool ReachPrompt(int fd);
-
     QTemporaryDir dir_;
     qint64 pid_ = -1;
     QByteArray heard_;

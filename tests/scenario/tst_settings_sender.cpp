@@ -1,5 +1,6 @@
 #include "foundation/tool_context.h"
 #include "front/window_handlers.h"
+#include "support/operation_fixture.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
 
@@ -54,16 +55,43 @@ const QString Unconfirmed =
     "joined \"Home\", so the board's settings could not be confirmed (a new password of the same length "
     "looks the same there). Check them by hand in a terminal.";
 
+// The board at COM3 as every send meets it: a firmware that names itself as 5.08.00, and the networks
+// it can join with the password the form sends.
+void SetUpBoard(SimulatedBoard &board)
+{
+    board.knobs.banner = "PicoMiteWeb MMBasic Version 5.08.00";
+    board.knobs.boardId = "28CDC10A1B2C";
+    board.knobs.joinable = {{"Home", Password}, {"My Home Net", Password}};
+}
+
+// The send on its own, on the simulated board at COM3.
+struct SendBench : OperationFixture {
+    SendBench() { SetUpBoard(board); }
+    // SSID and password, as the window's form with nothing else filled in gives them.
+    static SettingsForm HomeForm()
+    {
+        SettingsForm form;
+        form.comPort = "COM3";
+        form.ssid = "Home";
+        form.password = Password;
+        return form;
+    }
+    SendResult Send(const SettingsForm &form, bool tcpPorts = true)
+    {
+        return SendSettings(console, SendRequest{form, tcpPorts});
+    }
+    const QStringList &Log() const { return reporter.log; }
+
+    SimulatedBoard &board = boards.Add("COM3");
+};
+
 // The tool on a simulated board at COM3. Each log line is stamped with
 // the clock time of the first pump that saw it, or the end time for lines logged after the last pump.
 struct Bench : ToolFixture {
     Bench()
     {
         window.OnPump([this] { Stamp(); });
-        board.knobs.banner = "PicoMiteWeb MMBasic Version 5.08.00";
-        board.knobs.boardId = "28CDC10A1B2C";
-        // The networks the board can join with the password the form sends.
-        board.knobs.joinable = {{"Home", Password}, {"My Home Net", Password}};
+        SetUpBoard(board);
     }
     void Stamp()
     {
@@ -926,29 +954,27 @@ void SettingsSenderTest::passwordMaskedOnlyWhereTyped()
     QFETCH(QString, serverName);
     QFETCH(QString, networkPassword);
     QFETCH(QStringList, shown);
-    Bench b;
+    SendBench b;
     b.board.knobs.joinable = {{ssid, networkPassword}};
-    b.window.SetText(ControlId::ComboComPort, "COM3");
-    b.window.SetText(ControlId::ComboSsid, ssid);
-    b.window.SetText(ControlId::FieldPassword, password);
-    b.window.SetText(ControlId::FieldServerName, serverName);
-    b.Send();
+    SettingsForm form = SendBench::HomeForm();
+    form.ssid = ssid;
+    form.password = password;
+    form.serverName = serverName;
+    b.Send(form);
     for (const QString &line : shown)
-        QVERIFY2(b.window.Log().contains(line),
-                 qPrintable(line + "\n--- not in:\n" + b.window.Log().join('\n')));
+        QVERIFY2(b.Log().contains(line), qPrintable(line + "\n--- not in:\n" + b.Log().join('\n')));
     // The echo, in one piece, masked as the line typed.
-    QCOMPARE(b.window.Log().count(shown.first().mid(2)), 1);
+    QCOMPARE(b.Log().count(shown.first().mid(2)), 1);
 }
 
 // A board running a program gets no command line typed into the program: Ctrl-C first, and the user
 // is told in identification's words.
 void SettingsSenderTest::runningProgramIsStoppedAndSaidSo()
 {
-    Bench b;
+    SendBench b;
     b.board.StartProgram();
-    b.FillForm(false);
-    b.Send();
-    const QStringList log = b.window.Log();
+    b.Send(SendBench::HomeForm());
+    const QStringList log = b.Log();
     QCOMPARE(log.mid(0, 2),
              (QStringList{"Sending to COM3 ...",
                           "COM3: this Pico was running a program, which has been stopped (Ctrl-C). "
@@ -996,7 +1022,7 @@ void SettingsSenderTest::programPromptTakesNothing()
     QFETCH(bool, autorun);
     QFETCH(QString, line);
     QFETCH(bool, sent);
-    Bench b;
+    SendBench b;
     b.board.knobs.programPrompt = programPrompt;
     b.board.knobs.ignoresCtrlC = ignoresCtrlC;
     b.board.knobs.autowrapAtEachLine = editorSequence;
@@ -1007,10 +1033,8 @@ void SettingsSenderTest::programPromptTakesNothing()
     }
     if (!programPrompt.isEmpty())
         b.board.StartProgram();
-    b.FillForm(false);
-    b.window.SetChecked(ControlId::CheckTcpPorts, true);
-    b.Send();
-    const QStringList log = b.window.Log();
+    b.Send(SendBench::HomeForm(), true);
+    const QStringList log = b.Log();
     QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
     for (const QString &taken : b.board.ProgramInput()) {
         QVERIFY2(!taken.contains("OPTION") && !taken.contains(Password.trimmed()), qPrintable(taken));
@@ -1031,15 +1055,13 @@ void SettingsSenderTest::programPromptTakesNothing()
 // is over: the send breaks in each time, says so, and still confirms what it sent.
 void SettingsSenderTest::installedTimerStartingAgainIsStopped()
 {
-    Bench b;
+    SendBench b;
     b.board.files["timer.bas"] = "Print \"timer\"\r\n";
     b.board.flashSlots[0] = "Run \"timer.bas\"\r\n";
     b.board.options.autorun = "1,NORESET";
     b.board.StartProgram();
-    b.FillForm(false);
-    b.window.SetChecked(ControlId::CheckTcpPorts, true);
-    b.Send();
-    const QStringList log = b.window.Log();
+    b.Send(SendBench::HomeForm(), true);
+    const QStringList log = b.Log();
     const QString stopped = "COM3: this Pico was running a program, which has been stopped (Ctrl-C). "
                             "Its outputs may have stayed in their last state. Unplug and replug it to "
                             "restart it.";

@@ -72,6 +72,8 @@ private slots:
     void whatAnInstallWouldErase_data();
     void whatAnInstallWouldErase();
     void files();
+    void filesFreeSpace_data();
+    void filesFreeSpace();
     void filesPageByPage();
     void restartTakesThePortAway();
     void restartsOnlyWhereTheFirmwareDoes_data();
@@ -433,6 +435,40 @@ void TestSimulatedBoard::files()
         QVERIFY(reply.contains("\r\n00:00 01-01-2024         69  blink.bas\r\n"));
         QVERIFY(reply.contains("\r\n3 directories, 4 files, 532480 bytes free\r\n"));
     }
+}
+
+// A: is LittleFS in 4096-byte blocks: a file of up to 256 bytes lives inline in its directory, a
+// larger one in blocks that each give 4 bytes or more to the skip list's addresses, a directory takes
+// a pair of blocks (as the emulated firmware's FILES counts them).
+void TestSimulatedBoard::filesFreeSpace_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("directory");
+    QTest::addColumn<qint64>("free");
+    QTest::newRow("a block of XMODEM padding, inline") << qint64(128) << false << qint64(544768);
+    QTest::newRow("256 bytes, still inline") << qint64(256) << false << qint64(544768);
+    QTest::newRow("257 bytes, a block") << qint64(257) << false << qint64(540672);
+    QTest::newRow("4096 bytes, one full block") << qint64(4096) << false << qint64(540672);
+    QTest::newRow("4097 bytes, two blocks") << qint64(4097) << false << qint64(536576);
+    QTest::newRow("8188 bytes fill two blocks, the second's address taken")
+        << qint64(8188) << false << qint64(536576);
+    QTest::newRow("8189 bytes, three blocks") << qint64(8189) << false << qint64(532480);
+    QTest::newRow("a directory") << qint64(0) << true << qint64(536576);
+}
+
+void TestSimulatedBoard::filesFreeSpace()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, directory);
+    QFETCH(qint64, free);
+    VirtualClock clock;
+    SimulatedBoard board(clock);
+    if (directory)
+        board.directories << "web";
+    else
+        board.files["pack.bin"] = QByteArray(size, 'p');
+    QVERIFY2(board.FilesText().endsWith(QStringLiteral(" %1 bytes free\r\n").arg(free)),
+             qPrintable(board.FilesText()));
 }
 
 // The firmware's FILES stops after 21 lines of a screenful with "PRESS ANY KEY ..." and waits;
