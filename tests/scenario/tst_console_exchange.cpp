@@ -1,10 +1,10 @@
 #include "foundation/tool_context.h"
-#include "front/window_reporter.h"
 #include "link/board_console.h"
 #include "sim/simulated_boards.h"
 #include "support/recording_window.h"
 #include "support/scripted_device.h"
 #include "support/virtual_clock.h"
+#include "window_logic/window_reporter.h"
 
 #include <QtTest>
 

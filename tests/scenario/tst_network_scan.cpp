@@ -1,9 +1,9 @@
 #include "foundation/tool_context.h"
-#include "front/window_form.h"
-#include "front/window_handlers.h"
 #include "support/tool_fixture.h"
 #include "wifi/network_scan.h"
 #include "wifi/settings_validation.h"
+#include "window_logic/window_form.h"
+#include "window_logic/window_handlers.h"
 
 #include <QtTest>
 

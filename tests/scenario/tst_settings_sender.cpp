@@ -1,7 +1,7 @@
 #include "foundation/tool_context.h"
-#include "front/window_handlers.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
+#include "window_logic/window_handlers.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "foundation/text_rules.h"
-#include "front/window_form.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_form.h"
 #include "wifi/settings_validation.h"
+#include "window_logic/window_form.h"
 
 #include <QtTest>
 

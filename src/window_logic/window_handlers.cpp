@@ -1,15 +1,15 @@
-#include "front/window_handlers.h"
+#include "window_logic/window_handlers.h"
 
+#include "chains/detect_and_scan.h"
+#include "chains/port_identity.h"
 #include "discovery/port_listing.h"
 #include "foundation/log_text.h"
-#include "front/detect_and_scan.h"
-#include "front/port_identity.h"
-#include "front/window_form.h"
-#include "front/window_session.h"
 #include "install/install_sequence.h"
 #include "wifi/network_scan.h"
 #include "wifi/settings_sender.h"
 #include "wifi/stored_settings_reader.h"
+#include "window_logic/window_form.h"
+#include "window_logic/window_session.h"
 
 void ListComPorts(WindowSession &session)
 {

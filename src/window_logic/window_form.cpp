@@ -1,11 +1,11 @@
-#include "front/window_form.h"
+#include "window_logic/window_form.h"
 
+#include "chains/typed_settings.h"
 #include "foundation/form_facts.h"
 #include "foundation/shown_name.h"
 #include "foundation/text_rules.h"
-#include "front/typed_settings.h"
-#include "front/window_session.h"
 #include "wifi/settings_validation.h"
+#include "window_logic/window_session.h"
 
 #include <utility>
 
