@@ -1,6 +1,7 @@
 #include "window_logic/window_handlers.h"
 
 #include "chains/detect_and_scan.h"
+#include "chains/identified_install.h"
 #include "chains/port_identity.h"
 #include "discovery/port_listing.h"
 #include "foundation/log_text.h"
@@ -226,12 +227,9 @@ Outcome InstallFromWindow(WindowSession &session)
             return session.tool.stop.Requested() ? Outcome::Stopped : identified;
         }
     }
-    InstallRequest request;
-    request.port = port;
-    request.boardKind = session.state.boardKind;
-    request.holdings = session.state.boardHoldings;
-    request.wifiConfigured = session.state.wifiConfigured;
-    request.pack = session.pack;
+    const AppState &state = session.state;
+    const InstallRequest request =
+        InstallRequestAfter(port, {state.boardKind, state.boardHoldings, state.wifiConfigured}, session.pack);
     const InstallResult result = InstallTimer(session.console, request);
     if (result.port != request.port) {
         ShowBoardPort(session, result.port);
