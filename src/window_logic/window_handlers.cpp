@@ -185,8 +185,9 @@ Outcome SendFormSettings(WindowSession &session)
     const SettingsForm form = ReadSettingsForm(session);
     // A form that breaks a rule is refused before the controls change; the field it is about gets
     // the focus.
-    if (RefuseBrokenForm(session.reporter, form)) {
-        FocusRefusedField(session, form);
+    const SettingsProblem broken = RefuseBrokenForm(session.reporter, form);
+    if (broken.Broken()) {
+        FocusRefusedField(session, broken.field);
         return Outcome::Refused;
     }
     SetBusy(session, true);
