@@ -10,11 +10,11 @@
 #include "bench/bench_clock.h"
 #include "bench/fixed_port_names.h"
 
-#include "front/window_session.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
 #include "window/main_window.h"
 #include "window/window_event_loop.h"
+#include "window_logic/window_session.h"
 
 #include <QAbstractButton>
 #include <QApplication>

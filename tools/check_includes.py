@@ -2,9 +2,12 @@
 """Fails when a source file includes a header of a layer above its own or of a sibling.
 
 The layers, lowest first (docs/architecture.md draws them):
-  seams <- foundation <- link <- firmware <- discovery | wifi | install <- front <- window | cli
-  sim (the simulated board) sees only the seams; demo (which board sits on which simulated port)
-  sees the seams and sim, and the window and the command line may use it.
+  seams <- foundation <- link <- firmware <- discovery | wifi | install <- chains <- window_logic <- window
+                                                                          chains <- cli
+  chains holds what both front ends run; window_logic is the window's side without widgets, which
+  the command line never sees. sim (the simulated board) sees only the seams; demo (which board
+  sits on which simulated port) sees the seams and sim, and the window and the command line may
+  use it.
 Tests and benchmarks may include anything.
 """
 import pathlib
@@ -21,10 +24,11 @@ ALLOWED = {
     "discovery": set(CORE) | {"discovery"},
     "wifi": set(CORE) | {"wifi"},
     "install": set(CORE) | {"install"},
-    "front": set(CORE) | set(SUBSYSTEMS) | {"front"},
+    "chains": set(CORE) | set(SUBSYSTEMS) | {"chains"},
+    "window_logic": set(CORE) | set(SUBSYSTEMS) | {"chains", "window_logic"},
     "demo": {"seams", "sim", "demo"},
-    "window": set(CORE) | set(SUBSYSTEMS) | {"front", "demo", "window"},
-    "cli": set(CORE) | set(SUBSYSTEMS) | {"front", "demo", "cli"},
+    "window": set(CORE) | set(SUBSYSTEMS) | {"chains", "window_logic", "demo", "window"},
+    "cli": set(CORE) | set(SUBSYSTEMS) | {"chains", "demo", "cli"},
     "sim": {"seams", "sim"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

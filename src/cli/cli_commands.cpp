@@ -1,14 +1,15 @@
 #include "cli_commands.h"
 
+#include "chains/country_list.h"
+#include "chains/detect_and_scan.h"
+#include "chains/identified_install.h"
+#include "chains/port_identity.h"
+#include "chains/typed_settings.h"
 #include "cli/cli_options.h"
 #include "discovery/port_listing.h"
 #include "foundation/form_facts.h"
 #include "foundation/log_text.h"
 #include "foundation/shown_name.h"
-#include "front/country_list.h"
-#include "front/detect_and_scan.h"
-#include "front/port_identity.h"
-#include "front/typed_settings.h"
 #include "install/install_sequence.h"
 #include "wifi/network_scan.h"
 #include "wifi/settings_sender.h"
@@ -138,14 +139,8 @@ int RunInstall(CliSession &cli, const CliOptions &options)
     const PortIdentity identity = IdentifyOnePort(cli.console, port, cli.pack);
     if (identity.outcome != Outcome::Done)
         return ExitStatus(identity.outcome);
-    InstallRequest request;
-    request.port = port;
-    request.boardKind = identity.kind;
-    request.holdings = identity.holdings;
-    request.wifiConfigured = identity.stored.present;
-    request.answeredAhead = options.yes;
-    request.pack = cli.pack;
-    const InstallResult result = InstallTimer(cli.console, request);
+    const InstallResult result = InstallTimer(
+        cli.console, InstallRequestAfter(port, IdentifiedBoardOf(identity), cli.pack, options.yes));
     cli.boardPort = result.port;
     return ExitStatus(result.outcome);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "chains/typed_settings.h"
 #include "cli/terminal_reporter.h"
 #include "foundation/operation_outcome.h"
 #include "foundation/tool_context.h"
-#include "front/typed_settings.h"
 #include "install/install_pack.h"
 #include "link/board_console.h"
 

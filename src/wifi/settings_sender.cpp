@@ -4,6 +4,7 @@
 #include "foundation/text_rules.h"
 #include "link/board_commands.h"
 #include "link/board_console.h"
+#include "wifi/settings_problem_text.h"
 #include "wifi/settings_validation.h"
 #include "wifi/stored_wifi_line.h"
 
@@ -380,14 +381,12 @@ bool OpenAtPrompt(BoardConsole &console, const QString &comPort)
 
 } // namespace
 
-bool RefuseBrokenForm(Reporter &reporter, const SettingsForm &form)
+SettingsProblem RefuseBrokenForm(Reporter &reporter, const SettingsForm &form)
 {
-    const QString broken = ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress,
-                                            form.mask, form.gateway, form.countryCode, form.comPort);
-    if (broken.isEmpty())
-        return false;
-    reporter.Refuse({Refusal::Kind::Settings, broken});
-    return true;
+    const SettingsProblem broken = ValidateSettings(form);
+    if (broken.Broken())
+        reporter.Refuse({Refusal::Kind::Settings, SettingsProblemText(broken)});
+    return broken;
 }
 
 SendResult SendSettings(BoardConsole &console, const SendRequest &request)
@@ -395,7 +394,7 @@ SendResult SendSettings(BoardConsole &console, const SendRequest &request)
     SettingsForm form = request.form; // its port follows a board that comes back renamed
     SendResult result;
     result.port = form.comPort;
-    if (RefuseBrokenForm(console.Tool().reporter, form)) {
+    if (RefuseBrokenForm(console.Tool().reporter, form).Broken()) {
         result.outcome = Outcome::Refused;
         return result;
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/operation_outcome.h"
 #include "wifi/settings_form.h"
+#include "wifi/settings_validation.h"
 
 #include <QString>
 
@@ -16,9 +17,9 @@ struct SendResult {
     QString port; // where the board is now: it may have come back under another name
 };
 
-// Shows why the form cannot be sent (the first rule it breaks) and returns true; false for a form
-// that keeps every rule.
-bool RefuseBrokenForm(Reporter &reporter, const SettingsForm &form);
+// Shows why the form cannot be sent (the first rule it breaks) and returns that rule; one whose rule
+// is Kept, with nothing shown, for a form that keeps every rule.
+SettingsProblem RefuseBrokenForm(Reporter &reporter, const SettingsForm &form);
 // What a send is asked to do.
 struct SendRequest {
     SettingsForm form;

@@ -2,9 +2,6 @@
 
 #include "foundation/text_rules.h"
 
-#include <QStringList>
-#include <utility>
-
 namespace {
 
 constexpr int MaxSsidLength = 32;    // the Wi-Fi standard's limit for a network name
@@ -76,143 +73,107 @@ bool IsControlCode(char32_t code)
     return code < 0x20 || (code >= 0x7F && code <= 0x9F);
 }
 
-// A control character would be invisible between quotes, so it is named by its code.
-QString ShownCharacter(const QString &character)
+SettingsProblem Broken(SettingsField field, SettingsRule rule)
 {
-    const char32_t code = CodeOf(character);
-    if (IsControlCode(code))
-        return QStringLiteral("the control character U+") +
-               QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-    return QLatin1Char('"') + character + QLatin1Char('"');
+    SettingsProblem problem;
+    problem.field = field;
+    problem.rule = rule;
+    return problem;
 }
 
-// 1st, 2nd, 3rd, 4th, ... 11th, 12th, 13th, ... 21st.
-QString Ordinal(qsizetype n)
-{
-    const qsizetype lastTwo = n % 100;
-    const char *suffix = "th";
-    if (lastTwo < 11 || lastTwo > 13) {
-        if (n % 10 == 1)
-            suffix = "st";
-        else if (n % 10 == 2)
-            suffix = "nd";
-        else if (n % 10 == 3)
-            suffix = "rd";
-    }
-    return QString::number(n) + QLatin1String(suffix);
-}
-
-const QLatin1String AsciiOnly(" Use only plain letters, digits and punctuation (ASCII).");
-
-// The password is refused by the rule it breaks and the place where it breaks it, never with the
-// character itself: a refusal is shown on screen, and a password's characters must not be.
-QString PasswordCharacterRule(const QString &password)
-{
-    const qsizetype first = FirstCharacterTheBoardCannotTake(password);
-    if (first < 0)
-        return QString();
-    const QString what = IsControlCode(CodeOf(CharacterAt(password, first)))
-                             ? QStringLiteral("a control character")
-                             : QStringLiteral("not plain ASCII");
-    return QStringLiteral("The password's ") + Ordinal(first + 1) + QStringLiteral(" character is ") + what +
-           QStringLiteral(": the Pico's console cannot take it.") + AsciiOnly;
-}
-
-QString FieldCharacterRule(const char *field, const QString &text)
+// The first character of the field the console cannot take; the password's by its place only, never
+// with the character: a refusal is shown on screen, and a password's characters must not be.
+SettingsProblem FieldCharacterRule(SettingsField field, const QString &text)
 {
     const qsizetype first = FirstCharacterTheBoardCannotTake(text);
     if (first < 0)
-        return QString();
-    return QLatin1String(field) + QStringLiteral(" contains ") + ShownCharacter(CharacterAt(text, first)) +
-           QStringLiteral(", which the Pico's console cannot take.") + AsciiOnly;
+        return SettingsProblem();
+    const QString character = CharacterAt(text, first);
+    SettingsProblem problem = Broken(field, IsControlCode(CodeOf(character)) ? SettingsRule::ControlCharacter
+                                                                             : SettingsRule::NotAscii);
+    problem.place = first + 1;
+    if (field != SettingsField::Password)
+        problem.character = character;
+    return problem;
 }
 
-QString CharacterRule(const QString &ssid, const QString &password, const QString &serverName)
+SettingsProblem CharacterRule(const SettingsForm &form)
 {
-    QString broken = FieldCharacterRule("The SSID", ssid);
-    if (broken.isEmpty())
-        broken = PasswordCharacterRule(password);
-    if (broken.isEmpty())
-        broken = FieldCharacterRule("The server name", serverName);
+    SettingsProblem broken = FieldCharacterRule(SettingsField::Ssid, form.ssid);
+    if (!broken.Broken())
+        broken = FieldCharacterRule(SettingsField::Password, form.password);
+    if (!broken.Broken())
+        broken = FieldCharacterRule(SettingsField::ServerName, form.serverName);
     return broken;
 }
 
-QString ValidateAddresses(const QString &serverName, const QString &ipAddress, const QString &mask,
-                          const QString &gateway)
+SettingsProblem ValidateAddresses(const SettingsForm &form)
 {
-    if (ipAddress.isEmpty() || mask.isEmpty() || gateway.isEmpty())
-        return QStringLiteral(
-            "IP address, mask and gateway go together: fill in all three, or leave all three empty.");
-    if (serverName.isEmpty())
-        return QStringLiteral(
-            "A server name is needed when an IP address is given (the name comes before the "
-            "address in the command).");
-    const qint64 ip = ParseDottedQuad(ipAddress);
+    if (form.ipAddress.isEmpty() || form.mask.isEmpty() || form.gateway.isEmpty())
+        return Broken(SettingsField::IpAddress, SettingsRule::NotTogether);
+    if (form.serverName.isEmpty())
+        return Broken(SettingsField::ServerName, SettingsRule::Missing);
+    const qint64 ip = ParseDottedQuad(form.ipAddress);
     if (ip < 0)
-        return QStringLiteral("The IP address is not valid (four numbers 0 to 255).");
-    const qint64 maskValue = ParseDottedQuad(mask);
+        return Broken(SettingsField::IpAddress, SettingsRule::NotDottedQuad);
+    const qint64 maskValue = ParseDottedQuad(form.mask);
     if (maskValue < 0)
-        return QStringLiteral("The mask is not valid (four numbers 0 to 255).");
-    const qint64 gw = ParseDottedQuad(gateway);
+        return Broken(SettingsField::Mask, SettingsRule::NotDottedQuad);
+    const qint64 gw = ParseDottedQuad(form.gateway);
     if (gw < 0)
-        return QStringLiteral("The gateway is not valid (four numbers 0 to 255).");
+        return Broken(SettingsField::Gateway, SettingsRule::NotDottedQuad);
 
     // The bits the mask leaves free must be one unbroken run at the low end, and neither run empty.
     const quint32 maskBits = quint32(maskValue);
     const quint32 host = ~maskBits;
     if (maskBits == 0 || host == 0 || (host & (host + 1)) != 0)
-        return QStringLiteral("The mask must be like 255.255.255.0 (ones followed by zeros).");
+        return Broken(SettingsField::Mask, SettingsRule::NotAMask);
     if ((quint32(ip) & maskBits) != (quint32(gw) & maskBits))
-        return QStringLiteral("The gateway is not in the same network as the IP address and mask.");
+        return Broken(SettingsField::Gateway, SettingsRule::OutsideNetwork);
     if (ip == gw)
-        return QStringLiteral("The IP address and the gateway must be different.");
+        return Broken(SettingsField::IpAddress, SettingsRule::SameAsGateway);
     const quint32 hostPart = quint32(ip) & host;
     if (hostPart == 0 || hostPart == host)
-        return QStringLiteral("That IP address is the network or broadcast address of the subnet.");
-    return QString();
+        return Broken(SettingsField::IpAddress, SettingsRule::NetworkOrBroadcast);
+    return SettingsProblem();
 }
 
 } // namespace
 
-QString ValidateSettings(const QString &ssid, const QString &password, const QString &serverName,
-                         const QString &ipAddress, const QString &mask, const QString &gateway,
-                         const QString &countryCode, const QString &comPort)
+SettingsProblem ValidateSettings(const SettingsForm &form)
 {
-    if (comPort.isEmpty())
-        return QStringLiteral("Choose the COM port of the Pico.");
-    if (ssid.isEmpty())
-        return QStringLiteral("The SSID is required.");
-    if (ssid.size() > MaxSsidLength)
-        return QStringLiteral("The SSID can be at most 32 characters.");
+    if (form.comPort.isEmpty())
+        return Broken(SettingsField::ComPort, SettingsRule::Missing);
+    if (form.ssid.isEmpty())
+        return Broken(SettingsField::Ssid, SettingsRule::Missing);
+    if (form.ssid.size() > MaxSsidLength)
+        return Broken(SettingsField::Ssid, SettingsRule::TooLong);
     // The items are sent between double quotes, and MMBasic has no way to escape one inside them.
     const QChar quote = QLatin1Char('"');
-    if (ssid.contains(quote) || serverName.contains(quote))
-        return QStringLiteral("A double quote (\") cannot be used in these fields.");
-    if (password.contains(quote))
-        return QStringLiteral("The password's ") +
-               Ordinal(password.left(password.indexOf(quote)).toUcs4().size() + 1) +
-               QStringLiteral(" character is a double quote, which cannot be used in it (the password is "
-                              "sent between double quotes).");
-    const QString unsendable = CharacterRule(ssid, password, serverName);
-    if (!unsendable.isEmpty())
+    if (form.ssid.contains(quote) || form.serverName.contains(quote))
+        return Broken(SettingsField::SsidAndServerName, SettingsRule::DoubleQuote);
+    if (form.password.contains(quote)) {
+        SettingsProblem problem = Broken(SettingsField::Password, SettingsRule::DoubleQuote);
+        problem.place = form.password.left(form.password.indexOf(quote)).toUcs4().size() + 1;
+        return problem;
+    }
+    const SettingsProblem unsendable = CharacterRule(form);
+    if (unsendable.Broken())
         return unsendable;
-    if (password.isEmpty())
-        return QStringLiteral("The password is required.");
-    if (password.size() < MinPasswordLength || password.size() > MaxPasswordLength)
-        return QStringLiteral("A WPA password has 8 to 63 characters.");
-    if (!serverName.isEmpty() && !IsValidServerName(serverName))
-        return QStringLiteral(
-            "The server name can use letters, digits and hyphens only, start with a letter, "
-            "and be up to 27 characters (the Pico keeps 28 bytes for it).");
+    if (form.password.isEmpty())
+        return Broken(SettingsField::Password, SettingsRule::Missing);
+    if (form.password.size() < MinPasswordLength || form.password.size() > MaxPasswordLength)
+        return Broken(SettingsField::Password, SettingsRule::WrongLength);
+    if (!form.serverName.isEmpty() && !IsValidServerName(form.serverName))
+        return Broken(SettingsField::ServerName, SettingsRule::NotAName);
     // The command's items are positional: the board takes the country after the name (and after
     // the addresses when there are any), and an empty name item would leave it no name.
-    if (ipAddress.isEmpty() && mask.isEmpty() && gateway.isEmpty()) {
-        if (!countryCode.isEmpty() && serverName.isEmpty())
-            return QStringLiteral("A country needs a server name too (the Pico takes the country after the "
-                                  "name).");
-        return QString();
+    if (form.ipAddress.isEmpty() && form.mask.isEmpty() && form.gateway.isEmpty()) {
+        if (!form.countryCode.isEmpty() && form.serverName.isEmpty())
+            return Broken(SettingsField::Country, SettingsRule::NeedsServerName);
+        return SettingsProblem();
     }
-    return ValidateAddresses(serverName, ipAddress, mask, gateway);
+    return ValidateAddresses(form);
 }
 
 QString CanonicalAddress(const QString &text)

@@ -2,11 +2,11 @@
 // every button can be tried without hardware.
 #include "demo/demo_boards.h"
 #include "demo/demo_port_names.h"
-#include "front/window_session.h"
 #include "link/real_clock.h"
 #include "window/display_check.h"
 #include "window/main_window.h"
 #include "window/window_event_loop.h"
+#include "window_logic/window_session.h"
 
 #include <QApplication>
 

@@ -1,7 +1,7 @@
 #include "window/main_window.h"
 
-#include "front/control_table.h"
 #include "window/window_controls.h"
+#include "window_logic/control_table.h"
 
 #include <QAbstractButton>
 #include <QApplication>

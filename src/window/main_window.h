@@ -1,6 +1,6 @@
 #pragma once
 
-#include "front/window_seam.h"
+#include "window_logic/window_seam.h"
 
 #include <QWidget>
 

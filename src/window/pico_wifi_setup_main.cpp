@@ -1,10 +1,10 @@
-#include "front/window_session.h"
 #include "link/platform_port_names.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
 #include "window/display_check.h"
 #include "window/main_window.h"
 #include "window/window_event_loop.h"
+#include "window_logic/window_session.h"
 
 #include <QApplication>
 int main(int argc, char *argv[])

@@ -1,6 +1,6 @@
 #include "window/window_controls.h"
 
-#include "front/control_table.h"
+#include "window_logic/control_table.h"
 
 #include <QApplication>
 #include <QCheckBox>

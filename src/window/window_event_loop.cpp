@@ -1,9 +1,9 @@
 #include "window/window_event_loop.h"
 
 #include "foundation/event_pump.h"
-#include "front/event_dispatch.h"
-#include "front/window_session.h"
 #include "window/main_window.h"
+#include "window_logic/event_dispatch.h"
+#include "window_logic/window_session.h"
 
 #include <QApplication>
 

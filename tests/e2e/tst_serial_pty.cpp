@@ -1,5 +1,4 @@
 #include "foundation/tool_context.h"
-#include "front/window_reporter.h"
 #include "install/logged_restart.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
@@ -8,6 +7,7 @@
 #include "support/pty_pair.h"
 #include "support/recording_window.h"
 #include "support/tool_fixture.h"
+#include "window_logic/window_reporter.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

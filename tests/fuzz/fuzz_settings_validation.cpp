@@ -1,7 +1,10 @@
 // The form rules on any eight fields (the input split at zero bytes into SSID, password, server
-// name, IP address, mask, gateway, country code, COM port): ValidateSettings answers empty or one
-// of its own messages, and ParseDottedQuad stays in -1..2^32-1 and reads back what it wrote.
+// name, IP address, mask, gateway, country code, COM port): ValidateSettings names a field exactly
+// when it names a broken rule, its words are empty for a kept form and otherwise one of their own
+// messages (never with a character of the password), and ParseDottedQuad stays in -1..2^32-1 and
+// reads back what it wrote.
 #include "foundation/text_rules.h"
+#include "wifi/settings_problem_text.h"
 #include "wifi/settings_validation.h"
 
 #include <QRegularExpression>
@@ -81,8 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fields.append(QString());
     for (const QString &field : fields)
         CheckDottedQuad(field);
-    const QString message = ValidateSettings(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5],
-                                             fields[6], fields[7]);
+    const SettingsProblem problem = ValidateSettings(
+        SettingsForm{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7]});
+    if (problem.Broken() != (problem.field != SettingsField::None))
+        std::abort();
+    if (problem.field == SettingsField::Password && !problem.character.isEmpty())
+        std::abort();
+    const QString message = SettingsProblemText(problem);
+    if (message.isEmpty() != !problem.Broken())
+        std::abort();
     if (!message.isEmpty() && !Messages().contains(message) && !IsCharacterMessage(message))
         std::abort();
     return 0;

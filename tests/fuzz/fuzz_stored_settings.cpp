@@ -1,9 +1,9 @@
 // Any OPTION LIST reply: reading the stored settings never crashes, the form's wifiConfigured ends
 // as the reply says, and the form fields filled from it hold no line break (they came from one line
 // of the reply).
-#include "front/window_form.h"
 #include "support/tool_fixture.h"
 #include "wifi/stored_settings_reader.h"
+#include "window_logic/window_form.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,11 +4,11 @@
 // search, during the install and after DONE (tests/screenshot.sh runs it under Xvfb for the README).
 #include "demo/demo_boards.h"
 #include "demo/demo_port_names.h"
-#include "front/window_session.h"
 #include "link/board_console.h"
 #include "support/virtual_clock.h"
 #include "window/main_window.h"
 #include "window/window_event_loop.h"
+#include "window_logic/window_session.h"
 #include "window_test_fixture.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "foundation/log_text.h"
-#include "front/window_form.h"
-#include "front/window_handlers.h"
+#include "window_logic/window_form.h"
+#include "window_logic/window_handlers.h"
 #include "window_test_fixture.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
-#include "front/window_session.h"
 #include "sim/simulated_boards.h"
 #include "support/tool_fixture.h"
 #include "support/virtual_clock.h"
 #include "window/main_window.h"
 #include "window/window_event_loop.h"
+#include "window_logic/window_session.h"
 
 #include <QImage>
 #include <QScreen>

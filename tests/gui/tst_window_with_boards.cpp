@@ -1,11 +1,11 @@
 // The real window driven as a user would, with simulated boards as its ports on the virtual clock:
 // the start-up search, SEND TO PICO, Scan, a pick of another port, a typed port, INSTALL TIMER,
 // through the widgets.
-#include "front/window_session.h"
 #include "link/board_console.h"
 #include "support/tool_fixture.h"
 #include "window/main_window.h"
 #include "window/window_event_loop.h"
+#include "window_logic/window_session.h"
 #include "window_test_fixture.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "front/window_session.h"
 #include "support/tool_fixture.h"
 #include "support/virtual_clock.h"
 #include "window/main_window.h"
+#include "window_logic/window_session.h"
 
 #include <QAbstractButton>
 #include <QApplication>

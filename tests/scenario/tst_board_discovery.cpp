@@ -4,11 +4,11 @@
 #include "discovery/board_search.h"
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
-#include "front/window_handlers.h"
 #include "install/install_pack.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
 #include "support/tool_fixture.h"
+#include "window_logic/window_handlers.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -1,5 +1,4 @@
 #include "foundation/tool_context.h"
-#include "front/window_reporter.h"
 #include "install/logged_restart.h"
 #include "link/board_console.h"
 #include "link/restart_deadlines.h"
@@ -7,6 +6,7 @@
 #include "support/recording_window.h"
 #include "support/scripted_device.h"
 #include "support/virtual_clock.h"
+#include "window_logic/window_reporter.h"
 
 #include <QtTest>
 

@@ -4,12 +4,12 @@
 // same operation run again must succeed.
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
-#include "front/window_handlers.h"
 #include "install/install_sequence.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
+#include "window_logic/window_handlers.h"
 
 #include <QtTest>
 #include <algorithm>

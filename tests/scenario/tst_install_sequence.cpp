@@ -1,11 +1,11 @@
 #include "foundation/tool_context.h"
-#include "front/window_form.h"
-#include "front/window_handlers.h"
 #include "install/install_pack.h"
 #include "install/install_sequence.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
 #include "support/tool_fixture.h"
+#include "window_logic/window_form.h"
+#include "window_logic/window_handlers.h"
 
 #include <QtTest>
 

@@ -1,9 +1,10 @@
 #include "foundation/tool_context.h"
-#include "front/window_form.h"
-#include "front/window_handlers.h"
 #include "support/tool_fixture.h"
 #include "wifi/network_scan.h"
+#include "wifi/settings_problem_text.h"
 #include "wifi/settings_validation.h"
+#include "window_logic/window_form.h"
+#include "window_logic/window_handlers.h"
 
 #include <QtTest>
 
@@ -275,8 +276,7 @@ void NetworkScanTest::controlsInNamesShowAsTheirCodes()
     b.window.SetText(ControlId::ComboSsid, shown);
     const SettingsForm form = ReadSettingsForm(b.ctx);
     QCOMPARE(form.ssid, picked);
-    QVERIFY(ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress, form.mask,
-                             form.gateway, form.countryCode, form.comPort)
+    QVERIFY(SettingsProblemText(ValidateSettings(form))
                 .startsWith("The SSID contains the control character U+00"));
     b.window.SetText(ControlId::ComboSsid, "Plain");
     QCOMPARE(ReadSettingsForm(b.ctx).ssid, "Plain");

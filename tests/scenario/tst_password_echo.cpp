@@ -2,10 +2,10 @@
 // it: after the character that fills a screen row (80 columns, prompt "> ") the firmware writes
 // " \b" so that the terminal wraps, other boards a CR LF or a lone CR; the echo may come in any pieces.
 #include "foundation/tool_context.h"
-#include "front/window_handlers.h"
 #include "support/password_runs.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
+#include "window_logic/window_handlers.h"
 
 #include <QtTest>
 #include <utility>

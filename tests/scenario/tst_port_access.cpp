@@ -4,12 +4,12 @@
 #include "discovery/board_search.h"
 #include "discovery/port_listing.h"
 #include "foundation/tool_context.h"
-#include "front/window_handlers.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
 #include "support/recording_reporter.h"
 #include "support/tool_fixture.h"
 #include "wifi/network_scan.h"
+#include "window_logic/window_handlers.h"
 
 #include <QtTest>
 

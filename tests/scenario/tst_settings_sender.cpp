@@ -1,8 +1,8 @@
 #include "foundation/tool_context.h"
-#include "front/window_handlers.h"
 #include "support/operation_fixture.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
+#include "window_logic/window_handlers.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "headless_window.h"
 
-#include "front/control_table.h"
+#include "window_logic/control_table.h"
 
 HeadlessWindow::HeadlessWindow()
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "front/window_session.h"
 #include "recording_window.h"
 #include "scripted_device.h"
 #include "sim/simulated_boards.h"
 #include "virtual_clock.h"
+#include "window_logic/window_session.h"
 
 #include <QStringList>
 #include <map>

@@ -1,8 +1,9 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
-#include "front/window_form.h"
 #include "support/tool_fixture.h"
+#include "wifi/settings_problem_text.h"
 #include "wifi/settings_validation.h"
+#include "window_logic/window_form.h"
 
 #include <QtTest>
 
@@ -172,9 +173,7 @@ void CliOptionsTest::sendFormAsTheWindowBuildsIt()
         QCOMPARE(form.ssid, sentSsid);
         QCOMPARE(form.password, password);
         QCOMPARE(form.mask, QString()); // the suggested mask goes only with an address
-        QCOMPARE(ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress, form.mask,
-                                  form.gateway, form.countryCode, form.comPort),
-                 refusal);
+        QCOMPARE(SettingsProblemText(ValidateSettings(form)), refusal);
     }
 }
 

@@ -1,10 +1,10 @@
 #include "foundation/log_text.h"
 #include "foundation/text_rules.h"
 #include "foundation/tool_context.h"
-#include "front/window_form.h"
 #include "install/install_progress.h"
 #include "support/recording_window.h"
 #include "support/tool_fixture.h"
+#include "window_logic/window_form.h"
 
 #include <QtTest>
 

@@ -1,8 +1,10 @@
 #include "foundation/text_rules.h"
-#include "front/window_form.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_form.h"
+#include "wifi/settings_problem_text.h"
 #include "wifi/settings_validation.h"
+#include "window_logic/window_form.h"
+#include "window_logic/window_handlers.h"
 
 #include <QtTest>
 
@@ -19,6 +21,12 @@ struct Form {
     QString countryCode;
     QString comPort = "COM3";
 };
+
+SettingsForm SettingsFormOf(const Form &f)
+{
+    return SettingsForm{f.ssid, f.password, f.serverName,  f.ipAddress,
+                        f.mask, f.gateway,  f.countryCode, f.comPort};
+}
 
 Form Addressed(const QString &ip, const QString &mask, const QString &gateway)
 {
@@ -68,6 +76,7 @@ const char *const EdgeAddress = "That IP address is the network or broadcast add
 } // namespace
 
 Q_DECLARE_METATYPE(Form)
+Q_DECLARE_METATYPE(ControlId)
 
 class SettingsValidationTest : public QObject {
     Q_OBJECT
@@ -75,6 +84,8 @@ class SettingsValidationTest : public QObject {
 private slots:
     void validateSettings_data();
     void validateSettings();
+    void refusalFocusesItsField_data();
+    void refusalFocusesItsField();
     void parseDottedQuad_data();
     void parseDottedQuad();
     void canonicalAddress_data();
@@ -280,9 +291,60 @@ void SettingsValidationTest::validateSettings()
 {
     QFETCH(Form, form);
     QFETCH(QString, message);
-    QCOMPARE(ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress, form.mask,
-                              form.gateway, form.countryCode, form.comPort),
-             message);
+    QCOMPARE(SettingsProblemText(ValidateSettings(SettingsFormOf(form))), message);
+}
+
+void SettingsValidationTest::refusalFocusesItsField_data()
+{
+    QTest::addColumn<Form>("form");
+    QTest::addColumn<ControlId>("focused");
+    Form f;
+    f.comPort.clear();
+    f.ssid.clear();
+    QTest::newRow("no port: the port box") << f << ControlId::ComboComPort;
+    f = Form();
+    f.ssid = QString(33, 'x');
+    QTest::newRow("a long SSID") << f << ControlId::ComboSsid;
+    f = Form();
+    f.password = "pass\"word";
+    QTest::newRow("a double quote in the password") << f << ControlId::FieldPassword;
+    f = Form();
+    f.serverName = "p\u00e9co";
+    QTest::newRow("a server name the console cannot take") << f << ControlId::FieldServerName;
+    f = Form();
+    f.countryCode = "GB";
+    QTest::newRow("a country without a name: the country, named first") << f << ControlId::ComboCountry;
+    f = Addressed("192.168.1.10", "255.255.255.0", "192.168.1.1");
+    f.serverName.clear();
+    QTest::newRow("addresses without a name: the name") << f << ControlId::FieldServerName;
+    QTest::newRow("a mask with a hole")
+        << Addressed("192.168.1.10", "255.0.255.0", "192.168.1.1") << ControlId::FieldMask;
+    QTest::newRow("a gateway in another network")
+        << Addressed("192.168.1.10", "255.255.255.0", "192.168.2.1") << ControlId::FieldGateway;
+    QTest::newRow("the broadcast address")
+        << Addressed("192.168.1.255", "255.255.255.0", "192.168.1.1") << ControlId::FieldIpAddress;
+    // The rule is about two fields at once; the focus stays where it was.
+    f = Form();
+    f.ssid = "My\"Net";
+    QTest::newRow("a double quote in the SSID: neither field") << f << ControlId::ButtonSend;
+}
+
+void SettingsValidationTest::refusalFocusesItsField()
+{
+    QFETCH(Form, form);
+    QFETCH(ControlId, focused);
+    ToolFixture f;
+    f.window.SetText(ControlId::ComboComPort, form.comPort);
+    f.window.SetText(ControlId::ComboSsid, form.ssid);
+    f.window.SetText(ControlId::FieldPassword, form.password);
+    f.window.SetText(ControlId::FieldServerName, form.serverName);
+    f.window.SetText(ControlId::FieldIpAddress, form.ipAddress);
+    f.window.SetText(ControlId::FieldMask, form.mask);
+    f.window.SetText(ControlId::FieldGateway, form.gateway);
+    SelectCountry(f.ctx, form.countryCode);
+    f.window.SetFocus(ControlId::ButtonSend);
+    QCOMPARE(SendFormSettings(f.ctx), Outcome::Refused);
+    QCOMPARE(f.window.Focus(), focused);
 }
 
 void SettingsValidationTest::parseDottedQuad_data()

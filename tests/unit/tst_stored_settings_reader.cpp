@@ -1,7 +1,7 @@
 #include "foundation/tool_context.h"
-#include "front/window_form.h"
 #include "support/tool_fixture.h"
 #include "wifi/stored_settings_reader.h"
+#include "window_logic/window_form.h"
 
 #include <QtTest>
 

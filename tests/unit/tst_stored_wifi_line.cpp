@@ -1,11 +1,11 @@
 // Whether the board's OPTION WIFI line shows the settings just sent. The board keeps a country when
 // none is sent and clears it with WW or XX; it lists a country last, and only while one is set.
 #include "foundation/shown_name.h"
-#include "front/window_form.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_form.h"
 #include "wifi/stored_settings_reader.h"
 #include "wifi/stored_wifi_line.h"
+#include "window_logic/window_form.h"
 
 #include <QtTest>
 

@@ -1,15 +1,16 @@
-#include "front/window_handlers.h"
+#include "window_logic/window_handlers.h"
 
+#include "chains/detect_and_scan.h"
+#include "chains/identified_install.h"
+#include "chains/port_identity.h"
 #include "discovery/port_listing.h"
 #include "foundation/log_text.h"
-#include "front/detect_and_scan.h"
-#include "front/port_identity.h"
-#include "front/window_form.h"
-#include "front/window_session.h"
 #include "install/install_sequence.h"
 #include "wifi/network_scan.h"
 #include "wifi/settings_sender.h"
 #include "wifi/stored_settings_reader.h"
+#include "window_logic/window_form.h"
+#include "window_logic/window_session.h"
 
 void ListComPorts(WindowSession &session)
 {
@@ -184,8 +185,9 @@ Outcome SendFormSettings(WindowSession &session)
     const SettingsForm form = ReadSettingsForm(session);
     // A form that breaks a rule is refused before the controls change; the field it is about gets
     // the focus.
-    if (RefuseBrokenForm(session.reporter, form)) {
-        FocusRefusedField(session, form);
+    const SettingsProblem broken = RefuseBrokenForm(session.reporter, form);
+    if (broken.Broken()) {
+        FocusRefusedField(session, broken.field);
         return Outcome::Refused;
     }
     SetBusy(session, true);
@@ -226,12 +228,9 @@ Outcome InstallFromWindow(WindowSession &session)
             return session.tool.stop.Requested() ? Outcome::Stopped : identified;
         }
     }
-    InstallRequest request;
-    request.port = port;
-    request.boardKind = session.state.boardKind;
-    request.holdings = session.state.boardHoldings;
-    request.wifiConfigured = session.state.wifiConfigured;
-    request.pack = session.pack;
+    const AppState &state = session.state;
+    const InstallRequest request =
+        InstallRequestAfter(port, {state.boardKind, state.boardHoldings, state.wifiConfigured}, session.pack);
     const InstallResult result = InstallTimer(session.console, request);
     if (result.port != request.port) {
         ShowBoardPort(session, result.port);

@@ -1,13 +1,11 @@
-#include "front/window_form.h"
+#include "window_logic/window_form.h"
 
+#include "chains/typed_settings.h"
 #include "foundation/form_facts.h"
 #include "foundation/shown_name.h"
 #include "foundation/text_rules.h"
-#include "front/typed_settings.h"
-#include "front/window_session.h"
 #include "wifi/settings_validation.h"
-
-#include <utility>
+#include "window_logic/window_session.h"
 
 void SetBusy(WindowSession &session, bool busy)
 {
@@ -58,29 +56,35 @@ SettingsForm ReadSettingsForm(const WindowSession &session)
     return BuildSettingsForm(session.portNames, typed);
 }
 
-void FocusRefusedField(WindowSession &session, const SettingsForm &form)
+namespace {
+
+// The control each field of the form is typed or picked in. The double quote's rule is about the SSID
+// and the server name at once, so it has none.
+struct FieldControl {
+    SettingsField field;
+    ControlId control;
+};
+constexpr FieldControl FieldControls[] = {
+    {SettingsField::ComPort, ControlId::ComboComPort},
+    {SettingsField::Ssid, ControlId::ComboSsid},
+    {SettingsField::Password, ControlId::FieldPassword},
+    {SettingsField::ServerName, ControlId::FieldServerName},
+    {SettingsField::IpAddress, ControlId::FieldIpAddress},
+    {SettingsField::Mask, ControlId::FieldMask},
+    {SettingsField::Gateway, ControlId::FieldGateway},
+    {SettingsField::Country, ControlId::ComboCountry},
+};
+
+} // namespace
+
+void FocusRefusedField(WindowSession &session, SettingsField field)
 {
-    const QString refusal = ValidateSettings(form.ssid, form.password, form.serverName, form.ipAddress,
-                                             form.mask, form.gateway, form.countryCode, form.comPort);
-    // The rules name their field in the form's own words ("The SSID is required.", "A server name is
-    // needed when ..."); a rule about several fields names the one to start with first.
-    const std::pair<const char *, ControlId> fields[] = {
-        {"COM port", ControlId::ComboComPort},     {"SSID", ControlId::ComboSsid},
-        {"password", ControlId::FieldPassword},    {"server name", ControlId::FieldServerName},
-        {"IP address", ControlId::FieldIpAddress}, {"mask", ControlId::FieldMask},
-        {"gateway", ControlId::FieldGateway},      {"country", ControlId::ComboCountry},
-    };
-    qsizetype first = -1;
-    ControlId field = ControlId::ButtonSend;
-    for (const auto &[name, id] : fields) {
-        const qsizetype at = refusal.indexOf(QLatin1String(name), 0, Qt::CaseInsensitive);
-        if (at >= 0 && (first < 0 || at < first)) {
-            first = at;
-            field = id;
+    for (const FieldControl &row : FieldControls) {
+        if (row.field == field) {
+            session.window.SetFocus(row.control);
+            return;
         }
     }
-    if (first >= 0)
-        session.window.SetFocus(field);
 }
 
 void SelectCountry(WindowSession &session, const QString &code)

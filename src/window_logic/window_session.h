@@ -2,10 +2,10 @@
 
 #include "foundation/board_kind.h"
 #include "foundation/tool_context.h"
-#include "front/window_reporter.h"
-#include "front/window_seam.h"
 #include "install/install_pack.h"
 #include "link/board_console.h"
+#include "window_logic/window_reporter.h"
+#include "window_logic/window_seam.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "front/detect_and_scan.h"
+#include "chains/detect_and_scan.h"
 
 #include "link/board_console.h"
 

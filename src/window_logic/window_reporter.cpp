@@ -1,4 +1,4 @@
-#include "front/window_reporter.h"
+#include "window_logic/window_reporter.h"
 
 void WindowReporter::Log(const QString &line)
 {

@@ -2,6 +2,7 @@
 
 #include "wifi/network_scan.h"
 #include "wifi/settings_form.h"
+#include "wifi/settings_validation.h"
 #include "wifi/stored_settings_reader.h"
 
 struct WindowSession;
@@ -10,8 +11,9 @@ struct WindowSession;
 // only when idle, with Wi-Fi set up, on a board that is not refused. Each operation starts with an
 // empty progress bar.
 void SetBusy(WindowSession &session, bool busy);
-// Gives the focus to the field a refusal of this form is about (the first one its text names).
-void FocusRefusedField(WindowSession &session, const SettingsForm &form);
+// Gives the focus to the control of the field a refusal is about; a rule about no one field leaves
+// the focus where it is.
+void FocusRefusedField(WindowSession &session, SettingsField field);
 // The port in ComboComPort as the operations use it: spaces at both ends removed, then made ready
 // as the platform names its ports (upper-cased on Windows).
 QString SelectedPortName(const WindowSession &session);

@@ -1,4 +1,4 @@
-#include "front/typed_settings.h"
+#include "chains/typed_settings.h"
 
 #include "foundation/text_rules.h"
 

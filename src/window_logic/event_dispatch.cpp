@@ -1,7 +1,7 @@
-#include "front/event_dispatch.h"
+#include "window_logic/event_dispatch.h"
 
-#include "front/window_handlers.h"
-#include "front/window_session.h"
+#include "window_logic/window_handlers.h"
+#include "window_logic/window_session.h"
 
 void RunStartUp(WindowSession &session)
 {

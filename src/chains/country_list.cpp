@@ -1,4 +1,4 @@
-#include "front/country_list.h"
+#include "chains/country_list.h"
 
 const char *const NoCountryItem = "None (not sent)";
 

@@ -1,7 +1,7 @@
-#include "front/control_table.h"
+#include "window_logic/control_table.h"
 
+#include "chains/country_list.h"
 #include "foundation/form_facts.h"
-#include "front/country_list.h"
 
 // Rows step down from y = 18; each label sits 3 pixels below its row and each side button 1 pixel
 // above it, so their texts line up with the fields'.

@@ -1,4 +1,4 @@
-#include "front/port_identity.h"
+#include "chains/port_identity.h"
 
 #include "discovery/board_identification.h"
 #include "link/board_console.h"

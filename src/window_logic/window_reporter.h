@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/reporter.h"
-#include "front/window_seam.h"
+#include "window_logic/window_seam.h"
 
 // What the operations report, shown in the window: lines in the log pane, the progress bar,
 // message boxes, and the window's own words for each next step.
