@@ -1,33 +1,8 @@
 #include "install/console_transfer.h"
 
-#include "foundation/text_rules.h"
-#include "link/board_commands.h"
 #include "link/board_console.h"
 
 namespace {
-
-// Input dropped before the command is typed: what the board printed last (the prompt after a
-// transfer's end) must not pass for the echo or for the receiver's request. It is read until the
-// line has been quiet a moment, this long at most.
-constexpr qint64 StaleInputMs = 200;
-// The board's echo of the typed command, dropped: read until it is whole, this long at most.
-constexpr qint64 EchoMs = 500;
-
-// Types the receive command line; with no echo at all, the first byte after the CR cannot be a
-// letter of it.
-LineBefore StartReceiver(BoardConsole &console, const QString &receiveCommand)
-{
-    console.dialogue.CollectUntil(BoardDialogue::Ending(), 0, StaleInputMs, BoardDialogue::AnswerQuietMs);
-    console.port.WriteText(receiveCommand);
-    const auto whole = [&receiveCommand](const QString &text) {
-        return FindAcrossLineEnds(text, receiveCommand).start >= 0;
-    };
-    const bool echoed =
-        !console.dialogue.CollectUntil(whole, BoardDialogue::AnswerQuietMs, EchoMs).text.isEmpty();
-    // The CR starts the receiver whose command line was typed before it.
-    console.port.WriteText(QString(QLatin1Char(BoardCommand::CarriageReturn)));
-    return echoed ? LineBefore::Heard : LineBefore::Quiet;
-}
 
 void LogFailure(BoardConsole &console, const XmodemResult &result)
 {
@@ -69,7 +44,8 @@ ByteLink ConsoleByteLink(BoardConsole &console)
 XmodemResult SendOverConsole(BoardConsole &console, const QString &receiveCommand, const char *data,
                              qint64 size, const XmodemProgress &progress)
 {
-    const LineBefore lineBefore = StartReceiver(console, receiveCommand);
+    const LineBefore lineBefore =
+        console.dialogue.HandOverWith(receiveCommand) ? LineBefore::Heard : LineBefore::Quiet;
     const XmodemResult result =
         XmodemSend(ConsoleByteLink(console), lineBefore, data, size, progress, console.Tool().stop);
     LogFailure(console, result);

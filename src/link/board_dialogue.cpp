@@ -295,6 +295,18 @@ BoardDialogue::Answer BoardDialogue::SendLoggedCommand(const QString &command)
     return answer;
 }
 
+bool BoardDialogue::HandOverWith(const QString &command)
+{
+    CollectUntil(Ending(), 0, StaleInputMs, AnswerQuietMs);
+    port_.WriteText(command);
+    const auto whole = [&command](const QString &text) {
+        return FindAcrossLineEnds(text, command).start >= 0;
+    };
+    const bool echoed = !CollectUntil(whole, AnswerQuietMs, HandOverEchoMs).text.isEmpty();
+    port_.WriteText(LoneCr);
+    return echoed;
+}
+
 namespace {
 
 BoardResult<QString> InVocabulary(const BoardDialogue::Answer &answer, const QString &echo,

@@ -32,6 +32,10 @@ public:
     // more is typed after it: the next line would land in whatever the board is still doing.
     static constexpr qint64 LateAnswerSilenceMs = 10000;
     static constexpr qint64 AnswerLimitMs = 60000;
+    // Before a hand-over to a byte protocol: input still coming in is read until the line has been
+    // quiet a moment, this long at most; the echo of the command that hands over, until it is whole.
+    static constexpr qint64 StaleInputMs = 200;
+    static constexpr qint64 HandOverEchoMs = 500;
 
     BoardDialogue(ToolContext &tool, ConsolePort &port, OperationLog &log);
 
@@ -118,6 +122,13 @@ public:
     BoardResult<QString> AskLogged(const QString &command);
     // How an unfinished answer ended: a stop now, the port gone, or no prompt.
     BoardEnd UnfinishedEnd() const;
+
+    // Types a command that hands the port over to a byte protocol (XMODEM RECEIVE): input still
+    // coming in is dropped first (the prompt after a transfer's end must not pass for the echo or the
+    // receiver's request), then the line is typed, its echo dropped once it is whole, and the CR
+    // sent that starts it. False when no echo at all came: then the first byte after the CR cannot
+    // be a letter of the line.
+    bool HandOverWith(const QString &command);
 
     // How the board shows that it is up again after a command that may restart it, and who hears of
     // its reply. Each command that may restart the board differs only in these.
