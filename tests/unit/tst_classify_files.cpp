@@ -1,5 +1,7 @@
 // Identification's verdict from a board's answers: FILES, the memory and flash reply (MM.INFO$(CURRENT),
-// FLASH LIST, MEMORY) and OPTION LIST, and the line that reports it.
+// FLASH LIST, MEMORY) and OPTION LIST, each read by its firmware reader (ReadFilesListing,
+// ReadContents, ReadOptions), and the line that reports it. The readers' strictness is tested here,
+// where a line misread would make a board new that the install then erases.
 #include "discovery/board_identification.h"
 #include "support/tool_fixture.h"
 
@@ -90,9 +92,9 @@ static BoardFindings Classify(const QString &files, const QString &memory, const
 {
     Identification found;
     found.answered = true;
-    found.filesReply = files;
-    found.memoryAndFlashReply = memory;
-    found.optionListReply = options;
+    found.files = ReadFilesListing(files);
+    found.contents = ReadContents(memory);
+    found.options = ReadOptions(options);
     return ClassifyBoard(found, Pack());
 }
 

@@ -1,5 +1,6 @@
+#include "firmware/scan_reply.h"
 #include "foundation/shown_name.h"
-#include "wifi/scan_reply.h"
+#include "wifi/network_scan.h"
 
 #include <QtTest>
 

@@ -1,3 +1,4 @@
+#include "firmware/wifi_option.h"
 #include "foundation/tool_context.h"
 #include "front/window_form.h"
 #include "support/tool_fixture.h"
@@ -122,7 +123,7 @@ void StoredSettingsReaderTest::readStoredSettings()
     FillEarlierForm(f.window);
     f.ctx.state.wifiConfigured = !configured; // the form must set it either way
 
-    const StoredSettings stored = ReadStoredSettings(f.ctx.tool, "COM3", reply);
+    const StoredSettings stored = ReadStoredSettings(f.ctx.tool, "COM3", FindWifiLine(reply));
     QCOMPARE(stored.present, configured);
     FillFormFromStored(f.ctx, stored);
 
