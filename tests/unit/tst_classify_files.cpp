@@ -309,6 +309,11 @@ void ClassifyFilesTest::firmwareFormsAreRead_data()
         << "FILES\r\nA:/\r\n   <DIR>  .\r\n" + FileLine(4, "bootcount") +
                "\r\n1 directory, 1 file, 544768 bytes free\r\n> "
         << NothingInMemory << BoardKind::New;
+    // Recorded from the emulated board's own firmware (MMBasic 6.03.00RC25) on a new board.
+    QTest::newRow("the firmware's FILES on a new board")
+        << "FILES\r\nA:/\r\n   <DIR>  .\r\n   <DIR>  ..\r\n00:00 01-01-2024          4  bootcount\r\n"
+           "2 directories, 1 file, 544768 bytes free\r\n> "
+        << NothingInMemory << BoardKind::New;
     QTest::newRow("a size of ten digits fills its column")
         << Listing({FileLine(4, "bootcount"), FileLine(1234567890LL, "big.dat")}) << NothingInMemory
         << BoardKind::HasFiles;

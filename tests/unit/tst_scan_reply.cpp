@@ -141,6 +141,7 @@ void ScanReplyTest::failureLine_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("failure");
 
+    // Recorded from the emulated board's own firmware (its web build, which has no Wi-Fi chip).
     QTest::newRow("the Wi-Fi driver's failure, which holds no \"rror\"")
         << "WEB SCAN\r\nFailed to start scan: -4\r\n"
         << "Failed to start scan: -4";
