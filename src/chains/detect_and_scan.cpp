@@ -8,7 +8,7 @@ Detection DetectAndScan(BoardConsole &console, const QStringList &candidates, co
     detection.found = SearchForBoard(console, candidates, InstallFootprint(pack));
     if (detection.found.found)
         detection.stored =
-            ReadStoredSettings(console.Tool(), detection.found.portName, detection.found.optionListReply);
+            ReadStoredSettings(console.Tool(), detection.found.portName, detection.found.storedWifi);
     if (console.StopAsked()) {
         detection.outcome = Outcome::Stopped; // a close or Ctrl-C during the search: no scan after it
         return detection;

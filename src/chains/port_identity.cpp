@@ -18,7 +18,7 @@ PortIdentity IdentifyOnePort(BoardConsole &console, const QString &portName, con
         console.log.Line(QStringLiteral("No Pico answered on ") + portName + QStringLiteral("."));
         return identity;
     }
-    identity.stored = ReadStoredSettings(console.Tool(), portName, found.optionListReply);
+    identity.stored = ReadStoredSettings(console.Tool(), portName, found.options.wifi);
     const BoardFindings findings = ClassifyBoard(found, InstallFootprint(pack));
     identity.kind = findings.kind;
     identity.holdings = findings.holdings;

@@ -1,23 +1,11 @@
 #include "discovery/board_identification.h"
 
-#include "discovery/board_answers.h"
-
-#include "foundation/text_rules.h"
-#include "link/board_commands.h"
 #include "link/board_console.h"
 
-#include <QRegularExpression>
-#include <QStringList>
 #include <algorithm>
 
 namespace {
 constexpr int IdentifyOpenSeconds = 2;
-// A board with many files lists them for longer than a command's usual reply time, so the listing
-// is read until the prompt comes back after it, however long that takes, as long as lines keep
-// coming. A listing cut short has no "bytes free" line and leaves the board unrecognised, which the
-// install does not take for new without a person's answer.
-constexpr qint64 FilesQuietMs = 5000;        // no byte for this long: the board has stopped listing
-constexpr qint64 FilesSafetyLimitMs = 60000; // a board that never stops printing is left after this
 } // namespace
 
 Identification IdentifyBoard(BoardConsole &console, const QString &portName)
@@ -27,31 +15,28 @@ Identification IdentifyBoard(BoardConsole &console, const QString &portName)
     if (reached.end != BoardDialogue::Reached::AtPrompt)
         return found;
     found.programWasStopped = reached.programStopped;
-    const BoardDialogue::Answer optionList =
-        console.dialogue.SendCommand(QString::fromLatin1(BoardCommand::OptionList));
-    found.optionListReply = optionList.text;
+    const OptionsAnswer listed = ListOptions(console.dialogue, OptionsAsked::OnFreshLine);
+    found.options = listed.options;
     // Any device that shows a ">" could get this far; only MMBasic names itself in OPTION LIST.
-    if (!found.optionListReply.contains(QLatin1String(BoardReply::MmBasic)) || console.StopNow()) {
+    if (!found.options.namesMmBasic || console.StopNow()) {
         console.port.Close();
         return found;
     }
     found.answered = true;
     // Nothing more is typed after an answer whose prompt did not come back: what was not asked stays
     // unread, and a board whose contents could not be read is not taken for new without a person.
-    if (!optionList.complete) {
+    if (listed.unfinished) {
         console.port.Close();
         return found;
     }
-    const BoardDialogue::Answer files = console.dialogue.SendListingCommand(
-        QString::fromLatin1(BoardCommand::Files), FilesQuietMs, FilesSafetyLimitMs);
-    found.filesReply = files.text;
-    // A short reply that ends with the prompt: read until the prompt, not for a fixed time. One cut
-    // short leaves the board unrecognised, as a FILES listing cut short does.
-    if (files.complete && !console.StopNow()) {
-        const BoardDialogue::Answer held =
-            console.dialogue.SendCommandUntilPrompt(QString::fromLatin1(BoardCommand::WhatWouldBeErased));
-        if (held.complete)
-            found.memoryAndFlashReply = held.text;
+    const BoardResult<FilesListing> files = Files(console.dialogue);
+    // A FILES answer cut short leaves the board unrecognised, and so does one about its memory and
+    // flash slots.
+    if (files) {
+        found.files = *files;
+        if (!console.StopNow())
+            if (const BoardResult<std::optional<BoardContents>> contents = Contents(console.dialogue))
+                found.contents = *contents;
     }
     console.port.Close();
     return found;
@@ -75,24 +60,6 @@ const PackFile *FindPackFile(const PackFootprint &pack, const QString &name)
 bool IsWholeOrCutShort(qint64 size, qint64 packSize)
 {
     return size >= 0 && size <= packSize && size % XmodemBlockBytes == 0;
-}
-
-// OPTION LIST prints the autorun as "OPTION AUTORUN  1" or "OPTION AUTORUN  ON", with ",NORESET"
-// after it when set (two spaces: its "OPTION <name> " helper, given "AUTORUN "). A line that starts
-// like it in any other form is not the autorun set, and leaves it not known to be set.
-bool AutorunIsSlot1(const QString &optionListReply)
-{
-    static const QRegularExpression known(QStringLiteral("^OPTION AUTORUN  (\\d|ON)(,NORESET)?$"));
-    bool slot1 = false;
-    for (const QString &piece : SplitAtLf(RemoveCr(optionListReply))) {
-        const QString line = TrimSpaces(piece);
-        if (!line.simplified().startsWith(QLatin1String("OPTION AUTORUN"), Qt::CaseInsensitive))
-            continue;
-        if (!known.match(line).hasMatch())
-            return false;
-        slot1 = line == QLatin1String("OPTION AUTORUN  1,NORESET");
-    }
-    return slot1;
 }
 
 // The program in memory is the pack's when RUN loaded it from a file of the pack that is whole.
@@ -135,7 +102,7 @@ BoardFindings ClassifyBoard(const Identification &found, const PackFootprint &pa
 {
     BoardFindings findings;
     findings.kind = BoardKind::Unrecognised;
-    const std::optional<QList<ListedFile>> files = ReadFilesListing(found.filesReply);
+    const FilesListing &files = found.files;
     if (!files)
         return findings;
     findings.filesRead = true;
@@ -154,7 +121,7 @@ BoardFindings ClassifyBoard(const Identification &found, const PackFootprint &pa
             holdings.otherFiles.append(file.name);
         }
     }
-    const std::optional<MemoryAndFlash> memory = ReadMemoryAndFlash(found.memoryAndFlashReply);
+    const std::optional<BoardContents> &memory = found.contents;
     if (!memory) {
         // Files of the user's are reason enough, whatever the rest holds.
         if (!holdings.otherFiles.isEmpty())
@@ -179,7 +146,7 @@ BoardFindings ClassifyBoard(const Identification &found, const PackFootprint &pa
             holdings.bootLoaderInSlot1 = true;
     }
     const bool wholePack = !pack.files.empty() && wholePackFiles == qsizetype(pack.files.size());
-    findings.kind = KindOf(holdings, wholePack, AutorunIsSlot1(found.optionListReply));
+    findings.kind = KindOf(holdings, wholePack, found.options.autorunSlot1);
     return findings;
 }
 

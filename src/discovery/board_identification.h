@@ -1,19 +1,23 @@
 #pragma once
 
+#include "firmware/contents_query.h"
+#include "firmware/files_query.h"
+#include "firmware/options_query.h"
 #include "foundation/board_kind.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class BoardConsole;
 
 // What a board answered when it was identified.
 struct Identification {
-    bool answered = false; // an MMBasic board answered OPTION LIST
-    QString optionListReply;
-    QString filesReply;
-    QString memoryAndFlashReply;    // the reply to BoardCommand::WhatWouldBeErased
-    bool programWasStopped = false; // it was running a program, which the break-in stopped
+    bool answered = false;                 // an MMBasic board answered OPTION LIST
+    BoardOptions options;                  // its OPTION LIST, as far as it came
+    FilesListing files;                    // none: not asked, cut short or not understood
+    std::optional<BoardContents> contents; // its program memory and flash slots; none likewise
+    bool programWasStopped = false;        // it was running a program, which the break-in stopped
 };
 
 // What the answers tell of a board: its kind, and what an install would erase or replace on it.

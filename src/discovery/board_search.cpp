@@ -11,10 +11,10 @@ namespace {
 
 // One run's findings, by list index.
 struct SearchTable {
-    explicit SearchTable(int rows) : portKind(rows, BoardKind::None), holdings(rows), storedOptions(rows) {}
+    explicit SearchTable(int rows) : portKind(rows, BoardKind::None), holdings(rows), storedWifi(rows) {}
     QVector<BoardKind> portKind; // None: no board answered there
     QVector<BoardHoldings> holdings;
-    QStringList storedOptions;
+    QVector<WifiLine> storedWifi;
     int answeredCount = 0;
     int newBoardCount = 0;
 };
@@ -57,7 +57,7 @@ void ProbePorts(BoardConsole &console, const QStringList &entries, const QVector
         const Identification found = IdentifyBoard(console, name);
         if (found.answered) {
             ++table.answeredCount;
-            table.storedOptions[i] = found.optionListReply;
+            table.storedWifi[i] = found.options.wifi;
             const BoardFindings findings = ClassifyBoard(found, pack);
             table.portKind[i] = findings.kind;
             table.holdings[i] = findings.holdings;
@@ -112,7 +112,7 @@ BoardSearchResult SearchForBoard(BoardConsole &console, const QStringList &candi
     result.found = true;
     result.index = ChooseBoard(table, rows);
     result.portName = entries.at(result.index);
-    result.optionListReply = table.storedOptions[result.index];
+    result.storedWifi = table.storedWifi[result.index];
     result.kind = table.portKind[result.index];
     result.holdings = table.holdings[result.index];
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firmware/wifi_option.h"
 #include "foundation/board_kind.h"
 
 #include <QString>
@@ -12,7 +13,7 @@ struct BoardSearchResult {
     bool found = false;
     int index = -1; // in the candidates
     QString portName;
-    QString optionListReply; // its answer to OPTION LIST, for the form
+    WifiLine storedWifi; // the Wi-Fi settings its OPTION LIST shows, for the form
     BoardKind kind = BoardKind::None;
     BoardHoldings holdings; // what an install would erase or replace on it
 };

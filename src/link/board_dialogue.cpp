@@ -287,6 +287,13 @@ BoardDialogue::Answer BoardDialogue::SendListingCommand(const QString &command, 
     return {log_.Masked(collected.text), collected.endedBy == CollectEnd::Answered};
 }
 
+BoardDialogue::Collected BoardDialogue::SendCommandUntil(const QString &command, qint64 deadline)
+{
+    SendLine(command);
+    const qint64 left = qMax<qint64>(0, deadline - tool_.clock.Now());
+    return CollectUntil(PromptAfter(command), AnswerQuietMs, left);
+}
+
 BoardDialogue::Answer BoardDialogue::SendLoggedCommand(const QString &command)
 {
     log_.Line(QStringLiteral("> ") + command);
@@ -347,6 +354,11 @@ BoardEnd BoardDialogue::UnfinishedEnd() const
     if (!port_.IsOpen() || port_.Gone())
         return BoardEnd::PortGone;
     return BoardEnd::NoPrompt;
+}
+
+qint64 BoardDialogue::Now() const
+{
+    return tool_.clock.Now();
 }
 
 void BoardDialogue::Pump()

@@ -111,6 +111,9 @@ public:
     // echo, until nothing has come for quietMs, or limitMs after the start, whichever is first; the
     // pages of a long listing are asked for.
     Answer SendListingCommand(const QString &command, qint64 quietMs, qint64 limitMs);
+    // The command alone, collected (not masked) until its prompt is back after its echo, or until the
+    // clock reaches `deadline`: nothing is read past it, for a command whose time is the caller's.
+    Collected SendCommandUntil(const QString &command, qint64 deadline);
     // SendCommandUntilPrompt with the command and its reply in the log.
     Answer SendLoggedCommand(const QString &command);
     // SendCommand in the one vocabulary: the answer (masked) once its prompt came back and the board
@@ -166,6 +169,8 @@ public:
     // with DTR raised so that the start-up lines are read, not lost.
     Restarted Restart(const QString &command, const RestartPlan &plan);
 
+    // The clock's time now.
+    qint64 Now() const;
     // The stop request, and the pauses that keep the front end alive.
     bool StopAsked() const { return tool_.stop.Requested(); }
     bool StopNow() const { return tool_.stop.Now(); }

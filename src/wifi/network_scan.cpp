@@ -1,58 +1,15 @@
 #include "wifi/network_scan.h"
 
+#include "firmware/scan_query.h"
 #include "foundation/form_facts.h"
 #include "foundation/shown_name.h"
-#include "foundation/text_rules.h"
-#include "link/board_commands.h"
 #include "link/board_console.h"
-#include "link/console_text.h"
+
+#include <utility>
 
 namespace {
 
 constexpr int ScanOpenSeconds = 5;
-// A scan of every 2.4 GHz channel takes the board a few seconds; a board that lists nothing by
-// then is not going to. The limit holds for all tries together.
-constexpr qint64 ScanLimitMs = 20000;
-// A board that has not joined a network hands scan results to WEB SCAN only with its LED heartbeat,
-// once a second, and WEB SCAN gives up 500 ms after it started when none came by then: a try often
-// lists nothing. The Wi-Fi chip scans on regardless, and what it found since the last heartbeat
-// comes with the next WEB SCAN, ahead of "Performing wifi scan"; sent at once, the second or third
-// try lists the networks. The fourth is a margin; a board with no network in reach costs four tries
-// of about half a second.
-constexpr int ScanTries = 4;
-
-// One WEB SCAN, read until the prompt comes back after it, the deadline or a stop now. A failed scan
-// prints its line at once, then the firmware waits (half a second; seconds on a board whose Wi-Fi
-// driver is busy, and deaf to Ctrl-C meanwhile) before its prompt: the port stays open until then,
-// so that the next operation finds the board at its prompt.
-QString CollectScanReply(BoardConsole &console, qint64 deadline)
-{
-    // No CR before the command and nothing dropped: the whole list belongs to the reply.
-    const QString command = QLatin1String(BoardCommand::WebScan);
-    console.port.WriteText(command + QLatin1Char(BoardCommand::CarriageReturn));
-    const qint64 left = qMax<qint64>(0, deadline - console.Tool().clock.Now());
-    return RemoveCr(
-        console.dialogue.CollectUntil(BoardDialogue::PromptAfter(command), BoardDialogue::AnswerQuietMs, left)
-            .text);
-}
-
-// WEB SCAN as often as a board that has not joined a network needs: again while a try ends at the
-// prompt having listed nothing, not even a hidden network, and without a failure. Only the last
-// reply is kept.
-QString ScanUntilListed(BoardConsole &console)
-{
-    const qint64 deadline = console.Tool().clock.Now() + ScanLimitMs;
-    QString reply;
-    for (int attempt = 1; attempt <= ScanTries; ++attempt) {
-        reply = CollectScanReply(console, deadline);
-        if (HasNetworkLine(reply) || !ScanFailureLine(reply).isEmpty() ||
-            !BoardDialogue::PromptAfter(QLatin1String(BoardCommand::WebScan))(reply))
-            break;
-        if (console.StopAsked() || console.Tool().clock.Now() > deadline)
-            break;
-    }
-    return reply;
-}
 
 void LogNetworks(BoardConsole &console, const QVector<FoundNetwork> &networks)
 {
@@ -109,22 +66,21 @@ ScanResult ScanNetworks(BoardConsole &console, const QString &comPort)
         result.outcome = Outcome::Stopped;
         return result;
     }
-    const QString reply = ScanUntilListed(console);
+    const BoardResult<ScanReading> scanned = Scan(console.dialogue);
     console.port.Close();
-    if (console.StopNow()) {
+    if (!scanned) {
         result.outcome = Outcome::Stopped;
         return result;
     }
 
-    QVector<FoundNetwork> networks = ParseScanReply(reply);
-    const QString failure = ScanFailureLine(reply);
-    if (networks.isEmpty() && !failure.isEmpty()) {
-        console.log.Line(QStringLiteral("The Pico could not scan for Wi-Fi networks: ") + failure);
+    QVector<FoundNetwork> networks = scanned->networks;
+    if (networks.isEmpty() && !scanned->failure.isEmpty()) {
+        console.log.Line(QStringLiteral("The Pico could not scan for Wi-Fi networks: ") + scanned->failure);
         return result;
     }
     if (networks.isEmpty()) {
         console.log.Line(QStringLiteral("No networks found. Reply from the Pico:"));
-        console.log.Line(reply);
+        console.log.Line(scanned->reply);
         return result;
     }
     SortNetworks(networks);
@@ -132,4 +88,15 @@ ScanResult ScanNetworks(BoardConsole &console, const QString &comPort)
     result.outcome = Outcome::Done;
     result.networks = networks;
     return result;
+}
+
+void SortNetworks(QVector<FoundNetwork> &networks)
+{
+    const qsizetype n = networks.size();
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        for (qsizetype j = i + 1; j < n; ++j) {
+            if (networks.at(j).value > networks.at(i).value)
+                std::swap(networks[i], networks[j]);
+        }
+    }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "firmware/scan_reply.h"
 #include "foundation/operation_outcome.h"
-#include "wifi/scan_reply.h"
 
 #include <QString>
 #include <QVector>
@@ -18,3 +18,6 @@ struct ScanResult {
 // tried again, a few times. The log goes on from what it holds: a front end that starts a new one
 // clears it first.
 ScanResult ScanNetworks(BoardConsole &console, const QString &comPort);
+// Strongest first. An exchange sort, so rows of equal strength end in the order it leaves them,
+// which the log and the SSID list show as such.
+void SortNetworks(QVector<FoundNetwork> &networks);

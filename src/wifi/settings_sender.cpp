@@ -1,5 +1,8 @@
 #include "wifi/settings_sender.h"
 
+#include "firmware/boot_join_lines.h"
+#include "firmware/network_status_query.h"
+#include "firmware/options_query.h"
 #include "foundation/form_facts.h"
 #include "foundation/text_rules.h"
 #include "link/board_commands.h"
@@ -8,7 +11,6 @@
 #include "wifi/settings_validation.h"
 #include "wifi/stored_wifi_line.h"
 
-#include <QRegularExpression>
 #include <optional>
 
 namespace {
@@ -19,34 +21,19 @@ constexpr int SendOpenSeconds = 15;
 // prompt, so by then the status is final, except that a join given up may still read as under way
 // for a moment (the driver's last attempt ends after MMBasic's time-out); firmware that joins after
 // its prompt is given the same time.
-constexpr int LinkUp = 3;       // joined, with an address
-constexpr int LinkNoIp = 2;     // joined, but no address from DHCP
-constexpr int LinkJoining = 1;  // an attempt under way
-constexpr int LinkNoNet = -2;   // no network of that name answered
-constexpr int LinkBadAuth = -3; // the network refused the password
 constexpr qint64 JoinPollMs = 1000;
 constexpr qint64 JoinLimitMs = 20000;
 
-// OPTION WIFI "ssid", "password"[, "name"][, "ip", "mask", "gateway"][, "country"]: the board reads
-// the items by position and takes 2, 3, 4 (the country after the name), 6 or 7 of them. Addresses go
-// without leading zeros, which some stacks would read as octal. The password's place in the line is
-// kept, so that the log masks it there and only there.
+// Addresses go without leading zeros, which some stacks would read as octal.
 SecretCommand BuildWifiCommand(const SettingsForm &form)
 {
-    const QLatin1String separator(", ");
-    QString command =
-        QLatin1String(BoardCommand::OptionWifi) + QuoteText(form.ssid) + separator + QLatin1Char('"');
-    const qsizetype passwordAt = command.size();
-    command += form.password + QLatin1Char('"');
-    if (!form.serverName.isEmpty())
-        command += separator + QuoteText(form.serverName);
-    if (!form.ipAddress.isEmpty())
-        command += separator + QuoteText(CanonicalAddress(form.ipAddress)) + separator +
-                   QuoteText(CanonicalAddress(form.mask)) + separator +
-                   QuoteText(CanonicalAddress(form.gateway));
-    if (!form.countryCode.isEmpty())
-        command += separator + QuoteText(form.countryCode);
-    return SecretCommand{command, passwordAt, form.password.size()};
+    WifiOptionItems items{form.ssid, form.password, form.serverName, {}, {}, {}, form.countryCode};
+    if (!form.ipAddress.isEmpty()) {
+        items.ipAddress = CanonicalAddress(form.ipAddress);
+        items.mask = CanonicalAddress(form.mask);
+        items.gateway = CanonicalAddress(form.gateway);
+    }
+    return WifiOptionCommand(items);
 }
 
 // What OPTION LIST showed before the send: the Wi-Fi line (empty for none), or nothing known when
@@ -64,19 +51,17 @@ void LogNotFinished(BoardConsole &console, const QString &command, const QString
 // Empty when the board did not finish answering (said so; the port closed).
 std::optional<WifiLineBefore> ReadWifiLineBefore(BoardConsole &console)
 {
-    const BoardDialogue::Answer answer =
-        console.dialogue.SendCommandUntilPrompt(QLatin1String(BoardCommand::OptionList));
-    if (!answer.complete) {
+    const BoardResult<BoardOptions> options = Options(console.dialogue, OptionsAsked::AtPrompt);
+    if (!options) {
         console.port.Close();
         LogNotFinished(console, QLatin1String(BoardCommand::OptionList),
                        QStringLiteral("so the settings were not sent. Nothing was changed. Unplug the Pico, "
                                       "plug it in again and try again."));
         return std::nullopt;
     }
-    // Every OPTION LIST starts with the firmware's banner, which names MMBasic.
-    if (!answer.text.contains(QLatin1String(BoardReply::MmBasic)))
+    if (!options->namesMmBasic)
         return WifiLineBefore();
-    return WifiLineBefore(FindWifiLine(answer.text).line);
+    return WifiLineBefore(options->wifi.line);
 }
 
 enum class Confirmation {
@@ -92,19 +77,17 @@ Confirmation ConfirmSettings(BoardConsole &console, const SettingsForm &form,
 {
     console.log.Line(QStringLiteral("Checking with OPTION LIST ..."));
     // SendCommand's own CR first takes whatever else the board printed while it started.
-    const BoardDialogue::Answer answer =
-        console.dialogue.SendCommand(QLatin1String(BoardCommand::OptionList));
-    const QString &reply = answer.text;
-    console.log.Line(reply);
+    const OptionsAnswer listed = ListOptions(console.dialogue, OptionsAsked::OnFreshLine);
+    console.log.Line(listed.options.listing);
     console.log.Line(QString());
-    if (!answer.complete) {
+    if (listed.unfinished) {
         console.port.Close();
         LogNotFinished(console, QLatin1String(BoardCommand::OptionList),
                        QStringLiteral("so the setting was NOT confirmed. Check it by hand in a terminal."));
         return Confirmation::NotConfirmed;
     }
 
-    const WifiLine wifi = FindWifiLine(reply);
+    const WifiLine &wifi = listed.options.wifi;
     const QString &wifiLine = wifi.line;
     if (wifiLine.isEmpty()) {
         console.port.Close();
@@ -138,50 +121,12 @@ void ReportDone(BoardConsole &console, const SettingsForm &form)
                          CanonicalAddress(form.ipAddress));
 }
 
-// The answer to a PRINT of the board: the first line after the echo, trimmed; empty when none.
-QString AnsweredLine(const QString &reply, const QString &query)
-{
-    for (const QString &line : SplitAtLf(RemoveCr(reply))) {
-        const QString trimmed = TrimSpaces(line);
-        if (!trimmed.isEmpty() && !trimmed.contains(query) &&
-            trimmed != QString(QLatin1Char(BoardCommand::Prompt)))
-            return trimmed;
-    }
-    return QString();
-}
-
-// The number a PRINT of the board answered: the last number on the first line after the echo that
-// ends in one (stray bytes may stand before it); empty when none does.
-QString StatusAnswer(const QString &reply, const QString &query)
-{
-    static const QRegularExpression number(QStringLiteral("(-?\\d+)$"));
-    for (const QString &line : SplitAtLf(RemoveCr(reply))) {
-        const QString trimmed = TrimSpaces(line);
-        const QRegularExpressionMatch match = number.match(trimmed);
-        if (!trimmed.contains(query) && match.hasMatch())
-            return match.captured(1);
-    }
-    return QString();
-}
-
 // The address in "Connected <address>", the line the firmware prints once it has joined at its
 // start; empty when the start-up lines do not hold it (the port was not open yet, or it failed).
 QString ConnectedAddress(const QString &bootText)
 {
-    for (const QString &line : SplitAtLf(RemoveCr(bootText))) {
-        const QString trimmed = TrimSpaces(line);
-        if (!trimmed.startsWith(QLatin1String(BoardReply::Connected)))
-            continue;
-        const QString address = TrimSpaces(trimmed.mid(qsizetype(qstrlen(BoardReply::Connected))));
-        if (IsUnicastAddress(ParseDottedQuad(address)))
-            return CanonicalAddress(address);
-    }
-    return QString();
-}
-
-bool BootSaysFailed(const QString &bootText)
-{
-    return bootText.contains(QLatin1String(BoardReply::FailedToConnect));
+    const QString address = ReadBootJoin(bootText).connectedAddress;
+    return address.isEmpty() ? QString() : CanonicalAddress(address);
 }
 
 // The board's address once it has joined: the one its "Connected" line gave, or the one it reports.
@@ -190,18 +135,16 @@ QString JoinedAddress(BoardConsole &console, const QString &bootText)
     const QString connected = ConnectedAddress(bootText);
     if (!connected.isEmpty())
         return connected;
-    const QString query = QLatin1String(BoardCommand::PrintIpAddress);
-    const BoardDialogue::Answer reply = console.dialogue.SendCommandUntilPrompt(query);
-    if (!reply.complete)
+    const BoardResult<QString> answer = IpAddress(console.dialogue);
+    if (!answer)
         return QString();
-    const QString answer = AnsweredLine(reply.text, query);
-    return IsUnicastAddress(ParseDottedQuad(answer)) ? CanonicalAddress(answer) : QString();
+    return IsUnicastAddress(ParseDottedQuad(*answer)) ? CanonicalAddress(*answer) : QString();
 }
 
 struct JoinCheck {
     enum Result { Joined, NotJoined, CannotTell, Unanswered, Stopped } result;
-    QString address; // when Joined
-    int status = 0;  // the link status, when NotJoined and the board told it
+    QString address;                              // when Joined
+    WifiLinkStatus status = WifiLinkStatus::Down; // the link status, when NotJoined and the board told it
     bool statusKnown = false;
 };
 
@@ -210,7 +153,6 @@ struct JoinCheck {
 // board tries to join, whether or not it gets in.
 JoinCheck CheckJoin(BoardConsole &console, const QString &bootText)
 {
-    const QString query = QLatin1String(BoardCommand::PrintTcpipStatus);
     const Clock &clock = console.Tool().clock;
     const qint64 start = clock.Now();
     for (;;) {
@@ -218,25 +160,24 @@ JoinCheck CheckJoin(BoardConsole &console, const QString &bootText)
         if (console.StopAsked())
             return {JoinCheck::Stopped, QString()};
         const qint64 askedAt = clock.Now();
-        const BoardDialogue::Answer answered = console.dialogue.SendCommandUntilPrompt(query);
-        if (!answered.complete)
+        const BoardResult<std::optional<WifiLinkStatus>> answered = LinkStatus(console.dialogue);
+        if (!answered && answered.End() != BoardEnd::Refused)
             return {JoinCheck::Unanswered, QString()};
-        const QString &reply = answered.text;
-        if (!ErrorLine(reply, query).isEmpty()) {
+        if (!answered) {
             // Firmware without the status: only its start-up lines can tell.
             const QString address = ConnectedAddress(bootText);
             if (!address.isEmpty())
                 return {JoinCheck::Joined, address};
-            if (BootSaysFailed(bootText))
+            if (ReadBootJoin(bootText).failed)
                 return {JoinCheck::NotJoined, QString()};
             return {JoinCheck::CannotTell, QString()};
         }
-        const QString answer = StatusAnswer(reply, query);
-        const int status = int(IntegerValue(answer));
-        if (status == LinkUp)
+        const std::optional<WifiLinkStatus> status = *answered;
+        if (status == WifiLinkStatus::Up)
             return {JoinCheck::Joined, JoinedAddress(console, bootText)};
-        if (status != LinkJoining || clock.Now() >= start + JoinLimitMs)
-            return {JoinCheck::NotJoined, QString(), status, !answer.isEmpty()};
+        if (status != WifiLinkStatus::Joining || clock.Now() >= start + JoinLimitMs)
+            return {JoinCheck::NotJoined, QString(), status.value_or(WifiLinkStatus::Down),
+                    status.has_value()};
         console.dialogue.Wait(askedAt + JoinPollMs - clock.Now());
     }
 }
@@ -247,20 +188,20 @@ QString NotJoinedText(const SettingsForm &form, const JoinCheck &join)
     const QString ssid = QLatin1Char('"') + form.ssid + QLatin1Char('"');
     const QString notJoined = QStringLiteral("The Pico stored the settings but could not join ") + ssid;
     const QString band = QStringLiteral("that the network is 2.4 GHz (the Pico W has no 5 GHz radio).");
-    if (join.statusKnown && join.status == LinkBadAuth)
+    if (join.statusKnown && join.status == WifiLinkStatus::BadAuth)
         return notJoined + QStringLiteral(": the network refused the password. Check the password and send "
                                           "again.");
-    if (join.statusKnown && join.status == LinkNoNet)
+    if (join.statusKnown && join.status == WifiLinkStatus::NoNet)
         return notJoined +
                QStringLiteral(": no network of that name answered. Check the SSID, that the "
                               "network is in range and ") +
                band;
-    if (join.statusKnown && join.status == LinkNoIp)
+    if (join.statusKnown && join.status == WifiLinkStatus::NoIp)
         return QStringLiteral("The Pico joined ") + ssid +
                QStringLiteral(" but got no address from it: the network's DHCP server did not answer. Check "
                               "the router, or give the Pico a static address.");
     const QString status = join.statusKnown ? QStringLiteral(" (its Wi-Fi status is ") +
-                                                  QString::number(join.status) + QStringLiteral(")")
+                                                  QString::number(int(join.status)) + QStringLiteral(")")
                                             : QString();
     return notJoined + status + QStringLiteral(". Check the password and ") + band;
 }
@@ -295,8 +236,7 @@ Outcome ReportStoredAndJoin(BoardConsole &console, const SettingsForm &form, con
     }
     if (join.result == JoinCheck::Unanswered) {
         console.port.Close();
-        console.log.Step(QStringLiteral("The Pico did not finish answering ") +
-                             QLatin1String(BoardCommand::PrintTcpipStatus) +
+        console.log.Step(QStringLiteral("The Pico did not finish answering ") + LinkStatusCommand +
                              QStringLiteral(" (its prompt did not come back), so whether it joined \"") +
                              form.ssid + QStringLiteral("\" is not known. "),
                          NextStep::DetectToCheck);
@@ -333,13 +273,8 @@ Outcome FinishConfirmation(BoardConsole &console, const SettingsForm &form, Conf
 // The board's lines about joining its network as it started, for the log.
 void LogJoinLines(BoardConsole &console, const QString &bootText)
 {
-    for (const QString &line : SplitAtLf(RemoveCr(bootText))) {
-        const QString trimmed = TrimSpaces(line);
-        if (trimmed.contains(QLatin1String(BoardReply::ConnectingToWifi)) ||
-            trimmed.startsWith(QLatin1String(BoardReply::Connected)) ||
-            trimmed.startsWith(QLatin1String(BoardReply::FailedToConnect)))
-            console.log.Line(QStringLiteral("  ") + trimmed);
-    }
+    for (const QString &line : ReadBootJoin(bootText).lines)
+        console.log.Line(QStringLiteral("  ") + line);
 }
 
 // Opens the board's port and reaches its prompt, stopping a program that runs there (and saying
@@ -411,7 +346,7 @@ SendResult SendSettings(BoardConsole &console, const SendRequest &request)
             wifi = SendOptionCommand(console, wifiCommand.text);
             OptionCommandResult last = wifi;
             if (wifi.back && !console.StopAsked() && request.tcpPorts)
-                last = SendOptionCommand(console, QLatin1String(BoardCommand::OptionTcpServerPort));
+                last = SendOptionCommand(console, TcpServerPortCommand);
             form.comPort = console.port.PortName();
             if (last.back && !console.StopAsked()) {
                 const Confirmation confirmation = ConfirmSettings(console, form, *lineBefore);

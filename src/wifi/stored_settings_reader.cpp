@@ -4,14 +4,12 @@
 #include "foundation/log_text.h"
 #include "foundation/tool_context.h"
 #include "wifi/settings_validation.h"
-#include "wifi/stored_wifi_line.h"
 
 #include <QStringList>
 
-StoredSettings ReadStoredSettings(ToolContext &ctx, const QString &portName, const QString &optionList)
+StoredSettings ReadStoredSettings(ToolContext &ctx, const QString &portName, const WifiLine &wifi)
 {
     StoredSettings stored;
-    const WifiLine wifi = FindWifiLine(optionList);
     if (!wifi.Present()) {
         LogStep(ctx,
                 QStringLiteral("The Pico on ") + portName +

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "firmware/wifi_option.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,8 @@ struct StoredSettings {
     QString countryCode; // upper case; empty for none
 };
 
-// Reads the settings out of an OPTION LIST reply and says in the log what was found on the port.
-StoredSettings ReadStoredSettings(ToolContext &ctx, const QString &portName, const QString &optionList);
+// The settings of the OPTION WIFI line that OPTION LIST showed, and the log's words for what was
+// found on the port.
+StoredSettings ReadStoredSettings(ToolContext &ctx, const QString &portName, const WifiLine &wifi);
 // The ComboCountry item of a two-letter code: 0 ("None (not sent)") for none, -1 when unknown.
 int CountryItemIndex(const QStringList &items, const QString &code);

@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList parts = text.split(QChar(0));
     Identification found;
     found.answered = true;
-    found.filesReply = parts.value(0);
-    found.memoryAndFlashReply = parts.value(1);
-    found.optionListReply = parts.value(2);
+    found.files = ReadFilesListing(parts.value(0));
+    found.contents = ReadContents(parts.value(1));
+    found.options = ReadOptions(parts.value(2));
     PackFootprint pack;
     pack.files = {{QStringLiteral("timer.bas"), 1024}, {QStringLiteral("index.html"), 256}};
     pack.bootLoaderFirstLine = QStringLiteral("' boot loader");

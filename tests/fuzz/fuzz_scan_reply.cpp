@@ -1,7 +1,8 @@
 // Any WEB SCAN reply: at most 60 networks, none with an empty SSID, no SSID twice, and after the
 // sort every row at least as strong as the next. A reply that lists a network is never taken for
 // one that listed nothing (which the scan would try again).
-#include "wifi/scan_reply.h"
+#include "firmware/scan_reply.h"
+#include "wifi/network_scan.h"
 
 #include <QSet>
 #include <cstdint>

@@ -1,6 +1,7 @@
 // Any OPTION LIST reply: reading the stored settings never crashes, the form's wifiConfigured ends
 // as the reply says, and the form fields filled from it hold no line break (they came from one line
 // of the reply).
+#include "firmware/wifi_option.h"
 #include "support/tool_fixture.h"
 #include "wifi/stored_settings_reader.h"
 #include "window_logic/window_form.h"
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ToolFixture f;
     for (const char *item : {"(none)", "DE Germany", "GB United Kingdom", "US United States"})
         f.window.AddItem(ControlId::ComboCountry, QString::fromLatin1(item));
-    const StoredSettings stored = ReadStoredSettings(f.ctx.tool, "COM3", optionList);
+    const StoredSettings stored = ReadStoredSettings(f.ctx.tool, "COM3", FindWifiLine(optionList));
     f.ctx.state.wifiConfigured = !stored.present; // any stale value must be replaced
     FillFormFromStored(f.ctx, stored);
     if (f.ctx.state.wifiConfigured != stored.present)

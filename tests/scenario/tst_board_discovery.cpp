@@ -3,6 +3,7 @@
 #include "discovery/board_identification.h"
 #include "discovery/board_search.h"
 #include "discovery/port_listing.h"
+#include "firmware/files_query.h"
 #include "foundation/tool_context.h"
 #include "install/install_pack.h"
 #include "link/board_console.h"
@@ -229,18 +230,20 @@ void BoardDiscoveryTest::identify()
     QCOMPARE(f.clock.Now(), duration);
     QCOMPARE(id.programWasStopped, stopped);
     QVERIFY(!f.ctx.console.port.IsOpen());
-    QCOMPARE(id.filesReply.isEmpty(), !answered);
+    // FILES was read exactly where the board answered and its listing came whole.
+    QCOMPARE(id.files.has_value(), answered && kind != BoardKind::Unrecognised);
     if (board) {
         QCOMPARE(NonEmpty(board->Commands()), commands);
         QVERIFY(!board->IsHeld());
     }
     if (answered) {
-        QVERIFY(id.optionListReply.contains("MMBasic"));
+        QVERIFY(id.options.listing.contains("MMBasic"));
         QCOMPARE(ClassifyBoard(id, InstallFootprint(CarriedPack())).kind, kind);
-        QVERIFY(!id.filesReply.contains(QChar(0x1B)));
+        for (const ListedFile &file : id.files.value_or(QList<ListedFile>()))
+            QVERIFY(!file.name.contains(QChar(0x1B)));
     }
     if (setup == "micropython")
-        QVERIFY(id.optionListReply.contains("MicroPython"));
+        QVERIFY(id.options.listing.contains("MicroPython"));
     QVERIFY(f.window.Log().isEmpty()); // identification itself reports nothing
 }
 

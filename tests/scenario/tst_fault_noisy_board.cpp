@@ -98,8 +98,8 @@ void FaultNoisyBoardTest::identifyEndsOnTime()
     // answer that did not end at its prompt.
     QVERIFY2(f.clock.Now() <= 500 + 3000 + 3 * 400 + 3000 + 3 * (400 + 60000),
              qPrintable(QString::number(f.clock.Now())));
-    QVERIFY(id.optionListReply.size() <= qint64(MaxBytesPerMs * 60400));
-    QVERIFY(id.filesReply.size() <= qint64(MaxBytesPerMs * 60120));
+    // Of the answers only OPTION LIST's is kept as it came; FILES is kept as the files it lists.
+    QVERIFY(id.options.listing.size() <= qint64(MaxBytesPerMs * 60400));
     if (Readable(noise)) {
         QVERIFY(answered);
         // Each answer is taken 50 ms after its prompt (500 ms settle and four answers on a quick board);
@@ -111,7 +111,7 @@ void FaultNoisyBoardTest::identifyEndsOnTime()
     // holds stays unread.
     if (noise == "chatter") {
         QVERIFY(answered);
-        QVERIFY(id.filesReply.isEmpty());
+        QVERIFY(!id.files);
         QCOMPARE(ClassifyBoard(id, PackFootprint()).kind, BoardKind::Unrecognised);
     }
 }

@@ -1,5 +1,7 @@
 // Identification's verdict from a board's answers: FILES, the memory and flash reply (MM.INFO$(CURRENT),
-// FLASH LIST, MEMORY) and OPTION LIST, and the line that reports it.
+// FLASH LIST, MEMORY) and OPTION LIST, each read by its firmware reader (ReadFilesListing,
+// ReadContents, ReadOptions), and the line that reports it. The readers' strictness is tested here,
+// where a line misread would make a board new that the install then erases.
 #include "discovery/board_identification.h"
 #include "support/tool_fixture.h"
 
@@ -90,9 +92,9 @@ static BoardFindings Classify(const QString &files, const QString &memory, const
 {
     Identification found;
     found.answered = true;
-    found.filesReply = files;
-    found.memoryAndFlashReply = memory;
-    found.optionListReply = options;
+    found.files = ReadFilesListing(files);
+    found.contents = ReadContents(memory);
+    found.options = ReadOptions(options);
     return ClassifyBoard(found, Pack());
 }
 
@@ -306,6 +308,11 @@ void ClassifyFilesTest::firmwareFormsAreRead_data()
     QTest::newRow("one directory and one file, in the singular")
         << "FILES\r\nA:/\r\n   <DIR>  .\r\n" + FileLine(4, "bootcount") +
                "\r\n1 directory, 1 file, 544768 bytes free\r\n> "
+        << NothingInMemory << BoardKind::New;
+    // Recorded from the emulated board's own firmware (MMBasic 6.03.00RC25) on a new board.
+    QTest::newRow("the firmware's FILES on a new board")
+        << "FILES\r\nA:/\r\n   <DIR>  .\r\n   <DIR>  ..\r\n00:00 01-01-2024          4  bootcount\r\n"
+           "2 directories, 1 file, 544768 bytes free\r\n> "
         << NothingInMemory << BoardKind::New;
     QTest::newRow("a size of ten digits fills its column")
         << Listing({FileLine(4, "bootcount"), FileLine(1234567890LL, "big.dat")}) << NothingInMemory

@@ -1,5 +1,6 @@
+#include "firmware/scan_reply.h"
 #include "foundation/shown_name.h"
-#include "wifi/scan_reply.h"
+#include "wifi/network_scan.h"
 
 #include <QtTest>
 
@@ -140,6 +141,7 @@ void ScanReplyTest::failureLine_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("failure");
 
+    // Recorded from the emulated board's own firmware (its web build, which has no Wi-Fi chip).
     QTest::newRow("the Wi-Fi driver's failure, which holds no \"rror\"")
         << "WEB SCAN\r\nFailed to start scan: -4\r\n"
         << "Failed to start scan: -4";

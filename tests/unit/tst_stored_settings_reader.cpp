@@ -1,3 +1,4 @@
+#include "firmware/wifi_option.h"
 #include "foundation/tool_context.h"
 #include "support/tool_fixture.h"
 #include "wifi/stored_settings_reader.h"
@@ -108,6 +109,12 @@ void StoredSettingsReaderTest::readStoredSettings_data()
         << Banner + "OPTION WIFI Cafe,Bar, ****, kitchen, 192.168.1.9, 255.255.255.0, 192.168.1.1, GB\r\n"
         << true << QStringList{"Cafe,Bar",      "kitchen",     "192.168.1.9",
                                "255.255.255.0", "192.168.1.1", "GB - United Kingdom"};
+    // Recorded from the emulated board's own firmware (MMBasic 6.03.00RC25) after OPTION WIFI "a","b":
+    // one star a password character, and the board's own name.
+    QTest::newRow("the firmware's line after a send without a name")
+        << "\rWebMite MMBasic RP2040 Edition V6.03.00RC25\r\nOPTION COLOURCODE ON\r\n"
+           "OPTION CPUSPEED (KHz) 200000\r\nOPTION WIFI a, *, PICOE6614104032\r\n"
+        << true << QStringList{"a", "", "", "255.255.255.0", "", none};
     QTest::newRow("only the first settings line counts")
         << Banner + "OPTION WIFI First, ****, one\r\nOPTION WIFI Second, ****, two\r\n"
         << true << QStringList{"First", "one", "", "255.255.255.0", "", none};
@@ -122,7 +129,7 @@ void StoredSettingsReaderTest::readStoredSettings()
     FillEarlierForm(f.window);
     f.ctx.state.wifiConfigured = !configured; // the form must set it either way
 
-    const StoredSettings stored = ReadStoredSettings(f.ctx.tool, "COM3", reply);
+    const StoredSettings stored = ReadStoredSettings(f.ctx.tool, "COM3", FindWifiLine(reply));
     QCOMPARE(stored.present, configured);
     FillFormFromStored(f.ctx, stored);
 

@@ -1,5 +1,6 @@
 // Whether the board's OPTION WIFI line shows the settings just sent. The board keeps a country when
 // none is sent and clears it with WW or XX; it lists a country last, and only while one is set.
+#include "firmware/wifi_option.h"
 #include "foundation/shown_name.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_form.h"
@@ -126,7 +127,7 @@ void StoredWifiLineTest::storedSsidWithControls()
     QCOMPARE(ShownName(ssid), shown);
 
     ToolFixture f;
-    FillFormFromStored(f.ctx, ReadStoredSettings(f.ctx.tool, "COM3", optionList));
+    FillFormFromStored(f.ctx, ReadStoredSettings(f.ctx.tool, "COM3", FindWifiLine(optionList)));
     QCOMPARE(f.window.Text(ControlId::ComboSsid), shown);
     QCOMPARE(ReadSettingsForm(f.ctx).ssid, ssid);
 }

@@ -1,4 +1,4 @@
-#include "wifi/scan_reply.h"
+#include "firmware/scan_reply.h"
 
 #include "foundation/text_rules.h"
 #include "link/board_commands.h"
@@ -6,7 +6,6 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -105,15 +104,4 @@ QVector<FoundNetwork> ParseScanReply(const QString &reply)
             networks.append(found);
     }
     return networks;
-}
-
-void SortNetworks(QVector<FoundNetwork> &networks)
-{
-    const qsizetype n = networks.size();
-    for (qsizetype i = 0; i + 1 < n; ++i) {
-        for (qsizetype j = i + 1; j < n; ++j) {
-            if (networks.at(j).value > networks.at(i).value)
-                std::swap(networks[i], networks[j]);
-        }
-    }
 }

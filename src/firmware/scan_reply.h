@@ -24,7 +24,3 @@ QString ScanFailureLine(const QString &reply);
 // Whether the reply (carriage returns already removed) holds a network line, a hidden network's
 // included: a WEB SCAN that printed none gave up before any result reached it.
 bool HasNetworkLine(const QString &reply);
-
-// Strongest first. An exchange sort, so rows of equal strength end in the order it leaves them,
-// which the log and the SSID list show as such.
-void SortNetworks(QVector<FoundNetwork> &networks);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "link/board_dialogue.h"
+
+#include <QString>
+#include <optional>
+
+// The Wi-Fi driver's link status of the board's network interface, as MM.INFO(TCPIP STATUS) gives
+// it; another number the driver may give is kept as it is.
+enum class WifiLinkStatus : int {
+    BadAuth = -3, // the network refused the password
+    NoNet = -2,   // no network of that name answered
+    Fail = -1,    // the join failed otherwise
+    Down = 0,     // not joined, nor trying
+    Joining = 1,  // an attempt under way
+    NoIp = 2,     // joined, but no address from DHCP
+    Up = 3,       // joined, with an address
+};
+
+// Asks a board at its prompt for its link status. The board's answer is the last number on the first
+// line after the echo that ends in one (stray bytes may stand before it): none when no line does.
+// Refused, with the board's error line, on firmware without Wi-Fi status in MM.INFO.
+BoardResult<std::optional<WifiLinkStatus>> LinkStatus(BoardDialogue &dialogue);
+// The command LinkStatus types, for the log's words about it.
+extern const QLatin1String LinkStatusCommand;
+
+// Asks a board at its prompt for the address on its network interface: "0.0.0.0" until it has
+// joined, but a static address shows before the join and whether or not it worked. The first line
+// after the echo, trimmed, as the board printed it (an error line on firmware without Wi-Fi, which
+// is no address); empty when none.
+BoardResult<QString> IpAddress(BoardDialogue &dialogue);

@@ -1,0 +1,62 @@
+#include "firmware/options_query.h"
+
+#include "foundation/text_rules.h"
+#include "link/board_commands.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Only MMBasic's console names itself so in OPTION LIST's first line.
+const QLatin1String MmBasic("MMBasic");
+
+// OPTION LIST prints the autorun as "OPTION AUTORUN  1" or "OPTION AUTORUN  ON", with ",NORESET"
+// after it when set (two spaces: its "OPTION <name> " helper, given "AUTORUN "). A line that starts
+// like it in any other form is not the autorun set, and leaves it not known to be set.
+bool AutorunIsSlot1(const QString &listing)
+{
+    static const QRegularExpression known(QStringLiteral("^OPTION AUTORUN  (\\d|ON)(,NORESET)?$"));
+    bool slot1 = false;
+    for (const QString &piece : SplitAtLf(RemoveCr(listing))) {
+        const QString line = TrimSpaces(piece);
+        if (!line.simplified().startsWith(QLatin1String("OPTION AUTORUN"), Qt::CaseInsensitive))
+            continue;
+        if (!known.match(line).hasMatch())
+            return false;
+        slot1 = line == QLatin1String("OPTION AUTORUN  1,NORESET");
+    }
+    return slot1;
+}
+
+} // namespace
+
+BoardOptions ReadOptions(const QString &listing)
+{
+    BoardOptions options;
+    options.listing = listing;
+    options.namesMmBasic = listing.contains(MmBasic);
+    options.wifi = FindWifiLine(listing);
+    options.autorunSlot1 = AutorunIsSlot1(listing);
+    return options;
+}
+
+OptionsAnswer ListOptions(BoardDialogue &dialogue, OptionsAsked asked)
+{
+    const QString command = QLatin1String(BoardCommand::OptionList);
+    const BoardDialogue::Answer answer = asked == OptionsAsked::OnFreshLine
+                                             ? dialogue.SendCommand(command)
+                                             : dialogue.SendCommandUntilPrompt(command);
+    OptionsAnswer listed;
+    listed.options = ReadOptions(answer.text);
+    if (!answer.complete)
+        listed.unfinished = dialogue.UnfinishedEnd();
+    return listed;
+}
+
+BoardResult<BoardOptions> Options(BoardDialogue &dialogue, OptionsAsked asked)
+{
+    OptionsAnswer listed = ListOptions(dialogue, asked);
+    if (listed.unfinished)
+        return BoardResult<BoardOptions>::Ended(*listed.unfinished);
+    return BoardResult<BoardOptions>::Of(std::move(listed.options));
+}
