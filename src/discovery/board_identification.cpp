@@ -1,5 +1,7 @@
 #include "discovery/board_identification.h"
 
+#include "firmware/xmodem_block.h"
+
 #include "link/board_console.h"
 
 #include <algorithm>
@@ -44,8 +46,6 @@ Identification IdentifyBoard(BoardConsole &console, const QString &portName)
 
 namespace {
 
-constexpr qint64 XmodemBlockBytes = 128; // the board stores each received block whole
-
 const PackFile *FindPackFile(const PackFootprint &pack, const QString &name)
 {
     for (const PackFile &file : pack.files) {
@@ -59,7 +59,7 @@ const PackFile *FindPackFile(const PackFootprint &pack, const QString &name)
 // block whole as it comes and closes the file when the transfer ends with an error.
 bool IsWholeOrCutShort(qint64 size, qint64 packSize)
 {
-    return size >= 0 && size <= packSize && size % XmodemBlockBytes == 0;
+    return size >= 0 && size <= packSize && size % XmodemBlockSize == 0;
 }
 
 // The program in memory is the pack's when RUN loaded it from a file of the pack that is whole.

@@ -58,12 +58,6 @@ bool FlashListShowsBootLoader(const QString &flashList)
     return flashList.contains(BootLoaderMark);
 }
 
-bool OptionListShowsAutorunNoReset(const QString &optionList)
-{
-    const QString options = optionList.toUpper();
-    return options.contains(QLatin1String("AUTORUN")) && options.contains(QLatin1String("NORESET"));
-}
-
 QString TimerStartUpLine(const QString &printed, bool printedAll)
 {
     const QStringList lines = SplitAtLf(RemoveCr(printed));

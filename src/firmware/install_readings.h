@@ -15,8 +15,6 @@ QString WriteLineCommand(const QString &name, const QString &text);
 
 // FLASH LIST shows the boot loader in a slot: its first line is a comment naming it.
 bool FlashListShowsBootLoader(const QString &flashList);
-// OPTION LIST shows the AUTORUN option the install set, with its NORESET.
-bool OptionListShowsAutorunNoReset(const QString &optionList);
 
 // The timer's start-up line in what the board printed as it started: its address when the board is
 // on the network ("running at http://192.168.4.23/"), or that it is not ("not on the network"). A

@@ -3,6 +3,7 @@
 #include "firmware/file_size_query.h"
 #include "firmware/install_commands.h"
 #include "firmware/install_readings.h"
+#include "firmware/options_query.h"
 #include "install/logged_restart.h"
 #include "link/board_commands.h"
 
@@ -158,12 +159,11 @@ StepResult BootLoaderInSlot(Install &in)
 
 StepResult AutorunShown(Install &in)
 {
-    const QString command = QLatin1String(BoardCommand::OptionList);
-    const BoardDialogue::Answer optionList = in.console.dialogue.SendCommand(command);
-    if (!optionList.complete)
-        return NotFinished(command);
-    if (!OptionListShowsAutorunNoReset(optionList.text)) {
-        in.console.log.Line(optionList.text.toUpper());
+    const BoardResult<BoardOptions> options = Options(in.console.dialogue, OptionsAsked::OnFreshLine);
+    if (!options)
+        return NotFinished(QLatin1String(BoardCommand::OptionList));
+    if (!options->autorunSlot1) {
+        in.console.log.Line(options->listing.toUpper());
         return Failed(QStringLiteral("OPTION LIST does not show OPTION AUTORUN 1,NORESET."));
     }
     return {};

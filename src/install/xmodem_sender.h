@@ -1,5 +1,7 @@
 #pragma once
 
+#include "firmware/xmodem_block.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -7,9 +9,8 @@
 class Clock;
 class StopToken;
 
-constexpr qint64 XmodemBlockSize = 128; // bytes of data in every block; a short last one is filled
-constexpr int XmodemBlockTries = 10;    // writes of one block before the transfer gives up on it
-constexpr int XmodemEotTries = 10;      // EOTs written before the end counts as unanswered
+constexpr int XmodemBlockTries = 10; // writes of one block before the transfer gives up on it
+constexpr int XmodemEotTries = 10;   // EOTs written before the end counts as unanswered
 
 // The link a transfer runs over, a byte at a time. readByte waits up to `ms` for the next byte and
 // gives nothing when none came (it keeps the front end alive meanwhile; stops are the sender's to
