@@ -14,7 +14,7 @@ Identification IdentifyBoard(BoardConsole &console, const QString &portName)
 {
     Identification found;
     const BoardDialogue::ReachedPrompt reached = console.dialogue.OpenAtPrompt(portName, IdentifyOpenSeconds);
-    if (reached.end != BoardDialogue::Reached::AtPrompt)
+    if (reached.end)
         return found;
     found.programWasStopped = reached.programStopped;
     const OptionsAnswer listed = ListOptions(console.dialogue, OptionsAsked::OnFreshLine);

@@ -70,20 +70,14 @@ Row Restarting(const QString &command, const QString &shownAs)
     return [command, shownAs](Install &in) {
         const BoardDialogue::Restarted back = SendLoggedRestart(in.console, command);
         in.port = in.console.port.PortName();
-        switch (back.end) {
-        case BoardDialogue::RestartEnd::Back:
+        if (!back.end)
             return StepResult();
-        case BoardDialogue::RestartEnd::Refused:
+        if (*back.end == BoardEnd::Refused)
             return Failed(QStringLiteral("the Pico refused ") + command + QStringLiteral(" (") +
                           back.refusal + QStringLiteral(")."));
-        case BoardDialogue::RestartEnd::NotTyped:
+        if (*back.end == BoardEnd::NoPrompt && !back.typed)
             return Failed(QStringLiteral("no Pico prompt (>) came back before ") + command +
                           QStringLiteral(", so it was not sent."));
-        case BoardDialogue::RestartEnd::PortNotBack:
-        case BoardDialogue::RestartEnd::NoPrompt:
-        case BoardDialogue::RestartEnd::Stopped:
-            break;
-        }
         return Failed(QStringLiteral("the Pico did not come back after ") + shownAs + QStringLiteral("."));
     };
 }

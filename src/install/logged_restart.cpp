@@ -12,7 +12,7 @@ BoardDialogue::Restarted SendLoggedRestart(BoardConsole &console, const QString 
             console.log.Line(QStringLiteral("  waiting for the Pico to restart ..."));
     };
     const BoardDialogue::Restarted back = console.dialogue.Restart(command, plan);
-    if (back.end != BoardDialogue::RestartEnd::Back)
+    if (back.end)
         return back;
     if (!back.restarted) {
         console.log.Line(QStringLiteral("  the Pico is at its prompt: no restart."));

@@ -16,17 +16,9 @@ QString CollectStartUp(Install &in)
         in.console.dialogue.Restart(QLatin1String(InstallCommand::CpuRestart), plan);
     in.port = in.console.port.PortName();
     in.console.port.Close();
-    switch (restarted.end) {
-    case BoardDialogue::RestartEnd::Back:
-    case BoardDialogue::RestartEnd::NoPrompt:
-        return restarted.bootText;
-    case BoardDialogue::RestartEnd::PortNotBack:
-    case BoardDialogue::RestartEnd::Refused:
-    case BoardDialogue::RestartEnd::NotTyped:
-    case BoardDialogue::RestartEnd::Stopped:
-        break;
-    }
-    return QString();
+    // A board that came back without the start-up line has still printed what it did as it started.
+    const bool cameBack = !restarted.end || (*restarted.end == BoardEnd::NoPrompt && restarted.typed);
+    return cameBack ? restarted.bootText : QString();
 }
 
 } // namespace

@@ -206,18 +206,21 @@ bool BoardDialogue::BreakIn()
 BoardDialogue::ReachedPrompt BoardDialogue::OpenAtPrompt(const QString &portName, int seconds)
 {
     ReachedPrompt result;
-    if (!port_.Open(portName, seconds))
+    if (!port_.Open(portName, seconds)) {
+        result.end = StopNow() ? BoardEnd::Stopped : BoardEnd::PortGone;
         return result;
+    }
+    result.opened = true;
     const PromptSeen first = CheckForPrompt();
     const bool prompted = first == PromptSeen::MMBasic;
     // Ctrl-C on the command line: nothing more is sent, not even the break-in.
     if (StopNow() || (!prompted && StopAsked())) {
         port_.Close();
-        result.end = Reached::Stopped;
+        result.end = BoardEnd::Stopped;
         return result;
     }
     if (prompted) {
-        result.end = Reached::AtPrompt;
+        result.end.reset();
         return result;
     }
     // A port that has not sent one byte back for a CR and three Ctrl-Cs has no MMBasic console on it
@@ -227,12 +230,11 @@ BoardDialogue::ReachedPrompt BoardDialogue::OpenAtPrompt(const QString &portName
     if (!SendCtrlCs() || port_.BytesSinceOpen() == 0 || (second = CheckForPrompt()) != PromptSeen::MMBasic) {
         port_.Close();
         const bool programPrompt = first == PromptSeen::ProgramPrompt || second == PromptSeen::ProgramPrompt;
-        result.end = StopNow()       ? Reached::Stopped
-                     : programPrompt ? Reached::ProgramPrompt
-                                     : Reached::NoPrompt;
+        result.end = StopNow() ? BoardEnd::Stopped : BoardEnd::NoPrompt;
+        result.programPrompt = result.end == BoardEnd::NoPrompt && programPrompt;
         return result;
     }
-    result.end = Reached::AtPrompt;
+    result.end.reset();
     result.programStopped = true;
     return result;
 }

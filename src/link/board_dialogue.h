@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The dialogue with the MMBasic console over the board's port: what is typed, and how long its
 // answer is waited for. Every exchange ends as soon as the board has answered (its prompt is back
@@ -66,17 +67,16 @@ public:
     // Everything that comes for this long (or until the port is closed or goes, or a stop now).
     QString Collect(qint64 milliseconds);
 
-    enum class Reached {
-        AtPrompt,  // the port open, the board at its prompt
-        NotOpened, // the port's LastOpenFailure() says why
-        NoPrompt,  // no prompt, not even after a break-in; the port closed
-        // A ">" came that is not MMBasic's (a program waiting for input), and no MMBasic prompt came
-        // even after a break-in; nothing was typed but CRs, Ctrl-Cs and the prompt probe. The port closed.
-        ProgramPrompt,
-        Stopped, // a stop was asked for before the board was at its prompt; the port closed
-    };
+    // How the board's prompt was reached: `end` is empty once the port is open and the board at its
+    // prompt. Otherwise the port is closed, and `end` says why: PortGone when it did not open
+    // (`opened` false; the port's LastOpenFailure() says why), NoPrompt when no prompt came, not even
+    // after a break-in, Stopped when a stop was asked for before the board was at its prompt.
     struct ReachedPrompt {
-        Reached end = Reached::NotOpened;
+        std::optional<BoardEnd> end = BoardEnd::PortGone;
+        bool opened = false;
+        // With NoPrompt: a ">" came that is not MMBasic's (a program waiting for input), and no MMBasic
+        // prompt came even after a break-in; nothing was typed but CRs, Ctrl-Cs and the prompt probe.
+        bool programPrompt = false;
         bool programStopped = false; // a program ran there, which the break-in stopped
     };
     // Opens the port (as ConsolePort::Open) and reaches the board's prompt: CheckPrompt, then, unless
@@ -144,16 +144,14 @@ public:
         // before any wait: for the log, in its order.
         std::function<void(const QString &reply, bool restarting)> replied;
     };
-    enum class RestartEnd {
-        Back,        // up again as the plan says (or it never restarted), its port open
-        PortNotBack, // its port did not come back
-        NoPrompt,    // the port came back, the board never showed it was up
-        Refused,     // the board answered the command with an error, and stays at its prompt
-        NotTyped,    // no prompt came back for the lone CR before it: the command was not typed
-        Stopped,     // a stop now; the port is closed
-    };
+    // How a command after which the board may restart ended: `end` is empty once the board is up
+    // again as the plan says (or it never restarted), its port open. Otherwise: PortGone, its port did
+    // not come back; NoPrompt, the port came back and the board never showed it was up, or (`typed`
+    // false) no prompt came back for the lone CR before the command, which was then not typed;
+    // Refused, the board answered the command with its error line (`refusal`) and stays at its
+    // prompt; Stopped, a stop now, the port closed.
     struct Restarted {
-        RestartEnd end = RestartEnd::PortNotBack;
+        std::optional<BoardEnd> end = BoardEnd::PortGone;
         bool typed = false;          // the command reached the board (it may have taken it)
         bool restarted = false;      // the port went away or the start-up banner came
         QString reply;               // masked; up to the start-up banner

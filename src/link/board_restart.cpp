@@ -61,7 +61,7 @@ void BoardDialogue::AwaitRestart(const RestartPlan &plan, Restarted &result)
     for (;;) {
         if (stopped()) {
             port_.Close();
-            result.end = RestartEnd::Stopped;
+            result.end = BoardEnd::Stopped;
             return;
         }
         if (!port_.IsOpen() || port_.Gone()) {
@@ -69,7 +69,7 @@ void BoardDialogue::AwaitRestart(const RestartPlan &plan, Restarted &result)
             // Opened again at once: the firmware waits only half a second for a host before it
             // prints its start-up lines, and drops them when none holds the port.
             if (!port_.Reopen(int(RestartDeadlines::RestartPortBackLimitMs / 1000), stopped)) {
-                result.end = stopped() ? RestartEnd::Stopped : RestartEnd::PortNotBack;
+                result.end = stopped() ? BoardEnd::Stopped : BoardEnd::PortGone;
                 return;
             }
             deadlines.PortOpened(clock.Now());
@@ -89,7 +89,7 @@ void BoardDialogue::AwaitRestart(const RestartPlan &plan, Restarted &result)
         const bool atPrompt = up(result.bootText) &&
                               (!toPrompt || port_.EditorPrompts() > editorPromptsBefore || CheckPrompt());
         if (atPrompt) {
-            result.end = RestartEnd::Back;
+            result.end.reset();
             return;
         }
         if (toPrompt && up(result.bootText))
@@ -99,7 +99,7 @@ void BoardDialogue::AwaitRestart(const RestartPlan &plan, Restarted &result)
             // Nothing is typed to a program that starts by itself; it has the join's time and its own.
             if (deadlines.PastUpDeadline(now)) {
                 port_.Close();
-                result.end = RestartEnd::NoPrompt;
+                result.end = BoardEnd::NoPrompt;
                 return;
             }
             continue;
@@ -109,11 +109,11 @@ void BoardDialogue::AwaitRestart(const RestartPlan &plan, Restarted &result)
         if (deadlines.BreakInDue(now)) {
             if (BreakIn()) {
                 result.programStopped = true;
-                result.end = RestartEnd::Back;
+                result.end.reset();
                 return;
             }
             port_.Close();
-            result.end = RestartEnd::NoPrompt;
+            result.end = BoardEnd::NoPrompt;
             return;
         }
         if (deadlines.TakeNudge(now))
@@ -126,7 +126,7 @@ BoardDialogue::Restarted BoardDialogue::Restart(const QString &command, const Re
     Restarted result;
     const CommandReply sent = SendCommandBeforeRestart(command);
     if (!sent.typed) {
-        result.end = StopNow() ? RestartEnd::Stopped : RestartEnd::NotTyped;
+        result.end = StopNow() ? BoardEnd::Stopped : BoardEnd::NoPrompt;
         if (StopNow())
             port_.Close();
         return result;
@@ -142,16 +142,16 @@ BoardDialogue::Restarted BoardDialogue::Restart(const QString &command, const Re
         plan.replied(sent.reply, sent.restarting && !refused);
     if (StopNow()) {
         port_.Close();
-        result.end = RestartEnd::Stopped;
+        result.end = BoardEnd::Stopped;
         return result;
     }
     if (refused) {
-        result.end = RestartEnd::Refused;
+        result.end = BoardEnd::Refused;
         return result;
     }
     // The firmware saves some options (OPTION AUTORUN, FLASH ERASE ALL) without a restart.
     if (!sent.restarting) {
-        result.end = RestartEnd::Back;
+        result.end.reset();
         return result;
     }
     AwaitRestart(plan, result);

@@ -35,34 +35,32 @@ ScanResult ScanNetworks(BoardConsole &console, const QString &comPort)
                      QStringLiteral(" ..."));
 
     const BoardDialogue::ReachedPrompt reached = console.dialogue.OpenAtPrompt(comPort, ScanOpenSeconds);
-    switch (reached.end) {
-    case BoardDialogue::Reached::AtPrompt:
-        // A running program is stopped, as identification stops it, and the user told so.
-        if (reached.programStopped)
-            LogProgramStopped(console, comPort);
-        if (!console.StopAsked())
+    if (reached.end) {
+        switch (*reached.end) {
+        case BoardEnd::PortGone:
+            ReportOpenFailure(console, comPort);
             break;
-        console.port.Close();
-        result.outcome = Outcome::Stopped;
-        return result;
-    case BoardDialogue::Reached::NotOpened:
-        if (console.StopNow()) {
+        case BoardEnd::NoPrompt:
+        case BoardEnd::Refused:
+            if (reached.programPrompt)
+                console.log.Line(comPort + QStringLiteral(": a program on the Pico is waiting for input (its "
+                                                          "\">\" is not MMBasic's prompt) and Ctrl-C did "
+                                                          "not stop it, so no scan was started."));
+            else
+                console.log.Line(QStringLiteral("No answer from ") + comPort +
+                                 QStringLiteral(": no Pico prompt (>) came back."));
+            break;
+        case BoardEnd::Stopped:
             result.outcome = Outcome::Stopped;
-            return result;
+            break;
         }
-        ReportOpenFailure(console, comPort);
         return result;
-    case BoardDialogue::Reached::NoPrompt:
-        console.log.Line(QStringLiteral("No answer from ") + comPort +
-                         QStringLiteral(": no Pico prompt (>) came back."));
-        return result;
-    case BoardDialogue::Reached::ProgramPrompt:
-        console.log.Line(comPort +
-                         QStringLiteral(": a program on the Pico is waiting for input (its \">\" is not "
-                                        "MMBasic's prompt) and Ctrl-C did not stop it, so no scan was "
-                                        "started."));
-        return result;
-    case BoardDialogue::Reached::Stopped:
+    }
+    // A running program is stopped, as identification stops it, and the user told so.
+    if (reached.programStopped)
+        LogProgramStopped(console, comPort);
+    if (console.StopAsked()) {
+        console.port.Close();
         result.outcome = Outcome::Stopped;
         return result;
     }

@@ -282,33 +282,35 @@ void LogJoinLines(BoardConsole &console, const QString &bootText)
 bool OpenAtPrompt(BoardConsole &console, const QString &comPort)
 {
     const BoardDialogue::ReachedPrompt reached = console.dialogue.OpenAtPrompt(comPort, SendOpenSeconds);
-    switch (reached.end) {
-    case BoardDialogue::Reached::AtPrompt:
+    if (!reached.end) {
         if (reached.programStopped)
             LogProgramStopped(console, comPort);
         if (!console.StopAsked())
             return true;
         console.port.Close();
-        break;
-    case BoardDialogue::Reached::NotOpened:
-        if (!console.StopNow())
-            ReportOpenFailure(console, comPort);
+        return false; // nothing sent yet: stopping now changes nothing on the board
+    }
+    switch (*reached.end) {
+    case BoardEnd::PortGone:
+        ReportOpenFailure(console, comPort);
         return false;
-    case BoardDialogue::Reached::NoPrompt:
+    case BoardEnd::NoPrompt:
+    case BoardEnd::Refused:
+        if (reached.programPrompt) {
+            console.log.Line(comPort +
+                             QStringLiteral(": a program on the Pico is waiting for input (its \">\" is not "
+                                            "MMBasic's prompt) and Ctrl-C did not stop it, so nothing was "
+                                            "sent. Stop the program, or unplug and replug the Pico, then "
+                                            "try again."));
+            return false;
+        }
         console.log.Line(
             QStringLiteral("No answer from ") + comPort +
             QStringLiteral(": no Pico prompt (>) came back. Nothing was changed. Check the COM number, "
                            "the cable and that no program is running on the Pico (press Ctrl-C in a "
                            "terminal), then try again."));
         return false;
-    case BoardDialogue::Reached::ProgramPrompt:
-        console.log.Line(comPort +
-                         QStringLiteral(": a program on the Pico is waiting for input (its \">\" is not "
-                                        "MMBasic's prompt) and Ctrl-C did not stop it, so nothing was "
-                                        "sent. Stop the program, or unplug and replug the Pico, then "
-                                        "try again."));
-        return false;
-    case BoardDialogue::Reached::Stopped:
+    case BoardEnd::Stopped:
         break;
     }
     return false; // nothing sent yet: stopping now changes nothing on the board
@@ -393,32 +395,34 @@ OptionCommandResult SendOptionCommand(BoardConsole &console, const QString &comm
         LogJoinLines(console, restarted.bootText);
     if (restarted.programStopped)
         LogProgramStopped(console, comPort);
-    switch (restarted.end) {
-    case BoardDialogue::RestartEnd::Back:
+    if (!restarted.end) {
         result.back = true;
-        break;
-    case BoardDialogue::RestartEnd::Refused:
+        return result;
+    }
+    switch (*restarted.end) {
+    case BoardEnd::Refused:
         // Nothing that follows could confirm anything.
         console.port.Close();
         console.log.Line(QStringLiteral("The Pico refused the command (") + restarted.refusal +
                          QStringLiteral("), so nothing was confirmed. Check the settings and try again."));
         break;
-    case BoardDialogue::RestartEnd::NotTyped:
-        console.port.Close();
-        console.log.Line(QStringLiteral("No answer from ") + comPort +
-                         QStringLiteral(": no Pico prompt (>) came back, so the command was not sent."));
-        break;
-    case BoardDialogue::RestartEnd::PortNotBack:
+    case BoardEnd::PortGone:
         console.log.Line(QStringLiteral("The Pico did not come back on ") + comPort +
                          QStringLiteral(". Unplug it, plug it in again and check with OPTION LIST."));
         break;
-    case BoardDialogue::RestartEnd::NoPrompt:
+    case BoardEnd::NoPrompt:
+        if (!restarted.typed) {
+            console.port.Close();
+            console.log.Line(QStringLiteral("No answer from ") + comPort +
+                             QStringLiteral(": no Pico prompt (>) came back, so the command was not sent."));
+            break;
+        }
         console.log.Line(
             QStringLiteral("No answer from ") + comPort +
             QStringLiteral(": no Pico prompt (>) came back after its restart. Check the settings it "
                            "holds with OPTION LIST in a terminal."));
         break;
-    case BoardDialogue::RestartEnd::Stopped:
+    case BoardEnd::Stopped:
         break;
     }
     return result;

@@ -233,7 +233,7 @@ void SerialPtyTest::restartAgainstTheBoardSimulator()
     QVERIFY(console.dialogue.CheckPrompt());
     QVERIFY(console.dialogue.SendCommand("OPTION LIST").text.contains("MMBasic"));
 
-    QCOMPARE(SendLoggedRestart(console, "OPTION TFTP OFF").end, BoardDialogue::RestartEnd::Back);
+    QVERIFY(!SendLoggedRestart(console, "OPTION TFTP OFF").end);
     QCOMPARE(window.Log(), (QStringList{
                                "> OPTION TFTP OFF",
                                "  reply: OPTION TFTP OFF",

@@ -683,7 +683,7 @@ void ConsoleExchangeTest::sendRestartCommand()
     if (restarts)
         b.board.GoneBetween(3500, backAt);
     b.window.RequestCloseAt(closeAt);
-    QCOMPARE(SendLoggedRestart(b.console, "OPTION TFTP OFF").end == BoardDialogue::RestartEnd::Back, result);
+    QCOMPARE(!SendLoggedRestart(b.console, "OPTION TFTP OFF").end, result);
     QCOMPARE(b.window.Log(), log);
     QVERIFY2(qAbs(b.clock.Now() - endTime) <= RestartDeadlines::RestartSliceMs,
              qPrintable(QString::number(b.clock.Now())));
@@ -731,7 +731,8 @@ void ConsoleExchangeTest::stopNowEndsTheExchangeAtOnce()
     else if (operation == "listing")
         b.console.dialogue.SendListingCommand("FILES", 5000, 60000);
     else if (operation == "restart")
-        QCOMPARE(SendLoggedRestart(b.console, "OPTION TFTP OFF").end, BoardDialogue::RestartEnd::Stopped);
+        QCOMPARE(SendLoggedRestart(b.console, "OPTION TFTP OFF").end,
+                 std::optional<BoardEnd>(BoardEnd::Stopped));
     QVERIFY(b.tool.stop.Now());
     QVERIFY2(b.clock.Now() <= stopAt + BoardDialogue::IdlePollMs, qPrintable(QString::number(b.clock.Now())));
     QCOMPARE(b.board.Opens().size(), 1);
@@ -819,7 +820,7 @@ void ConsoleExchangeTest::simulatedBoardRestart()
     SimBench b(SimulatedBoard::Preset::New);
     b.board.knobs.staysAwayAfterRestart = staysAway;
     QCOMPARE(b.console.port.Open("COM5", 2), 1);
-    QCOMPARE(SendLoggedRestart(b.console, "OPTION TFTP OFF").end == BoardDialogue::RestartEnd::Back, result);
+    QCOMPARE(!SendLoggedRestart(b.console, "OPTION TFTP OFF").end, result);
     QCOMPARE(b.window.Log(), log);
     QVERIFY(b.board.options.tftpOff);
     QCOMPARE(b.board.RestartCount(), 1);
