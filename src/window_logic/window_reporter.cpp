@@ -24,6 +24,11 @@ bool WindowReporter::Ask(const QString &title, const QString &question)
 
 QString WindowReporter::Words(NextStep step) const
 {
+    return WindowStepWords(step);
+}
+
+QString WindowStepWords(NextStep step)
+{
     switch (step) {
     case NextStep::None:
     case NextStep::SendAgain: // the sentence says what to check; the button is in view

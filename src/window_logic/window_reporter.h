@@ -3,6 +3,9 @@
 #include "foundation/reporter.h"
 #include "window_logic/window_seam.h"
 
+// The window's words for a step: its buttons and lists by the names it shows them under.
+QString WindowStepWords(NextStep step);
+
 // What the operations report, shown in the window: lines in the log pane, the progress bar,
 // message boxes, and the window's own words for each next step.
 class WindowReporter : public Reporter {

@@ -3,6 +3,7 @@
 #include "install/install_sequence.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
+#include "support/operation_fixture.h"
 #include "support/tool_fixture.h"
 #include "window_logic/window_form.h"
 #include "window_logic/window_handlers.h"
@@ -101,6 +102,40 @@ struct Bench : ToolFixture {
         return !board.Commands().isEmpty() && board.Commands().last() == command;
     }
     bool Logged(const QString &line) const { return window.Log().contains(line); }
+};
+
+// The install on its own: a new board with Wi-Fi set at COM3, identified as such, and the user ready
+// to say yes.
+struct InstallBench : OperationFixture {
+    SimulatedBoard &board = boards.Add("COM3", SimulatedBoard::Preset::Configured);
+    QByteArray testPack;
+    PackSource pack = CarriedPack();
+    InstallBench() { reporter.answerYes = true; }
+    void UsePack(const QByteArray &bytes)
+    {
+        testPack = bytes;
+        pack = {testPack.constData(), testPack.size()};
+    }
+    Outcome Install()
+    {
+        InstallRequest request;
+        request.port = "COM3";
+        request.boardKind = BoardKind::New;
+        request.wifiConfigured = true;
+        request.pack = pack;
+        return InstallTimer(console, request).outcome;
+    }
+    // Runs `action` once, from inside the install, when `condition` first holds.
+    void When(std::function<bool()> condition, std::function<void()> action)
+    {
+        reporter.onPump = [condition, action, done = false]() mutable {
+            if (!done && condition()) {
+                done = true;
+                action();
+            }
+        };
+    }
+    bool Logged(const QString &line) const { return reporter.log.contains(line); }
 };
 
 // The lines appear in the log in this order (other lines may come between them).
@@ -563,11 +598,11 @@ void InstallSequenceTest::stopReasons()
 // answer is read to its prompt before the next line is typed, and the install gets to its end.
 void InstallSequenceTest::slowBoardIsWaitedForPastEveryCeiling()
 {
-    Bench b;
+    InstallBench b;
     b.UsePack(SmallPack("B"));
     b.board.knobs.perByteDelayMs = 70; // "If Dir$("timer.bas", FILE) <> "" Then Kill "timer.bas"": 3.9 s
     const Outcome outcome = b.Install();
-    const QStringList &log = b.window.Log();
+    const QStringList &log = b.reporter.log;
     QVERIFY2(outcome == Outcome::Done, qPrintable(log.mid(log.size() - 12).join('\n')));
     QCOMPARE(log.last(), DoneLine);
     QVERIFY(log.contains("  all 1 files are the right size."));
@@ -583,12 +618,12 @@ void InstallSequenceTest::boardIsClearedBeforeTheBootLoaderCheck_data()
 void InstallSequenceTest::boardIsClearedBeforeTheBootLoaderCheck()
 {
     QFETCH(QByteArray, kind);
-    Bench b;
+    InstallBench b;
     b.board.files["timer.bas"] = "old timer";
     b.board.files["settings.dat"] = "kept";
     b.UsePack(SmallPack(kind));
     b.Install();
-    QCOMPARE(b.window.Log().mid(b.window.Log().size() - 3), StopLines("the pack has no boot loader.", 3));
+    QCOMPARE(b.reporter.log.mid(b.reporter.log.size() - 3), StopLines("the pack has no boot loader.", 3));
     QVERIFY(b.board.Commands().contains("FLASH ERASE ALL"));
     QCOMPARE(b.board.files.count("timer.bas"), size_t(0));
     QCOMPARE(b.board.files.count("settings.dat"), size_t(1)); // only the seven leftover names go
@@ -597,12 +632,12 @@ void InstallSequenceTest::boardIsClearedBeforeTheBootLoaderCheck()
 
 void InstallSequenceTest::fileFailsOnceThenGoesThrough()
 {
-    Bench b;
+    InstallBench b;
     b.board.knobs.xmodem.cancelAfterBlock = 7; // the boot loader has 6 blocks; updater.bas is cut short
     b.When([&b] { return b.Logged("  trying updater.bas again ..."); },
            [&b] { b.board.knobs.xmodem.cancelAfterBlock = 0; });
     b.Install();
-    const QStringList &log = b.window.Log();
+    const QStringList &log = b.reporter.log;
     QCOMPARE(log.count("  updater.bas  (45824 bytes)"), 2);
     QCOMPARE(log.count("  trying updater.bas again ..."), 1);
     QCOMPARE(log.last(), DoneLine);
@@ -611,10 +646,10 @@ void InstallSequenceTest::fileFailsOnceThenGoesThrough()
 
 void InstallSequenceTest::fileFailsTwice()
 {
-    Bench b;
+    InstallBench b;
     b.board.knobs.xmodem.cancelAfterBlock = 7;
     b.Install();
-    const QStringList &log = b.window.Log();
+    const QStringList &log = b.reporter.log;
     QCOMPARE(log.count("  updater.bas  (45824 bytes)"), 2);
     QCOMPARE(log.count("  trying updater.bas again ..."), 1);
     QCOMPARE(log.mid(log.size() - 3), StopLines("the file updater.bas could not be sent.", 4));
@@ -625,13 +660,13 @@ void InstallSequenceTest::fileFailsTwice()
 // up must cancel it; otherwise the second attempt's Ctrl-C and command line go in as data.
 void InstallSequenceTest::fileRefusedTenTimesGoesThroughOnTheSecondAttempt()
 {
-    Bench b;
+    InstallBench b;
     b.board.knobs.refusedBlocks = {{"updater.bas", 7, 10}};
     bool atPromptBetween = false;
     b.When([&b] { return b.Logged("  trying updater.bas again ..."); },
            [&] { atPromptBetween = b.board.AtPrompt(); });
     QCOMPARE(b.Install(), Outcome::Done);
-    const QStringList &log = b.window.Log();
+    const QStringList &log = b.reporter.log;
     VERIFY_IN_ORDER(
         log,
         (QStringList{"  updater.bas  (45824 bytes)", "  Block 7 of 358 was not accepted after 10 tries.",
@@ -735,11 +770,11 @@ void InstallSequenceTest::stopAtEachStep()
 
 void InstallSequenceTest::twoSizeMismatches()
 {
-    Bench b;
+    InstallBench b;
     b.board.knobs.reportedSizes["zc.js"] = 6272;
     b.board.knobs.reportedSizes["tm3.js"] = -1;
     b.Install();
-    const QStringList &log = b.window.Log();
+    const QStringList &log = b.reporter.log;
     const int zc = log.indexOf(QRegularExpression("^  zc\\.js: expected 6400 bytes, the Pico says: .*"));
     const int tm3 = log.indexOf(QRegularExpression("^  tm3\\.js: expected 7424 bytes, the Pico says: .*"));
     QVERIFY2(zc > 0 && tm3 > zc, qPrintable(log.join('\n')));
@@ -765,7 +800,7 @@ void InstallSequenceTest::sizeReplyForms()
 {
     QFETCH(QByteArray, answer);
     QFETCH(bool, matches);
-    Bench b;
+    InstallBench b;
     b.UsePack(SmallPack("B"));
     b.board.knobs.customReply = [answer](const QString &line) -> std::optional<QByteArray> {
         if (line.startsWith("? MM.Info(FILESIZE"))
@@ -773,8 +808,8 @@ void InstallSequenceTest::sizeReplyForms()
         return std::nullopt;
     };
     b.Install();
-    QCOMPARE(b.window.Log().last() == DoneLine, matches);
-    QCOMPARE(b.window.Log().contains("  all 1 files are the right size."), matches);
+    QCOMPARE(b.reporter.log.last() == DoneLine, matches);
+    QCOMPARE(b.reporter.log.contains("  all 1 files are the right size."), matches);
 }
 
 void InstallSequenceTest::startUpMessageMissing()

@@ -1,4 +1,5 @@
 #include "foundation/tool_context.h"
+#include "support/operation_fixture.h"
 #include "support/tool_fixture.h"
 #include "wifi/network_scan.h"
 #include "wifi/settings_problem_text.h"
@@ -15,6 +16,38 @@ const QString AskingLine = "Asking the Pico to scan for Wi-Fi networks on COM3 .
 const QString AskingOnCom5 = "Asking the Pico to scan for Wi-Fi networks on COM5 ...";
 const QString NothingLine = "No networks found. Reply from the Pico:";
 
+// The networks the simulated board at COM3 finds.
+void SetUpBoard(SimulatedBoard &board)
+{
+    board.knobs.networks = {
+        {"Alpha", -50, 1, "28:87:ba:00:00:01", 7},
+        {"Bravo", -50, 6, "28:87:ba:00:00:02", 7},
+        {"Charlie", -40, 11, "28:87:ba:00:00:03", 0},
+    };
+}
+
+// The scan on its own, on the simulated board at COM3, after a line the log already holds.
+struct ScanBench : OperationFixture {
+    ScanBench()
+    {
+        SetUpBoard(board);
+        reporter.log = QStringList{"an earlier line"};
+    }
+    ScanResult Scan() { return ScanNetworks(console, "COM3"); }
+    // The log after the earlier line.
+    QStringList Log() const { return reporter.log.mid(1); }
+
+    SimulatedBoard &board = boards.Add("COM3");
+};
+
+QStringList Names(const QVector<FoundNetwork> &networks)
+{
+    QStringList names;
+    for (const FoundNetwork &network : networks)
+        names << network.ssid;
+    return names;
+}
+
 // The tool on a simulated board at COM3; the form as a user left it.
 struct Bench : ToolFixture {
     Bench()
@@ -24,11 +57,7 @@ struct Bench : ToolFixture {
         window.SetText(ControlId::ComboSsid, "Typed Net");
         window.SetText(ControlId::FieldPassword, Password);
         window.AppendLogLine("an earlier line");
-        board.knobs.networks = {
-            {"Alpha", -50, 1, "28:87:ba:00:00:01", 7},
-            {"Bravo", -50, 6, "28:87:ba:00:00:02", 7},
-            {"Charlie", -40, 11, "28:87:ba:00:00:03", 0},
-        };
+        SetUpBoard(board);
     }
 
     SimulatedBoard &board = boards.Add("COM3");
@@ -71,6 +100,7 @@ void CheckLeftAlone(const Bench &b, const QStringList &items)
 
 Q_DECLARE_METATYPE(ScanCase)
 Q_DECLARE_METATYPE(ScanScript)
+Q_DECLARE_METATYPE(ControlId)
 
 class NetworkScanTest : public QObject {
     Q_OBJECT
@@ -78,6 +108,8 @@ class NetworkScanTest : public QObject {
 private slots:
     void scan_data();
     void scan();
+    void scanShownInForm_data();
+    void scanShownInForm();
     void noPortChosenAsksForOne();
     void networkNamesFromRealAccessPoints();
     void controlsInNamesShowAsTheirCodes_data();
@@ -96,53 +128,46 @@ private slots:
 void NetworkScanTest::scan_data()
 {
     QTest::addColumn<ScanCase>("outcome");
-    QTest::addColumn<bool>("appendToLog");
-    QTest::addColumn<QStringList>("log"); // after the earlier lines or the empty line
-    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("log"); // after the line the log held before
+    QTest::addColumn<QStringList>("networks");
     QTest::addColumn<qint64>("endTime");
 
     const QStringList listed{
         AskingLine, "3 network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:",
         "  Charlie   (-40 dBm)", "  Bravo   (-50 dBm)", "  Alpha   (-50 dBm)"};
     const QStringList found{"Charlie", "Bravo", "Alpha"};
-    const QStringList earlier{"Earlier Net"};
     // Open and settle 500 ms and the prompt, taken 50 ms after it came; the board lists after 2500 ms,
     // and its prompt is taken 50 ms after it.
-    QTest::newRow("networks listed strongest first, log cleared")
-        << Lists << false << listed << found << qint64(550 + 2550);
-    QTest::newRow("networks listed after the earlier lines")
-        << Lists << true << listed << found << qint64(550 + 2550);
+    QTest::newRow("networks listed strongest first") << Lists << listed << found << qint64(550 + 2550);
     // A board that fails the scan with an error line answers at once: its line ends the collection.
     const QStringList failed{AskingLine,
                              "The Pico could not scan for Wi-Fi networks: Error : WiFi scan failed"};
     QTest::newRow("an error text ends the collection and is told as a failure")
-        << Fails << false << failed << earlier << qint64(550 + 50);
+        << Fails << failed << QStringList{} << qint64(550 + 50);
     QTest::newRow("an error reply with ANSI sequences before the prompt shows no escape bytes")
-        << FailsWithAnsi << false << failed << earlier << qint64(550 + 50);
+        << FailsWithAnsi << failed << QStringList{} << qint64(550 + 50);
     // No network in reach: each WEB SCAN gives up 500 ms after it started, and its prompt ends the
     // try 50 ms later: four tries of 550 ms, only the last reply shown.
     QTest::newRow("a board that lists nothing is scanned four times, each ended at its prompt")
-        << ListsNothing << true
-        << QStringList{AskingLine, NothingLine, "WEB SCAN", "Performing wifi scan", "> "} << earlier
-        << qint64(550 + 4 * 550);
+        << ListsNothing << QStringList{AskingLine, NothingLine, "WEB SCAN", "Performing wifi scan", "> "}
+        << QStringList{} << qint64(550 + 4 * 550);
     QTest::newRow("no port opens within 5 s")
-        << NoBoard << false
+        << NoBoard
         << QStringList{AskingLine, "Could not open COM3. There is no such device: is the Pico plugged in?"}
-        << earlier << qint64(5500);
+        << QStringList{} << qint64(5500);
     // Two prompt tries, then the break-in: three Ctrl-C of 400 ms each and two tries again.
     QTest::newRow("no prompt, not even after Ctrl-C")
-        << NoPrompt << true << QStringList{AskingLine, "No answer from COM3: no Pico prompt (>) came back."}
-        << earlier << qint64(500 + 3000 + 1200 + 3000);
+        << NoPrompt << QStringList{AskingLine, "No answer from COM3: no Pico prompt (>) came back."}
+        << QStringList{} << qint64(500 + 3000 + 1200 + 3000);
 }
 
 void NetworkScanTest::scan()
 {
     QFETCH(ScanCase, outcome);
-    QFETCH(bool, appendToLog);
     QFETCH(QStringList, log);
-    QFETCH(QStringList, items);
+    QFETCH(QStringList, networks);
     QFETCH(qint64, endTime);
-    Bench b;
+    ScanBench b;
     if (outcome == Fails || outcome == FailsWithAnsi)
         b.board.knobs.customReply = [](const QString &line) -> std::optional<QByteArray> {
             if (line == "WEB SCAN")
@@ -157,15 +182,15 @@ void NetworkScanTest::scan()
     if (outcome == NoPrompt)
         b.board.knobs.noPrompt = true;
 
-    if (appendToLog)
-        ScanFoundIntoForm(b.ctx);
-    else
-        ScanIntoForm(b.ctx);
+    const ScanResult result = b.Scan();
 
-    const QStringList before = appendToLog ? QStringList{"an earlier line", ""} : QStringList{};
-    QCOMPARE(b.window.Log(), before + log);
+    // The log goes on from what it held.
+    QCOMPARE(b.reporter.log.first(), QString("an earlier line"));
+    QCOMPARE(b.Log(), log);
     QCOMPARE(b.clock.Now(), endTime);
-    CheckLeftAlone(b, items);
+    QCOMPARE(result.outcome, outcome == Lists ? Outcome::Done : Outcome::Failed);
+    QCOMPARE(Names(result.networks), networks);
+    QVERIFY2(!b.board.IsHeld(), "the port must be closed when the scan ends");
     if (outcome == Lists || outcome == Fails) {
         // No CR before the command and nothing in between: the whole answer is the list. A failure
         // is not tried again.
@@ -174,7 +199,42 @@ void NetworkScanTest::scan()
     }
     if (outcome == ListsNothing)
         QCOMPARE(b.board.Written(), QByteArray("\rWEB SCAN\rWEB SCAN\rWEB SCAN\rWEB SCAN\r"));
-    QCOMPARE(b.window.Focus(), outcome == Lists ? ControlId::ComboSsid : ControlId::LabelComPort);
+}
+
+// Scan and the scan after a board was found: the port typed in the box, the networks into the SSID
+// list under the name typed there, the focus on the list once it offers networks.
+void NetworkScanTest::scanShownInForm_data()
+{
+    QTest::addColumn<bool>("lists");
+    QTest::addColumn<bool>("afterFound"); // the scan after a board was found, below what was said of it
+    QTest::addColumn<QStringList>("logStart");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<ControlId>("focus");
+    const QStringList found{"Charlie", "Bravo", "Alpha"};
+    QTest::newRow("Scan: a new log, the networks offered")
+        << true << false << QStringList{AskingLine} << found << ControlId::ComboSsid;
+    QTest::newRow("after a board was found: below the lines about it")
+        << true << true << QStringList{"an earlier line", "", AskingLine} << found << ControlId::ComboSsid;
+    QTest::newRow("a failed scan leaves the SSID list and the focus alone")
+        << false << false << QStringList{AskingLine} << QStringList{"Earlier Net"} << ControlId::LabelComPort;
+}
+
+void NetworkScanTest::scanShownInForm()
+{
+    QFETCH(bool, lists);
+    QFETCH(bool, afterFound);
+    QFETCH(QStringList, logStart);
+    QFETCH(QStringList, items);
+    QFETCH(ControlId, focus);
+    Bench b;
+    b.board.knobs.scanFails = !lists;
+
+    const Outcome outcome = afterFound ? ScanFoundIntoForm(b.ctx) : ScanIntoForm(b.ctx);
+
+    QCOMPARE(outcome, lists ? Outcome::Done : Outcome::Failed);
+    QCOMPARE(b.window.Log().mid(0, logStart.size()), logStart);
+    CheckLeftAlone(b, items);
+    QCOMPARE(b.window.Focus(), focus);
 }
 
 void NetworkScanTest::noPortChosenAsksForOne()
@@ -199,7 +259,7 @@ void NetworkScanTest::noPortChosenAsksForOne()
 // Names as access points broadcast them: UTF-8, and anything at all, "rror" included.
 void NetworkScanTest::networkNamesFromRealAccessPoints()
 {
-    Bench b;
+    ScanBench b;
     b.board.knobs.networks = {{"MirrorNet", -70, 1, "28:87:ba:00:00:09", 7},
                               {"Caf\xc3\xa9", -60, 6, "28:87:ba:00:00:0a", 7},
                               {"Bad\xe9UTF8", -65, 6, "28:87:ba:00:00:0b", 7}};
@@ -209,16 +269,16 @@ void NetworkScanTest::networkNamesFromRealAccessPoints()
     // The list takes a few slices to arrive; a name holding "rror" must not end the collection.
     b.board.knobs.perByteDelayMs = 1;
 
-    ScanIntoForm(b.ctx);
+    const ScanResult result = b.Scan();
 
-    const QStringList log = b.window.Log();
+    const QStringList log = b.Log();
     QCOMPARE(log.value(1),
              "23 network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:");
     QCOMPARE(log.value(2), QString::fromUtf8("  Caf\u00e9   (-60 dBm)"));
     // Not valid UTF-8: shown one character per byte, as it came.
     QCOMPARE(log.value(3), QString::fromUtf8("  Bad\u00e9UTF8   (-65 dBm)"));
     QCOMPARE(log.value(4), "  MirrorNet   (-70 dBm)");
-    QCOMPARE(b.window.Items(ControlId::ComboSsid).value(0), QString::fromUtf8("Caf\u00e9"));
+    QCOMPARE(result.networks.value(0).ssid, QString::fromUtf8("Caf\u00e9"));
 }
 
 // A name from the air with control characters in it: the log and the SSID list show each as its code,
@@ -254,19 +314,25 @@ void NetworkScanTest::controlsInNamesShowAsTheirCodes()
     QFETCH(QByteArray, name);
     QFETCH(QString, shown);
     QFETCH(QString, picked);
-    Bench b;
-    b.board.knobs.networks = {{name, -60, 6, "28:87:ba:00:00:0c", 7},
-                              {"Plain", -70, 1, "28:87:ba:00:00:0d", 7}};
-
-    ScanIntoForm(b.ctx);
-
-    const QStringList log = b.window.Log();
+    const std::vector<SimulatedBoard::Network> networks{{name, -60, 6, "28:87:ba:00:00:0c", 7},
+                                                        {"Plain", -70, 1, "28:87:ba:00:00:0d", 7}};
+    // The scan logs each name as its codes and returns the name itself.
+    ScanBench op;
+    op.board.knobs.networks = networks;
+    const ScanResult result = op.Scan();
+    QCOMPARE(Names(result.networks), (QStringList{picked, "Plain"}));
+    const QStringList log = op.Log();
     QCOMPARE(log.mid(1),
              (QStringList{
                  "2 network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:",
                  "  " + shown + "   (-60 dBm)",
                  "  Plain   (-70 dBm)",
              }));
+    // The window offers the codes in its SSID list, and reads the name itself back.
+    Bench b;
+    b.board.knobs.networks = networks;
+    ScanIntoForm(b.ctx);
+    QCOMPARE(b.window.Log(), op.Log());
     QCOMPARE(b.window.Items(ControlId::ComboSsid), (QStringList{shown, "Plain"}));
     for (const QString &line : log + b.window.Items(ControlId::ComboSsid)) {
         for (const QChar c : line)
@@ -344,15 +410,14 @@ void NetworkScanTest::firmwareReplies()
     QFETCH(QStringList, log);
     QFETCH(int, tries);
     QFETCH(qint64, endTime);
-    ScriptedToolFixture b;
-    b.window.SetText(ControlId::ComboComPort, "COM5");
+    ScriptedOperationFixture b;
     b.board.Answer("\r", "\r\n> \x1b[?7h");
     for (const auto &[delay, bytes] : script)
         b.board.Answer("WEB SCAN\r", bytes, delay);
 
-    ScanIntoForm(b.ctx);
+    ScanNetworks(b.console, "COM5");
 
-    QCOMPARE(b.window.Log(), log);
+    QCOMPARE(b.reporter.log, log);
     QCOMPARE(b.board.Written(), "\r" + QByteArray("WEB SCAN\r").repeated(tries));
     QCOMPARE(b.clock.Now(), endTime);
     QVERIFY(!b.board.IsOpen());
@@ -387,11 +452,11 @@ void NetworkScanTest::boardNotJoined()
     QFETCH(bool, listed);
     QFETCH(int, tries);
     QFETCH(qint64, endTime);
-    Bench b;
+    ScanBench b;
     b.board.knobs.emptyScans = emptyScans;
     b.board.knobs.abandonedResultsFirst = abandonedResultsFirst;
 
-    const Outcome outcome = ScanIntoForm(b.ctx);
+    const ScanResult result = b.Scan();
 
     const QStringList log =
         listed ? QStringList{AskingLine,
@@ -399,11 +464,12 @@ void NetworkScanTest::boardNotJoined()
                              "pick one:",
                              "  Charlie   (-40 dBm)", "  Bravo   (-50 dBm)", "  Alpha   (-50 dBm)"}
                : QStringList{AskingLine, NothingLine, "WEB SCAN", "Performing wifi scan", "> "};
-    QCOMPARE(b.window.Log(), log);
-    QCOMPARE(outcome, listed ? Outcome::Done : Outcome::Failed);
+    QCOMPARE(b.Log(), log);
+    QCOMPARE(result.outcome, listed ? Outcome::Done : Outcome::Failed);
+    QCOMPARE(Names(result.networks), (listed ? QStringList{"Charlie", "Bravo", "Alpha"} : QStringList{}));
     QCOMPARE(b.board.Commands(), QStringList(tries, "WEB SCAN"));
     QCOMPARE(b.clock.Now(), endTime);
-    CheckLeftAlone(b, listed ? QStringList{"Charlie", "Bravo", "Alpha"} : QStringList{"Earlier Net"});
+    QVERIFY(!b.board.IsHeld());
 }
 
 // The Pico W firmware without a working Wi-Fi chip: its driver's failure holds no "rror", and the
@@ -411,15 +477,14 @@ void NetworkScanTest::boardNotJoined()
 // found"; the failure line is told, once the prompt is back, so the port is not closed on a busy board.
 void NetworkScanTest::driverFailureIsToldOnceThePromptIsBack()
 {
-    ScriptedToolFixture b;
-    b.window.SetText(ControlId::ComboComPort, "COM5");
+    ScriptedOperationFixture b;
     b.board.Answer("\r", "\r\n> \x1b[?7h");
     b.board.Answer("WEB SCAN\r", "WEB SCAN\r\nFailed to start scan: -4\r\n", 300);
     b.board.Answer("WEB SCAN\r", "> \x1b[?7h", 6000);
 
-    QCOMPARE(ScanIntoForm(b.ctx), Outcome::Failed);
+    QCOMPARE(ScanNetworks(b.console, "COM5").outcome, Outcome::Failed);
 
-    QCOMPARE(b.window.Log(),
+    QCOMPARE(b.reporter.log,
              (QStringList{"Asking the Pico to scan for Wi-Fi networks on COM5 ...",
                           "The Pico could not scan for Wi-Fi networks: Failed to start scan: -4"}));
     // Open and settle 500 ms, the prompt taken 50 ms after it; the scan's prompt 6 s after the
@@ -454,10 +519,10 @@ void NetworkScanTest::detectRightAfterAFailedScanFindsTheBoard()
 // in identification's words.
 void NetworkScanTest::runningProgramIsStoppedAndSaidSo()
 {
-    Bench b;
+    ScanBench b;
     b.board.StartProgram();
-    ScanIntoForm(b.ctx);
-    QCOMPARE(b.window.Log().mid(0, 3),
+    b.Scan();
+    QCOMPARE(b.Log().mid(0, 3),
              (QStringList{
                  AskingLine,
                  "COM3: this Pico was running a program, which has been stopped (Ctrl-C). Its outputs "
@@ -489,12 +554,12 @@ void NetworkScanTest::programPromptTakesNoScan()
     QFETCH(bool, ignoresCtrlC);
     QFETCH(QString, line);
     QFETCH(bool, scanned);
-    Bench b;
+    ScanBench b;
     b.board.knobs.programPrompt = "> ";
     b.board.knobs.ignoresCtrlC = ignoresCtrlC;
     b.board.StartProgram();
-    ScanIntoForm(b.ctx);
-    QCOMPARE(b.window.Log().value(1), line);
+    b.Scan();
+    QCOMPARE(b.Log().value(1), line);
     QCOMPARE(b.board.Commands(), scanned ? QStringList{"WEB SCAN"} : QStringList{});
     for (const QString &taken : b.board.ProgramInput())
         QVERIFY2(!taken.contains("WEB SCAN"), qPrintable(taken));

@@ -64,9 +64,13 @@ void SetUpBoard(SimulatedBoard &board)
     board.knobs.joinable = {{"Home", Password}, {"My Home Net", Password}};
 }
 
-// The send on its own, on the simulated board at COM3.
+// The send on its own, on the simulated board at COM3, its log stamped with the clock.
 struct SendBench : OperationFixture {
-    SendBench() { SetUpBoard(board); }
+    SendBench()
+    {
+        SetUpBoard(board);
+        reporter.onPump = [this] { Watch(); };
+    }
     // SSID and password, as the window's form with nothing else filled in gives them.
     static SettingsForm HomeForm()
     {
@@ -76,43 +80,48 @@ struct SendBench : OperationFixture {
         form.password = Password;
         return form;
     }
+    // Every field and a country; the address as typed, with leading zeros.
+    static SettingsForm FullForm()
+    {
+        SettingsForm form = HomeForm();
+        form.ssid = "My Home Net";
+        form.serverName = "kitchen";
+        form.ipAddress = "192.168.001.020";
+        form.mask = "255.255.255.0";
+        form.gateway = "192.168.1.1";
+        form.countryCode = "GB";
+        return form;
+    }
     SendResult Send(const SettingsForm &form, bool tcpPorts = true)
     {
-        return SendSettings(console, SendRequest{form, tcpPorts});
+        const SendResult result = SendSettings(console, SendRequest{form, tcpPorts});
+        Stamp();
+        return result;
+    }
+    void Watch()
+    {
+        Stamp();
+        if (!console.log.HeldSecret().isEmpty())
+            sawSecretWhileRunning = console.log.HeldSecret() == Password;
+        if (onPump)
+            onPump();
     }
     const QStringList &Log() const { return reporter.log; }
 
     SimulatedBoard &board = boards.Add("COM3");
+    std::function<void()> onPump; // a test's own action at each pump, after the stamp
+    bool sawSecretWhileRunning = false;
 };
 
-// The tool on a simulated board at COM3. Each log line is stamped with
-// the clock time of the first pump that saw it, or the end time for lines logged after the last pump.
+// The SEND TO PICO button on a simulated board at COM3: what the window makes of the send.
 struct Bench : ToolFixture {
     Bench()
     {
-        window.OnPump([this] { Stamp(); });
+        window.OnPump([this] {
+            if (!ctx.console.log.HeldSecret().isEmpty())
+                sawSecretWhileRunning = ctx.console.log.HeldSecret() == window.Text(ControlId::FieldPassword);
+        });
         SetUpBoard(board);
-    }
-    void Stamp()
-    {
-        times.resize(qMin(times.size(), window.Log().size()));
-        while (times.size() < window.Log().size())
-            times.append(clock.Now());
-        if (!ctx.console.log.HeldSecret().isEmpty())
-            sawSecretWhileRunning = ctx.console.log.HeldSecret() == window.Text(ControlId::FieldPassword);
-    }
-    void Send()
-    {
-        SendFormSettings(ctx);
-        Stamp();
-    }
-    qint64 TimeOf(const QString &line, int occurrence = 1) const
-    {
-        for (int i = 0; i < window.Log().size(); ++i) {
-            if (window.Log().at(i) == line && --occurrence == 0)
-                return times.value(i, -1);
-        }
-        return -1;
     }
     void FillForm(bool full)
     {
@@ -130,7 +139,6 @@ struct Bench : ToolFixture {
     }
 
     SimulatedBoard &board = boards.Add("COM3");
-    QList<qint64> times;
     bool sawSecretWhileRunning = false;
 };
 
@@ -156,12 +164,22 @@ QStringList OptionListLines(const QString &wifiLine, bool tcpPorts)
     return lines;
 }
 
+void CheckPasswordNeverLogged(const QStringList &log, const BoardConsole &console, SimulatedBoard &board)
+{
+    for (const QString &line : log)
+        QVERIFY2(!line.contains("s3cret"), qPrintable("the password reached the log: " + line));
+    QVERIFY(console.log.HeldSecret().isEmpty());
+    QVERIFY2(!board.IsHeld(), "the port must be closed when the send ends");
+}
+
+void CheckPasswordNeverLogged(const SendBench &b)
+{
+    CheckPasswordNeverLogged(b.Log(), b.console, b.board);
+}
+
 void CheckPasswordNeverLogged(const Bench &b)
 {
-    for (const QString &line : b.window.Log())
-        QVERIFY2(!line.contains("s3cret"), qPrintable("the password reached the log: " + line));
-    QVERIFY(b.ctx.console.log.HeldSecret().isEmpty());
-    QVERIFY2(!b.board.IsHeld(), "the port must be closed when the send ends");
+    CheckPasswordNeverLogged(b.window.Log(), b.ctx.console, b.board);
 }
 
 enum Fault {
@@ -171,8 +189,6 @@ enum Fault {
     TcpPortGone,
     TcpNoPrompt,
     CommandRefused,
-    ConfiguredBoardFails,
-    BoardWithFiles,
     WifiRefused,
     StaleWifi,
     EscapeSequences,
@@ -185,9 +201,22 @@ enum Fault {
     CloseDuringRestart,
 };
 
+// What the window knew of the board before SEND TO PICO, and what the board does with the send.
+enum WindowCase {
+    NewBoardJoins,
+    BoardWithFilesJoins,
+    WorkingSettingsNoBoard,
+    WorkingSettingsNotJoined,
+    BackRenamed,
+    NotBack,
+    ClosedDuringRestart,
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(WindowCase)
+Q_DECLARE_METATYPE(Outcome)
 
 class SettingsSenderTest : public QObject {
     Q_OBJECT
@@ -207,6 +236,8 @@ private slots:
     void followsBoardThatComesBackRenamed();
     void neverTheWrongBoardAfterARestart_data();
     void neverTheWrongBoardAfterARestart();
+    void windowShowsWhatTheSendCameTo_data();
+    void windowShowsWhatTheSendCameTo();
     void brokenRuleSendsNothing_data();
     void brokenRuleSendsNothing();
     void passwordMaskedOnlyWhereTyped_data();
@@ -221,25 +252,23 @@ void SettingsSenderTest::sendsAndConfirms_data()
 {
     QTest::addColumn<bool>("full");
     QTest::addColumn<bool>("tcpPorts");
-    QTest::newRow("SSID and password, TCP ports ticked") << false << true;
-    QTest::newRow("SSID and password, TCP ports not ticked") << false << false;
-    QTest::newRow("every field and a country, TCP ports ticked") << true << true;
-    QTest::newRow("every field and a country, TCP ports not ticked") << true << false;
+    QTest::newRow("SSID and password, TCP ports") << false << true;
+    QTest::newRow("SSID and password, no TCP ports") << false << false;
+    QTest::newRow("every field and a country, TCP ports") << true << true;
+    QTest::newRow("every field and a country, no TCP ports") << true << false;
 }
 
 void SettingsSenderTest::sendsAndConfirms()
 {
     QFETCH(bool, full);
     QFETCH(bool, tcpPorts);
-    Bench b;
+    SendBench b;
     // The full command crosses the 78th column, where the board's echo puts its " \b"; what the log
     // makes of that is the console link's own test.
     b.board.knobs.screenWidth = 0;
-    b.FillForm(full);
-    b.window.SetChecked(ControlId::CheckTcpPorts, tcpPorts);
-    b.window.AppendLogLine("an earlier line");
+    b.reporter.log = QStringList{"an earlier line"};
 
-    b.Send();
+    const SendResult result = b.Send(full ? SendBench::FullForm() : SendBench::HomeForm(), tcpPorts);
 
     const QString maskedCommand = WifiCommand(Masked, full);
     // The board joins before its prompt; its start-up banner came before the port was open again.
@@ -257,9 +286,11 @@ void SettingsSenderTest::sendsAndConfirms()
         << (full ? "The Pico joined \"My Home Net\" and has the address 192.168.1.20. Open "
                    "http://192.168.1.20 "
                    "in a browser."
-                 : JoinedLine)
-        << InstallLine;
-    COMPARE_LOG(b.window.Log(), log);
+                 : JoinedLine);
+    COMPARE_LOG(b.Log(), log);
+    QCOMPARE(result.outcome, Outcome::Done);
+    QVERIFY(result.stored);
+    QCOMPARE(result.port, QString("COM3"));
 
     // The line before the send is read first, to tell a stored change from the old line; the password
     // goes to the board exactly as typed.
@@ -282,12 +313,8 @@ void SettingsSenderTest::sendsAndConfirms()
         QCOMPARE(b.TimeOf(CheckingLine) - b.TimeOf(WaitingLine, 2), restart);
     QVERIFY2(b.clock.Now() <= (tcpPorts ? 20000 : 13000), qPrintable(QString::number(b.clock.Now())));
 
-    QCOMPARE(b.ctx.state.wifiConfigured, qint64(1));
     QVERIFY(b.sawSecretWhileRunning);
     CheckPasswordNeverLogged(b);
-    QVERIFY(b.window.IsEnabled(ControlId::ButtonSend));
-    QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
-    QCOMPARE(b.window.Text(ControlId::FieldPassword), Password);
 }
 
 void SettingsSenderTest::failures_data()
@@ -296,7 +323,7 @@ void SettingsSenderTest::failures_data()
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QStringList>("commands");
     QTest::addColumn<qint64>("endsBy"); // no later: nothing waits a fixed time the board did not need
-    QTest::addColumn<qint64>("configured");
+    QTest::addColumn<bool>("stored");   // the board was seen to hold the settings sent
 
     const QString masked = WifiCommand(Masked, false);
     const QString command = WifiCommand(Password, false);
@@ -311,25 +338,25 @@ void SettingsSenderTest::failures_data()
 
     QTest::newRow("no port: nothing sent, open tried for 15 s")
         << NoBoard << QStringList{"Sending to COM3 ...", NoPortLine} << QStringList{} << qint64(15500)
-        << qint64(0);
+        << false;
     // Two prompt tries, then the break-in: three Ctrl-C of 400 ms each and two tries again.
     QTest::newRow("no prompt, not even after Ctrl-C: nothing sent")
         << NoPrompt << QStringList{"Sending to COM3 ...", NoPromptLine} << QStringList{}
-        << qint64(500 + 3000 + 1200 + 3000) << qint64(0);
+        << qint64(500 + 3000 + 1200 + 3000) << false;
     QTest::newRow("no reply to the command is still counted as sent")
         << SilentAfterCommand
         << QStringList{"Sending to COM3 ...", "> " + masked,
                        "  (no reply seen - the Pico may already be restarting)", WaitingLine, ConnectedLine} +
-               confirmed + QStringList{DoneLine, JoinedLine, InstallLine}
-        << asked << qint64(joinedBy) << qint64(1);
+               confirmed + QStringList{DoneLine, JoinedLine}
+        << asked << qint64(joinedBy) << true;
     QTest::newRow("the port not back after the restart: said so, nothing more sent")
-        << TcpPortGone << sent + QStringList{NotBackLine} << wifiSent << qint64(2620 + 31000) << qint64(0);
+        << TcpPortGone << sent + QStringList{NotBackLine} << wifiSent << qint64(2620 + 31000) << false;
     // OPTION WIFI has changed the board by then: "Nothing was changed" would be wrong.
     QTest::newRow("back without a prompt after the restart: the longest join waited for, then said so")
         << TcpNoPrompt
         << joined + QStringList{"No answer from COM3: no Pico prompt (>) came back after its restart. Check "
                                 "the settings it holds with OPTION LIST in a terminal."}
-        << wifiSent << qint64(2620 + 3500 + 41000 + 4200) << qint64(0); // then Ctrl-C: no program either
+        << wifiSent << qint64(2620 + 3500 + 41000 + 4200) << false; // then Ctrl-C: no program either
     QTest::newRow("an error reply to OPTION WIFI ends at its prompt, not after 3 s")
         << CommandRefused
         << QStringList{"Sending to COM3 ...",
@@ -339,8 +366,8 @@ void SettingsSenderTest::failures_data()
                        "> ",
                        "The Pico refused the command (Error : Unknown command), so nothing was confirmed. "
                        "Check the settings and try again."}
-        << wifiSent << qint64(2620) << qint64(0);
-    QTest::newRow("a board that refuses OPTION WIFI keeps wifiConfigured as it was")
+        << wifiSent << qint64(2620) << false;
+    QTest::newRow("a board that refuses OPTION WIFI: not stored")
         << WifiRefused
         << QStringList{"Sending to COM3 ...",
                        "> " + masked,
@@ -349,7 +376,7 @@ void SettingsSenderTest::failures_data()
                        "> ",
                        "The Pico refused the command (Error : Invalid argument), so nothing was confirmed. "
                        "Check the settings and try again."}
-        << wifiSent << qint64(2620) << qint64(0);
+        << wifiSent << qint64(2620) << false;
     QTest::newRow("the old OPTION WIFI line is no confirmation of the new settings")
         << StaleWifi
         << refused + OptionListLines("OPTION WIFI HomeNet, ***********, PICO28CDC10A1B2C", false) +
@@ -357,45 +384,39 @@ void SettingsSenderTest::failures_data()
                    "WARNING: the Pico holds \"OPTION WIFI HomeNet, ***********, PICO28CDC10A1B2C\", not "
                    "the settings just sent, so the setting was NOT confirmed. Check it by hand in a "
                    "terminal."}
-        << QStringList{"OPTION LIST", command, "OPTION LIST"} << qint64(joinedBy + 31000) << qint64(0);
+        << QStringList{"OPTION LIST", command, "OPTION LIST"} << qint64(joinedBy + 31000) << false;
     QTest::newRow("ANSI and window-title sequences before every prompt never reach the log")
-        << EscapeSequences << joined + confirmed + QStringList{DoneLine, JoinedLine, InstallLine} << asked
-        << qint64(joinedBy) << qint64(1);
-    QTest::newRow("settings read earlier keep INSTALL TIMER available after a failure, unannounced")
-        << ConfiguredBoardFails << QStringList{"Sending to COM3 ...", NoPortLine} << QStringList{}
-        << qint64(15500) << qint64(1);
-    QTest::newRow("a board with files gets no INSTALL TIMER line")
-        << BoardWithFiles << joined + confirmed + QStringList{DoneLine, JoinedLine} << asked
-        << qint64(joinedBy) << qint64(1);
+        << EscapeSequences << joined + confirmed + QStringList{DoneLine, JoinedLine} << asked
+        << qint64(joinedBy) << true;
     // The firmware joins before its prompt: by then the link status is final, asked once.
-    QTest::newRow("a wrong password: stored, refused, said without a 20 s wait, no Done, no install")
+    QTest::newRow("a wrong password: stored, refused, said without a 20 s wait, no Done")
         << NotJoined << refused + confirmed + QStringList{NotJoinedLine} << asked << qint64(joinedBy + 3000)
-        << qint64(0);
+        << true;
     QTest::newRow("the join blocks the prompt for 12 s: waited for, then joined")
-        << JoinsLater << joined + confirmed + QStringList{DoneLine, JoinedLine, InstallLine} << asked
-        << qint64(joinedBy + 11000) << qint64(1);
+        << JoinsLater << joined + confirmed + QStringList{DoneLine, JoinedLine} << asked
+        << qint64(joinedBy + 11000) << true;
     // The link status stays "joining" for 2 s after the time-out: asked again each second until it is
     // not.
-    QTest::newRow("a network out of range: the 30 s join waited for, then not found, no install")
+    QTest::newRow("a network out of range: the 30 s join waited for, then not found")
         << OutOfRange << refused + confirmed + QStringList{NotFoundLine}
-        << asked + QStringList{JoinQuery, JoinQuery} << qint64(joinedBy + 31000) << qint64(0);
-    QTest::newRow("no DHCP server: joined without an address, said so, no install")
+        << asked + QStringList{JoinQuery, JoinQuery} << qint64(joinedBy + 31000) << true;
+    QTest::newRow("no DHCP server: joined without an address, said so")
         << NoDhcp << refused + confirmed + QStringList{NoAddressLine} << asked << qint64(joinedBy + 31000)
-        << qint64(0);
+        << true;
     QTest::newRow("older firmware without the link status: its Connected line tells")
-        << OlderFirmware << joined + confirmed + QStringList{DoneLine, JoinedLine, InstallLine} << asked
-        << qint64(joinedBy) << qint64(1);
+        << OlderFirmware << joined + confirmed + QStringList{DoneLine, JoinedLine} << asked
+        << qint64(joinedBy) << true;
     QTest::newRow("older firmware, its start-up lines printed before the port was back: said so")
-        << OlderFirmwareLinesLost << sent + confirmed + QStringList{DoneDhcpLine, CannotTellLine, InstallLine}
-        << asked << qint64(joinedBy) << qint64(1);
-    // The command has reached the board: the restart wait runs until the board is back (a close
-    // stops at the next step), then the stop says what the board may hold now.
-    QTest::newRow("a close request after OPTION WIFI reached the board")
+        << OlderFirmwareLinesLost << sent + confirmed + QStringList{DoneDhcpLine, CannotTellLine} << asked
+        << qint64(joinedBy) << true;
+    // The command has reached the board: the restart wait runs until the board is back (a stop
+    // asked for is obeyed at the next step), then the stop says what the board may hold now.
+    QTest::newRow("a stop asked for after OPTION WIFI reached the board")
         << CloseDuringRestart
         << sent + QStringList{"Stopping ...", ConnectedLine,
                               "Stopped after OPTION WIFI reached the Pico: it may already hold the new Wi-Fi "
                               "settings. Press Detect to see what it holds."}
-        << wifiSent << qint64(joinedBy) << qint64(0);
+        << wifiSent << qint64(joinedBy) << false;
 }
 
 void SettingsSenderTest::failures()
@@ -404,44 +425,31 @@ void SettingsSenderTest::failures()
     QFETCH(QStringList, log);
     QFETCH(QStringList, commands);
     QFETCH(qint64, endsBy);
-    QFETCH(qint64, configured);
-    Bench b;
-    b.FillForm(false);
-    b.window.SetChecked(ControlId::CheckTcpPorts, fault == TcpPortGone || fault == TcpNoPrompt);
-    auto lastLogIs = [&b](const QString &start) {
-        return !b.window.Log().isEmpty() && b.window.Log().last().startsWith(start);
-    };
+    QFETCH(bool, stored);
+    SendBench b;
     switch (fault) {
     case NoBoard:
         b.boards.Remove("COM3");
-        break;
-    case ConfiguredBoardFails:
-        b.boards.Remove("COM3");
-        b.ctx.state.lastProbedPort = "COM3"; // identified there, with settings
-        b.ctx.state.boardKind = BoardKind::New;
-        b.ctx.state.wifiConfigured = 1;
         break;
     case NoPrompt:
         b.board.knobs.noPrompt = true;
         break;
     case SilentAfterCommand:
-        b.window.OnPump([&] {
-            b.Stamp();
-            if (lastLogIs("> OPTION WIFI"))
+        b.onPump = [&b] {
+            if (b.LastLineStartsWith("> OPTION WIFI"))
                 b.board.knobs.silent = true;
-            if (lastLogIs(WaitingLine))
+            if (b.LastLineStartsWith(WaitingLine))
                 b.board.knobs.silent = false;
-        });
+        };
         break;
     case TcpPortGone:
         b.board.knobs.staysAwayAfterRestart = true;
         break;
     case TcpNoPrompt:
-        b.window.OnPump([&] {
-            b.Stamp();
-            if (lastLogIs(WaitingLine))
+        b.onPump = [&b] {
+            if (b.LastLineStartsWith(WaitingLine))
                 b.board.knobs.noPrompt = true;
-        });
+        };
         break;
     case CommandRefused:
         b.board.knobs.customReply = [](const QString &line) -> std::optional<QByteArray> {
@@ -449,10 +457,6 @@ void SettingsSenderTest::failures()
                 return QByteArray("Error : Unknown command\r\n");
             return std::nullopt;
         };
-        break;
-    case BoardWithFiles:
-        b.ctx.state.lastProbedPort = "COM3"; // identified there
-        b.ctx.state.boardKind = BoardKind::HasFiles;
         break;
     case WifiRefused:
         b.board.knobs.refusesOptionWifi = true;
@@ -484,29 +488,30 @@ void SettingsSenderTest::failures()
         b.board.knobs.joinConnectsMs = 0;
         break;
     case CloseDuringRestart:
-        b.window.RequestCloseWhen([lastLogIs] { return lastLogIs("Waiting for the Pico to restart"); });
+        b.onPump = [&b] {
+            if (b.LastLineStartsWith("Waiting for the Pico to restart"))
+                b.reporter.stopOnPump = StopKind::AtNextStep;
+        };
         break;
     }
 
-    const Outcome outcome = SendFormSettings(b.ctx);
-    b.Stamp();
+    // Only the rows about the TCP command send it.
+    const SendResult result = b.Send(SendBench::HomeForm(), fault == TcpPortGone || fault == TcpNoPrompt);
 
-    COMPARE_LOG(b.window.Log(), log);
-    for (const QString &line : b.window.Log())
+    COMPARE_LOG(b.Log(), log);
+    for (const QString &line : b.Log())
         QVERIFY2(!line.contains(QChar(0x1B)), qPrintable("an escape sequence reached the log: " + line));
     // The CLI's exit status: only settings stored on a board that joined, or whose firmware cannot
     // tell, are Done; stored but not joined is a failure.
     const Outcome expected = log.contains(JoinedLine) || log.contains(CannotTellLine) ? Outcome::Done
                              : log.contains("Stopping ...")                           ? Outcome::Stopped
                                                                                       : Outcome::Failed;
-    QCOMPARE(outcome, expected);
+    QCOMPARE(result.outcome, expected);
+    QCOMPARE(result.stored, stored);
+    QCOMPARE(result.port, QString("COM3"));
     QCOMPARE(b.board.Commands(), commands);
     QVERIFY2(b.clock.Now() <= endsBy, qPrintable(QString::number(b.clock.Now())));
-    QCOMPARE(b.ctx.state.wifiConfigured, configured);
     CheckPasswordNeverLogged(b);
-    QVERIFY(b.window.IsEnabled(ControlId::ButtonSend));
-    QCOMPARE(b.window.IsEnabled(ControlId::ButtonInstall),
-             configured == 1 && b.ctx.state.boardKind != BoardKind::HasFiles);
 }
 
 // The form sent is every field and GB (or SSID and password alone); the board keeps the settings it
@@ -592,7 +597,7 @@ void SettingsSenderTest::confirmsOnlyTheSettingsSent()
     QFETCH(QString, boardId);
     QFETCH(QString, line);
     QFETCH(bool, done);
-    Bench b;
+    SendBench b;
     b.board.knobs.boardId = boardId;
     if (!stored.isEmpty()) {
         const int items = !stored.at(6).isEmpty()   ? 7
@@ -604,17 +609,16 @@ void SettingsSenderTest::confirmsOnlyTheSettingsSent()
                                          stored.at(4), stored.at(5), stored.at(6), items};
         b.board.knobs.keepsOldWifi = true;
     }
-    b.FillForm(full);
+    SettingsForm form = full ? SendBench::FullForm() : SendBench::HomeForm();
     if (!country)
-        b.window.SelectItem(ControlId::ComboCountry, 0);
-    b.window.SetChecked(ControlId::CheckTcpPorts, false);
+        form.countryCode.clear();
 
-    const Outcome outcome = SendFormSettings(b.ctx);
+    const SendResult result = b.Send(form, false);
 
-    const QStringList log = b.window.Log();
+    const QStringList log = b.Log();
     QVERIFY2(log.contains(line), qPrintable(log.join('\n')));
-    QCOMPARE(outcome, done ? Outcome::Done : Outcome::Failed);
-    QCOMPARE(b.ctx.state.wifiConfigured, qint64(done ? 1 : 0));
+    QCOMPARE(result.outcome, done ? Outcome::Done : Outcome::Failed);
+    QCOMPARE(result.stored, done);
     if (!done)
         QCOMPARE(log.last(),
                  "WARNING: the Pico holds \"" + line +
@@ -636,8 +640,7 @@ void SettingsSenderTest::unchangedLineNeedsTheBoardToJoin_data()
     QTest::newRow("same-SSID resend to a board that keeps its old line and old password")
         << true << false << false << QStringList{StoredLine, "> ", "", Unconfirmed} << 1;
     QTest::newRow("same-SSID resend stored: the board joins with the new password")
-        << false << false << false << QStringList{StoredLine, "> ", "", DoneLine, JoinedLine, InstallLine}
-        << 1;
+        << false << false << false << QStringList{StoredLine, "> ", "", DoneLine, JoinedLine} << 1;
     QTest::newRow("older firmware that cannot tell whether it joined")
         << true << true << false << QStringList{StoredLine, "> ", "", Unconfirmed} << 1;
     QTest::newRow("an unreadable list before the send cannot show a change")
@@ -651,7 +654,7 @@ void SettingsSenderTest::unchangedLineNeedsTheBoardToJoin()
     QFETCH(bool, listBeforeUnreadable);
     QFETCH(QStringList, ending);
     QFETCH(int, joinQueries);
-    Bench b;
+    SendBench b;
     // The old password has as many characters as the new one.
     b.board.options.wifi = SimulatedBoard::WifiSettings{"Home", "old-secret!", "", "", "", "", "", 2};
     b.board.knobs.keepsOldWifi = keepsOldWifi;
@@ -666,15 +669,13 @@ void SettingsSenderTest::unchangedLineNeedsTheBoardToJoin()
             return std::nullopt;
         };
     }
-    b.FillForm(false);
-    b.window.SetChecked(ControlId::CheckTcpPorts, false);
 
-    const Outcome outcome = SendFormSettings(b.ctx);
+    const SendResult result = b.Send(SendBench::HomeForm(), false);
 
-    const QStringList log = b.window.Log();
+    const QStringList log = b.Log();
     QCOMPARE(log.mid(log.size() - ending.size()), ending);
-    QCOMPARE(outcome, ending.contains(DoneLine) ? Outcome::Done : Outcome::Failed);
-    QCOMPARE(b.ctx.state.wifiConfigured, ending.contains(DoneLine));
+    QCOMPARE(result.outcome, ending.contains(DoneLine) ? Outcome::Done : Outcome::Failed);
+    QCOMPARE(result.stored, ending.contains(DoneLine));
     QCOMPARE(b.board.Commands().count(JoinQuery), joinQueries);
     CheckPasswordNeverLogged(b);
 }
@@ -700,19 +701,17 @@ void SettingsSenderTest::staticAddressIsNoJoin()
 {
     QFETCH(QString, networkPassword);
     QFETCH(QString, ending);
-    Bench b;
+    SendBench b;
     b.board.knobs.joinable = {{"My Home Net", networkPassword}};
-    b.FillForm(true);
-    b.window.SetChecked(ControlId::CheckTcpPorts, false);
 
-    const Outcome outcome = SendFormSettings(b.ctx);
+    const SendResult result = b.Send(SendBench::FullForm(), false);
 
-    const QStringList log = b.window.Log();
+    const QStringList log = b.Log();
     const bool joined = ending.startsWith("The Pico joined");
-    QCOMPARE(log.at(log.size() - (joined ? 2 : 1)), ending);
-    QCOMPARE(log.last() == InstallLine, joined); // the install only for a board on the network
-    QCOMPARE(outcome, joined ? Outcome::Done : Outcome::Failed);
-    QCOMPARE(log.filter("has the address").size(), ending.startsWith("The Pico joined") ? 1 : 0);
+    QCOMPARE(log.last(), ending);
+    QCOMPARE(result.outcome, joined ? Outcome::Done : Outcome::Failed);
+    QVERIFY(result.stored);
+    QCOMPARE(log.filter("has the address").size(), joined ? 1 : 0);
     QCOMPARE(b.board.IpAddressText(), QString("192.168.1.20")); // what the board shows either way
 }
 
@@ -744,29 +743,28 @@ void SettingsSenderTest::followsBoardThatComesBackRenamed()
     QFETCH(bool, staysAway);
     QFETCH(bool, tcpPorts);
     QFETCH(bool, followed);
-    Bench b;
+    SendBench b;
     b.board.knobs.usbSerialNumber = serialNumber;
     b.board.knobs.comesBackAs = comesBackAs;
     b.board.knobs.staysAwayAfterRestart = staysAway;
     // Another board with another serial number must not be taken for this one.
     b.boards.Add("COM7").knobs.usbSerialNumber = "0000000000000007";
-    b.FillForm(false);
-    b.window.SetChecked(ControlId::CheckTcpPorts, tcpPorts);
 
-    const Outcome outcome = SendFormSettings(b.ctx);
+    const SendResult result = b.Send(SendBench::HomeForm(), tcpPorts);
 
-    const QStringList log = b.window.Log();
+    const QStringList log = b.Log();
     if (!followed) {
-        QCOMPARE(outcome, Outcome::Failed);
+        QCOMPARE(result.outcome, Outcome::Failed);
+        QVERIFY(!result.stored);
+        QCOMPARE(result.port, QString("COM3"));
         QVERIFY(!log.contains("The Pico came back as COM4."));
         QVERIFY(log.contains("The Pico did not come back on COM3. Unplug it, plug it in again and check with "
                              "OPTION LIST."));
-        QCOMPARE(b.ctx.state.wifiConfigured, qint64(0));
-        QCOMPARE(b.window.Text(ControlId::ComboComPort), QString("com3"));
         QVERIFY(!b.boards.OpenAttempts().contains("COM7"));
         return;
     }
-    QCOMPARE(outcome, Outcome::Done);
+    QCOMPARE(result.outcome, Outcome::Done);
+    QCOMPARE(result.port, QString("COM4"));
     // Logged once, when the board is found under its new name; everything after goes there.
     QCOMPARE(log.count("The Pico came back as COM4."), 1);
     const qsizetype moved = log.indexOf("The Pico came back as COM4.");
@@ -775,7 +773,7 @@ void SettingsSenderTest::followsBoardThatComesBackRenamed()
         QVERIFY(moved < log.indexOf("> " + TcpCommand)); // found when the second command opens
     QVERIFY(log.contains(StoredLine));
     QVERIFY(log.contains(JoinedLine));
-    QCOMPARE(b.ctx.state.wifiConfigured, qint64(1));
+    QVERIFY(result.stored);
     QStringList commands{"OPTION LIST", WifiCommand(Password, false)};
     if (tcpPorts)
         commands << TcpCommand;
@@ -785,7 +783,6 @@ void SettingsSenderTest::followsBoardThatComesBackRenamed()
     const QStringList attempts = b.boards.OpenAttempts();
     QCOMPARE(attempts.lastIndexOf("COM3") < attempts.indexOf("COM4"), true);
     QVERIFY(!attempts.contains("COM7"));
-    QCOMPARE(b.window.Text(ControlId::ComboComPort), QString("COM4"));
     CheckPasswordNeverLogged(b);
 }
 
@@ -816,7 +813,7 @@ void SettingsSenderTest::neverTheWrongBoardAfterARestart()
     QFETCH(QString, otherSerialNumber);
     QFETCH(bool, done);
     QFETCH(QString, sharedLine);
-    Bench b;
+    SendBench b;
     b.board.knobs.usbSerialNumber = "E6614C311B2C3D4E";
     b.board.knobs.comesBackAs = ourBoardBackAs;
     b.board.knobs.staysAwayAfterRestart = ourBoardBackAs.isEmpty();
@@ -824,18 +821,16 @@ void SettingsSenderTest::neverTheWrongBoardAfterARestart()
     SimulatedBoard &other = b.boards.Add("COM9", SimulatedBoard::Preset::Configured);
     other.knobs.usbSerialNumber = otherSerialNumber;
     other.knobs.takesNameOf = "COM3";
-    b.FillForm(false);
-    b.window.SetChecked(ControlId::CheckTcpPorts, false);
 
-    const Outcome outcome = SendFormSettings(b.ctx);
+    const SendResult result = b.Send(SendBench::HomeForm(), false);
 
     QCOMPARE(other.Written(), QByteArray()); // not a byte, not even a Ctrl-C
     QCOMPARE(other.RestartCount(), 0);
-    const QStringList log = b.window.Log();
+    const QStringList log = b.Log();
     // The Wi-Fi line before the send is read first, to be compared with the one after it.
     QCOMPARE(b.board.Commands().mid(0, 2), (QStringList{"OPTION LIST", WifiCommand(Password, false)}));
-    QCOMPARE(outcome, done ? Outcome::Done : Outcome::Failed);
-    QCOMPARE(b.ctx.state.wifiConfigured, qint64(done ? 1 : 0));
+    QCOMPARE(result.outcome, done ? Outcome::Done : Outcome::Failed);
+    QCOMPARE(result.stored, done);
     if (done) {
         QVERIFY(log.contains("The Pico came back as COM4."));
         QVERIFY(log.contains(JoinedLine));
@@ -845,6 +840,124 @@ void SettingsSenderTest::neverTheWrongBoardAfterARestart()
     }
     if (!sharedLine.isEmpty())
         QCOMPARE(log.count(sharedLine), 1);
+    CheckPasswordNeverLogged(b);
+}
+
+// SEND TO PICO: the form read from the controls (spaces trimmed, the port name upper-cased, the
+// country from its list, the suggested mask dropped, the TCP box), and what the window makes of the
+// result: whether the Wi-Fi counts as set up, INSTALL TIMER's line and button, the port box.
+void SettingsSenderTest::windowShowsWhatTheSendCameTo_data()
+{
+    QTest::addColumn<WindowCase>("setup");
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<bool>("tcpPorts");
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("ending"); // the log's last lines
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<bool>("configured");
+    QTest::addColumn<bool>("installEnabled");
+    QTest::addColumn<QString>("portBox");
+
+    const QString command = WifiCommand(Password, false);
+    const QStringList asked{"OPTION LIST", command, "OPTION LIST", JoinQuery};
+    const QStringList wifiSent{"OPTION LIST", command};
+    QTest::newRow("SSID and password, TCP ports ticked: INSTALL TIMER is now available")
+        << NewBoardJoins << false << true
+        << QStringList{"OPTION LIST", command, TcpCommand, "OPTION LIST", JoinQuery}
+        << QStringList{DoneLine, JoinedLine, InstallLine} << Outcome::Done << true << true << "com3";
+    QTest::newRow("every field typed with spaces and a country, TCP ports not ticked")
+        << NewBoardJoins << true << false
+        << QStringList{"OPTION LIST", WifiCommand(Password, true), "OPTION LIST", JoinQuery}
+        << QStringList{DoneLine,
+                       "The Pico joined \"My Home Net\" and has the address 192.168.1.20. Open "
+                       "http://192.168.1.20 in a browser.",
+                       InstallLine}
+        << Outcome::Done << true << true << "com3";
+    QTest::newRow("a board with files gets no INSTALL TIMER line")
+        << BoardWithFilesJoins << false << false << asked << QStringList{DoneLine, JoinedLine}
+        << Outcome::Done << true << false << "com3";
+    QTest::newRow("settings read earlier keep INSTALL TIMER available after a failure, unannounced")
+        << WorkingSettingsNoBoard << false << false << QStringList{}
+        << QStringList{"Sending to COM3 ...", NoPortLine} << Outcome::Failed << true << true << "com3";
+    QTest::newRow("settings stored that did not join replace settings that worked")
+        << WorkingSettingsNotJoined << false << false << asked << QStringList{NotJoinedLine}
+        << Outcome::Failed << false << false << "com3";
+    QTest::newRow("the board back as COM4: the port box shows it")
+        << BackRenamed << false << false << asked << QStringList{DoneLine, JoinedLine, InstallLine}
+        << Outcome::Done << true << true << "COM4";
+    QTest::newRow("the board not back: the port box keeps what was typed")
+        << NotBack << false << false << wifiSent << QStringList{NotBackLine} << Outcome::Failed << false
+        << false << "com3";
+    QTest::newRow("a close while the board restarts stops the send")
+        << ClosedDuringRestart << false << false << wifiSent
+        << QStringList{"Stopped after OPTION WIFI reached the Pico: it may already hold the new Wi-Fi "
+                       "settings. Press Detect to see what it holds."}
+        << Outcome::Stopped << false << false << "com3";
+}
+
+void SettingsSenderTest::windowShowsWhatTheSendCameTo()
+{
+    QFETCH(WindowCase, setup);
+    QFETCH(bool, full);
+    QFETCH(bool, tcpPorts);
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, ending);
+    QFETCH(Outcome, outcome);
+    QFETCH(bool, configured);
+    QFETCH(bool, installEnabled);
+    QFETCH(QString, portBox);
+    Bench b;
+    b.board.knobs.screenWidth = 0;
+    switch (setup) {
+    case NewBoardJoins:
+        break;
+    case BoardWithFilesJoins:
+        b.ctx.state.lastProbedPort = "COM3"; // identified there
+        b.ctx.state.boardKind = BoardKind::HasFiles;
+        break;
+    case WorkingSettingsNoBoard:
+        b.boards.Remove("COM3");
+        b.ctx.state.lastProbedPort = "COM3"; // identified there, with settings
+        b.ctx.state.boardKind = BoardKind::New;
+        b.ctx.state.wifiConfigured = true;
+        break;
+    case WorkingSettingsNotJoined:
+        b.board.knobs.joinable = {{"Home", "another password"}};
+        b.ctx.state.lastProbedPort = "COM3";
+        b.ctx.state.boardKind = BoardKind::New;
+        b.ctx.state.wifiConfigured = true;
+        break;
+    case BackRenamed:
+        b.board.knobs.usbSerialNumber = "E6614C311B2C3D4E";
+        b.board.knobs.comesBackAs = "COM4";
+        break;
+    case NotBack:
+        b.board.knobs.staysAwayAfterRestart = true;
+        break;
+    case ClosedDuringRestart:
+        b.window.RequestCloseWhen([&b] {
+            return !b.window.Log().isEmpty() &&
+                   b.window.Log().last().startsWith("Waiting for the Pico to restart");
+        });
+        break;
+    }
+    b.FillForm(full);
+    b.window.SetChecked(ControlId::CheckTcpPorts, tcpPorts);
+    b.window.AppendLogLine("an earlier line");
+
+    QCOMPARE(SendFormSettings(b.ctx), outcome);
+
+    const QStringList log = b.window.Log();
+    QCOMPARE(log.first(), QString("Sending to COM3 ..."));
+    COMPARE_LOG(log.mid(log.size() - ending.size()), ending);
+    QCOMPARE(log.count(InstallLine), ending.contains(InstallLine) ? 1 : 0);
+    QCOMPARE(b.board.Commands(), commands);
+    QCOMPARE(b.ctx.state.wifiConfigured, configured);
+    QCOMPARE(b.window.IsEnabled(ControlId::ButtonInstall), installEnabled);
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonSend));
+    QCOMPARE(b.window.Text(ControlId::ComboComPort), portBox);
+    QCOMPARE(b.window.Text(ControlId::FieldPassword), Password);
+    QVERIFY(b.sawSecretWhileRunning);
     CheckPasswordNeverLogged(b);
 }
 
@@ -894,7 +1007,7 @@ void SettingsSenderTest::brokenRuleSendsNothing()
     b.window.AppendLogLine("an earlier line");
     b.window.SetEnabled(ControlId::ButtonInstall, true);
 
-    b.Send();
+    SendFormSettings(b.ctx);
 
     QCOMPARE(b.window.Messages().size(), 1);
     const RecordingWindow::Message shown = b.window.Messages().first();

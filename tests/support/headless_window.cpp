@@ -2,6 +2,31 @@
 
 #include "window_logic/control_table.h"
 
+#include <QtGlobal>
+
+namespace {
+
+// The table lists the controls in id order.
+ControlKind KindOf(ControlId id)
+{
+    return ControlTable[int(id) - 1].kind;
+}
+
+bool IsCombo(ControlId id)
+{
+    return KindOf(id) == ControlKind::EditableCombo || KindOf(id) == ControlKind::DropDownList;
+}
+
+bool IsEditableCombo(ControlId id)
+{
+    return KindOf(id) == ControlKind::EditableCombo;
+}
+
+// The progress bar's range, in thousandths; a value outside it fills the bar to its end.
+constexpr int ProgressMaximum = 1000;
+
+} // namespace
+
 HeadlessWindow::HeadlessWindow()
 {
     for (const ControlRow &row : ControlTable) {
@@ -15,30 +40,30 @@ HeadlessWindow::HeadlessWindow()
     }
 }
 
-bool HeadlessWindow::IsEditableCombo(ControlId id)
-{
-    return id == ControlId::ComboComPort || id == ControlId::ComboSsid;
-}
-
 QString HeadlessWindow::Text(ControlId id) const
 {
-    return At(id).text;
+    if (id == ControlId::LogPane)
+        return log_.join('\n');
+    const Control &c = At(id);
+    // A drop-down list shows its selected item and nothing without one; an editable combo box shows
+    // its typed or picked text.
+    if (IsCombo(id) && !IsEditableCombo(id))
+        return c.selected >= 0 ? c.items.at(c.selected) : QString();
+    return c.text;
 }
 
 void HeadlessWindow::SetText(ControlId id, const QString &text)
 {
     Control &c = At(id);
-    c.text = text;
-    if (!IsEditableCombo(id))
+    if (KindOf(id) == ControlKind::Progress || KindOf(id) == ControlKind::Log)
+        return; // neither has a text of its own to set
+    if (IsCombo(id) && !IsEditableCombo(id)) {
+        // A drop-down list takes no typed text: the item with exactly this text, or none.
+        c.selected = int(c.items.indexOf(text));
         return;
-    // Typing a text selects the item it names, whatever the letter case, and nothing otherwise.
-    c.selected = -1;
-    for (int i = 0; i < c.items.size(); ++i) {
-        if (c.items.at(i).compare(text, Qt::CaseInsensitive) == 0) {
-            c.selected = i;
-            break;
-        }
     }
+    // An editable combo box's text is typed over its selection, which stays as it was.
+    c.text = text;
 }
 
 QStringList HeadlessWindow::Items(ControlId id) const
@@ -48,34 +73,45 @@ QStringList HeadlessWindow::Items(ControlId id) const
 
 void HeadlessWindow::ClearItems(ControlId id)
 {
+    if (!IsCombo(id))
+        return;
     Control &c = At(id);
     c.items.clear();
-    c.selected = -1;
-    // An editable combo box keeps its text; a drop-down list shows nothing once it is empty.
-    if (!IsEditableCombo(id))
-        c.text.clear();
+    c.selected = -1; // an editable combo box keeps its text
 }
 
 void HeadlessWindow::AddItem(ControlId id, const QString &item)
 {
-    At(id).items.append(item);
+    // Nothing gets selected: not even the first item put into an empty list.
+    if (IsCombo(id))
+        At(id).items.append(item);
 }
 
 int HeadlessWindow::SelectedIndex(ControlId id) const
 {
+    if (!IsCombo(id))
+        return -1;
     const Control &c = At(id);
-    if (c.selected < 0 || c.selected >= c.items.size())
-        return -1;
-    if (IsEditableCombo(id) && c.items.at(c.selected).compare(c.text, Qt::CaseInsensitive) != 0)
-        return -1;
-    return c.selected;
+    if (!IsEditableCombo(id))
+        return c.selected;
+    // A typed name means the item that carries it, in any letter case: the one selected if it
+    // does, else the first that does, and no item otherwise.
+    if (c.selected >= 0 && c.items.at(c.selected).compare(c.text, Qt::CaseInsensitive) == 0)
+        return c.selected;
+    for (int i = 0; i < c.items.size(); ++i) {
+        if (c.items.at(i).compare(c.text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
 }
 
 void HeadlessWindow::SelectItem(ControlId id, int index)
 {
+    if (!IsCombo(id))
+        return;
     Control &c = At(id);
     if (index < 0 || index >= c.items.size()) {
-        c.selected = -1;
+        c.selected = -1; // an editable combo box keeps its text
         return;
     }
     c.selected = index;
@@ -99,7 +135,14 @@ bool HeadlessWindow::IsChecked(ControlId id) const
 
 void HeadlessWindow::SetChecked(ControlId id, bool checked)
 {
-    At(id).checked = checked;
+    // Only the check box takes a check mark; a push button is not checkable.
+    if (KindOf(id) == ControlKind::Check)
+        At(id).checked = checked;
+}
+
+void HeadlessWindow::SetProgress(int value)
+{
+    progress_ = qBound(0, value, ProgressMaximum);
 }
 
 MessageAnswer HeadlessWindow::ShowMessage(const QString &, const QString &, MessageIcon,

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // A window without widgets, for tests: it keeps every control's text, items, selection and state as
-// the real window would, starting from the form as the window opens. RecordingWindow records from it.
+// the real window would (the Qt combo boxes' rules among them: tests/gui/tst_window_seam_contract.cpp
+// holds it to them), starting from the form as the window opens. RecordingWindow records from it.
 class HeadlessWindow : public Window {
 public:
     HeadlessWindow();
@@ -22,7 +23,7 @@ public:
     bool IsChecked(ControlId id) const override;
     void SetChecked(ControlId id, bool checked) override;
     int Progress() const override { return progress_; }
-    void SetProgress(int value) override { progress_ = value; }
+    void SetProgress(int value) override;
     void SetFocus(ControlId id) override { focus_ = id; }
     void AppendLogLine(const QString &line) override { log_.append(line); }
     void ClearLogLines() override { log_.clear(); }
@@ -44,7 +45,6 @@ private:
     };
     Control &At(ControlId id) { return controls_[int(id)]; }
     const Control &At(ControlId id) const { return controls_[int(id)]; }
-    static bool IsEditableCombo(ControlId id);
 
     Control controls_[ControlCount + 1];
     QStringList log_;

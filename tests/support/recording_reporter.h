@@ -3,10 +3,12 @@
 #include "foundation/reporter.h"
 
 #include <QStringList>
+#include <functional>
 
 // A reporter that keeps what an operation reports, for tests that drive an operation without a
 // window: the log lines, each step pointed at (its words are its number in brackets), the last fix,
-// and questions answered from a setting.
+// and questions answered from a setting. A test acts from inside a running operation (changes a board,
+// asks for a stop) in onPump.
 class RecordingReporter : public Reporter {
 public:
     void Log(const QString &line) override { log.append(line); }
@@ -21,7 +23,12 @@ public:
     QString Words(NextStep step) const override { return QStringLiteral("[step %1]").arg(int(step)); }
     void PointAt(NextStep step) override { steps.append(step); }
     void PointAtFix(const QString &text) override { fix = text; }
-    StopKind Pump() override { return stopOnPump; }
+    StopKind Pump() override
+    {
+        if (onPump)
+            onPump();
+        return stopOnPump;
+    }
 
     QStringList log;
     QList<int> progress;
@@ -31,4 +38,5 @@ public:
     QString fix;
     bool answerYes = false;
     StopKind stopOnPump = StopKind::None;
+    std::function<void()> onPump;
 };
