@@ -10,10 +10,12 @@ namespace {
 constexpr int IdentifyOpenSeconds = 2;
 } // namespace
 
-Identification IdentifyBoard(BoardConsole &console, const QString &portName)
+Identification IdentifyBoard(BoardConsole &console, const QString &portName,
+                             BoardDialogue::BreakInWhere breakIn)
 {
     Identification found;
-    const BoardDialogue::ReachedPrompt reached = console.dialogue.OpenAtPrompt(portName, IdentifyOpenSeconds);
+    const BoardDialogue::ReachedPrompt reached =
+        console.dialogue.OpenAtPrompt(portName, IdentifyOpenSeconds, breakIn);
     if (reached.end)
         return found;
     found.programWasStopped = reached.programStopped;

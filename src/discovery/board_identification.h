@@ -4,6 +4,7 @@
 #include "firmware/files_query.h"
 #include "firmware/options_query.h"
 #include "foundation/board_kind.h"
+#include "link/board_dialogue.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,8 @@ struct BoardFindings {
 // Opens the port, finds the prompt (breaking into a running program), then reads OPTION LIST, FILES
 // and what is in program memory and in the flash slots; the port is closed again. Nothing is
 // logged: the caller says what it found.
-Identification IdentifyBoard(BoardConsole &console, const QString &portName);
+Identification IdentifyBoard(BoardConsole &console, const QString &portName,
+                             BoardDialogue::BreakInWhere breakIn = BoardDialogue::BreakInWhere::OnAnyPort);
 // pack: what the install puts on a board. A board that holds only that (and bootcount) is one the
 // install may go over; anything else of the user's makes it a board with files.
 BoardFindings ClassifyBoard(const Identification &found, const PackFootprint &pack);

@@ -54,7 +54,8 @@ void ProbePorts(BoardConsole &console, const QStringList &entries, const QVector
     for (const int i : rows) {
         const QString name = entries.at(i);
         console.log.Line(QStringLiteral("Looking for a Pico on ") + name + QStringLiteral(" ..."));
-        const Identification found = IdentifyBoard(console, name);
+        const Identification found =
+            IdentifyBoard(console, name, BoardDialogue::BreakInWhere::WhereAPicoMayBe);
         if (found.answered) {
             ++table.answeredCount;
             table.storedWifi[i] = found.options.wifi;

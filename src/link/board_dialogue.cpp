@@ -203,7 +203,8 @@ bool BoardDialogue::BreakIn()
     return SendCtrlCs() && CheckPrompt();
 }
 
-BoardDialogue::ReachedPrompt BoardDialogue::OpenAtPrompt(const QString &portName, int seconds)
+BoardDialogue::ReachedPrompt BoardDialogue::OpenAtPrompt(const QString &portName, int seconds,
+                                                         BreakInWhere where)
 {
     ReachedPrompt result;
     if (!port_.Open(portName, seconds)) {
@@ -226,6 +227,13 @@ BoardDialogue::ReachedPrompt BoardDialogue::OpenAtPrompt(const QString &portName
     // A port that has not sent one byte back for a CR and three Ctrl-Cs has no MMBasic console on it
     // (the firmware echoes every key at its prompt and prints its prompt when a program stops): it
     // is not asked again.
+    const bool silentOtherDevice =
+        port_.BytesSinceOpen() == 0 && tool_.portNames.Vendor(portName) == UsbVendor::Other;
+    if (where == BreakInWhere::WhereAPicoMayBe && silentOtherDevice) {
+        port_.Close();
+        result.end = BoardEnd::NoPrompt;
+        return result;
+    }
     PromptSeen second = PromptSeen::None;
     if (!SendCtrlCs() || port_.BytesSinceOpen() == 0 || (second = CheckForPrompt()) != PromptSeen::MMBasic) {
         port_.Close();

@@ -79,10 +79,17 @@ public:
         bool programPrompt = false;
         bool programStopped = false; // a program ran there, which the break-in stopped
     };
+    // Where a port that did not answer the prompt check gets Ctrl-C. A search asks every listed port,
+    // and any serial device may sit on one (a modem, a GPS, another board): one of another USB vendor
+    // that sent nothing back for the carriage returns is no Pico's console, and Ctrl-C is not typed
+    // into it. A port the user chose is broken into whatever it is (a board behind an adapter).
+    enum class BreakInWhere { OnAnyPort, WhereAPicoMayBe };
     // Opens the port (as ConsolePort::Open) and reaches the board's prompt: CheckPrompt, then, unless
-    // a stop was asked for, BreakIn (its last prompt check left out for a port that has sent nothing at
-    // all). Nothing is logged: each operation says what it found in its own words.
-    ReachedPrompt OpenAtPrompt(const QString &portName, int seconds);
+    // a stop was asked for or `where` rules the port out, BreakIn (its last prompt check left out for a
+    // port that has sent nothing at all). Nothing is logged: each operation says what it found in its
+    // own words.
+    ReachedPrompt OpenAtPrompt(const QString &portName, int seconds,
+                               BreakInWhere where = BreakInWhere::OnAnyPort);
 
     // True once MMBasic's own prompt came for a lone CR: the line editor's ("> " then ESC[?7h), or,
     // where a bare "> " came, the console answered BoardCommand::PromptProbe as MMBasic does. A ">"
