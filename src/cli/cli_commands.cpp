@@ -6,6 +6,7 @@
 #include "chains/port_identity.h"
 #include "chains/typed_settings.h"
 #include "cli/cli_options.h"
+#include "cli/password_input.h"
 #include "discovery/port_listing.h"
 #include "foundation/form_facts.h"
 #include "foundation/log_text.h"
@@ -110,14 +111,30 @@ TypedSettings TypedFromOptions(const CliOptions &options, const QString &passwor
     return typed;
 }
 
-int RunSend(CliSession &cli, const CliOptions &options, const QString &password)
+// The options of a send that break a rule, told before the password is asked: a mistake in them
+// would otherwise cost the password typed for nothing. The password's own rules wait for it.
+bool SendOptionsHoldRules(CliSession &cli, const CliOptions &options)
 {
-    const SettingsForm form = BuildSettingsForm(cli.tool.portNames, TypedFromOptions(options, password));
+    // Eight letters keep every rule of the password, so whatever is refused is another field.
+    const QString keepsThePasswordRules = QStringLiteral("password");
+    const SettingsForm form =
+        BuildSettingsForm(cli.tool.portNames, TypedFromOptions(options, keepsThePasswordRules));
     if (CountryItemIndex(CountryItems(), form.countryCode) < 0) {
         cli.reporter.Refuse(
             {Refusal::Kind::Settings, QStringLiteral("Unknown country code: ") + options.country});
-        return CliBadUsage;
+        return false;
     }
+    return !RefuseBrokenForm(cli.reporter, form).Broken();
+}
+
+int RunSend(CliSession &cli, const CliOptions &options, const std::function<bool(QString &)> &askPassword)
+{
+    if (!SendOptionsHoldRules(cli, options))
+        return CliBadUsage;
+    QString password;
+    if (!askPassword(password))
+        return PromptWasInterrupted() ? CliStopped : CliBadUsage;
+    const SettingsForm form = BuildSettingsForm(cli.tool.portNames, TypedFromOptions(options, password));
     cli.boardPort = form.comPort;
     const SendResult result = SendSettings(cli.console, SendRequest{form, !options.noTcpPorts});
     cli.boardPort = result.port;

@@ -8,6 +8,7 @@
 #include "link/board_console.h"
 
 #include <QString>
+#include <functional>
 
 struct CliOptions;
 
@@ -40,5 +41,7 @@ int RunScan(CliSession &cli, const CliOptions &options);
 // The send's options as typed, for the form the window builds from its fields too.
 TypedSettings TypedFromOptions(const CliOptions &options, const QString &password);
 // The password has been read already; the board is sent exactly what was typed.
-int RunSend(CliSession &cli, const CliOptions &options, const QString &password);
+// askPassword: reads the Wi-Fi password, false when there is none (said on standard error); asked
+// only once every other option keeps the form's rules.
+int RunSend(CliSession &cli, const CliOptions &options, const std::function<bool(QString &)> &askPassword);
 int RunInstall(CliSession &cli, const CliOptions &options);

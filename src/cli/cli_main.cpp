@@ -17,6 +17,22 @@ static int Usage(const QString &text, FILE *to, int status)
     return status;
 }
 
+// The Wi-Fi password from standard input, or asked for without echo; false (said on standard error)
+// when there is none, or when Ctrl-C ended the prompt.
+static bool AskPassword(const CliOptions &options, QString &password)
+{
+    const bool got = options.passwordStdin ? ReadPasswordFromStdin(password)
+                                           : PromptForPassword(QStringLiteral("Wi-Fi password: "), password);
+    if (!got) {
+        std::fputs(options.passwordStdin ? "pico-wifi-setup-cli: no password on standard input\n"
+                                         : "pico-wifi-setup-cli: no terminal to ask the password on; "
+                                           "use --password-stdin\n",
+                   stderr);
+        return false;
+    }
+    return options.passwordStdin || !PromptWasInterrupted();
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -35,24 +51,6 @@ int main(int argc, char **argv)
         return Usage(CliUsage(options.command), stderr, CliBadUsage);
     case CliParse::Run:
         break;
-    }
-
-    QString password;
-    if (options.command == "send") {
-        const bool got = options.passwordStdin
-                             ? ReadPasswordFromStdin(password)
-                             : PromptForPassword(QStringLiteral("Wi-Fi password: "), password);
-        if (!got) {
-            std::fputs(options.passwordStdin ? "pico-wifi-setup-cli: no password on standard input\n"
-                                             : "pico-wifi-setup-cli: no terminal to ask the password on; "
-                                               "use --password-stdin\n",
-                       stderr);
-            return CliBadUsage;
-        }
-        if (!options.passwordStdin && PromptWasInterrupted()) {
-            std::fputs("Stopped (Ctrl-C).\n", stderr);
-            return CliStopped;
-        }
     }
 
     // The install asks before it changes the board; with nobody at a terminal to answer, it would
@@ -86,7 +84,8 @@ int main(int argc, char **argv)
     else if (options.command == "scan")
         status = RunScan(cli, options);
     else if (options.command == "send")
-        status = RunSend(cli, options, password);
+        status =
+            RunSend(cli, options, [&options](QString &password) { return AskPassword(options, password); });
     else if (options.command == "install")
         status = RunInstall(cli, options);
     cli.console.port.Close();

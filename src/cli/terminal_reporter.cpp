@@ -1,5 +1,7 @@
 #include "cli/terminal_reporter.h"
 
+#include "demo/demo_boards.h"
+
 #include <QByteArray>
 #include <csignal>
 #include <cstdio>
@@ -39,6 +41,7 @@ NextCommandKind CommandFor(NextStep step)
     case NextStep::InstallSwitchedOff:
     case NextStep::AnswerYourself:
     case NextStep::Reinstall:
+    case NextStep::PasswordNotShown:
         break;
     }
     return NextCommandKind::None;
@@ -144,6 +147,8 @@ QString TerminalReporter::Words(NextStep step) const
         return QStringLiteral("Run detect to see what it holds.");
     case NextStep::Reinstall:
         return QStringLiteral("install puts it on again, after a question.");
+    case NextStep::PasswordNotShown:
+        return QStringLiteral(" are printed below. The Pico does not show the password: send asks for it.");
     }
     return QString();
 }
@@ -176,7 +181,11 @@ QString NextCommand(NextStep step, const QString &port, bool demo)
     case NextCommandKind::Send:
         return program + QStringLiteral("send --port ") + shownPort + QStringLiteral(" --ssid NAME");
     case NextCommandKind::Install:
-        return program + QStringLiteral("install --port ") + shownPort + QStringLiteral(" --yes");
+        // Each demo command starts on fresh boards, where only the board whose Wi-Fi is set up
+        // already takes the install: a send in the demo leaves nothing for the next command.
+        return program + QStringLiteral("install --port ") +
+               (demo ? QString::fromLatin1(DemoBoards::ConfiguredBoard) : shownPort) +
+               QStringLiteral(" --yes");
     }
     return QString();
 }

@@ -21,6 +21,7 @@ enum class NextStep {
     SendAgain,          // the settings are stored but the board did not join: fix them and send again
     DetectToCheck,      // a stop after a command reached the board: what it holds is worth a look
     Reinstall,          // the timer is installed: the install puts it on again after a question
+    PasswordNotShown,   // closes "Settings already stored on <port>": they are shown, but not the password
 };
 
 // A user's request to stop an operation, by how soon it is obeyed.

@@ -30,9 +30,7 @@ StoredSettings ReadStoredSettings(ToolContext &ctx, const QString &portName, con
     if (wifi.countryShown)
         stored.countryCode = wifi.countryCode.toUpper();
 
-    LogLine(ctx,
-            QStringLiteral("Settings already stored on ") + portName +
-                QStringLiteral(" have been filled in. The Pico does not show the password: type it again."));
+    LogStep(ctx, QStringLiteral("Settings already stored on ") + portName, NextStep::PasswordNotShown);
     return stored;
 }
 

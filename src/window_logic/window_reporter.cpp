@@ -63,6 +63,8 @@ QString WindowStepWords(NextStep step)
         return QStringLiteral("Press Detect to see what it holds.");
     case NextStep::Reinstall:
         return QStringLiteral("INSTALL TIMER installs it again, after a question.");
+    case NextStep::PasswordNotShown:
+        return QStringLiteral(" have been filled in. The Pico does not show the password: type it again.");
     }
     return QString();
 }

@@ -33,6 +33,8 @@ class CliExitStatusTest : public QObject {
 private slots:
     void exitStatus_data();
     void exitStatus();
+    void passwordAskedOnlyForOptionsThatKeepTheRules_data();
+    void passwordAskedOnlyForOptionsThatKeepTheRules();
 };
 
 void CliExitStatusTest::exitStatus_data()
@@ -109,10 +111,69 @@ void CliExitStatusTest::exitStatus()
     else if (command == "scan")
         exitStatus = RunScan(cli, options);
     else if (command == "send")
-        exitStatus = RunSend(cli, options, password);
+        exitStatus = RunSend(cli, options, [&password](QString &typed) {
+            typed = password;
+            return true;
+        });
     else
         exitStatus = RunInstall(cli, options);
     QCOMPARE(exitStatus, status);
+}
+
+// A send's options are checked before the password is asked: a mistake in them would otherwise
+// cost the password typed for nothing (and at a prompt the next command line typed became it). The
+// password's own rules can only be checked once it is in.
+void CliExitStatusTest::passwordAskedOnlyForOptionsThatKeepTheRules_data()
+{
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("status");
+    QTest::newRow("a form that keeps the rules") << "HomeNet"
+                                                 << ""
+                                                 << "garden-2024" << true << 0;
+    QTest::newRow("an unknown country code") << "HomeNet"
+                                             << "QQ"
+                                             << "garden-2024" << false << 2;
+    QTest::newRow("an SSID over 32 characters") << QString(33, 'a') << ""
+                                                << "garden-2024" << false << 2;
+    QTest::newRow("no SSID") << ""
+                             << ""
+                             << "garden-2024" << false << 2;
+    QTest::newRow("a password too short, told once it is in") << "HomeNet"
+                                                              << ""
+                                                              << "short" << true << 2;
+    QTest::newRow("no password (Ctrl-D)") << "HomeNet"
+                                          << "" << QString() << true << 2;
+}
+
+void CliExitStatusTest::passwordAskedOnlyForOptionsThatKeepTheRules()
+{
+    QFETCH(QString, ssid);
+    QFETCH(QString, country);
+    QFETCH(QString, password);
+    QFETCH(bool, asked);
+    QFETCH(int, status);
+    ToolFixture f;
+    f.boards.Add("COM3", Preset::New);
+    CliOptions options;
+    options.command = "send";
+    options.ports = QStringList{"COM3"};
+    options.ssid = ssid;
+    options.country = country;
+    CliSession cli(f.clock, f.boards, f.portNames);
+    bool wasAsked = false;
+    const int exitStatus = RunSend(cli, options, [&](QString &typed) {
+        wasAsked = true;
+        typed = password;
+        return !password.isNull();
+    });
+    QCOMPARE(wasAsked, asked);
+    QCOMPARE(exitStatus, status);
+    // Nothing reached the board for a form refused before the password.
+    if (!asked)
+        QVERIFY(f.boards["COM3"].Opens().empty());
 }
 
 QTEST_GUILESS_MAIN(CliExitStatusTest)

@@ -33,6 +33,8 @@ constexpr NextStep AllSteps[] = {
     NextStep::FinishInstall,
     NextStep::SendAgain,
     NextStep::DetectToCheck,
+    NextStep::Reinstall,
+    NextStep::PasswordNotShown,
 };
 
 } // namespace
@@ -75,6 +77,11 @@ void TerminalStepsTest::lineForStep_data()
         << "SIM2: a Pico that already has files on it. install refuses it: the install pack is only for a "
            "new, "
            "empty Pico."
+        << "";
+    QTest::newRow("stored settings read")
+        << "Settings already stored on P" << NextStep::PasswordNotShown << ""
+        << "Settings already stored on P are printed below. The Pico does "
+           "not show the password: send asks for it."
         << "";
     QTest::newRow("settings stored") << "" << NextStep::InstallAvailable << ""
                                      << "The timer can be installed now."
@@ -142,6 +149,12 @@ void TerminalStepsTest::nextCommand()
 {
     QCOMPARE(NextCommand(NextStep::InstallAgain, "SIM4", true),
              QString("pico-wifi-setup-cli --demo install --port SIM4 --yes"));
+    // A send in the demo leaves the next command fresh boards: its install goes to the one whose Wi-Fi
+    // is set up already, never back to the board just sent to.
+    QCOMPARE(NextCommand(NextStep::InstallAvailable, "SIM1", true),
+             QString("pico-wifi-setup-cli --demo install --port SIM4 --yes"));
+    QCOMPARE(NextCommand(NextStep::InstallAvailable, "COM3", false),
+             QString("pico-wifi-setup-cli install --port COM3 --yes"));
     QCOMPARE(NextCommand(NextStep::PickNetwork, "", false),
              QString("pico-wifi-setup-cli send --port NAME --ssid NAME"));
     QCOMPARE(NextCommand(NextStep::None, "COM3", false), QString());
