@@ -93,9 +93,10 @@ private:
 class TimedProvider : public SerialDeviceProvider {
 public:
     qint64 firstBlockNs = 0;
-    std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings) override
+    std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings,
+                                       const OpenWait &wait) override
     {
-        std::unique_ptr<SerialDevice> device = real_.Open(deviceName, settings);
+        std::unique_ptr<SerialDevice> device = real_.Open(deviceName, settings, wait);
         if (!device)
             return nullptr;
         return std::make_unique<TimedDevice>(std::move(device), firstBlockNs);

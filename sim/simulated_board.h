@@ -114,6 +114,7 @@ public:
         // ---- Faults ----
         bool noPrompt = false;     // the console never prints its "> " prompt
         bool silent = false;       // nothing at all comes back (not a board, or a dead one)
+        bool openStalls = false;   // its port's open never ends (a Bluetooth port whose device is away)
         bool ignoresCtrlC = false; // a running program that Ctrl-C does not stop
         // Non-empty: the running program waits at INPUT with this prompt ("> " for a menu): it echoes
         // what is typed, takes each line at CR and shows the prompt again on a new line. MMBasic's

@@ -64,7 +64,8 @@ QStringList SimulatedBoards::Names() const
     return names;
 }
 
-std::unique_ptr<SerialDevice> SimulatedBoards::Open(const QString &deviceName, const SerialSettings &settings)
+std::unique_ptr<SerialDevice> SimulatedBoards::Open(const QString &deviceName, const SerialSettings &settings,
+                                                    const OpenWait &wait)
 {
     attempts_ << deviceName;
     const auto refused = refusals_.find(deviceName);
@@ -73,6 +74,13 @@ std::unique_ptr<SerialDevice> SimulatedBoards::Open(const QString &deviceName, c
         return nullptr;
     }
     SimulatedBoard *board = AnsweringTo(deviceName);
+    // A port whose driver never finishes its open: it is waited for until the caller gives it up.
+    if (board && board->knobs.openStalls) {
+        while (wait && wait()) {
+        }
+        lastFailure_ = OpenFailure::Stalled;
+        return nullptr;
+    }
     if (!board || !board->PortPresent()) {
         lastFailure_ = OpenFailure::NoDevice;
         return nullptr;

@@ -32,7 +32,8 @@ public:
     // until Refuse is called again with OpenFailure::None.
     void Refuse(const QString &deviceName, OpenFailure why) { refusals_[deviceName] = why; }
 
-    std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings) override;
+    std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings,
+                                       const OpenWait &wait = OpenWait()) override;
     OpenFailure LastOpenFailure() const override { return lastFailure_; }
     QStringList OpenAttempts() const { return attempts_; } // every device name asked for, in order
 

@@ -3,6 +3,7 @@
 #include "foundation/log_text.h"
 #include "foundation/tool_context.h"
 #include "link/open_failure_text.h"
+#include "link/open_wait.h"
 #include "link/port_settings.h"
 
 QStringList ListFreePorts(ToolContext &ctx)
@@ -13,11 +14,17 @@ QStringList ListFreePorts(ToolContext &ctx)
     const QStringList candidates = ctx.portNames.Candidates().mid(0, MaxPortCandidates);
     for (const QString &name : candidates) {
         // A port that opens is free for the tool; the device closes as it goes out of scope.
-        if (ctx.serial.Open(ctx.portNames.DevicePath(name), ProbePortSettings())) {
+        if (ctx.serial.Open(ctx.portNames.DevicePath(name), ProbePortSettings(), WaitForOpen(ctx))) {
             freePorts.append(name);
             continue;
         }
+        if (ctx.stop.Now())
+            return {};
         const OpenFailure why = ctx.serial.LastOpenFailure();
+        // A port whose driver is still opening it would hold up the whole search: it is left.
+        if (why == OpenFailure::Stalled)
+            LogLine(ctx, name + QStringLiteral(" did not open within %1 s (a Bluetooth port?); skipped")
+                                    .arg(OpenStallLimitMs / 1000));
         if (why == OpenFailure::PermissionDenied)
             deniedPorts.append(name);
         else if (why == OpenFailure::Busy)

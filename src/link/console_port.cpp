@@ -2,6 +2,7 @@
 
 #include "foundation/event_pump.h"
 #include "link/open_failure_text.h"
+#include "link/open_wait.h"
 #include "link/port_settings.h"
 
 ConsolePort::ConsolePort(ToolContext &tool, OperationLog &log) : tool_(tool), log_(log) {}
@@ -11,7 +12,8 @@ ConsolePort::~ConsolePort() = default;
 bool ConsolePort::OpenAndRaiseLines(const QString &portName)
 {
     device_.reset();
-    device_ = tool_.serial.Open(tool_.portNames.DevicePath(portName), BoardPortSettings());
+    device_ =
+        tool_.serial.Open(tool_.portNames.DevicePath(portName), BoardPortSettings(), WaitForOpen(tool_));
     lastFailure_ = device_ ? OpenFailure::None : tool_.serial.LastOpenFailure();
     if (!device_)
         return false;
@@ -109,6 +111,9 @@ bool ConsolePort::OpenByName(qint64 deadline, const std::function<bool()> &stopp
             return false;
         if (OpenAndRaiseLines(portName_))
             return true;
+        // A driver that did not finish one open in its time will not finish the next one sooner.
+        if (lastFailure_ == OpenFailure::Stalled)
+            return false;
         WaitPumping(tool_, OpenRetryPauseMs);
         if (tool_.clock.Now() > deadline)
             return false;

@@ -1,5 +1,7 @@
 #include "link/open_failure_text.h"
 
+#include "link/open_wait.h"
+
 QString OpenFailureAdvice(const PortNames &portNames, const QString &portName, OpenFailure why)
 {
     switch (why) {
@@ -26,6 +28,9 @@ QString OpenFailureAdvice(const PortNames &portNames, const QString &portName, O
     }
     case OpenFailure::NotSerial:
         return QStringLiteral("It is not a serial device.");
+    case OpenFailure::Stalled:
+        return QStringLiteral("It did not open within %1 s: its driver is still waiting (a Bluetooth port?).")
+            .arg(OpenStallLimitMs / 1000);
     case OpenFailure::None:
     case OpenFailure::Busy:
     case OpenFailure::Other:
@@ -49,6 +54,7 @@ QString OpenFailureFix(const PortNames &portNames, const QString &portName, Open
         return command + QStringLiteral(", then log out and in again");
     }
     case OpenFailure::NotSerial:
+    case OpenFailure::Stalled:
         return QStringLiteral("name the Pico's serial port instead of ") + portName;
     case OpenFailure::Busy:
         return QStringLiteral("close the program that has ") + portName + QStringLiteral(" open");

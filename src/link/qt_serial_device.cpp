@@ -4,7 +4,12 @@
 #include <QSerialPort>
 #include <QThread>
 
+#include <cstring>
+#include <functional>
+#include <memory>
+
 #include "link/device_permission.h"
+#include "link/port_thread.h"
 #include "link/timer_resolution.h"
 
 #ifdef Q_OS_UNIX
@@ -193,16 +198,122 @@ void QtSerialDevice::WaitForInput(qint64 milliseconds)
     SleepRest(timer, milliseconds);
 }
 
+// The port as it lives on its thread: created, used and destroyed there only.
+struct PortOnThread {
+    std::unique_ptr<QtSerialDevice> device;
+};
+
+// How long a call into the driver may take beyond its own time before the port is given up: a
+// driver that has not returned by then is stuck.
+constexpr qint64 CallGraceMs = 2000;
+// An open waited for without a wait of the caller's (tests, tools).
+constexpr qint64 OpenWithoutWaitMs = 30000;
+
+// A QtSerialDevice on a PortThread: every call runs on the port's thread and is waited for, each
+// within its limit. A call given up leaves the device gone.
+class ThreadedSerialDevice : public SerialDevice {
+public:
+    ThreadedSerialDevice(std::unique_ptr<PortThread> thread, std::shared_ptr<PortOnThread> port)
+        : thread_(std::move(thread)), port_(std::move(port))
+    {
+    }
+    ~ThreadedSerialDevice() override
+    {
+        // The port closes on its own thread; the last reference may be a job's there.
+        thread_->Run([port = std::move(port_)]() mutable { port.reset(); }, CallGraceMs);
+    }
+
+    qint64 BytesWaiting() override
+    {
+        auto count = std::make_shared<qint64>(0);
+        return Call([count](QtSerialDevice &d) { *count = d.BytesWaiting(); }, 0) ? *count : 0;
+    }
+    qint64 Read(char *buffer, qint64 count) override
+    {
+        if (count <= 0)
+            return 0;
+        auto data = std::make_shared<QByteArray>();
+        const auto read = [data, count](QtSerialDevice &d) {
+            data->resize(qsizetype(count));
+            data->resize(qsizetype(qMax<qint64>(0, d.Read(data->data(), count))));
+        };
+        if (!Call(read, 0))
+            return 0;
+        std::memcpy(buffer, data->constData(), size_t(data->size()));
+        return data->size();
+    }
+    qint64 Write(const char *buffer, qint64 count) override
+    {
+        if (count <= 0)
+            return 0;
+        const QByteArray data(buffer, qsizetype(count));
+        auto written = std::make_shared<qint64>(0);
+        const auto write = [data, written](QtSerialDevice &d) {
+            *written = d.Write(data.constData(), data.size());
+        };
+        return Call(write, 10 + 100 * count) ? *written : 0;
+    }
+    void SetLine(SerialLine line, bool on) override
+    {
+        Call([line, on](QtSerialDevice &d) { d.SetLine(line, on); }, 0);
+    }
+    void WaitForInput(qint64 milliseconds) override
+    {
+        if (milliseconds <= 0)
+            return;
+        if (!Call([milliseconds](QtSerialDevice &d) { d.WaitForInput(milliseconds); }, milliseconds))
+            QThread::msleep(quint64(milliseconds)); // a gone port's wait still takes its time
+    }
+    bool Gone() const override { return gone_; }
+
+private:
+    // Runs `use` on the port's thread within its own time plus the grace; false once the port is
+    // given up (or was already).
+    bool Call(const std::function<void(QtSerialDevice &)> &use, qint64 ownMs)
+    {
+        if (gone_)
+            return false;
+        auto gone = std::make_shared<bool>(true);
+        const bool ran = thread_->Run(
+            [port = port_, use, gone] {
+                if (!port->device)
+                    return;
+                use(*port->device);
+                *gone = port->device->Gone();
+            },
+            ownMs + CallGraceMs);
+        gone_ = !ran || *gone;
+        return ran;
+    }
+
+    std::unique_ptr<PortThread> thread_;
+    std::shared_ptr<PortOnThread> port_;
+    bool gone_ = false;
+};
+
 } // namespace
 
-std::unique_ptr<SerialDevice> QtSerialDeviceProvider::Open(const QString &deviceName,
-                                                           const SerialSettings &settings)
+std::unique_ptr<SerialDevice>
+QtSerialDeviceProvider::Open(const QString &deviceName, const SerialSettings &settings, const OpenWait &wait)
 {
-    auto device = std::make_unique<QtSerialDevice>();
-    lastFailure_ = device->Open(deviceName, settings);
+    auto thread = std::make_unique<PortThread>();
+    auto port = std::make_shared<PortOnThread>();
+    auto failure = std::make_shared<OpenFailure>(OpenFailure::Other);
+    const auto open = [port, failure, deviceName, settings] {
+        port->device = std::make_unique<QtSerialDevice>();
+        *failure = port->device->Open(deviceName, settings);
+        if (*failure != OpenFailure::None)
+            port->device.reset();
+    };
+    if (!thread->Run(open, OpenWithoutWaitMs, wait)) {
+        // The open goes on in the driver; its thread closes what it opens, whenever that is.
+        lastFailure_ = OpenFailure::Stalled;
+        return nullptr;
+    }
+    lastFailure_ = *failure;
     if (lastFailure_ != OpenFailure::None)
         return nullptr;
-    return device;
+    return std::make_unique<ThreadedSerialDevice>(std::move(thread), std::move(port));
 }
 
 OpenFailure ClassifyOpenFailure(const OpenFailureFacts &facts)

@@ -5,10 +5,13 @@
 #include <QSerialPort>
 
 // Real serial ports through Qt SerialPort. Works without a running event loop: every wait is one
-// of QSerialPort's blocking waits.
+// of QSerialPort's blocking waits, on the port's own thread.
 class QtSerialDeviceProvider : public SerialDeviceProvider {
 public:
-    std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings) override;
+    // Each port has a thread of its own (PortThread), on which its open and every call run: a
+    // driver that stalls holds up only that thread.
+    std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings,
+                                       const OpenWait &wait = OpenWait()) override;
     OpenFailure LastOpenFailure() const override { return lastFailure_; }
 
 private:

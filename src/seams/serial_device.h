@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 enum class SerialLine { Dtr, Rts };
@@ -39,15 +40,23 @@ enum class OpenFailure {
     PermissionDenied, // it exists, but this user may not read and write it
     Busy,             // another program (or another handle of ours) has it open
     NotSerial,        // it exists but is no serial device (a directory, a plain file)
+    Stalled,          // its driver was still opening it when the wait for it ended (a Bluetooth port)
     Other,
 };
+
+// Called again and again while an open takes its time (a Bluetooth port's driver waits for its far
+// device before the open returns), each call a short pause that keeps the front end alive; false
+// gives the open up, which then fails as Stalled.
+using OpenWait = std::function<bool()>;
 
 // Opens devices by name, exclusively: a second open of a device that is held fails.
 class SerialDeviceProvider {
 public:
     virtual ~SerialDeviceProvider() = default;
-    // nullptr when the device does not exist or cannot be opened; nothing stays open then.
-    virtual std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings) = 0;
+    // nullptr when the device does not exist or cannot be opened; nothing stays open then. An open
+    // that has not ended at once is waited for through `wait`.
+    virtual std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings,
+                                               const OpenWait &wait = OpenWait()) = 0;
     // Why the last Open returned nullptr; None after one that succeeded.
     virtual OpenFailure LastOpenFailure() const = 0;
 };

@@ -141,7 +141,8 @@ void ScriptedBoard::Closed(int id)
     readable_.clear();
 }
 
-std::unique_ptr<SerialDevice> ScriptedBoard::Open(const QString &deviceName, const SerialSettings &settings)
+std::unique_ptr<SerialDevice> ScriptedBoard::Open(const QString &deviceName, const SerialSettings &settings,
+                                                  const OpenWait &)
 {
     lastFailure_ = OpenFailure::NoDevice;
     if (deviceName != deviceName_)

@@ -52,7 +52,8 @@ public:
     const QList<qint64> &ReadSizes() const { return readSizes_; }
     bool IsOpen() const { return openDevice_ != 0; }
 
-    std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings) override;
+    std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings,
+                                       const OpenWait &wait = OpenWait()) override;
     OpenFailure LastOpenFailure() const override { return lastFailure_; }
 
 private:

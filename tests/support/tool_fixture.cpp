@@ -21,7 +21,7 @@ QString ComPortNames::UsbSerialNumber(const QString &portName) const
 }
 
 std::unique_ptr<SerialDevice> TableSerialProvider::Open(const QString &deviceName,
-                                                        const SerialSettings &settings)
+                                                        const SerialSettings &settings, const OpenWait &)
 {
     auto it = factories_.find(deviceName);
     if (it == factories_.end()) {

@@ -48,7 +48,8 @@ public:
     using Factory = std::function<std::unique_ptr<SerialDevice>(const SerialSettings &)>;
     void Add(const QString &deviceName, Factory factory) { factories_[deviceName] = std::move(factory); }
     void Remove(const QString &deviceName) { factories_.erase(deviceName); }
-    std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings) override;
+    std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings,
+                                       const OpenWait &wait = OpenWait()) override;
     OpenFailure LastOpenFailure() const override { return lastFailure_; }
     QStringList Opened() const { return opened_; }
 
