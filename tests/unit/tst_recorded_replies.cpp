@@ -345,6 +345,12 @@ void RecordedRepliesTest::options_data()
                "OPTION CPUSPEED (KHz) 200000\r\n"
                "OPTION WIFI HomeNet, ***********, timer, 192.168.4.50, 255.255.255.0, 192.168.4.1, GB\r\n")
         << false << "HomeNet|***********|timer|192.168.4.50|255.255.255.0|192.168.4.1|GB";
+    // `radio` build after OPTION WIFI "OpenCafe","","","GB": an open network, no name.
+    QTest::newRow("an open network's Wi-Fi line with a country")
+        << listing("OPTION COLOURCODE ON\r\n"
+                   "OPTION CPUSPEED (KHz) 200000\r\n"
+                   "OPTION WIFI OpenCafe, , , GB\r\n")
+        << false << "OpenCafe||||||GB";
 }
 
 void RecordedRepliesTest::options()
