@@ -3,6 +3,7 @@
 // its prompt, recorded byte for byte; the comment above a row or a group says which build and which
 // board state it came from. Each row goes through the console's text (AppendConsoleBytes: escape
 // sequences out, backspaces applied), as every reply does on its way to a reader.
+// tools/record_firmware_replies.py records them again.
 #include "firmware/boot_join_lines.h"
 #include "firmware/contents_query.h"
 #include "firmware/file_size_query.h"
@@ -302,6 +303,15 @@ void RecordedRepliesTest::bootJoin_data()
         << Restart("timer connecting to WiFi...\r\n"
                    "Connected 192.168.4.50\r\n")
         << QStringList{"timer connecting to WiFi...", "Connected 192.168.4.50"} << "192.168.4.50" << false;
+    // `web` build with OPTION AUTORUN 1,NORESET and a program in slot 1 (PRINT "boot"), after OPTION
+    // WIFI "HomeNet","garden-2024": the firmware prints no banner when the autorun slot holds a
+    // program, and the program's output follows the join lines.
+    QTest::newRow("an autorun program: no banner")
+        << QByteArray("PICOE6614104032 connecting to WiFi...\r\n"
+                      "failed to connect.\r\n"
+                      "boot\r\n"
+                      "\x1b[?25h\x1b[97;40m> \x1b[?7h")
+        << QStringList{"PICOE6614104032 connecting to WiFi...", "failed to connect."} << QString() << true;
 }
 
 void RecordedRepliesTest::bootJoin()
