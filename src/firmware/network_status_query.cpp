@@ -11,6 +11,8 @@ namespace {
 
 const QLatin1String IpAddressCommand("PRINT MM.INFO(IP ADDRESS)");
 
+} // namespace
+
 std::optional<WifiLinkStatus> ReadLinkStatus(const QString &reply)
 {
     static const QRegularExpression number(QStringLiteral("(-?\\d+)$"));
@@ -23,18 +25,16 @@ std::optional<WifiLinkStatus> ReadLinkStatus(const QString &reply)
     return std::nullopt;
 }
 
-QString AnsweredLine(const QString &reply, const QString &command)
+QString ReadIpAddress(const QString &reply)
 {
     for (const QString &line : SplitAtLf(RemoveCr(reply))) {
         const QString trimmed = TrimSpaces(line);
-        if (!trimmed.isEmpty() && !trimmed.contains(command) &&
+        if (!trimmed.isEmpty() && !trimmed.contains(IpAddressCommand) &&
             trimmed != QString(QLatin1Char(BoardCommand::Prompt)))
             return trimmed;
     }
     return QString();
 }
-
-} // namespace
 
 BoardResult<std::optional<WifiLinkStatus>> LinkStatus(BoardDialogue &dialogue)
 {
@@ -49,5 +49,5 @@ BoardResult<QString> IpAddress(BoardDialogue &dialogue)
     const BoardDialogue::Answer answer = dialogue.SendCommandUntilPrompt(IpAddressCommand);
     if (!answer.complete)
         return BoardResult<QString>::Ended(dialogue.UnfinishedEnd());
-    return BoardResult<QString>::Of(AnsweredLine(answer.text, IpAddressCommand));
+    return BoardResult<QString>::Of(ReadIpAddress(answer.text));
 }

@@ -17,15 +17,20 @@ enum class WifiLinkStatus : int {
     Up = 3,       // joined, with an address
 };
 
-// Asks a board at its prompt for its link status. The board's answer is the last number on the first
-// line after the echo that ends in one (stray bytes may stand before it): none when no line does.
-// Refused, with the board's error line, on firmware without Wi-Fi status in MM.INFO.
+// The link status in the reply to LinkStatusCommand (echo and prompt included): the last number on
+// the first line after the echo that ends in one (stray bytes may stand before it); none when no line
+// does.
+std::optional<WifiLinkStatus> ReadLinkStatus(const QString &reply);
+// Asks a board at its prompt for its link status (ReadLinkStatus). Refused, with the board's error
+// line, on firmware without Wi-Fi status in MM.INFO.
 BoardResult<std::optional<WifiLinkStatus>> LinkStatus(BoardDialogue &dialogue);
 // The command LinkStatus types, for the log's words about it.
 extern const QLatin1String LinkStatusCommand;
 
-// Asks a board at its prompt for the address on its network interface: "0.0.0.0" until it has
-// joined, but a static address shows before the join and whether or not it worked. The first line
+// The address in the reply to the IP address command (echo and prompt included): the first line
 // after the echo, trimmed, as the board printed it (an error line on firmware without Wi-Fi, which
 // is no address); empty when none.
+QString ReadIpAddress(const QString &reply);
+// Asks a board at its prompt for the address on its network interface (ReadIpAddress): "0.0.0.0"
+// until it has joined, but a static address shows before the join and whether or not it worked.
 BoardResult<QString> IpAddress(BoardDialogue &dialogue);

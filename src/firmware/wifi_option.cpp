@@ -33,11 +33,17 @@ bool AllStars(const QString &item)
 }
 
 // How many of the pieces come after the SSID: the first shape (fewest commas in the SSID) whose
-// password item is stars; 0 when none is.
+// password item is stars; else the first whose password item is empty, as the board shows an open
+// network's (a star for each character of none); 0 when none is either. Stars are tried first, so
+// an SSID that ends in a comma is not cut there.
 qsizetype CountAfterSsid(const QStringList &items)
 {
     for (const qsizetype after : ItemsAfterSsid) {
         if (items.size() > after && AllStars(items.at(items.size() - after)))
+            return after;
+    }
+    for (const qsizetype after : ItemsAfterSsid) {
+        if (items.size() > after && items.at(items.size() - after).isEmpty())
             return after;
     }
     return 0;

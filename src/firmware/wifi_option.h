@@ -27,7 +27,8 @@ extern const QLatin1String TcpServerPortCommand;
 // The Wi-Fi settings line of an OPTION LIST reply, read into its items. The board shows
 // "OPTION WIFI ssid, ****, name[, ip, mask, gateway][, country]": the items in the order the OPTION
 // WIFI command takes them, the SSID unquoted (commas and all), one star for each character of the
-// password, and its own name (PICO and hexadecimal digits) when none was set.
+// password (none for an open network), and its own name (PICO and hexadecimal digits) when none was
+// set.
 struct WifiLine {
     QString line; // the first OPTION WIFI line (any case) that holds a comma, trimmed; empty for none
     QString ssid;

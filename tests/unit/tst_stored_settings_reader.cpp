@@ -115,6 +115,15 @@ void StoredSettingsReaderTest::readStoredSettings_data()
         << "\rWebMite MMBasic RP2040 Edition V6.03.00RC25\r\nOPTION COLOURCODE ON\r\n"
            "OPTION CPUSPEED (KHz) 200000\r\nOPTION WIFI a, *, PICOE6614104032\r\n"
         << true << QStringList{"a", "", "", "255.255.255.0", "", none};
+    // Recorded from the emulated board's own firmware after OPTION WIFI "OpenCafe","","","GB" (`radio`
+    // build): an open network's password shows as no stars at all, and the country still counts.
+    QTest::newRow("the firmware's line for an open network")
+        << "\rWebMite MMBasic RP2040 Edition V6.03.00RC25\r\nOPTION COLOURCODE ON\r\n"
+           "OPTION CPUSPEED (KHz) 200000\r\nOPTION WIFI OpenCafe, , , GB\r\n"
+        << true << QStringList{"OpenCafe", "", "", "255.255.255.0", "", "GB - United Kingdom"};
+    QTest::newRow("an SSID that ends in a comma keeps it beside a password")
+        << Banner + "OPTION WIFI Cafe,, ****, kitchen\r\n"
+        << true << QStringList{"Cafe,", "kitchen", "", "255.255.255.0", "", none};
     QTest::newRow("only the first settings line counts")
         << Banner + "OPTION WIFI First, ****, one\r\nOPTION WIFI Second, ****, two\r\n"
         << true << QStringList{"First", "one", "", "255.255.255.0", "", none};
