@@ -419,7 +419,7 @@ void BoardDiscoveryTest::searchWhereNothingAnswers()
     QVERIFY(!detection.stored.present);
 }
 
-// A stop (the window closed, Ctrl-C) during the search ends it after the port in hand.
+// A stop at the next step (the window closed) during the search ends it after the port in hand.
 void BoardDiscoveryTest::stopDuringTheSearchEndsAfterThePortInHand()
 {
     OperationFixture f;

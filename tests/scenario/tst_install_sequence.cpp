@@ -67,7 +67,7 @@ const QList<PackFile> CarriedTable{
 
 // The install on its own: a new board with Wi-Fi set at COM3, identified as such, and the user ready
 // to say yes. A test acts from inside the install with When, and stops it with StopWhen as a window
-// close (or Ctrl-C) does.
+// close does (at the next step, the exchange in hand ended first).
 struct InstallBench : OperationFixture {
     SimulatedBoard &board = boards.Add("COM3", SimulatedBoard::Preset::Configured);
     QByteArray testPack;
@@ -737,7 +737,7 @@ void InstallSequenceTest::fileRefusedTenTimesGoesThroughOnTheSecondAttempt()
     QVERIFY(b.board.TimerRunning()); // the timer came through the board's program loader
 }
 
-// A stop during a transfer (the window closed, Ctrl-C) is no failure of the file: it is not sent again.
+// A stop during a transfer (the window closed) is no failure of the file: it is not sent again.
 void InstallSequenceTest::stopDuringAFileGivesNoSecondAttempt()
 {
     InstallBench b;
