@@ -1,5 +1,8 @@
-// Finding the board: the port listing, identification on one port, the search over all of them and
-// a pick of another port, each against simulated boards on the virtual clock.
+// Finding the board: the port listing, identification on one port and the search over all of them,
+// each called itself against simulated boards on the virtual clock; then what the window makes of a
+// search (the port box, what it knows of the board, the form, INSTALL TIMER) and of a pick of
+// another port.
+#include "chains/detect_and_scan.h"
 #include "discovery/board_identification.h"
 #include "discovery/board_search.h"
 #include "discovery/port_listing.h"
@@ -8,6 +11,7 @@
 #include "install/install_pack.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
+#include "support/operation_fixture.h"
 #include "support/tool_fixture.h"
 #include "window_logic/window_handlers.h"
 
@@ -55,7 +59,19 @@ public:
     bool CaseSensitive() const override { return true; }
 };
 
+// What the window holds before Detect's search of the listed ports, and the boards on them.
+enum SearchCase {
+    WorkedExample, // one port silent, a board with files, a new board
+    NothingAnswers,
+    SettingsStored, // the board chosen has Wi-Fi settings stored
+    ClosedDuringSearch,
+    NoPortListed, // no port opens, after a name was typed into the box
+    NoCandidates, // the search asked for without listing the ports
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(SearchCase)
 
 class BoardDiscoveryTest : public QObject {
     Q_OBJECT
@@ -72,9 +88,10 @@ private slots:
     void searchWhereNothingAnswers();
     void searchAsksRaspberryPiPortsFirst_data();
     void searchAsksRaspberryPiPortsFirst();
-    void searchWithoutPortsDoesNothing();
-    void closingTheWindowStopsAfterThePortInHand();
-    void searchFillsTheFormFromTheChosenBoard();
+    void stopDuringTheSearchEndsAfterThePortInHand();
+    void searchReadsTheChosenBoardsStoredSettings();
+    void windowShowsWhatTheSearchFound_data();
+    void windowShowsWhatTheSearchFound();
     void portChangeIdentifiesThePickedBoard();
     void portChangeIgnoresTheSameOrNoEntry();
     void portChangeToASilentPort();
@@ -85,37 +102,27 @@ private slots:
 
 void BoardDiscoveryTest::listingOpensEachPortOnceAndSendsNothing()
 {
-    ToolFixture f;
+    OperationFixture f;
     SimulatedBoard &com10 = f.boards.Add("COM10");
     SimulatedBoard &com2 = f.boards.Add("COM2");
     f.boards.Add("COM100"); // beyond the 99 names tried
-    ListComPorts(f.ctx);
-    QCOMPARE(f.window.Items(ControlId::ComboComPort), (QStringList{"COM2", "COM10"}));
-    QCOMPARE(f.window.SelectedIndex(ControlId::ComboComPort), 0);
-    QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM2"));
+    QCOMPARE(ListFreePorts(f.tool), (QStringList{"COM2", "COM10"}));
     QCOMPARE(f.boards.OpenAttempts().size(), 99);
     QCOMPARE(f.clock.Now(), qint64(0)); // no retry, no wait
     QVERIFY(com2.Written().isEmpty());
     QVERIFY(com10.Written().isEmpty());
     QCOMPARE(com2.Opens().front().baud, 9600);
     QVERIFY(!com2.IsHeld());
-    QVERIFY(f.window.Log().isEmpty());
+    QVERIFY(f.reporter.log.isEmpty());
 }
 
 void BoardDiscoveryTest::listingWithNoPort()
 {
-    ToolFixture f;
-    f.window.SetText(ControlId::ComboComPort, "COM9");
-    ListComPorts(f.ctx);
-    QVERIFY(f.window.Items(ControlId::ComboComPort).isEmpty());
-    QCOMPARE(f.window.Text(ControlId::ComboComPort), QString());
-    QCOMPARE(f.window.Log(),
+    OperationFixture f;
+    QCOMPARE(ListFreePorts(f.tool), QStringList());
+    QCOMPARE(f.reporter.log,
              QStringList{"No free COM port found. Plug the Pico in, close other terminal programs, "
                          "then press Detect."});
-    SearchPortsAndScan(f.ctx);
-    QCOMPARE(f.window.LogClearCount(), 0); // no busy state, no log
-    QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
-    QVERIFY(BusyControlsEnabled(f.window));
 }
 
 void BoardDiscoveryTest::identify_data()
@@ -184,7 +191,7 @@ void BoardDiscoveryTest::identify()
     QFETCH(bool, stopped);
     QFETCH(QStringList, commands);
     QFETCH(BoardKind, kind);
-    ToolFixture f;
+    OperationFixture f;
     SimulatedBoard *board = nullptr;
     const Preset preset = setup == "running"        ? Preset::Running
                           : setup == "ansi"         ? Preset::Ansi
@@ -225,11 +232,11 @@ void BoardDiscoveryTest::identify()
     if (setup == "micropython")
         board->knobs.banner = "MicroPython v1.22 on Pico W; mmbasic compatible";
 
-    const Identification id = IdentifyBoard(f.ctx.console, "COM5");
+    const Identification id = IdentifyBoard(f.console, "COM5");
     QCOMPARE(id.answered, answered);
     QCOMPARE(f.clock.Now(), duration);
     QCOMPARE(id.programWasStopped, stopped);
-    QVERIFY(!f.ctx.console.port.IsOpen());
+    QVERIFY(!f.console.port.IsOpen());
     // FILES was read exactly where the board answered and its listing came whole.
     QCOMPARE(id.files.has_value(), answered && kind != BoardKind::Unrecognised);
     if (board) {
@@ -244,17 +251,16 @@ void BoardDiscoveryTest::identify()
     }
     if (setup == "micropython")
         QVERIFY(id.options.listing.contains("MicroPython"));
-    QVERIFY(f.window.Log().isEmpty()); // identification itself reports nothing
+    QVERIFY(f.reporter.log.isEmpty()); // identification itself reports nothing
 }
 
 void BoardDiscoveryTest::searchWorkedExample()
 {
-    ToolFixture f;
+    OperationFixture f;
     f.boards.Add("COM3").knobs.silent = true;
     f.boards.Add("COM4", Preset::Files);
     f.boards.Add("COM7", Preset::New);
-    ListComPorts(f.ctx);
-    SearchPortsAndScan(f.ctx);
+    const Detection detection = DetectAndScan(f.console, ListFreePorts(f.tool), CarriedPack());
 
     const QStringList expected{
         "Looking for a Pico on COM3 ...",
@@ -267,15 +273,15 @@ void BoardDiscoveryTest::searchWorkedExample()
         "list).",
         NoSettings7,
     };
-    QCOMPARE(BeforeScan(f.window.Log()), expected);
-    QVERIFY(f.window.Log().contains("Asking the Pico to scan for Wi-Fi networks on COM7 ..."));
-    QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM7"));
-    QCOMPARE(f.ctx.state.lastProbedPort, QString("COM7"));
-    QCOMPARE(f.ctx.state.boardKind, BoardKind::New);
-    QVERIFY(!f.ctx.state.wifiConfigured);
-    QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
-    QVERIFY(BusyControlsEnabled(f.window));
-    QVERIFY(!f.ctx.console.port.IsOpen());
+    QCOMPARE(BeforeScan(f.reporter.log), expected);
+    QVERIFY(f.reporter.log.contains("Asking the Pico to scan for Wi-Fi networks on COM7 ..."));
+    QCOMPARE(detection.outcome, Outcome::Done);
+    QVERIFY(detection.found.found);
+    QCOMPARE(detection.found.index, 2);
+    QCOMPARE(detection.found.portName, QString("COM7"));
+    QCOMPARE(detection.found.kind, BoardKind::New);
+    QVERIFY(!detection.stored.present);
+    QVERIFY(!f.console.port.IsOpen());
 }
 
 void BoardDiscoveryTest::searchAsksRaspberryPiPortsFirst_data()
@@ -310,7 +316,7 @@ void BoardDiscoveryTest::searchAsksRaspberryPiPortsFirst()
     QFETCH(QString, notProbed);
     QFETCH(QString, chosen);
     QFETCH(qint64, searchMs);
-    ToolFixture f;
+    OperationFixture f;
     for (const QString &port : ports) {
         const QStringList p = port.split(' ');
         SimulatedBoard &board = f.boards.Add(p[0], p[2] == "F" ? Preset::Files : Preset::New);
@@ -319,20 +325,19 @@ void BoardDiscoveryTest::searchAsksRaspberryPiPortsFirst()
                                               : UsbVendor::Unknown;
         board.knobs.silent = p[2] == "-";
     }
-    ListComPorts(f.ctx);
+    const QStringList candidates = ListFreePorts(f.tool);
     const qint64 start = f.clock.Now();
-    const BoardSearchResult found =
-        SearchForBoard(f.ctx.console, f.window.Items(ControlId::ComboComPort), {});
+    const BoardSearchResult found = SearchForBoard(f.console, candidates, {});
     QCOMPARE(f.clock.Now() - start, searchMs);
 
     QStringList askedInLog;
     const QRegularExpression looking("^Looking for a Pico on (\\S+) \\.\\.\\.$");
-    for (const QString &line : f.window.Log()) {
+    for (const QString &line : f.reporter.log) {
         if (const auto m = looking.match(line); m.hasMatch())
             askedInLog << m.captured(1);
     }
     QCOMPARE(askedInLog, asked);
-    const QStringList notProbedLines = f.window.Log().filter("Not probed:");
+    const QStringList notProbedLines = f.reporter.log.filter("Not probed:");
     QCOMPARE(notProbedLines, notProbed.isEmpty() ? QStringList() : QStringList{notProbed});
     QVERIFY(found.found);
     QCOMPARE(found.portName, chosen);
@@ -362,12 +367,12 @@ void BoardDiscoveryTest::searchPrefersTheFirstOfEquals()
     QFETCH(int, second);
     QFETCH(QString, chosen);
     QFETCH(bool, mixUpWarning);
-    ToolFixture f;
+    OperationFixture f;
     f.boards.Add("COM3", Preset(first));
     f.boards.Add("COM8", Preset(second));
-    ListComPorts(f.ctx);
-    SearchPortsAndScan(f.ctx);
-    const QStringList log = BeforeScan(f.window.Log());
+    const BoardSearchResult result =
+        SearchForBoard(f.console, ListFreePorts(f.tool), InstallFootprint(CarriedPack()));
+    const QStringList &log = f.reporter.log;
     const QString found = "2 Picos found. Selected " + chosen +
                           ". Check that this is the right one (or choose another COM port in the list).";
     const QString mixUp = "More than one NEW Pico is plugged in: unplug the others so there is no mix-up.";
@@ -375,97 +380,180 @@ void BoardDiscoveryTest::searchPrefersTheFirstOfEquals()
     QCOMPARE(log.contains(mixUp), mixUpWarning);
     if (mixUpWarning)
         QCOMPARE(log.indexOf(mixUp), log.indexOf(found) + 1);
-    QCOMPARE(f.window.Text(ControlId::ComboComPort), chosen);
+    QCOMPARE(result.portName, chosen);
 }
 
 // A board whose FILES answer was not understood may hold anything: the install, which erases it, is
 // not offered to it ahead of a new board, and it does not make a second "new" one.
 void BoardDiscoveryTest::searchNeverTakesAnUnrecognisedBoardForANewOne()
 {
-    ToolFixture f;
+    OperationFixture f;
     f.boards.Add("COM3").knobs.customReply = [](const QString &line) -> std::optional<QByteArray> {
         if (line == "FILES")
             return QByteArray("A:/\r\n");
         return std::nullopt;
     };
     f.boards.Add("COM8", Preset::New);
-    ListComPorts(f.ctx);
-    SearchPortsAndScan(f.ctx);
-    const QStringList log = BeforeScan(f.window.Log());
+    const BoardSearchResult result =
+        SearchForBoard(f.console, ListFreePorts(f.tool), InstallFootprint(CarriedPack()));
+    const QStringList &log = f.reporter.log;
     QVERIFY(log.contains("COM3: a Pico. The FILES answer was not understood, so it is treated as new. The "
                          "install asks you to confirm."));
     QVERIFY(!log.contains("More than one NEW Pico is plugged in: unplug the others so there is no mix-up."));
-    QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM8"));
-    QCOMPARE(f.ctx.state.boardKind, BoardKind::New);
+    QCOMPARE(result.portName, QString("COM8"));
+    QCOMPARE(result.kind, BoardKind::New);
 }
 
 void BoardDiscoveryTest::searchWhereNothingAnswers()
 {
-    ToolFixture f;
+    OperationFixture f;
     f.boards.Add("COM3").knobs.silent = true;
-    ListComPorts(f.ctx);
-    f.ctx.state.lastProbedPort = "COM5"; // from an earlier search
-    f.ctx.state.wifiConfigured = true;
-    SearchPortsAndScan(f.ctx);
+    const Detection detection = DetectAndScan(f.console, ListFreePorts(f.tool), CarriedPack());
     QCOMPARE(
-        f.window.Log(),
+        f.reporter.log,
         (QStringList{"Looking for a Pico on COM3 ...",
                      "No Pico answered on any listed port. Plug it in and press Detect (or type its port "
                      "name into the COM port box and press Enter), or type the settings."}));
-    QCOMPARE(f.ctx.state.lastProbedPort, QString()); // what was known of COM5 is forgotten
-    QVERIFY(!f.ctx.state.wifiConfigured);
-    QCOMPARE(f.window.SelectedIndex(ControlId::ComboComPort), 0);
-    QVERIFY(BusyControlsEnabled(f.window));
-    QVERIFY(!f.window.IsEnabled(ControlId::ButtonInstall));
+    QCOMPARE(detection.outcome, Outcome::Failed);
+    QVERIFY(!detection.found.found);
+    QVERIFY(!detection.stored.present);
 }
 
-void BoardDiscoveryTest::searchWithoutPortsDoesNothing()
+// A stop at the next step (the window closed) during the search ends it after the port in hand.
+void BoardDiscoveryTest::stopDuringTheSearchEndsAfterThePortInHand()
 {
-    ToolFixture f;
-    f.ctx.state.boardKind = BoardKind::HasFiles;
-    f.ctx.state.lastProbedPort = "COM4";
-    SearchPortsAndScan(f.ctx);
-    QCOMPARE(f.ctx.state.boardKind, BoardKind::HasFiles);
-    QCOMPARE(f.ctx.state.lastProbedPort, QString("COM4"));
-    QCOMPARE(f.window.LogClearCount(), 0);
-    QCOMPARE(f.clock.Now(), qint64(0));
-}
-
-void BoardDiscoveryTest::closingTheWindowStopsAfterThePortInHand()
-{
-    ToolFixture f;
+    OperationFixture f;
     f.boards.Add("COM3", Preset::Files);
     SimulatedBoard &com4 = f.boards.Add("COM4", Preset::New);
-    ListComPorts(f.ctx);
-    f.window.RequestCloseAt(300); // while COM3 is being identified
-    QCOMPARE(SearchPortsAndScan(f.ctx), Outcome::Stopped);
-    QVERIFY(f.ctx.tool.stop.Requested());
+    const QStringList candidates = ListFreePorts(f.tool);
+    f.reporter.onPump = [&f] {
+        if (f.clock.Now() >= 300) // while COM3 is being identified
+            f.reporter.stopOnPump = StopKind::AtNextStep;
+    };
+    const Detection detection = DetectAndScan(f.console, candidates, CarriedPack());
+    QCOMPARE(detection.outcome, Outcome::Stopped);
+    QVERIFY(f.tool.stop.Requested());
     QCOMPARE(com4.Opens().size(), size_t(1)); // only the listing's probe
-    // The close is answered in the log at once, and no network scan follows the search.
-    QCOMPARE(f.window.Log().mid(0, 2), (QStringList{"Looking for a Pico on COM3 ...", "Stopping ..."}));
-    QVERIFY(!f.window.Log().contains("Looking for a Pico on COM4 ..."));
-    QVERIFY(!f.window.Log().contains("Asking the Pico to scan for Wi-Fi networks on COM3 ..."));
+    // The stop is answered in the log at once, and no network scan follows the search.
+    QCOMPARE(f.reporter.log.mid(0, 2), (QStringList{"Looking for a Pico on COM3 ...", "Stopping ..."}));
+    QVERIFY(!f.reporter.log.contains("Looking for a Pico on COM4 ..."));
+    QVERIFY(!f.reporter.log.contains("Asking the Pico to scan for Wi-Fi networks on COM3 ..."));
     // The search still ends as usual with what it found.
-    QCOMPARE(f.window.Text(ControlId::ComboComPort), QString("COM3"));
-    QCOMPARE(f.ctx.state.boardKind, BoardKind::HasFiles);
-    QVERIFY(BusyControlsEnabled(f.window));
+    QCOMPARE(detection.found.portName, QString("COM3"));
+    QCOMPARE(detection.found.kind, BoardKind::HasFiles);
 }
 
-void BoardDiscoveryTest::searchFillsTheFormFromTheChosenBoard()
+void BoardDiscoveryTest::searchReadsTheChosenBoardsStoredSettings()
 {
-    ToolFixture f;
+    OperationFixture f;
     f.boards.Add("COM6", Preset::Configured);
-    ListComPorts(f.ctx);
-    SearchPortsAndScan(f.ctx);
-    QVERIFY(f.ctx.state.wifiConfigured);
-    QVERIFY(!f.window.Text(ControlId::ComboSsid).isEmpty());
-    QVERIFY(f.window.IsEnabled(ControlId::ButtonInstall));
+    const Detection detection = DetectAndScan(f.console, ListFreePorts(f.tool), CarriedPack());
+    QVERIFY(detection.stored.present);
+    QCOMPARE(detection.stored.ssid, QString("HomeNet"));
     // No report lines of step 8 or 9 with one board, but the spacer line is there.
-    const QStringList log = BeforeScan(f.window.Log());
+    const QStringList log = BeforeScan(f.reporter.log);
     QCOMPARE(log.at(2), QString());
     QCOMPARE(log.at(3),
              QString("Settings already stored on COM6 have been filled in. The Pico does not show the "
                      "password: type it again."));
+}
+
+void BoardDiscoveryTest::windowShowsWhatTheSearchFound_data()
+{
+    QTest::addColumn<SearchCase>("setup");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QStringList>("items"); // the port box's list
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("portBox");
+    QTest::addColumn<QString>("lastProbed"); // the port whose board the window knows
+    QTest::addColumn<BoardKind>("kind");
+    QTest::addColumn<bool>("configured"); // the Wi-Fi counts as set up
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<bool>("installEnabled");
+    QTest::addColumn<int>("clears"); // of the log
+    QTest::newRow("the board chosen is selected in the port box and remembered")
+        << WorkedExample << Outcome::Done << QStringList{"COM3", "COM4", "COM7"} << 2 << "COM7"
+        << "COM7" << BoardKind::New << false << "" << false << 1;
+    QTest::newRow("nothing answers: what was known of a board before is forgotten")
+        << NothingAnswers << Outcome::Failed << QStringList{"COM3"} << 0 << "COM3"
+        << "" << BoardKind::None << false << "" << false << 1;
+    QTest::newRow("the chosen board's stored settings fill the form: INSTALL TIMER is available")
+        << SettingsStored << Outcome::Done << QStringList{"COM6"} << 0 << "COM6"
+        << "COM6" << BoardKind::New << true << "HomeNet" << true << 1;
+    QTest::newRow("a close during the search: what was found is shown")
+        << ClosedDuringSearch << Outcome::Stopped << QStringList{"COM3", "COM4"} << 0 << "COM3"
+        << "COM3" << BoardKind::HasFiles << false << "" << false << 1;
+    QTest::newRow("no port listed: the typed name goes, and the search does nothing")
+        << NoPortListed << Outcome::Failed << QStringList{} << -1 << ""
+        << "" << BoardKind::None << false << "" << false << 0;
+    QTest::newRow("no port in the list: what the window knew stays")
+        << NoCandidates << Outcome::Failed << QStringList{} << -1 << ""
+        << "COM4" << BoardKind::HasFiles << false << "" << false << 0;
+}
+
+void BoardDiscoveryTest::windowShowsWhatTheSearchFound()
+{
+    QFETCH(SearchCase, setup);
+    QFETCH(Outcome, outcome);
+    QFETCH(QStringList, items);
+    QFETCH(int, selected);
+    QFETCH(QString, portBox);
+    QFETCH(QString, lastProbed);
+    QFETCH(BoardKind, kind);
+    QFETCH(bool, configured);
+    QFETCH(QString, ssid);
+    QFETCH(bool, installEnabled);
+    QFETCH(int, clears);
+    ToolFixture f;
+    switch (setup) {
+    case WorkedExample:
+        f.boards.Add("COM3").knobs.silent = true;
+        f.boards.Add("COM4", Preset::Files);
+        f.boards.Add("COM7", Preset::New);
+        break;
+    case NothingAnswers:
+        f.boards.Add("COM3").knobs.silent = true;
+        break;
+    case SettingsStored:
+        f.boards.Add("COM6", Preset::Configured);
+        break;
+    case ClosedDuringSearch:
+        f.boards.Add("COM3", Preset::Files);
+        f.boards.Add("COM4", Preset::New);
+        break;
+    case NoPortListed:
+        f.window.SetText(ControlId::ComboComPort, "COM9");
+        break;
+    case NoCandidates:
+        break;
+    }
+    if (setup != NoCandidates)
+        ListComPorts(f.ctx);
+    if (setup == NothingAnswers) { // from an earlier search
+        f.ctx.state.lastProbedPort = "COM5";
+        f.ctx.state.wifiConfigured = true;
+    }
+    if (setup == NoCandidates) {
+        f.ctx.state.boardKind = BoardKind::HasFiles;
+        f.ctx.state.lastProbedPort = "COM4";
+    }
+    if (setup == ClosedDuringSearch)
+        f.window.RequestCloseAt(300); // while COM3 is being identified
+    QCOMPARE(SearchPortsAndScan(f.ctx), outcome);
+
+    QCOMPARE(f.window.Items(ControlId::ComboComPort), items);
+    QCOMPARE(f.window.SelectedIndex(ControlId::ComboComPort), selected);
+    QCOMPARE(f.window.Text(ControlId::ComboComPort), portBox);
+    QCOMPARE(f.ctx.state.lastProbedPort, lastProbed);
+    QCOMPARE(f.ctx.state.boardKind, kind);
+    QCOMPARE(f.ctx.state.wifiConfigured, configured);
+    QCOMPARE(f.window.Text(ControlId::ComboSsid), ssid);
+    QCOMPARE(f.window.IsEnabled(ControlId::ButtonInstall), installEnabled);
+    QVERIFY(BusyControlsEnabled(f.window));
+    QCOMPARE(f.window.LogClearCount(), clears);
+    if (clears == 0)
+        QCOMPARE(f.clock.Now(), qint64(0)); // a search that does not start takes no time
+    QVERIFY(!f.ctx.console.port.IsOpen());
 }
 
 void BoardDiscoveryTest::portChangeIdentifiesThePickedBoard()

@@ -1,3 +1,5 @@
+#include "chains/identified_install.h"
+#include "chains/port_identity.h"
 #include "foundation/tool_context.h"
 #include "install/install_pack.h"
 #include "install/install_sequence.h"
@@ -63,11 +65,92 @@ const QList<PackFile> CarriedTable{
     {"F", "users.html", 3072},    {"F", "timer.bas", 131456},
 };
 
-// A new board with Wi-Fi set at COM3, identified, and the user ready to say Yes.
-struct Bench : ToolFixture {
+// The install on its own: a new board with Wi-Fi set at COM3, identified as such, and the user ready
+// to say yes. A test acts from inside the install with When, and stops it with StopWhen as a window
+// close does (at the next step, the exchange in hand ended first).
+struct InstallBench : OperationFixture {
+    SimulatedBoard &board = boards.Add("COM3", SimulatedBoard::Preset::Configured);
+    QByteArray testPack;
+    InstallRequest request;
+    InstallResult result;
+    qint64 longestPumpGap = 0; // the longest stretch of clock time between two pumps
+
+    InstallBench()
+    {
+        request.port = "COM3";
+        request.boardKind = BoardKind::New;
+        request.wifiConfigured = true;
+        request.pack = CarriedPack();
+        reporter.answerYes = true;
+        reporter.onPump = [this] { Pumped(); };
+    }
+    InstallBench(const InstallBench &) = delete; // the pump hook holds `this`
+    InstallBench &operator=(const InstallBench &) = delete;
+
+    void UsePack(const QByteArray &bytes)
+    {
+        testPack = bytes;
+        request.pack = {testPack.constData(), testPack.size()};
+    }
+    Outcome Install()
+    {
+        result = InstallTimer(console, request);
+        return result.outcome;
+    }
+    // Runs `action` once, from inside the install, when `condition` first holds.
+    void When(std::function<bool()> condition, std::function<void()> action)
+    {
+        condition_ = std::move(condition);
+        action_ = std::move(action);
+    }
+    // The user asks to stop, from inside the install, when `condition` first holds.
+    void StopWhen(std::function<bool()> condition)
+    {
+        When(std::move(condition), [this] { reporter.stopOnPump = StopKind::AtNextStep; });
+    }
+    // The next start of the tool after an install: no stop, a new log, and the board on COM3
+    // identified as both front ends identify it before an install; the next request is built from
+    // what was found.
+    Outcome IdentifyAgain()
+    {
+        tool.stop = StopToken();
+        reporter.stopOnPump = StopKind::None;
+        When(nullptr, nullptr);
+        reporter.log.clear();
+        const PortIdentity identity = IdentifyOnePort(console, request.port, request.pack);
+        request = InstallRequestAfter(request.port, IdentifiedBoardOf(identity), request.pack);
+        return identity.outcome;
+    }
+    bool LastCommandIs(const QString &command) const
+    {
+        return !board.Commands().isEmpty() && board.Commands().last() == command;
+    }
+    bool Logged(const QString &line) const { return reporter.log.contains(line); }
+
+private:
+    void Pumped()
+    {
+        longestPumpGap = qMax(longestPumpGap, clock.Now() - lastPump_);
+        lastPump_ = clock.Now();
+        if (action_ && condition_()) {
+            const std::function<void()> action = std::move(action_);
+            action_ = nullptr;
+            action();
+        }
+    }
+    qint64 lastPump_ = 0;
+    std::function<bool()> condition_;
+    std::function<void()> action_;
+};
+
+// INSTALL TIMER in the window, for what the window adds to the install: the port read from its box
+// and shown when the board comes back renamed, the board identified first where it was not, the
+// question's and refusals' message boxes, the buttons and the bar, and what the window then knows of
+// the board. A new board with Wi-Fi set at COM3, identified there, and the user ready to say Yes.
+struct WindowBench : ToolFixture {
     SimulatedBoard &board;
     QByteArray testPack;
-    Bench() : board(boards.Add("COM3", SimulatedBoard::Preset::Configured))
+    WindowBench() : board(boards.Add("COM3", SimulatedBoard::Preset::Configured))
     {
         window.AddItem(ControlId::ComboComPort, "COM3");
         window.SelectItem(ControlId::ComboComPort, 0);
@@ -79,11 +162,13 @@ struct Bench : ToolFixture {
         testPack = pack;
         ctx.pack = {testPack.constData(), testPack.size()};
     }
-    Outcome Install(MessageAnswer answer = MessageAnswer::Yes)
+    Outcome Install(MessageAnswer answer, bool identifiedHere)
     {
         // As identification left it: the board on the port in the box now.
-        ctx.state.lastProbedPort = SelectedPortName(ctx);
-        ctx.state.probedUsbSerial = portNames.UsbSerialNumber(ctx.state.lastProbedPort);
+        if (identifiedHere) {
+            ctx.state.lastProbedPort = SelectedPortName(ctx);
+            ctx.state.probedUsbSerial = portNames.UsbSerialNumber(ctx.state.lastProbedPort);
+        }
         window.AnswerNextMessage(answer);
         return InstallFromWindow(ctx);
     }
@@ -101,41 +186,6 @@ struct Bench : ToolFixture {
     {
         return !board.Commands().isEmpty() && board.Commands().last() == command;
     }
-    bool Logged(const QString &line) const { return window.Log().contains(line); }
-};
-
-// The install on its own: a new board with Wi-Fi set at COM3, identified as such, and the user ready
-// to say yes.
-struct InstallBench : OperationFixture {
-    SimulatedBoard &board = boards.Add("COM3", SimulatedBoard::Preset::Configured);
-    QByteArray testPack;
-    PackSource pack = CarriedPack();
-    InstallBench() { reporter.answerYes = true; }
-    void UsePack(const QByteArray &bytes)
-    {
-        testPack = bytes;
-        pack = {testPack.constData(), testPack.size()};
-    }
-    Outcome Install()
-    {
-        InstallRequest request;
-        request.port = "COM3";
-        request.boardKind = BoardKind::New;
-        request.wifiConfigured = true;
-        request.pack = pack;
-        return InstallTimer(console, request).outcome;
-    }
-    // Runs `action` once, from inside the install, when `condition` first holds.
-    void When(std::function<bool()> condition, std::function<void()> action)
-    {
-        reporter.onPump = [condition, action, done = false]() mutable {
-            if (!done && condition()) {
-                done = true;
-                action();
-            }
-        };
-    }
-    bool Logged(const QString &line) const { return reporter.log.contains(line); }
 };
 
 // The lines appear in the log in this order (other lines may come between them).
@@ -184,7 +234,35 @@ QByteArray SmallPack(const QByteArray &firstKind)
            QByteArray(114, ' ') + "\n" + QByteArray(127, 'a') + "\n";
 }
 
+// The lines typed at the board, without the lone CRs.
+QStringList TypedLines(const QStringList &commands)
+{
+    QStringList lines;
+    for (const QString &command : commands) {
+        if (!command.trimmed().isEmpty())
+            lines << command;
+    }
+    return lines;
+}
+
+// What the window holds before INSTALL TIMER, and what the board does with the install.
+enum WindowCase {
+    TypedPort,         // the port typed into the box, in spaces and small letters
+    BackRenamed,       // the board comes back as COM4
+    NotIdentifiedHere, // the port in the box was not identified since it was chosen
+    SpacesInPortBox,
+    BoardWithFiles,
+    DamagedPack,
+    AnsweredNo,    // No to the question, with the bar left where an earlier operation put it
+    NoPrompt,      // the install fails at step 1
+    ClosedAtStep2, // the window is closed once OPTION AUTORUN OFF reached the board
+    NoStartUpMessage,
+    OffNetwork, // the timer starts, but the board did not join the network
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(WindowCase)
 
 class InstallSequenceTest : public QObject {
     Q_OBJECT
@@ -196,7 +274,6 @@ private slots:
     void nothingReachesTheBoardThatTookTheOldName();
     void preconditionsRefuse_data();
     void preconditionsRefuse();
-    void unidentifiedBoardIsRefusedByTheInstall();
     void noAtTheConfirmationChangesNothing();
     void unrecognisedBoardCanBeInstalled();
     void stopReasons_data();
@@ -207,7 +284,7 @@ private slots:
     void fileFailsOnceThenGoesThrough();
     void fileFailsTwice();
     void fileRefusedTenTimesGoesThroughOnTheSecondAttempt();
-    void windowClosedDuringAFileGivesNoSecondAttempt();
+    void stopDuringAFileGivesNoSecondAttempt();
     void stopAtEachStep_data();
     void stopAtEachStep();
     void stoppedInstallIsFinishedByTheNext_data();
@@ -221,22 +298,17 @@ private slots:
     void startUpMessageMissing();
     void startUpLineDecides_data();
     void startUpLineDecides();
+    void windowShowsWhatTheInstallCameTo_data();
+    void windowShowsWhatTheInstallCameTo();
 };
 
 void InstallSequenceTest::wholeInstallOnANewBoard()
 {
-    Bench b;
-    b.window.SetText(ControlId::ComboComPort, "  com3 ");
-    b.Install();
+    InstallBench b;
+    QCOMPARE(b.Install(), Outcome::Done);
+    QCOMPARE(b.reporter.questions, QStringList{ConfirmText});
 
-    QCOMPARE(b.window.Messages().size(), 1);
-    const auto &confirm = b.window.Messages().first();
-    QCOMPARE(confirm.title, QString("Install the timer"));
-    QCOMPARE(confirm.text, ConfirmText);
-    QCOMPARE(confirm.icon, MessageIcon::Information);
-    QCOMPARE(confirm.buttons, MessageButtons::YesNo);
-
-    const QStringList &log = b.window.Log();
+    const QStringList &log = b.reporter.log;
     QCOMPARE(log.first(), QString("Install on COM3: the boot loader and 29 files (311 KB)."));
     // The firmware saves AUTORUN and erases its flash slots without a restart: nothing is waited for.
     const QString noRestart = "  the Pico is at its prompt: no restart.";
@@ -293,38 +365,36 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
              size_t(0)); // the marker went once all was checked
     QVERIFY(b.board.TimerRunning());
 
-    // Installed: INSTALL TIMER puts it on again, after identifying the board and a question.
-    QCOMPARE(b.ctx.state.boardKind, BoardKind::Installed);
-    QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
-    QVERIFY(b.window.IsEnabled(ControlId::ButtonDetect));
-    QVERIFY(b.window.IsEnabled(ControlId::ComboComPort));
-    QCOMPARE(b.window.Progress(), 1000);
-    QCOMPARE(b.window.ProgressHistory().first(), 0);
-    QVERIFY(std::is_sorted(b.window.ProgressHistory().begin(), b.window.ProgressHistory().end()));
+    // The timer runs: each front end counts the board as one with the timer installed.
+    QVERIFY(b.result.timerRunning);
+    QCOMPARE(b.result.port, QString("COM3"));
+    const QList<int> &history = b.reporter.progress;
+    QCOMPARE(history.last(), 1000);
+    QCOMPARE(history.first(), 0);
+    QVERIFY(std::is_sorted(history.begin(), history.end()));
     // The steps before the first transfer move the bar; every transfer's bytes are counted once, so
     // the bar shows all of them only after the last block of the last file; then the check and the
     // start of the timer end it.
-    const QList<int> history = b.window.ProgressHistory();
     QCOMPARE(history.mid(0, 3), (QList<int>{0, 20, 100}));
     QCOMPARE(history.mid(history.size() - 3), (QList<int>{950, 980, 1000}));
     QCOMPARE(history.count(950), 1);
     QVERIFY(!b.boards.OpenAttempts().isEmpty());
     for (const QString &name : b.boards.OpenAttempts())
         QCOMPARE(name, QString("COM3"));
-    QVERIFY(!b.ctx.console.port.IsOpen());
-    QVERIFY(b.window.LongestPumpGap() <= 30);
+    QVERIFY(!b.console.port.IsOpen());
+    QVERIFY(b.longestPumpGap <= 30);
 }
 
 // The board's port comes back as COM4 after the first restart command: every later command, the
 // transfers and the timer's start-up are on COM4, and the install still finishes.
 void InstallSequenceTest::installFollowsABoardThatComesBackRenamed()
 {
-    Bench b;
+    InstallBench b;
     b.board.knobs.usbSerialNumber = "E6614C311B2C3D4E";
     b.board.knobs.comesBackAs = "COM4";
     QCOMPARE(b.Install(), Outcome::Done);
 
-    const QStringList &log = b.window.Log();
+    const QStringList &log = b.reporter.log;
     VERIFY_IN_ORDER(
         log, (QStringList{"> OPTION TFTP OFF", "  waiting for the Pico to restart ...",
                           "The Pico came back as COM4.", "  Pico is back.", "> OPTION TELNET CONSOLE OFF",
@@ -338,8 +408,8 @@ void InstallSequenceTest::installFollowsABoardThatComesBackRenamed()
     QCOMPARE(attempts.first(), QString("COM3"));
     QCOMPARE(attempts.last(), QString("COM4"));
     QCOMPARE(attempts.lastIndexOf("COM3") < attempts.indexOf("COM4"), true);
-    QCOMPARE(b.window.Text(ControlId::ComboComPort), QString("COM4"));
-    QVERIFY(!b.ctx.console.port.IsOpen());
+    QCOMPARE(b.result.port, QString("COM4"));
+    QVERIFY(!b.console.port.IsOpen());
 }
 
 // A board with files is plugged in while ours restarts after OPTION TFTP OFF and gets COM3. The
@@ -368,7 +438,7 @@ void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName()
     QFETCH(QString, ourBoardBackAs);
     QFETCH(QString, otherSerialNumber);
     QFETCH(QStringList, lines);
-    Bench b;
+    InstallBench b;
     b.board.knobs.usbSerialNumber = "E6614C311B2C3D4E";
     b.board.knobs.comesBackAs = ourBoardBackAs;
     b.board.knobs.staysAwayAfterRestart = ourBoardBackAs.isEmpty();
@@ -381,10 +451,10 @@ void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName()
 
     QCOMPARE(other.Written(), QByteArray()); // no NEW, no file, not even a Ctrl-C
     QVERIFY(other.files == otherFiles);
-    VERIFY_IN_ORDER(b.window.Log(),
+    VERIFY_IN_ORDER(b.reporter.log,
                     (QStringList{"> OPTION TFTP OFF", "  waiting for the Pico to restart ..."} + lines));
     QCOMPARE(b.board.Commands().first(), QString("OPTION AUTORUN OFF"));
-    QVERIFY(!b.ctx.console.port.IsOpen());
+    QVERIFY(!b.console.port.IsOpen());
 }
 
 void InstallSequenceTest::preconditionsRefuse_data()
@@ -393,24 +463,30 @@ void InstallSequenceTest::preconditionsRefuse_data()
     QTest::addColumn<bool>("wifi");
     QTest::addColumn<BoardKind>("kind");
     QTest::addColumn<bool>("damagedPack");
-    QTest::addColumn<MessageIcon>("icon");
+    QTest::addColumn<Refusal::Kind>("refusal"); // the window's box is an error only for a damaged pack
     QTest::addColumn<QString>("text");
     const QString damaged =
         "The install pack inside this program is damaged. Please get a new copy of the program.";
-    QTest::newRow("no port") << "   " << true << BoardKind::New << false << MessageIcon::Warning
+    QTest::newRow("no port") << "" << true << BoardKind::New << false << Refusal::Kind::Install
                              << "Choose the COM port of the Pico first.";
     QTest::newRow("no port comes before every other refusal")
-        << "" << false << BoardKind::HasFiles << true << MessageIcon::Warning
+        << "" << false << BoardKind::HasFiles << true << Refusal::Kind::Install
         << "Choose the COM port of the Pico first.";
     QTest::newRow("no Wi-Fi settings")
-        << "COM3" << false << BoardKind::HasFiles << true << MessageIcon::Warning
+        << "COM3" << false << BoardKind::HasFiles << true << Refusal::Kind::Install
         << "Set up the Wi-Fi first: fill in the SSID and password and press SEND TO "
            "PICO.";
     QTest::newRow("a board with files")
-        << "COM3" << true << BoardKind::HasFiles << true << MessageIcon::Warning
+        << "COM3" << true << BoardKind::HasFiles << true << Refusal::Kind::Install
         << "This Pico already has files on it, so the install pack cannot be used "
            "on it. The install is only for a new, empty Pico.";
-    QTest::newRow("a damaged pack") << "COM3" << true << BoardKind::New << true << MessageIcon::Error
+    // The window identifies a board before it installs on it; the install itself still refuses one
+    // that nobody identified, so what it holds is never erased unseen.
+    QTest::newRow("a board nobody identified")
+        << "COM3" << true << BoardKind::None << false << Refusal::Kind::Install
+        << "The Pico on COM3 has not been identified, so what it holds is not known and nothing is "
+           "installed on it. Press Detect to see what it holds.";
+    QTest::newRow("a damaged pack") << "COM3" << true << BoardKind::New << true << Refusal::Kind::DamagedPack
                                     << damaged;
 }
 
@@ -420,76 +496,57 @@ void InstallSequenceTest::preconditionsRefuse()
     QFETCH(bool, wifi);
     QFETCH(BoardKind, kind);
     QFETCH(bool, damagedPack);
-    QFETCH(MessageIcon, icon);
+    QFETCH(Refusal::Kind, refusal);
     QFETCH(QString, text);
-    Bench b;
-    b.window.SetText(ControlId::ComboComPort, port);
-    b.ctx.state.wifiConfigured = wifi;
-    b.ctx.state.boardKind = kind;
+    InstallBench b;
+    b.request.port = port;
+    b.request.wifiConfigured = wifi;
+    b.request.boardKind = kind;
     if (damagedPack)
         b.UsePack(SmallPack("B") + "x"); // one byte too many
-    b.window.AppendLogLine("earlier line");
-    b.Install(MessageAnswer::Yes);
-    QCOMPARE(b.window.Messages().size(), 1);
-    QCOMPARE(b.window.Messages().first().title, QString("Pico install"));
-    QCOMPARE(b.window.Messages().first().text, text);
-    QCOMPARE(b.window.Messages().first().icon, icon);
-    QCOMPARE(b.window.Messages().first().buttons, MessageButtons::Ok);
-    QCOMPARE(b.window.Log(), QStringList{"earlier line"});
+    b.reporter.log = QStringList{"earlier line"};
+    QCOMPARE(b.Install(), Outcome::Refused);
+    QCOMPARE(b.reporter.refusals, QStringList{text});
+    QCOMPARE(b.reporter.refusalKinds, QList<Refusal::Kind>{refusal});
+    QVERIFY(b.reporter.questions.isEmpty());
+    QCOMPARE(b.reporter.log, QStringList{"earlier line"});
+    QVERIFY(b.reporter.progress.isEmpty());
     QVERIFY(b.board.Written().isEmpty());
     QVERIFY(b.boards.OpenAttempts().isEmpty());
-    QVERIFY(b.window.IsEnabled(ControlId::ButtonDetect)); // never entered the busy state
-    QCOMPARE(b.ctx.state.boardKind, kind);
-}
-
-// The window identifies a board before it installs on it; the install itself still refuses one that
-// nobody identified, so what it holds is never erased unseen.
-void InstallSequenceTest::unidentifiedBoardIsRefusedByTheInstall()
-{
-    Bench b;
-    InstallRequest request;
-    request.port = "COM3";
-    request.boardKind = BoardKind::None;
-    request.wifiConfigured = true;
-    QCOMPARE(InstallTimer(b.ctx.console, request).outcome, Outcome::Refused);
-    QCOMPARE(b.window.Messages().size(), 1);
-    QCOMPARE(b.window.Messages().first().text,
-             QString("The Pico on COM3 has not been identified, so what it holds is not known and nothing is "
-                     "installed on it. Press Detect to see what it holds."));
-    QVERIFY(b.board.Written().isEmpty());
-    QVERIFY(b.boards.OpenAttempts().isEmpty());
+    QVERIFY(!b.result.timerRunning);
 }
 
 void InstallSequenceTest::noAtTheConfirmationChangesNothing()
 {
-    Bench b;
-    b.window.AppendLogLine("earlier line");
-    b.window.SetProgress(420);
-    b.Install(MessageAnswer::No);
-    QCOMPARE(b.window.Messages().size(), 1);
-    QCOMPARE(b.window.Messages().first().title, QString("Install the timer"));
-    QCOMPARE(b.window.Log(), QStringList{"earlier line"});
-    QCOMPARE(b.window.ProgressHistory(), (QList<int>{420, 0})); // each operation starts with an empty bar
+    InstallBench b;
+    b.reporter.answerYes = false;
+    b.reporter.log = QStringList{"earlier line"};
+    QCOMPARE(b.Install(), Outcome::Refused);
+    QCOMPARE(b.reporter.questions, QStringList{ConfirmText});
+    QVERIFY(b.reporter.refusals.isEmpty());
+    QCOMPARE(b.reporter.log, QStringList{"earlier line"});
+    QVERIFY(b.reporter.progress.isEmpty());
     QVERIFY(b.board.Written().isEmpty());
     QVERIFY(b.boards.OpenAttempts().isEmpty());
-    QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
+    QVERIFY(!b.result.timerRunning);
 }
 
 void InstallSequenceTest::unrecognisedBoardCanBeInstalled()
 {
-    Bench b;
-    b.ctx.state.boardKind = BoardKind::Unrecognised;
+    InstallBench b;
+    b.request.boardKind = BoardKind::Unrecognised;
     b.UsePack(SmallPack("B"));
     b.Install();
     // The question names the risk, for a person to weigh: the board may not be new.
-    QCOMPARE(b.window.Messages().first().text,
-             QString("This puts the timer program and its web pages on the Pico at COM3, replacing any older "
-                     "timer program on it. It takes a few minutes: do not unplug the Pico.\n\nThis Pico may "
-                     "not be new: what it holds could not be read. The install erases its program and its "
-                     "flash slots and replaces any files with the timer's names.\n\nSaved settings and users "
-                     "are kept. Continue?"));
-    QCOMPARE(b.window.Log().first(), QString("Install on COM3: the boot loader and 1 file (0 KB)."));
-    QCOMPARE(b.window.Log().last(), DoneLine);
+    QCOMPARE(
+        b.reporter.questions,
+        QStringList{"This puts the timer program and its web pages on the Pico at COM3, replacing any older "
+                    "timer program on it. It takes a few minutes: do not unplug the Pico.\n\nThis Pico may "
+                    "not be new: what it holds could not be read. The install erases its program and its "
+                    "flash slots and replaces any files with the timer's names.\n\nSaved settings and users "
+                    "are kept. Continue?"});
+    QCOMPARE(b.reporter.log.first(), QString("Install on COM3: the boot loader and 1 file (0 KB)."));
+    QCOMPARE(b.reporter.log.last(), DoneLine);
 }
 
 void InstallSequenceTest::stopReasons_data()
@@ -536,7 +593,7 @@ void InstallSequenceTest::stopReasons()
     QFETCH(QString, fault);
     QFETCH(QString, reason);
     QFETCH(int, step);
-    Bench b;
+    InstallBench b;
     if (fault == "no board")
         b.boards.Remove("COM3");
     else if (fault == "no prompt")
@@ -574,18 +631,16 @@ void InstallSequenceTest::stopReasons()
     } else
         b.When([&b, fault] { return b.LastCommandIs(fault); },
                [&b] { b.board.knobs.staysAwayAfterRestart = true; });
-    b.Install();
+    QCOMPARE(b.Install(), Outcome::Failed);
     if (fault.startsWith("refused ") || fault.startsWith("unfinished "))
         QCOMPARE(b.board.Commands().last(), fault.mid(fault.indexOf(' ') + 1));
 
-    const QStringList &log = b.window.Log();
+    const QStringList &log = b.reporter.log;
     QCOMPARE(log.mid(log.size() - 3), StopLines(reason, step));
     QCOMPARE(log.count("INSTALL STOPPED: " + reason), 1);
-    QVERIFY(!b.ctx.console.port.IsOpen());
-    QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall)); // the next press starts over
-    QVERIFY(b.window.IsEnabled(ControlId::ButtonDetect));
-    QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
-    if (fault == "flash list") // the reply is shown before the reason
+    QVERIFY(!b.console.port.IsOpen());
+    QVERIFY(!b.result.timerRunning); // still the board it was: the next install starts over
+    if (fault == "flash list")       // the reply is shown before the reason
         QVERIFY(log.contains("Slot 1 in use: ' Pico W timer BOOT LOADER"));
     if (fault == "option list")
         QVERIFY(log.contains("OPTION AUTORUN 1"));
@@ -682,15 +737,15 @@ void InstallSequenceTest::fileRefusedTenTimesGoesThroughOnTheSecondAttempt()
     QVERIFY(b.board.TimerRunning()); // the timer came through the board's program loader
 }
 
-void InstallSequenceTest::windowClosedDuringAFileGivesNoSecondAttempt()
+// A stop during a transfer (the window closed) is no failure of the file: it is not sent again.
+void InstallSequenceTest::stopDuringAFileGivesNoSecondAttempt()
 {
-    Bench b;
+    InstallBench b;
     b.board.knobs.xmodem.silentBlocks[20] = 1; // an answer that is late, so the wait looks at the window
-    b.When([&b] { return b.Logged("  updater.bas  (45824 bytes)") && b.board.Written().size() > 2000; },
-           [&b] { b.window.RequestCloseAt(b.clock.Now()); });
+    b.StopWhen([&b] { return b.Logged("  updater.bas  (45824 bytes)") && b.board.Written().size() > 2000; });
     QCOMPARE(b.Install(), Outcome::Stopped);
-    const QStringList &log = b.window.Log();
-    QVERIFY(b.ctx.tool.stop.Requested());
+    const QStringList &log = b.reporter.log;
+    QVERIFY(b.tool.stop.Requested());
     QCOMPARE(log.count("  updater.bas  (45824 bytes)"), 1);
     QVERIFY(!log.contains("  trying updater.bas again ..."));
     QCOMPARE(log.mid(log.size() - 4),
@@ -743,7 +798,7 @@ void InstallSequenceTest::stopAtEachStep()
     QFETCH(QString, notSent);
     QFETCH(QString, boardState);
     QFETCH(qint64, withinMs);
-    Bench b;
+    InstallBench b;
     qint64 closedAt = -1;
     b.When(
         [&] {
@@ -751,10 +806,10 @@ void InstallSequenceTest::stopAtEachStep()
         },
         [&] {
             closedAt = b.clock.Now();
-            b.window.RequestCloseAt(closedAt);
+            b.reporter.stopOnPump = StopKind::AtNextStep;
         });
     QCOMPARE(b.Install(), Outcome::Stopped);
-    const QStringList &log = b.window.Log();
+    const QStringList &log = b.reporter.log;
     QCOMPARE(log.mid(log.size() - 4), StoppedLines(step, boardState));
     QCOMPARE(log.filter("INSTALL STOPPED").size(), 1);
     QVERIFY(!log.contains(DoneLine));
@@ -763,9 +818,8 @@ void InstallSequenceTest::stopAtEachStep()
     QVERIFY2(b.clock.Now() - closedAt <= withinMs, qPrintable(QString::number(b.clock.Now() - closedAt)));
     if (step < 6)
         QVERIFY(b.board.AtPrompt());
-    QVERIFY(!b.ctx.console.port.IsOpen());
-    QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall)); // the next press starts over
-    QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
+    QVERIFY(!b.console.port.IsOpen());
+    QVERIFY(!b.result.timerRunning); // the next install starts over
 }
 
 void InstallSequenceTest::twoSizeMismatches()
@@ -814,17 +868,16 @@ void InstallSequenceTest::sizeReplyForms()
 
 void InstallSequenceTest::startUpMessageMissing()
 {
-    Bench b;
+    InstallBench b;
     b.UsePack(SmallPack("B"));
     b.When([&b] { return b.LastCommandIs("CPU RESTART"); },
            [&b] { b.board.knobs.staysAwayAfterRestart = true; });
     const qint64 start = b.clock.Now();
-    b.Install();
-    const QStringList &log = b.window.Log();
+    QCOMPARE(b.Install(), Outcome::Failed);
+    const QStringList &log = b.reporter.log;
     const int step6 = log.indexOf("6/6  Starting the timer ...");
     QCOMPARE(log.mid(step6 + 1), (QStringList{"", FallbackLine}));
-    QCOMPARE(b.ctx.state.boardKind, BoardKind::New);
-    QVERIFY(b.window.IsEnabled(ControlId::ButtonInstall));
+    QVERIFY(!b.result.timerRunning);        // not seen to start: not counted as installed
     QVERIFY(b.clock.Now() - start > 30000); // 30 s for the port
 }
 
@@ -864,7 +917,7 @@ void InstallSequenceTest::startUpLineDecides()
     QFETCH(qint64, byteDelayMs);
     QFETCH(QStringList, lines);
     QFETCH(Outcome, outcome);
-    Bench b;
+    InstallBench b;
     if (!joins)
         b.board.knobs.joinable = {{"HomeNet", "another password"}};
     qint64 restartAt = -1;
@@ -880,7 +933,7 @@ void InstallSequenceTest::startUpLineDecides()
     QCOMPARE(b.Install(), outcome);
 
     // The board's own start-up lines may come first, as the port opens while it boots.
-    const QStringList &log = b.window.Log();
+    const QStringList &log = b.reporter.log;
     const int step6 = log.indexOf("6/6  Starting the timer ...");
     QVERIFY(step6 >= 0 && step6 < log.size() - lines.size());
     QCOMPARE(log.mid(log.size() - lines.size()), lines);
@@ -891,17 +944,8 @@ void InstallSequenceTest::startUpLineDecides()
     b.clock.Sleep(20000);
     b.board.Advance();
     QVERIFY(b.board.TimerRunning());
-    QCOMPARE(b.ctx.state.boardKind, BoardKind::Installed);
-    QCOMPARE(b.window.Progress(), 1000);
-}
-
-// The next start of the tool after a stopped install: a fresh state, the board identified on its port.
-static void IdentifyAgain(Bench &b)
-{
-    b.ctx.state = AppState();
-    b.ctx.tool.stop = StopToken();
-    b.window.OnPump(nullptr);
-    QCOMPARE(IdentifyPort(b.ctx, "COM3"), Outcome::Done);
+    QVERIFY(b.result.timerRunning);
+    QCOMPARE(b.reporter.progress.last(), 1000);
 }
 
 void InstallSequenceTest::stoppedInstallIsFinishedByTheNext_data()
@@ -944,7 +988,7 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
     QFETCH(QString, reason);
     QFETCH(BoardKind, kindFound);
     QFETCH(QString, erased);
-    Bench b;
+    InstallBench b;
     if (refuseUploadHtml)
         b.board.knobs.refusedBlocks = {{"upload.html", 1, 100}};
     else
@@ -953,21 +997,21 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
                 return afterCommand == ProgramInMemory ? !b.board.programMemory.isEmpty()
                                                        : b.LastCommandIs(afterCommand);
             },
-            [&] { b.window.RequestCloseAt(b.clock.Now()); });
+            [&] { b.reporter.stopOnPump = StopKind::AtNextStep; });
     QVERIFY(b.Install() != Outcome::Done);
-    QCOMPARE(b.window.Log().last(), FinishLine);
-    QVERIFY(b.window.Log().contains("INSTALL STOPPED: " + reason));
+    QCOMPARE(b.reporter.log.last(), FinishLine);
+    QVERIFY(b.reporter.log.contains("INSTALL STOPPED: " + reason));
 
     b.board.knobs.refusedBlocks.clear();
-    IdentifyAgain(b);
-    QCOMPARE(b.ctx.state.boardKind, kindFound);
+    QCOMPARE(b.IdentifyAgain(), Outcome::Done);
+    QCOMPARE(b.request.boardKind, kindFound);
     const QString unfinishedLine = "COM3: a Pico from an earlier install that did not finish (it holds only "
                                    "files of the install pack). The install can finish it: it asks you to "
                                    "confirm first.";
-    QCOMPARE(b.window.Log().contains(unfinishedLine), kindFound == BoardKind::UnfinishedInstall);
+    QCOMPARE(b.reporter.log.contains(unfinishedLine), kindFound == BoardKind::UnfinishedInstall);
 
     QCOMPARE(b.Install(), Outcome::Done);
-    const QString question = b.window.Messages().last().text;
+    const QString question = b.reporter.questions.last();
     // The question names what the first install left: the boot loader and the files it sent.
     const QString unfinishedQuestion =
         "This Pico holds files from an earlier install that did not finish. This install starts over and "
@@ -975,12 +1019,12 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
         "older timer program on it. It takes a few minutes: do not unplug the Pico." +
         erased + "\n\nSaved settings and users are kept. Continue?";
     QCOMPARE(question, kindFound == BoardKind::UnfinishedInstall ? unfinishedQuestion : ConfirmText);
-    QCOMPARE(b.window.Log().last(), DoneLine);
+    QCOMPARE(b.reporter.log.last(), DoneLine);
     QVERIFY(b.board.TimerRunning());
     QCOMPARE(qint64(b.board.files["upload.html"].size()), 19072);
     QCOMPARE(qint64(b.board.files["timer.bas"].size()), 131456);
     QCOMPARE(b.board.files.count("pico-wifi-setup.unfinished"), size_t(0));
-    QCOMPARE(b.ctx.state.boardKind, BoardKind::Installed);
+    QVERIFY(b.result.timerRunning);
 }
 
 // Files of the user's under the timer's names, at whole XMODEM blocks (an XMODEM upload leaves nothing
@@ -988,16 +1032,17 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
 // install replaces them only after a Yes.
 void InstallSequenceTest::usersFilesUnderPackNamesAreNamedInTheQuestion()
 {
-    Bench b;
+    InstallBench b;
     b.board.files["index.html"] = QByteArray(512, 'h');
     b.board.files["styles.css"] = QByteArray(1024, 'c');
-    IdentifyAgain(b);
-    QCOMPARE(b.ctx.state.boardKind, BoardKind::PackNamedFiles);
+    QCOMPARE(b.IdentifyAgain(), Outcome::Done);
+    QCOMPARE(b.request.boardKind, BoardKind::PackNamedFiles);
     const int commandsBefore = int(b.board.Commands().size());
 
-    QCOMPARE(b.Install(MessageAnswer::No), Outcome::Refused);
+    b.reporter.answerYes = false;
+    QCOMPARE(b.Install(), Outcome::Refused);
     QCOMPARE(
-        b.window.Messages().last().text,
+        b.reporter.questions.last(),
         QString("This install replaces your files index.html and styles.css on this Pico: they have the "
                 "timer's names, but no install of this tool left them there.\n\nThis puts the timer "
                 "program and its web pages on the Pico at COM3, replacing any older timer program on it. "
@@ -1006,7 +1051,8 @@ void InstallSequenceTest::usersFilesUnderPackNamesAreNamedInTheQuestion()
     QCOMPARE(int(b.board.Commands().size()), commandsBefore);
     QCOMPARE(b.board.files["index.html"].size(), qsizetype(512));
 
-    QCOMPARE(b.Install(MessageAnswer::Yes), Outcome::Done);
+    b.reporter.answerYes = true;
+    QCOMPARE(b.Install(), Outcome::Done);
     QCOMPARE(qint64(b.board.files["index.html"].size()), 4864);
 }
 
@@ -1014,19 +1060,18 @@ void InstallSequenceTest::usersFilesUnderPackNamesAreNamedInTheQuestion()
 // keeps the install refused, before anything is sent.
 void InstallSequenceTest::stoppedInstallBesideAFileOfTheUsersIsRefused()
 {
-    Bench b;
-    b.When([&] { return b.LastCommandIs("XMODEM RECEIVE \"upload.html\""); },
-           [&] { b.window.RequestCloseAt(b.clock.Now()); });
+    InstallBench b;
+    b.StopWhen([&] { return b.LastCommandIs("XMODEM RECEIVE \"upload.html\""); });
     QCOMPARE(b.Install(), Outcome::Stopped);
     b.board.files["notes.txt"] = "garden lights: on at dusk\r\n";
 
-    IdentifyAgain(b);
-    QCOMPARE(b.ctx.state.boardKind, BoardKind::HasFiles);
+    QCOMPARE(b.IdentifyAgain(), Outcome::Done);
+    QCOMPARE(b.request.boardKind, BoardKind::HasFiles);
     const int commandsBefore = int(b.board.Commands().size());
     QCOMPARE(b.Install(), Outcome::Refused);
-    QCOMPARE(b.window.Messages().last().title, QString("Pico install"));
+    QCOMPARE(b.reporter.refusalKinds.last(), Refusal::Kind::Install);
     QCOMPARE(
-        b.window.Messages().last().text,
+        b.reporter.refusals.last(),
         QString("This Pico already has files on it, so the install pack cannot be used on it. The install "
                 "is only for a new, empty Pico."));
     QCOMPARE(int(b.board.Commands().size()), commandsBefore);
@@ -1038,24 +1083,177 @@ void InstallSequenceTest::stoppedInstallBesideAFileOfTheUsersIsRefused()
 // its file), and the next install asks before it puts the timer on again, naming what it erases.
 void InstallSequenceTest::finishedInstallIsInstalledAndPutOnAgain()
 {
-    Bench b;
+    InstallBench b;
     QCOMPARE(b.Install(), Outcome::Done);
-    IdentifyAgain(b);
-    QCOMPARE(b.ctx.state.boardKind, BoardKind::Installed);
-    QVERIFY(b.window.Log().contains("COM3: the timer is installed on this Pico (the install pack's files, "
+    QCOMPARE(b.IdentifyAgain(), Outcome::Done);
+    QCOMPARE(b.request.boardKind, BoardKind::Installed);
+    QVERIFY(b.reporter.log.contains("COM3: the timer is installed on this Pico (the install pack's files, "
                                     "the boot loader in flash slot 1 "
                                     "and its autorun). INSTALL TIMER installs it again, after a question."));
 
     QCOMPARE(b.Install(), Outcome::Done);
     QCOMPARE(
-        b.window.Messages().last().text,
+        b.reporter.questions.last(),
         QString("The timer is already installed on this Pico. This install puts it on again from the "
                 "start.\n\nThis puts the timer program and its web pages on the Pico at COM3, replacing any "
                 "older timer program on it. It takes a few minutes: do not unplug the Pico.\n\nIt erases "
                 "the program in its memory (A:/timer.bas) and flash slot 1 (the boot loader), and replaces "
                 "the timer's files on it (busy.html, denied.html, dev.html and 26 more).\n\nSaved settings "
                 "and users are kept. Continue?"));
-    QCOMPARE(b.window.Log().last(), DoneLine);
+    QCOMPARE(b.reporter.log.last(), DoneLine);
+}
+
+void InstallSequenceTest::windowShowsWhatTheInstallCameTo_data()
+{
+    QTest::addColumn<WindowCase>("setup");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QString>("title"); // of the one message box shown: the question or a refusal
+    QTest::addColumn<MessageIcon>("icon");
+    QTest::addColumn<MessageButtons>("buttons");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<BoardKind>("kind"); // what the window knows of the board afterwards
+    QTest::addColumn<bool>("installEnabled");
+    QTest::addColumn<QString>("portBox");
+    QTest::addColumn<QList<int>>("barFirst"); // the bar's first values; all of them where nothing started
+    QTest::addColumn<int>("bar");             // and where it ends
+    QTest::addColumn<QStringList>("typed");   // the first lines typed at the board; none: nothing reached it
+    QTest::addColumn<QStringList>("logEnd");  // the log's last lines; all of it where nothing started
+
+    const QString question = "Install the timer";
+    const QString refused = "Pico install";
+    const QStringList install{"OPTION AUTORUN OFF"};
+    const QStringList done{"", DoneLine};
+    const QStringList earlier{"earlier line"};
+    QTest::newRow("the typed port read as the name it stands for; installed afterwards")
+        << TypedPort << Outcome::Done << question << MessageIcon::Information << MessageButtons::YesNo
+        << ConfirmText << BoardKind::Installed << true << "  com3 " << QList<int>{0} << 1000 << install
+        << done;
+    QTest::newRow("the board back as COM4: the port box shows it")
+        << BackRenamed << Outcome::Done << question << MessageIcon::Information << MessageButtons::YesNo
+        << ConfirmText << BoardKind::Installed << true << "COM4" << QList<int>{0} << 1000 << install << done;
+    QTest::newRow("a port not identified since it was chosen: identified first, then asked")
+        << NotIdentifiedHere << Outcome::Done << question << MessageIcon::Information << MessageButtons::YesNo
+        << ConfirmText << BoardKind::Installed << true << "COM3" << QList<int>{0} << 1000
+        << QStringList{"OPTION LIST", "FILES", "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY",
+                       "OPTION AUTORUN OFF"}
+        << done;
+    QTest::newRow("spaces in the port box are no port")
+        << SpacesInPortBox << Outcome::Refused << refused << MessageIcon::Warning << MessageButtons::Ok
+        << "Choose the COM port of the Pico first." << BoardKind::New << true << "   " << QList<int>{} << 0
+        << QStringList{} << earlier;
+    QTest::newRow("a board with files: a warning, INSTALL TIMER stays off")
+        << BoardWithFiles << Outcome::Refused << refused << MessageIcon::Warning << MessageButtons::Ok
+        << "This Pico already has files on it, so the install pack cannot be used on it. The install is "
+           "only for a new, empty Pico."
+        << BoardKind::HasFiles << false << "COM3" << QList<int>{} << 0 << QStringList{} << earlier;
+    QTest::newRow("a damaged pack: an error")
+        << DamagedPack << Outcome::Refused << refused << MessageIcon::Error << MessageButtons::Ok
+        << "The install pack inside this program is damaged. Please get a new copy of the program."
+        << BoardKind::New << true << "COM3" << QList<int>{} << 0 << QStringList{} << earlier;
+    QTest::newRow("No to the question: the bar emptied as every operation starts, nothing else")
+        << AnsweredNo << Outcome::Refused << question << MessageIcon::Information << MessageButtons::YesNo
+        << ConfirmText << BoardKind::New << true << "COM3" << QList<int>{420, 0} << 0 << QStringList{}
+        << earlier;
+    QTest::newRow("a failure: the next press starts over")
+        << NoPrompt << Outcome::Failed << question << MessageIcon::Information << MessageButtons::YesNo
+        << ConfirmText << BoardKind::New << true << "COM3" << QList<int>{0} << 0 << QStringList{}
+        << StopLines("no Pico prompt (>) came back on COM3.", 1);
+    QTest::newRow("a close stops the install; the next press finishes it")
+        << ClosedAtStep2 << Outcome::Stopped << question << MessageIcon::Information << MessageButtons::YesNo
+        << ConfirmText << BoardKind::New << true << "COM3" << QList<int>{0} << 20 << install
+        << StoppedLines(2, "The Pico is at its prompt, with its old program partly cleared.");
+    QTest::newRow("no start-up message: not counted as installed")
+        << NoStartUpMessage << Outcome::Failed << question << MessageIcon::Information
+        << MessageButtons::YesNo << ConfirmText << BoardKind::New << true << "COM3" << QList<int>{0} << 1000
+        << install << QStringList{"", FallbackLine};
+    QTest::newRow("the timer running off the network is installed, the bar full")
+        << OffNetwork << Outcome::Failed << question << MessageIcon::Information << MessageButtons::YesNo
+        << ConfirmText << BoardKind::Installed << true << "COM3" << QList<int>{0} << 1000 << install
+        << QStringList{"", OffNetworkLine};
+}
+
+void InstallSequenceTest::windowShowsWhatTheInstallCameTo()
+{
+    QFETCH(WindowCase, setup);
+    QFETCH(Outcome, outcome);
+    QFETCH(QString, title);
+    QFETCH(MessageIcon, icon);
+    QFETCH(MessageButtons, buttons);
+    QFETCH(QString, text);
+    QFETCH(BoardKind, kind);
+    QFETCH(bool, installEnabled);
+    QFETCH(QString, portBox);
+    QFETCH(QList<int>, barFirst);
+    QFETCH(int, bar);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, logEnd);
+    WindowBench b;
+    b.window.AppendLogLine("earlier line");
+    switch (setup) {
+    case TypedPort:
+        b.window.SetText(ControlId::ComboComPort, "  com3 ");
+        break;
+    case BackRenamed:
+        b.board.knobs.usbSerialNumber = "E6614C311B2C3D4E";
+        b.board.knobs.comesBackAs = "COM4";
+        break;
+    case NotIdentifiedHere:
+        break;
+    case SpacesInPortBox:
+        b.window.SetText(ControlId::ComboComPort, "   ");
+        break;
+    case BoardWithFiles:
+        b.ctx.state.boardKind = BoardKind::HasFiles;
+        break;
+    case DamagedPack:
+        b.UsePack(SmallPack("B") + "x"); // one byte too many
+        break;
+    case AnsweredNo:
+        b.window.SetProgress(420);
+        break;
+    case NoPrompt:
+        b.board.knobs.noPrompt = true;
+        break;
+    case ClosedAtStep2:
+        b.When([&b] { return b.LastCommandIs("OPTION AUTORUN OFF"); },
+               [&b] { b.window.RequestCloseAt(b.clock.Now()); });
+        break;
+    case NoStartUpMessage:
+        b.UsePack(SmallPack("B"));
+        b.When([&b] { return b.LastCommandIs("CPU RESTART"); },
+               [&b] { b.board.knobs.staysAwayAfterRestart = true; });
+        break;
+    case OffNetwork:
+        b.UsePack(SmallPack("B"));
+        b.board.knobs.joinable = {{"HomeNet", "another password"}};
+        break;
+    }
+    const MessageAnswer answer = setup == AnsweredNo ? MessageAnswer::No : MessageAnswer::Yes;
+    QCOMPARE(b.Install(answer, setup != NotIdentifiedHere), outcome);
+
+    QCOMPARE(b.window.Messages().size(), 1);
+    const RecordingWindow::Message &box = b.window.Messages().first();
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.icon, icon);
+    QCOMPARE(box.buttons, buttons);
+    QCOMPARE(box.text, text);
+    QCOMPARE(b.ctx.state.boardKind, kind);
+    QCOMPARE(b.window.IsEnabled(ControlId::ButtonInstall), installEnabled);
+    QVERIFY(b.window.IsEnabled(ControlId::ButtonDetect));
+    QVERIFY(b.window.IsEnabled(ControlId::ComboComPort));
+    QCOMPARE(b.window.Text(ControlId::ComboComPort), portBox);
+    const QList<int> &history = b.window.ProgressHistory();
+    QCOMPARE(outcome == Outcome::Refused ? history : history.mid(0, barFirst.size()), barFirst);
+    QCOMPARE(b.window.Progress(), bar);
+    const QStringList lines = TypedLines(b.board.Commands());
+    QCOMPARE(typed.isEmpty() ? lines : lines.mid(0, typed.size()), typed);
+    if (outcome == Outcome::Refused) {
+        QVERIFY(b.board.Written().isEmpty());
+        QVERIFY(b.boards.OpenAttempts().isEmpty());
+    }
+    const QStringList &log = b.window.Log();
+    QCOMPARE(outcome == Outcome::Refused ? log : log.mid(log.size() - logEnd.size()), logEnd);
+    QVERIFY(!b.ctx.console.port.IsOpen());
 }
 
 QTEST_GUILESS_MAIN(InstallSequenceTest)

@@ -14,7 +14,11 @@ public:
     void Log(const QString &line) override { log.append(line); }
     void ClearLog() override { log.clear(); }
     void Progress(int permille) override { progress.append(permille); }
-    void Refuse(const Refusal &refusal) override { refusals.append(refusal.text); }
+    void Refuse(const Refusal &refusal) override
+    {
+        refusals.append(refusal.text);
+        refusalKinds.append(refusal.kind);
+    }
     bool Ask(const QString &, const QString &question) override
     {
         questions.append(question);
@@ -33,6 +37,7 @@ public:
     QStringList log;
     QList<int> progress;
     QStringList refusals;
+    QList<Refusal::Kind> refusalKinds; // beside each refusal's text: a front end's title and icon follow it
     QStringList questions;
     QList<NextStep> steps;
     QString fix;
