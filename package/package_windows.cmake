@@ -1,7 +1,8 @@
 # What a Windows user downloads: a zip with the window, the command-line tool, the Qt DLLs and plugins
 # they load, the MinGW runtime and a short README (./run package-windows runs cpack -G ZIP). The demo
-# window stays out, as in the Debian package: pico-wifi-setup-cli --demo lets a user try the tool.
-install(TARGETS pico-wifi-setup pico-wifi-setup-cli RUNTIME DESTINATION .)
+# window is in it too, under a name of its own (pico-wifi-setup.exe --demo opens it as well): a user
+# can try every button before the board arrives.
+install(TARGETS pico-wifi-setup pico-wifi-setup-demo pico-wifi-setup-cli RUNTIME DESTINATION .)
 install(FILES ${PICO_QT_DLLS} ${PICO_MINGW_RUNTIME_DLLS} DESTINATION .)
 foreach(plugin ${PICO_QT_PLUGINS})
     get_filename_component(folder ${plugin} DIRECTORY)

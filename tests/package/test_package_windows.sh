@@ -29,7 +29,7 @@ trap cleanup EXIT
 
 name=$(basename "$zip" .zip)
 listing=$(unzip -Z1 "$zip")
-for path in pico-wifi-setup.exe pico-wifi-setup-cli.exe README.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
+for path in pico-wifi-setup.exe pico-wifi-setup-demo.exe pico-wifi-setup-cli.exe README.txt Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
     Qt6SerialPort.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll \
     styles/qwindowsvistastyle.dll; do
     grep -qxF "$name/$path" <<<"$listing" || fail "the zip does not hold $name/$path"
