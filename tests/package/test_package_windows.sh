@@ -82,5 +82,40 @@ else
     [ -s "$picture" ] && echo "picture: $picture"
 fi
 
+# A prefix with Wine's own port mapping, as a Windows machine has its ports: Wine maps this machine's
+# serial devices to COM1 and up, and an open of one may never return (COM1 on a kernel console), as a
+# Bluetooth port's does on Windows. The command line must end and say which ports it left; the window
+# must paint and keep painting while the search waits on such a port (a window that never painted
+# stays black).
+kill "$window_pid" 2>/dev/null || true
+window_pid=""
+WINEPREFIX=$root/wine wineserver -k 2>/dev/null || true
+export WINEPREFIX=$root/wine-ports
+wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+echo "ports Wine mapped: $(cd "$WINEPREFIX/dosdevices" && ls -d com* 2>/dev/null | tr '\n' ' ')"
+status=0
+out=$(timeout 120 wine ./pico-wifi-setup-cli.exe detect 2>&1 | tr -d '\r') || status=$?
+[ "$status" -ne 124 ] || fail "detect with Wine's own ports did not end within 120 s:"$'\n'"$out"
+echo "$out" | grep -F 'did not open within' || echo "(no port stalled here)"
+wine ./pico-wifi-setup.exe >"$root/window-ports.log" 2>&1 &
+window_pid=$!
+window=""
+for _ in $(seq 1 120); do
+    window=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Pico W Wi-Fi Setup".*/\1/p' | head -n 1)
+    [ -n "$window" ] && break
+    kill -0 "$window_pid" 2>/dev/null || break
+    sleep 0.5
+done
+if [ -z "$window" ]; then
+    fail "the window did not appear with Wine's own ports:"$'\n'"$(cat "$root/window-ports.log")"
+else
+    sleep 2 # inside the start-up search's wait for a stalled port
+    import -window "$window" "$root/ports.png" || fail "no picture of the window with Wine's own ports"
+    brightness=$(convert "$root/ports.png" -colorspace Gray -format '%[fx:mean]' info: 2>/dev/null || echo 0)
+    awk -v b="$brightness" 'BEGIN { exit !(b > 0.2) }' ||
+        fail "the window is not painted while the search waits on Wine's ports (mean brightness $brightness)"
+fi
+
 [ "$failures" -eq 0 ] && echo "Windows zip: passed"
 exit "$failures"
