@@ -91,7 +91,7 @@ bool IsEnterKey(const QEvent *event)
 
 MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
 {
-    setWindowTitle(QStringLiteral("Pico W Wi-Fi Setup"));
+    setWindowTitle(QString::fromLatin1(ToolTitle));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     const WindowFonts fonts = CreateWindowFonts();

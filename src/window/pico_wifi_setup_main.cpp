@@ -6,6 +6,7 @@
 #include "window/main_window.h"
 #include "window/window_arguments.h"
 #include "window/window_event_loop.h"
+#include "window_logic/window_seam.h"
 #include "window_logic/window_session.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ int Tell(int argc, char *argv[], const QString &text)
 {
 #ifdef Q_OS_WIN
     QApplication app(argc, argv);
-    QMessageBox::information(nullptr, QStringLiteral("Pico W Wi-Fi Setup"), text);
+    QMessageBox::information(nullptr, QString::fromLatin1(ToolTitle), text);
 #else
     Q_UNUSED(argc);
     Q_UNUSED(argv);

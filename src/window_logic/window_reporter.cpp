@@ -8,8 +8,7 @@ void WindowReporter::Log(const QString &line)
 
 void WindowReporter::Refuse(const Refusal &refusal)
 {
-    const bool aboutInstall = refusal.kind != Refusal::Kind::Settings;
-    const QString title = aboutInstall ? QStringLiteral("Pico install") : QStringLiteral("Pico Wi-Fi setup");
+    const QString title = QString::fromLatin1(ToolTitle);
     // Only a damaged program is an error; anything else the user can put right.
     const MessageIcon icon =
         refusal.kind == Refusal::Kind::DamagedPack ? MessageIcon::Error : MessageIcon::Warning;

@@ -32,6 +32,9 @@ enum class ControlId {
 };
 constexpr int ControlCount = 24;
 
+// The tool's name, as its window and every message box it shows are titled.
+constexpr const char *ToolTitle = "Pico W Wi-Fi Setup";
+
 enum class MessageIcon { Warning, Error, Information };
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };

@@ -54,6 +54,17 @@ for line in "Looking for a Pico on SIM1 ..." "Selected SIM1"; do
     grep -qF -- "$line" <<<"$out" || fail "--demo detect: no \"$line\" in:"$'\n'"$out"
 done
 
+# Sets `window` to the id of the tool's window once it is drawn (up to a minute), empty otherwise.
+find_window() {
+    window=""
+    for _ in $(seq 1 120); do
+        window=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Pico W Wi-Fi Setup".*/\1/p' | head -n 1)
+        [ -n "$window" ] && break
+        kill -0 "$window_pid" 2>/dev/null || break
+        sleep 0.5
+    done
+}
+
 # The window on an X display of its own, with Wine's own windows platform: up to its first paint.
 fifo=$(mktemp -u)
 mkfifo "$fifo"
@@ -65,13 +76,7 @@ rm -f "$fifo"
 export DISPLAY=":$display"
 wine ./pico-wifi-setup.exe >"$root/window.log" 2>&1 &
 window_pid=$!
-window=""
-for _ in $(seq 1 120); do
-    window=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Pico W Wi-Fi Setup".*/\1/p' | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$window_pid" 2>/dev/null || break
-    sleep 0.5
-done
+find_window
 if [ -z "$window" ]; then
     fail "the window did not appear:"$'\n'"$(cat "$root/window.log")"
 else
@@ -100,13 +105,7 @@ out=$(timeout 120 wine ./pico-wifi-setup-cli.exe detect 2>&1 | tr -d '\r') || st
 echo "$out" | grep -F 'did not open within' || echo "(no port stalled here)"
 wine ./pico-wifi-setup.exe >"$root/window-ports.log" 2>&1 &
 window_pid=$!
-window=""
-for _ in $(seq 1 120); do
-    window=$(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) "Pico W Wi-Fi Setup".*/\1/p' | head -n 1)
-    [ -n "$window" ] && break
-    kill -0 "$window_pid" 2>/dev/null || break
-    sleep 0.5
-done
+find_window
 if [ -z "$window" ]; then
     fail "the window did not appear with Wine's own ports:"$'\n'"$(cat "$root/window-ports.log")"
 else

@@ -1120,7 +1120,7 @@ void InstallSequenceTest::windowShowsWhatTheInstallCameTo_data()
     QTest::addColumn<QStringList>("logEnd");  // the log's last lines; all of it where nothing started
 
     const QString question = "Install the timer";
-    const QString refused = "Pico install";
+    const QString refused = "Pico W Wi-Fi Setup";
     const QStringList install{"OPTION AUTORUN OFF"};
     const QStringList done{"", DoneLine};
     const QStringList earlier{"earlier line"};

@@ -246,7 +246,7 @@ void NetworkScanTest::noPortChosenAsksForOne()
     ScanIntoForm(b.ctx);
 
     QCOMPARE(b.window.Messages().size(), 1);
-    QCOMPARE(b.window.Messages().first().title, QString("Pico Wi-Fi setup"));
+    QCOMPARE(b.window.Messages().first().title, QString("Pico W Wi-Fi Setup"));
     QCOMPARE(b.window.Messages().first().text, QString("Choose the COM port of the Pico first."));
     QCOMPARE(b.window.Messages().first().icon, MessageIcon::Warning);
     QCOMPARE(b.window.Messages().first().buttons, MessageButtons::Ok);

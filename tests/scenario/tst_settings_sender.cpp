@@ -1011,7 +1011,7 @@ void SettingsSenderTest::brokenRuleSendsNothing()
 
     QCOMPARE(b.window.Messages().size(), 1);
     const RecordingWindow::Message shown = b.window.Messages().first();
-    QCOMPARE(shown.title, QString("Pico Wi-Fi setup"));
+    QCOMPARE(shown.title, QString("Pico W Wi-Fi Setup"));
     QCOMPARE(shown.text, message);
     QCOMPARE(shown.icon, MessageIcon::Warning);
     QCOMPARE(shown.buttons, MessageButtons::Ok);
