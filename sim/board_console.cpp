@@ -301,11 +301,27 @@ void SimulatedBoard::StartScan()
     }
     ++scansRun_;
     const bool lists = scansRun_ > knobs.emptyScans && !knobs.networks.empty();
-    if (lists && knobs.abandonedResultsFirst && knobs.emptyScans > 0) {
-        Emit(ScanText().toLatin1());
+    // Bursts of an abandoned scan, from the first channels: the scan this WEB SCAN starts gets no
+    // result in time, and gives up.
+    if (lists && knobs.abandonedResultsFirst && knobs.emptyScans > 0 && knobs.scanBurst > 0 &&
+        !ScanText(burstsListed_, 1).isEmpty()) {
+        if (burstsListed_ == 0 || scansSinceBurst_ >= knobs.scanBurstGap) {
+            Emit(ScanText(burstsListed_, knobs.scanBurst).toLatin1());
+            burstsListed_ += knobs.scanBurst;
+            scansSinceBurst_ = 0;
+        } else {
+            ++scansSinceBurst_;
+        }
         Emit("\nPerforming wifi scan\r\n");
         due_[ScanDone] = at_ + ScanGivesUpMs;
         return;
+    }
+    // Without bursts, all the abandoned scan found comes first, once; then this WEB SCAN's own scan
+    // lists its way, as every scan after the bursts does.
+    if (lists && knobs.abandonedResultsFirst && knobs.emptyScans > 0 && knobs.scanBurst == 0 &&
+        !abandonedResultsGiven_) {
+        Emit(ScanText().toLatin1());
+        abandonedResultsGiven_ = true;
     }
     Emit("\nPerforming wifi scan\r\n");
     if (!lists) {

@@ -160,7 +160,7 @@ QString SimulatedBoard::MemoryText() const
 // The firmware prints each SSID once, as it first finds it: "ssid: %-32s rssi: %4d chan: %3d mac: ...
 // sec: %u". The name's bytes are padded to 32 bytes, whatever characters they make; the text holds
 // one character per byte, as the console sends them.
-QString SimulatedBoard::ScanText() const
+QString SimulatedBoard::ScanText(int from, int count) const
 {
     QByteArray text;
     std::vector<QByteArray> seen;
@@ -168,6 +168,9 @@ QString SimulatedBoard::ScanText() const
         if (std::find(seen.begin(), seen.end(), network.ssid) != seen.end())
             continue;
         seen.push_back(network.ssid);
+        const int index = int(seen.size()) - 1;
+        if (index < from || (count >= 0 && index >= from + count))
+            continue;
         text += "ssid: " + network.ssid.leftJustified(32) +
                 " rssi: " + QByteArray::number(network.rssi).rightJustified(4) +
                 " chan: " + QByteArray::number(network.channel).rightJustified(3) +

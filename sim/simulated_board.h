@@ -95,9 +95,17 @@ public:
         // once a second, and it gives up 500 ms after it started when none came. The first this many
         // WEB SCANs list nothing ("Performing wifi scan", then the prompt 500 ms later).
         int emptyScans = 0;
-        // The WEB SCAN after an empty one gets what the chip found for the abandoned scan before it,
-        // printed ahead of "Performing wifi scan", and nothing more (its prompt 500 ms later).
+        // The WEB SCAN after the empty ones gets what the chip found for the abandoned scan before it,
+        // printed ahead of "Performing wifi scan", then the list of its own scan.
         bool abandonedResultsFirst = false;
+        // > 0, with abandonedResultsFirst: the chip reaches the networks channel after channel, so each
+        // WEB SCAN after the empty ones gets only the next this many of them (in list order), ahead of
+        // "Performing wifi scan" and nothing of its own (its prompt 500 ms later); once all came, the
+        // next WEB SCAN lists its own scan whole.
+        int scanBurst = 0;
+        // Between two such bursts, this many WEB SCANs bring nothing (the heartbeat comes once a
+        // second; a WEB SCAN that gets nothing gives up after half of that).
+        int scanBurstGap = 0;
         XmodemReceiver::Mode xmodemMode = XmodemReceiver::Mode::Checksum; // NAK (checksum) or "C" (CRC-16)
         qint64 keepAliveMs = 0; // > 0: one keepAliveByte after this much idle time (30000 on real boards)
         char keepAliveByte = ' ';
@@ -220,7 +228,8 @@ public:
     int ProgramLines() const;           // the lines of the program in memory, as MEMORY counts them
     // Program memory as RUN "name" leaves it, from the file of that name on the board.
     bool LoadProgramFromFile(const QString &name);
-    QString ScanText() const;
+    // The scan's lines for the networks, from the `from`th distinct one, `count` of them (-1: all).
+    QString ScanText(int from = 0, int count = -1) const;
     // MM.INFO(IP ADDRESS) now: a static address from the boot on, else "0.0.0.0" until the board joined.
     QString IpAddressText() const;
     // MM.INFO(TCPIP STATUS) now: 3 link up, 2 joined without an address, 1 joining, 0 down (no Wi-Fi
@@ -340,8 +349,11 @@ private:
     QByteArray programLine_;   // typed to it so far
     std::vector<SerialSettings> opens_;
     int restarts_ = 0;
-    int scansRun_ = 0;          // WEB SCANs started since power-on, for knobs.emptyScans
-    QByteArray scanResultsDue_; // what the WEB SCAN under way prints when it ends
+    int scansRun_ = 0;        // WEB SCANs started since power-on, for knobs.emptyScans
+    int burstsListed_ = 0;    // networks the abandoned scans have brought so far, for knobs.scanBurst
+    int scansSinceBurst_ = 0; // for knobs.scanBurstGap
+    bool abandonedResultsGiven_ = false; // for knobs.abandonedResultsFirst without bursts
+    QByteArray scanResultsDue_;          // what the WEB SCAN under way prints when it ends
     int transfers_ = 0;
     quint64 stateVersion_ = 0;
 };

@@ -12,11 +12,14 @@ const QLatin1String WebScanCommand("WEB SCAN");
 constexpr qint64 ScanLimitMs = 20000;
 // A board that has not joined a network hands scan results to WEB SCAN only with its LED heartbeat,
 // once a second, and WEB SCAN gives up 500 ms after it started when none came by then: a try often
-// lists nothing. The Wi-Fi chip scans on regardless, and what it found since the last heartbeat
-// comes with the next WEB SCAN, ahead of "Performing wifi scan"; sent at once, the second or third
-// try lists the networks. The fourth is a margin; a board with no network in reach costs four tries
-// of about half a second.
-constexpr int ScanTries = 4;
+// lists nothing. Each WEB SCAN starts the chip's sweep of the channels again, so what the abandoned
+// scan had found comes with the next try, ahead of "Performing wifi scan", from the first channels
+// only; the list is whole only once a try's own scan got its first result in time, after which the
+// firmware reads on to 5 s past the last. So a board is asked again until a try lists networks of
+// its own scan (a joined board does at its first try), what the earlier tries listed counted with
+// it. A board with no network in reach, or one whose heartbeat keeps missing, costs every try, about
+// half a second each.
+constexpr int ScanTries = 12;
 
 // One WEB SCAN, read until the prompt comes back after it, the deadline or a stop now. A failed scan
 // prints its line at once, then the firmware waits (half a second; seconds on a board whose Wi-Fi
@@ -30,21 +33,24 @@ QString ScanOnce(BoardDialogue &dialogue, qint64 deadline)
 
 } // namespace
 
-// Again while a try ends at the prompt having listed nothing, not even a hidden network, and without
-// a failure. Only the last reply is kept.
+// Again while a try ends at the prompt without a failure and without networks of its own scan;
+// the networks of all tries together are the reading. The last reply is kept as it came.
 BoardResult<ScanReading> Scan(BoardDialogue &dialogue)
 {
     const qint64 deadline = dialogue.Now() + ScanLimitMs;
     QString reply;
+    QString listed; // the replies of the tries that listed networks, one after the other
     for (int attempt = 1; attempt <= ScanTries; ++attempt) {
         reply = ScanOnce(dialogue, deadline);
-        if (HasNetworkLine(reply) || !ScanFailureLine(reply).isEmpty() ||
-            !BoardDialogue::PromptAfter(WebScanCommand)(reply))
+        if (!ScanFailureLine(reply).isEmpty() || !BoardDialogue::PromptAfter(WebScanCommand)(reply))
             break;
-        if (dialogue.StopAsked() || dialogue.Now() > deadline)
+        if (HasNetworkLine(reply))
+            listed += reply + QLatin1Char('\n');
+        if (ListedByItsOwnScan(reply) || dialogue.StopAsked() || dialogue.Now() > deadline)
             break;
     }
     if (dialogue.StopNow())
         return BoardResult<ScanReading>::Ended(BoardEnd::Stopped);
-    return BoardResult<ScanReading>::Of({ParseScanReply(reply), ScanFailureLine(reply), reply});
+    const QVector<FoundNetwork> networks = ParseScanReply(listed.isEmpty() ? reply : listed);
+    return BoardResult<ScanReading>::Of({networks, ScanFailureLine(reply), reply});
 }

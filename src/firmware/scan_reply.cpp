@@ -83,6 +83,12 @@ bool HasNetworkLine(const QString &reply)
                        [&](const QString &line) { return ParseNetworkLine(line, network); });
 }
 
+bool ListedByItsOwnScan(const QString &reply)
+{
+    const qsizetype performing = reply.lastIndexOf(QLatin1String("Performing wifi scan"));
+    return HasNetworkLine(performing < 0 ? reply : reply.mid(performing));
+}
+
 QVector<FoundNetwork> ParseScanReply(const QString &reply)
 {
     QVector<FoundNetwork> networks;

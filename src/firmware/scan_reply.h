@@ -24,3 +24,7 @@ QString ScanFailureLine(const QString &reply);
 // Whether the reply (carriage returns already removed) holds a network line, a hidden network's
 // included: a WEB SCAN that printed none gave up before any result reached it.
 bool HasNetworkLine(const QString &reply);
+// Whether a network line stands after the reply's last "Performing wifi scan": the scan this WEB SCAN
+// started itself listed, and then ran its whole way. Lines before it are what an abandoned scan had
+// found, from the first channels only.
+bool ListedByItsOwnScan(const QString &reply);

@@ -147,10 +147,10 @@ void NetworkScanTest::scan_data()
     QTest::newRow("an error reply with ANSI sequences before the prompt shows no escape bytes")
         << FailsWithAnsi << failed << QStringList{} << qint64(550 + 50);
     // No network in reach: each WEB SCAN gives up 500 ms after it started, and its prompt ends the
-    // try 50 ms later: four tries of 550 ms, only the last reply shown.
-    QTest::newRow("a board that lists nothing is scanned four times, each ended at its prompt")
+    // try 50 ms later: twelve tries of 550 ms, only the last reply shown.
+    QTest::newRow("a board that lists nothing is scanned twelve times, each ended at its prompt")
         << ListsNothing << QStringList{AskingLine, NothingLine, "WEB SCAN", "Performing wifi scan", "> "}
-        << QStringList{} << qint64(550 + 4 * 550);
+        << QStringList{} << qint64(550 + 12 * 550);
     QTest::newRow("no port opens within 5 s")
         << NoBoard
         << QStringList{AskingLine, "Could not open COM3. There is no such device: is the Pico plugged in?"}
@@ -198,7 +198,7 @@ void NetworkScanTest::scan()
         QCOMPARE(b.board.Commands(), QStringList{"WEB SCAN"});
     }
     if (outcome == ListsNothing)
-        QCOMPARE(b.board.Written(), QByteArray("\rWEB SCAN\rWEB SCAN\rWEB SCAN\rWEB SCAN\r"));
+        QCOMPARE(b.board.Written(), "\r" + QByteArray("WEB SCAN\r").repeated(12));
 }
 
 // Scan and the scan after a board was found: the port typed in the box, the networks into the SSID
@@ -368,10 +368,10 @@ void NetworkScanTest::firmwareReplies_data()
         "  Long-SSID-with-exactly-32-bytes!   (-74 dBm)",
         "  Neighbour   (-80 dBm)"};
     // Read for 20 s, this scan took 22 s and listed nothing, though its prompt came at 2.5 s.
-    QTest::newRow("a scan that gave up is ended at its prompt 500 ms in, not after 20 s, four times")
+    QTest::newRow("a scan that gave up is ended at its prompt 500 ms in, not after 20 s, twelve times")
         << ScanScript{{0, Echo + Performing}, {500, FirmwarePrompt}}
-        << QStringList{AskingOnCom5, NothingLine, "WEB SCAN", "Performing wifi scan", "> "} << 4
-        << qint64(550 + 4 * 550);
+        << QStringList{AskingOnCom5, NothingLine, "WEB SCAN", "Performing wifi scan", "> "} << 12
+        << qint64(550 + 12 * 550);
     // A joined board, as measured: the results as the chip reaches each channel, the prompt 5 s after
     // the last. Names padded to 32 bytes; the hidden network's line has no name at all.
     QTest::newRow("the whole list: a UTF-8 name and a 32-byte name listed, the hidden network not")
@@ -388,9 +388,11 @@ void NetworkScanTest::firmwareReplies_data()
                       {2300, CafeLine + LongNameLine},
                       {7300, FirmwarePrompt}}
         << fiveListed << 1 << qint64(550 + 7350);
+    // Only the first channels' networks come so: the board is asked for its own scan's list every time,
+    // and when that never comes, what the tries brought is listed.
     QTest::newRow("an abandoned scan's results before \"Performing wifi scan\" are listed")
-        << ScanScript{{0, Echo + allSix + Performing}, {500, FirmwarePrompt}} << fiveListed << 1
-        << qint64(550 + 550);
+        << ScanScript{{0, Echo + allSix + Performing}, {500, FirmwarePrompt}} << fiveListed << 12
+        << qint64(550 + 12 * 550);
     // A scan that listed, if only a hidden network, went its whole way: trying again finds no more.
     QTest::newRow("a hidden network alone is a scan that listed: not tried again, nothing offered")
         << ScanScript{{0, Echo + Performing}, {350, HiddenLine}, {5350, FirmwarePrompt}}
@@ -429,32 +431,46 @@ void NetworkScanTest::boardNotJoined_data()
 {
     QTest::addColumn<int>("emptyScans");
     QTest::addColumn<bool>("abandonedResultsFirst");
+    QTest::addColumn<int>("burst");    // networks an abandoned scan brings at a time; 0: all
+    QTest::addColumn<int>("burstGap"); // tries with nothing between two bursts
     QTest::addColumn<bool>("listed");
     QTest::addColumn<int>("tries");
     QTest::addColumn<qint64>("endTime");
 
-    // Each empty try: 550 ms. The try that lists: 2500 ms to the list and prompt, taken 50 ms after
-    // it, or its prompt 500 ms in when the results come first.
+    // Each empty try: 550 ms. A try whose own scan lists: 2500 ms to the list and prompt, taken 50 ms
+    // after it. A try that brings only what an abandoned scan found, ahead of "Performing wifi scan":
+    // its prompt 500 ms in, and the board is asked again for its own scan's list.
     QTest::newRow("the second try lists what the first missed")
-        << 1 << false << true << 2 << qint64(550 + 550 + 2550);
-    QTest::newRow("the fourth and last try still counts")
-        << 3 << false << true << 4 << qint64(550 + 3 * 550 + 2550);
-    QTest::newRow("the tries run out: four empty scans, the last reply shown")
-        << 4 << false << false << 4 << qint64(550 + 4 * 550);
-    QTest::newRow("the abandoned scan's results, before \"Performing wifi scan\", are listed")
-        << 1 << true << true << 2 << qint64(550 + 550 + 550);
+        << 1 << false << 0 << 0 << true << 2 << qint64(550 + 550 + 2550);
+    QTest::newRow("a late try still counts")
+        << 3 << false << 0 << 0 << true << 4 << qint64(550 + 3 * 550 + 2550);
+    QTest::newRow("the twelfth and last try still counts")
+        << 11 << false << 0 << 0 << true << 12 << qint64(550 + 11 * 550 + 2550);
+    QTest::newRow("the tries run out: twelve empty scans, the last reply shown")
+        << 12 << false << 0 << 0 << false << 12 << qint64(550 + 12 * 550);
+    QTest::newRow("the abandoned scan's results, before \"Performing wifi scan\", and the try's own")
+        << 1 << true << 0 << 0 << true << 2 << qint64(550 + 550 + 2550);
+    // The first channels' networks come in bursts, the heartbeat's, until a try's own scan lists.
+    QTest::newRow("bursts of an abandoned scan, then a try's own list")
+        << 1 << true << 2 << 0 << true << 4 << qint64(550 + 3 * 550 + 2550);
+    QTest::newRow("a try with nothing between two bursts is not the end")
+        << 1 << true << 1 << 1 << true << 7 << qint64(550 + 6 * 550 + 2550);
 }
 
 void NetworkScanTest::boardNotJoined()
 {
     QFETCH(int, emptyScans);
     QFETCH(bool, abandonedResultsFirst);
+    QFETCH(int, burst);
+    QFETCH(int, burstGap);
     QFETCH(bool, listed);
     QFETCH(int, tries);
     QFETCH(qint64, endTime);
     ScanBench b;
     b.board.knobs.emptyScans = emptyScans;
     b.board.knobs.abandonedResultsFirst = abandonedResultsFirst;
+    b.board.knobs.scanBurst = burst;
+    b.board.knobs.scanBurstGap = burstGap;
 
     const ScanResult result = b.Scan();
 

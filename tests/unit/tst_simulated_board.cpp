@@ -691,7 +691,31 @@ void TestSimulatedBoard::webScanWithoutJoining()
             "ssid:                                  rssi:  -71 chan:   3 mac: 3c:84:6a:51:07:2f sec: 5\r\n"
             "ssid: Long-SSID-with-exactly-32-bytes! rssi:  -74 chan:  13 mac: 00:1d:7e:9a:61:40 sec: 5\r\n"
             "\nPerforming wifi scan\r\n"));
-    QCOMPARE(terminal.Collect(1), Prompt);
+    // Then the scan it started lists its own way, and the prompt follows.
+    const QByteArray own = terminal.Collect(board.knobs.scanDelayMs + 1);
+    QVERIFY2(own.startsWith("ssid: Caf\xc3\xa9-5") && own.endsWith(Prompt), own.constData());
+
+    // In bursts: each WEB SCAN after the empty ones brings the next network the abandoned scan found
+    // and nothing of its own, until all came; then one lists its own scan.
+    SimulatedBoard bursts(clock);
+    bursts.knobs.networks = board.knobs.networks;
+    bursts.knobs.emptyScans = 1;
+    bursts.knobs.abandonedResultsFirst = true;
+    bursts.knobs.scanBurst = 2;
+    auto burstPort = bursts.OpenPort();
+    Terminal burstTerminal(burstPort.get(), clock);
+    QList<int> listed;
+    for (int i = 0; i < 3; ++i) {
+        burstTerminal.Type("WEB SCAN\r");
+        const QByteArray reply = burstTerminal.Collect(501);
+        QVERIFY2(reply.endsWith(Prompt), reply.constData());
+        listed.append(int(reply.count("ssid:")));
+    }
+    QCOMPARE(listed, (QList<int>{0, 2, 1}));
+    burstTerminal.Type("WEB SCAN\r");
+    const QByteArray whole = burstTerminal.Collect(bursts.knobs.scanDelayMs + 1);
+    QCOMPARE(whole.count("ssid:"), 3);
+    QVERIFY(whole.indexOf("Performing wifi scan") < whole.indexOf("ssid:"));
 }
 
 void TestSimulatedBoard::xmodemReceive_data()
