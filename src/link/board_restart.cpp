@@ -41,6 +41,16 @@ BoardDialogue::CommandReply BoardDialogue::SendCommandBeforeRestart(const QStrin
         const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), banner) + 1;
         result.bootText = text.mid(lineStart);
         text.truncate(lineStart);
+    } else if (!promptAfterEcho(text) && !log_.CarriesSecret(command)) {
+        // A board whose autorun slot holds a program starts without the banner: what it printed after
+        // the echo's line (its join, the program's start-up line) is its start-up all the same. Not
+        // for the command that carries the secret: all of its reply is masked as its reply.
+        const TextSpan echo = FindAcrossLineEnds(text, command);
+        const qsizetype echoLineEnd = echo.start < 0 ? -1 : text.indexOf(QLatin1Char('\n'), echo.end);
+        if (echoLineEnd >= 0) {
+            result.bootText = text.mid(echoLineEnd + 1);
+            text.truncate(echoLineEnd + 1);
+        }
     }
     result.restarting = banner >= 0 || !promptAfterEcho(text);
     result.reply = log_.MaskedReply(command, text);

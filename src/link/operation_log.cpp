@@ -22,5 +22,5 @@ QString OperationLog::Masked(const QString &text) const
 
 QString OperationLog::MaskedReply(const QString &command, const QString &reply) const
 {
-    return secret_.Holds() && command == secret_.text ? MaskSecretEcho(secret_, reply) : Masked(reply);
+    return CarriesSecret(command) ? MaskSecretEcho(secret_, reply) : Masked(reply);
 }

@@ -26,6 +26,8 @@ public:
     void HoldSecret(const SecretCommand &command) { secret_ = command; }
     void DropSecret() { secret_ = SecretCommand(); }
     QString HeldSecret() const { return secret_.Secret(); }
+    // Whether `command` is the command line that carries the secret in hand.
+    bool CarriesSecret(const QString &command) const { return secret_.Holds() && command == secret_.text; }
 
 private:
     ToolContext &tool_;

@@ -107,6 +107,8 @@ class ConsoleExchangeTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void restartWithoutBannerIsReadAsStartUp_data();
+    void restartWithoutBannerIsReadAsStartUp();
     void openPort_data();
     void openPort();
     void collectRunsItsFullTime_data();
@@ -827,6 +829,40 @@ void ConsoleExchangeTest::simulatedBoardRestart()
     QCOMPARE(b.console.port.IsOpen(), result);
     if (result)
         QCOMPARE(b.console.dialogue.CheckPrompt(), 1);
+}
+
+// A board whose autorun slot holds a program restarts without the firmware's banner (PicoMite.c;
+// recorded on the emulated firmware after the install set OPTION AUTORUN 1,NORESET): its join and
+// the program's start-up line follow the echo of CPU RESTART directly. They are its start-up, read
+// for the plan's line, never a reply to wait on past it; when the start-up line comes within the
+// command's own collection, the wait ends at once instead of at its 40 s limit.
+void ConsoleExchangeTest::restartWithoutBannerIsReadAsStartUp_data()
+{
+    QTest::addColumn<qint64>("startUpAt"); // ms after the command, when the start-up line comes
+    QTest::newRow("within the command's own collection") << qint64(1000);
+    QTest::newRow("after it") << qint64(5000);
+}
+
+void ConsoleExchangeTest::restartWithoutBannerIsReadAsStartUp()
+{
+    QFETCH(qint64, startUpAt);
+    Bench b;
+    QVERIFY(b.opened);
+    b.AnswerPrompt();
+    b.board.Answer("CPU RESTART\r", "CPU RESTART\r\n", 10);
+    b.board.Answer("CPU RESTART\r", "PICOE6614104032 connecting to WiFi...\r\nConnected 192.168.4.23\r\n",
+                   300);
+    b.board.Answer("CPU RESTART\r", "Timer running at http://192.168.4.23/\r\n", startUpAt);
+    BoardDialogue::RestartPlan plan;
+    plan.upWhen = [](const QString &text) { return text.contains("running at") && text.endsWith('\n'); };
+    const qint64 start = b.clock.Now();
+    const BoardDialogue::Restarted back = b.console.dialogue.Restart("CPU RESTART", plan);
+    QVERIFY(!back.end);
+    QVERIFY(back.restarted);
+    QVERIFY2(back.bootText.contains("Connected 192.168.4.23") && back.bootText.contains("running at"),
+             qPrintable(back.bootText));
+    QVERIFY2(!back.reply.contains("Connected"), qPrintable(back.reply));
+    QVERIFY2(b.clock.Now() - start < startUpAt + 3000, qPrintable(QString::number(b.clock.Now() - start)));
 }
 
 QTEST_GUILESS_MAIN(ConsoleExchangeTest)
