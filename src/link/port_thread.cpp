@@ -9,10 +9,20 @@ constexpr auto WaitSlice = std::chrono::milliseconds(20);
 constexpr unsigned long EndWaitMs = 2000;
 } // namespace
 
+// The thread itself: a QThread of its own (not QThread::create, whose future would tie the
+// program to the dynamic loader for nothing).
+class PortThread::Server : public QThread {
+public:
+    explicit Server(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+
+private:
+    void run() override { PortThread::Serve(shared_); }
+    std::shared_ptr<Shared> shared_;
+};
+
 PortThread::PortThread()
 {
-    std::shared_ptr<Shared> shared = shared_;
-    thread_ = QThread::create([shared] { Serve(shared); });
+    thread_ = new Server(shared_);
     thread_->start();
 }
 

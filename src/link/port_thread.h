@@ -40,6 +40,7 @@ private:
         bool ending = false;
     };
     static void Serve(const std::shared_ptr<Shared> &shared);
+    class Server;
 
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     QThread *thread_ = nullptr;
