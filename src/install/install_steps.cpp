@@ -119,7 +119,10 @@ StepResult MarkInstallBegun(Install &in)
 // is typed to it.
 bool PromptBackAfterTransfer(Install &in)
 {
-    return in.console.dialogue.FreshLine() || in.console.dialogue.BreakIn();
+    // A board slow to close the file (an emulated board on a busy computer can be silent past the
+    // first wait) answers the second lone CR, or the first one late, once it is done.
+    return in.console.dialogue.FreshLine() || in.console.dialogue.FreshLine() ||
+           in.console.dialogue.BreakIn();
 }
 
 StepResult SendBootLoader(Install &in)
