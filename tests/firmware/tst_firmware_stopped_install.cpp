@@ -1,5 +1,8 @@
 // An install stopped with Ctrl-C while it sends the files, on the board's own firmware; then the
 // board is unplugged and plugged in again (its flash kept) and installed on a second time.
+// The board is the build with the simulated Wi-Fi chip, which joins the network stored: the build
+// without a chip, with Wi-Fi settings stored, was seen printing "[CYW43] Failed to start CYW43" again
+// and again, into whatever the console was doing, a transfer included.
 #include "emulated_board.h"
 #include "support/board_sim_process.h"
 
@@ -26,7 +29,7 @@ void FirmwareStoppedInstallTest::stoppedAtStepFourThenInstalledAgain()
 {
     QTemporaryDir flash;
     const QString image = flash.filePath("flash.bin");
-    auto board = std::make_unique<EmulatedBoard>(BoardBuild::Web, image);
+    auto board = std::make_unique<EmulatedBoard>(BoardBuild::Radio, image);
     QVERIFY(board->Started());
     QVERIFY2(board->Ask("OPTION WIFI \"HomeNet\", \"garden-2024\"").contains("connecting to WiFi"),
              qPrintable(board->Heard()));
@@ -71,7 +74,7 @@ void FirmwareStoppedInstallTest::stoppedAtStepFourThenInstalledAgain()
 
     // Unplugged and plugged in again: the same flash, a fresh start.
     board.reset();
-    board = std::make_unique<EmulatedBoard>(BoardBuild::Web, image);
+    board = std::make_unique<EmulatedBoard>(BoardBuild::Radio, image);
     QVERIFY(board->Started());
     QVERIFY2(board->Ask("FILES").contains("updater.bas"), qPrintable(board->Heard()));
 
