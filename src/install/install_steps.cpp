@@ -5,6 +5,7 @@
 #include "firmware/install_readings.h"
 #include "firmware/options_query.h"
 #include "install/logged_restart.h"
+#include "install/xmodem_sender.h"
 #include "link/board_commands.h"
 
 #include <functional>
@@ -119,10 +120,14 @@ StepResult MarkInstallBegun(Install &in)
 // is typed to it.
 bool PromptBackAfterTransfer(Install &in)
 {
-    // A board slow to close the file (an emulated board on a busy computer can be silent past the
-    // first wait) answers the second lone CR, or the first one late, once it is done.
-    return in.console.dialogue.FreshLine() || in.console.dialogue.FreshLine() ||
-           in.console.dialogue.BreakIn();
+    if (in.console.dialogue.FreshLine())
+        return true;
+    // A receiver that did not take the end of the transfer still waits for blocks, deaf to Ctrl-C and
+    // to a CR: CANs end it (the blocks it stored stay, and the size check tells). A board slow to
+    // close the file answers the second lone CR, or the first one late, once it is done.
+    const QByteArray cancel = XmodemCancelSequence();
+    in.console.port.Write(cancel.constData(), cancel.size());
+    return in.console.dialogue.FreshLine() || in.console.dialogue.BreakIn();
 }
 
 StepResult SendBootLoader(Install &in)

@@ -170,7 +170,7 @@ void DrainUntilQuiet(const Transfer &t)
 // block the receiver was still reading.
 void CancelReceiver(const Transfer &t)
 {
-    const QByteArray cancel(CancelBytes, char(Can));
+    const QByteArray cancel = XmodemCancelSequence();
     t.Write(cancel.constData(), cancel.size());
     DrainUntilQuiet(t);
 }
@@ -389,4 +389,9 @@ XmodemResult XmodemSend(const ByteLink &link, LineBefore lineBefore, const char 
     if (progress)
         progress(size, true);
     return Ended(ended == EotEnd::Acknowledged ? XmodemEnd::Sent : XmodemEnd::EotUnanswered, blocks);
+}
+
+QByteArray XmodemCancelSequence()
+{
+    return QByteArray(CancelBytes, char(Can));
 }

@@ -55,3 +55,6 @@ qint64 Crc16Xmodem(const unsigned char *data, qint64 count);
 // through only a stop now (Ctrl-C) ends the wait for the EOT's answer.
 XmodemResult XmodemSend(const ByteLink &link, LineBefore lineBefore, const char *data, qint64 size,
                         const XmodemProgress &progress, const StopToken &stop);
+
+// What ends a receiver still running: CANs, which it takes between blocks (it ignores Ctrl-C).
+QByteArray XmodemCancelSequence();
