@@ -122,6 +122,8 @@ bool PromptBackAfterTransfer(Install &in)
 {
     if (in.console.dialogue.FreshLine())
         return true;
+    if (in.console.StopNow())
+        return false;
     // A receiver that did not take the end of the transfer still waits for blocks, deaf to Ctrl-C and
     // to a CR: CANs end it (the blocks it stored stay, and the size check tells). A board slow to
     // close the file answers the second lone CR, or the first one late, once it is done.
