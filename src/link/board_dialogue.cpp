@@ -26,8 +26,6 @@ bool PromptAfterEcho(const QString &reply, const QString &command)
     return EndsAtPrompt(text.mid(lastLineStart));
 }
 
-const QString LoneCr = QString(QLatin1Char(BoardCommand::CarriageReturn));
-
 } // namespace
 
 BoardDialogue::BoardDialogue(ToolContext &tool, ConsolePort &port, OperationLog &log)
@@ -150,7 +148,7 @@ BoardDialogue::PromptSeen BoardDialogue::CheckForPrompt()
     for (int attempt = 0; attempt < 2; ++attempt) {
         const int editorPromptsBefore = port_.EditorPrompts();
         const Ending prompted = PromptFromNowOn();
-        port_.WriteText(LoneCr);
+        SendLoneCr();
         const Collected reply = CollectUntil(prompted, AnswerQuietMs, PromptCollectMs);
         if (port_.EditorPrompts() > editorPromptsBefore)
             return PromptSeen::MMBasic;
@@ -252,7 +250,7 @@ BoardDialogue::ReachedPrompt BoardDialogue::OpenAtPrompt(const QString &portName
 bool BoardDialogue::FreshLine()
 {
     const Ending prompted = PromptFromNowOn();
-    port_.WriteText(LoneCr);
+    SendLoneCr();
     return CollectAnswer(prompted, BreakCollectMs).endedBy == CollectEnd::Answered;
 }
 
@@ -320,7 +318,7 @@ bool BoardDialogue::HandOverWith(const QString &command)
         return FindAcrossLineEnds(text, command).start >= 0;
     };
     const bool echoed = !CollectUntil(whole, AnswerQuietMs, HandOverEchoMs).text.isEmpty();
-    port_.WriteText(LoneCr);
+    SendLoneCr();
     return echoed;
 }
 
@@ -369,6 +367,11 @@ BoardEnd BoardDialogue::UnfinishedEnd() const
 qint64 BoardDialogue::Now() const
 {
     return tool_.clock.Now();
+}
+
+void BoardDialogue::SendLoneCr()
+{
+    port_.WriteText(QString(QLatin1Char(BoardCommand::CarriageReturn)));
 }
 
 void BoardDialogue::Pump()

@@ -197,6 +197,8 @@ private:
     CommandReply SendCommandBeforeRestart(const QString &command);
     void AwaitRestart(const RestartPlan &plan, Restarted &result);
     void SendLine(const QString &command);
+    // The carriage return alone: it ends whatever was typed on the line, and asks for the prompt.
+    void SendLoneCr();
     bool SendCtrlCs(); // three, each with its collection; false on a stop now
     Ending PromptFromNowOn() const;
     bool AnswersAsMMBasic();

@@ -15,8 +15,6 @@ bool JoinEnded(const QString &bootText)
                             bootText.indexOf(QLatin1String(BoardReply::FailedToConnect), joining) >= 0);
 }
 
-const QString LoneCr = QString(QLatin1Char(BoardCommand::CarriageReturn));
-
 } // namespace
 
 BoardDialogue::CommandReply BoardDialogue::SendCommandBeforeRestart(const QString &command)
@@ -127,7 +125,7 @@ void BoardDialogue::AwaitRestart(const RestartPlan &plan, Restarted &result)
             return;
         }
         if (deadlines.TakeNudge(now))
-            port_.WriteText(LoneCr);
+            SendLoneCr();
     }
 }
 
