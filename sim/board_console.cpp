@@ -102,6 +102,10 @@ void SimulatedBoard::TakeByte(char byte)
         ++stateVersion_;
         EmitBreak();
         return;
+    case State::Closing:
+        ++keysWhileClosing_;
+        pendingInput_.append(byte);
+        return;
     case State::Starting:
         // The firmware is still starting (before its banner, or in the Wi-Fi driver's connect call) and
         // reads nothing: what comes waits in the USB buffer until the prompt.
@@ -547,6 +551,11 @@ void SimulatedBoard::FinishXmodem()
     if (xmodemToFile_) {
         RemoveFile(xmodemFile_);
         files[xmodemFile_] = data;
+        if (knobs.xmodemCloseMs > 0) {
+            state_ = State::Closing;
+            due_[FileClosed] = at_ + knobs.xmodemCloseMs;
+            return;
+        }
         EmitPrompt(true);
     } else if (const std::optional<QByteArray> text = XmodemProgramText(data); !text) {
         EmitError("Not enough memory"); // program memory keeps what it held

@@ -199,6 +199,11 @@ void SimulatedBoard::OnTimer(int timer)
     case JoinDone:
         FinishJoin();
         break;
+    case FileClosed:
+        state_ = State::Prompt;
+        EmitPrompt(true);
+        ProcessPendingInput();
+        break;
     case KeepAlive:
         if (connection_ != 0)
             Emit(QByteArray(1, knobs.keepAliveByte));
@@ -227,6 +232,7 @@ void SimulatedBoard::BeginRestart()
     due_[TimerLine] = -1;
     due_[Banner] = -1;
     due_[JoinDone] = -1;
+    due_[FileClosed] = -1;
     // The reply (often only the echo) gets out before USB drops.
     due_[PortGone] = at_ + knobs.restartGoneAfterMs;
 }

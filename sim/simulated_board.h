@@ -135,6 +135,9 @@ public:
         QByteArray chatterText = "tick\r\n";
         QString xmodemStartError;      // non-empty: printed (after errorPrefix) instead of starting XMODEM
         XmodemReceiver::Faults xmodem; // NAK, silence or CAN for chosen blocks
+        // > 0: after acknowledging a file's EOT the firmware closes the file this long before its
+        // prompt (a large file, a slow flash); what is typed meanwhile waits.
+        qint64 xmodemCloseMs = 0;
         std::map<QString, qint64> reportedSizes; // MM.Info(FILESIZE) answers this instead (lower-case name)
         // Overrides a command: return the text to print (the prompt follows) or nullopt for the normal reply.
         std::function<std::optional<QByteArray>(const QString &line)> customReply;
@@ -246,6 +249,8 @@ public:
     std::vector<SerialSettings> Opens() const { return opens_; } // settings of every successful open
     int RestartCount() const { return restarts_; }
     int TransferCount() const { return transfers_; } // completed XMODEM receives
+    // Bytes that came while the board was closing a file it had received, before its prompt.
+    int KeysWhileClosing() const { return keysWhileClosing_; }
     // Grows with every executed command, finished transfer and restart: the pty server saves then.
     quint64 StateVersion() const { return stateVersion_; }
 
@@ -265,8 +270,19 @@ public:
 private:
     // Starting: the port is back but the boot has not reached its prompt (it waits before its banner,
     // or joins Wi-Fi); what is typed waits, unread.
-    enum class State { Prompt, Busy, Running, Xmodem, Away, Paging, Starting };
-    enum Timer { PortGone, PortBack, Banner, ScanDone, TimerLine, KeepAlive, Chatter, JoinDone, TimerCount };
+    enum class State { Prompt, Busy, Running, Xmodem, Away, Paging, Starting, Closing };
+    enum Timer {
+        PortGone,
+        PortBack,
+        Banner,
+        ScanDone,
+        TimerLine,
+        KeepAlive,
+        Chatter,
+        JoinDone,
+        FileClosed,
+        TimerCount
+    };
     enum class JoinOutcome { NoSettings, Connected, Refused, NoNetwork, NoAddress };
     // The boot's join: how it ends and when. A board not restarted since it was made joined long ago.
     struct Join {
@@ -336,6 +352,7 @@ private:
     // character it prints, one less for a backspace. The XMODEM receiver's bytes bypass it.
     int column_ = 1;
     QByteArray pendingInput_;
+    int keysWhileClosing_ = 0;
     bool timerProgram_ = false;
     Join join_;
     qint64 bootAt_ = std::numeric_limits<qint64>::min() / 2; // on long before the test began

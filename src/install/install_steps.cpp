@@ -115,11 +115,16 @@ StepResult MarkInstallBegun(Install &in)
 }
 
 // After a transfer the board gives its prompt back once it has closed what it received, and after a
-// transfer cut short once its receiver has given up. A board that does not answer a lone CR by then
-// is asked with Ctrl-C (nothing at its prompt; it ends a receiver still waiting) before anything more
-// is typed to it.
-bool PromptBackAfterTransfer(Install &in)
+// transfer cut short once its receiver has given up. After a whole transfer that prompt is waited
+// for with nothing typed; after one cut short the sender has read the board's last words already, so a
+// lone CR asks for it. A board that does not answer by then is asked with Ctrl-C (nothing at its
+// prompt; it ends a receiver still waiting) before anything more is typed to it.
+bool PromptBackAfterTransfer(Install &in, bool sent)
 {
+    if (sent && in.console.dialogue.AwaitOwnPrompt())
+        return true;
+    if (in.console.StopNow())
+        return false;
     if (in.console.dialogue.FreshLine())
         return true;
     if (in.console.StopNow())
@@ -139,7 +144,7 @@ StepResult SendBootLoader(Install &in)
         return Failed(QStringLiteral("the pack has no boot loader."));
     // Without a file name the board takes the boot loader in as its program.
     const bool sent = in.Send(QLatin1String(InstallCommand::XmodemReceive), bootLoader);
-    const bool atPrompt = PromptBackAfterTransfer(in);
+    const bool atPrompt = PromptBackAfterTransfer(in, sent);
     if (!sent)
         return Failed(QStringLiteral("the boot loader transfer failed."));
     if (!atPrompt)
@@ -183,7 +188,7 @@ Row SendFile(std::size_t index)
             in.console.log.Line(QStringLiteral("  ") + name + QStringLiteral("  (") +
                                 QString::number(entry.size) + QStringLiteral(" bytes)"));
             const bool sent = in.Send(FileReceiveCommand(name), entry);
-            const bool atPrompt = PromptBackAfterTransfer(in);
+            const bool atPrompt = PromptBackAfterTransfer(in, sent);
             if (sent && atPrompt)
                 return StepResult();
             if (in.StopAsked())

@@ -254,6 +254,12 @@ bool BoardDialogue::FreshLine()
     return CollectAnswer(prompted, BreakCollectMs).endedBy == CollectEnd::Answered;
 }
 
+bool BoardDialogue::AwaitOwnPrompt()
+{
+    return CollectUntil(PromptFromNowOn(), AnswerQuietMs, AnswerLimitMs, LateAnswerSilenceMs).endedBy ==
+           CollectEnd::Answered;
+}
+
 BoardDialogue::Answer BoardDialogue::SendCommand(const QString &command)
 {
     if (!FreshLine())

@@ -101,6 +101,12 @@ public:
     // waited for until the board has been silent LateAnswerSilenceMs: a board busy with what it was
     // doing (closing a file it received) answers once it is done. False when no prompt came back.
     bool FreshLine();
+    // The prompt the board prints by itself once it is done with what it was doing (a file received),
+    // waited for without typing a key, until the board has been silent LateAnswerSilenceMs. A key typed
+    // into that time is not needed, and can cost: the firmware's receiver answers the end of a
+    // transfer only after its input has been quiet for 1.5 s, and the emulated board has stopped
+    // answering its console after a key came in as it printed that prompt.
+    bool AwaitOwnPrompt();
 
     // A command's answer, and whether the board finished it. An unfinished one (no prompt after the
     // echo by the ceiling, and then nothing more for LateAnswerSilenceMs, or a stop now) ends the

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+#include <QtTest>
 
 #include <csignal>
 #include <unistd.h>
@@ -24,6 +25,7 @@ namespace {
 constexpr int StartLimitMs = 400000;
 // SIGTERM makes the emulator save its flash image, which a later start of the same board reads.
 constexpr int StopLimitMs = 120000;
+constexpr int LogTailLines = 80;
 
 QString BoardFolder()
 {
@@ -94,6 +96,20 @@ EmulatedBoard::EmulatedBoard(BoardBuild build, const QString &flashImage, const 
 EmulatedBoard::~EmulatedBoard()
 {
     Stop();
+    // What went to the board and what it printed, with the emulated times, is what tells a failure
+    // on a busy machine apart from a fault in the tool.
+    if (QTest::currentTestFailed())
+        qInfo("the emulated board's console, last lines (IN: typed to it, OUT: printed):\n%s",
+              LogTail(LogTailLines).constData());
+}
+
+QByteArray EmulatedBoard::LogTail(int lines) const
+{
+    QFile log(dir_.filePath("board.log"));
+    if (!log.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("(no log)");
+    const QList<QByteArray> all = log.readAll().split('\n');
+    return all.mid(qMax<qsizetype>(0, all.size() - lines)).join('\n');
 }
 
 void EmulatedBoard::Stop()

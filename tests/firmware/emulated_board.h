@@ -67,6 +67,9 @@ public:
     bool AwaitOutput(const std::function<bool(const QByteArray &)> &seen, int timeoutMs);
 
 private:
+    // The last `lines` lines of the emulator's log: console chunks both ways, flash and radio events.
+    QByteArray LogTail(int lines) const;
+
     QTemporaryDir dir_;
     qint64 pid_ = -1;
     QByteArray heard_;

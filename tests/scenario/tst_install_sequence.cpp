@@ -279,6 +279,8 @@ private slots:
     void stopReasons_data();
     void stopReasons();
     void slowBoardIsWaitedForPastEveryCeiling();
+    void boardClosingAFileIsNotTypedInto_data();
+    void boardClosingAFileIsNotTypedInto();
     void boardIsClearedBeforeTheBootLoaderCheck_data();
     void boardIsClearedBeforeTheBootLoaderCheck();
     void fileFailsOnceThenGoesThrough();
@@ -661,6 +663,31 @@ void InstallSequenceTest::slowBoardIsWaitedForPastEveryCeiling()
     QVERIFY2(outcome == Outcome::Done, qPrintable(log.mid(log.size() - 12).join('\n')));
     QCOMPARE(log.last(), DoneLine);
     QVERIFY(log.contains("  all 1 files are the right size."));
+}
+
+void InstallSequenceTest::boardClosingAFileIsNotTypedInto_data()
+{
+    QTest::addColumn<qint64>("closeMs");
+    QTest::addColumn<bool>("keysWhileClosing");
+    QTest::newRow("its prompt within the wait: nothing typed") << qint64(4000) << false;
+    // After 10 s of silence a lone CR asks; the board reads it once it has closed the file.
+    QTest::newRow("its prompt after the wait: asked, and waited for") << qint64(15000) << true;
+}
+
+// After a whole transfer the board closes the file and then prints its prompt by itself; nothing is
+// typed in between (the firmware reads keys typed into its EOT wait as noise, and the emulated board
+// has stopped answering after one).
+void InstallSequenceTest::boardClosingAFileIsNotTypedInto()
+{
+    QFETCH(qint64, closeMs);
+    QFETCH(bool, keysWhileClosing);
+    InstallBench b;
+    b.UsePack(SmallPack("B"));
+    b.board.knobs.xmodemCloseMs = closeMs;
+    const Outcome outcome = b.Install();
+    const QStringList &log = b.reporter.log;
+    QVERIFY2(outcome == Outcome::Done, qPrintable(log.mid(log.size() - 12).join('\n')));
+    QCOMPARE(b.board.KeysWhileClosing() > 0, keysWhileClosing);
 }
 
 void InstallSequenceTest::boardIsClearedBeforeTheBootLoaderCheck_data()
