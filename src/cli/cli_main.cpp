@@ -2,6 +2,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/password_input.h"
+#include "cli/utf8_console.h"
 #include "demo/demo_boards.h"
 #include "demo/demo_port_names.h"
 #include "link/platform_port_names.h"
@@ -36,6 +37,7 @@ static bool AskPassword(const CliOptions &options, QString &password)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const Utf8Console utf8Console;
     if (app.arguments().mid(1) == QStringList{QStringLiteral("--version")}) {
         std::printf("pico-wifi-setup-cli %s\n", PICO_VERSION);
         return CliSuccess;

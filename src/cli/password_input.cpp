@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #ifdef Q_OS_WIN
@@ -61,8 +62,41 @@ private:
 #endif
 };
 
+#ifdef Q_OS_WIN
+// A line typed at a Windows console, read as the UTF-16 the console holds, so a password with an
+// accent reaches the board as the UTF-8 it is, whatever the console's code page. False at the end
+// of input (Ctrl-Z) or when Ctrl-C ended the read (then noted as interrupted).
+bool ReadConsoleLine(HANDLE console, QString &line)
+{
+    line.clear();
+    for (;;) {
+        wchar_t buffer[256];
+        DWORD got = 0;
+        // Ctrl-C ends the read with nothing (or an aborted one), which can come before the handler
+        // that notes it has run on its own thread.
+        if (!ReadConsoleW(console, buffer, DWORD(std::size(buffer)), &got, nullptr) || got == 0) {
+            promptInterrupted = 1;
+            return false;
+        }
+        line += QString::fromWCharArray(buffer, int(got));
+        if (line.endsWith(QLatin1Char('\n'))) {
+            line.chop(line.endsWith(QLatin1String("\r\n")) ? 2 : 1);
+            return true;
+        }
+        if (line.startsWith(QChar(0x1A))) // Ctrl-Z at the start of the line: the end of input
+            return false;
+    }
+}
+#endif
+
 bool ReadLine(QString &line)
 {
+#ifdef Q_OS_WIN
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(input, &mode))
+        return ReadConsoleLine(input, line);
+#endif
     std::string text;
     if (!std::getline(std::cin, text))
         return false;
