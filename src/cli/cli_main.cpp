@@ -1,4 +1,5 @@
 // pico-wifi-setup-cli: the tool's operations without a window.
+#include "chains/board_as_found.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
 #include "cli/password_input.h"
@@ -90,6 +91,7 @@ int main(int argc, char **argv)
             RunSend(cli, options, [&options](QString &password) { return AskPassword(options, password); });
     else if (options.command == "install")
         status = RunInstall(cli, options);
+    StartStoppedProgramsAgain(cli.console);
     cli.console.port.Close();
     cli.reporter.EndBar();
     // Ctrl-C at the install's question ends it before anything starts, with no pumping to see it.

@@ -13,19 +13,25 @@ const QLatin1String MmBasic("MMBasic");
 // OPTION LIST prints the autorun as "OPTION AUTORUN  1" or "OPTION AUTORUN  ON", with ",NORESET"
 // after it when set (two spaces: its "OPTION <name> " helper, given "AUTORUN "). A line that starts
 // like it in any other form is not the autorun set, and leaves it not known to be set.
-bool AutorunIsSlot1(const QString &listing)
+struct Autorun {
+    bool set = false;
+    bool slot1 = false;
+};
+
+Autorun ReadAutorun(const QString &listing)
 {
     static const QRegularExpression known(QStringLiteral("^OPTION AUTORUN  (\\d|ON)(,NORESET)?$"));
-    bool slot1 = false;
+    Autorun autorun;
     for (const QString &piece : SplitAtLf(RemoveCr(listing))) {
         const QString line = TrimSpaces(piece);
         if (!line.simplified().startsWith(QLatin1String("OPTION AUTORUN"), Qt::CaseInsensitive))
             continue;
         if (!known.match(line).hasMatch())
-            return false;
-        slot1 = line == QLatin1String("OPTION AUTORUN  1,NORESET");
+            return Autorun();
+        autorun.set = true;
+        autorun.slot1 = line == QLatin1String("OPTION AUTORUN  1,NORESET");
     }
-    return slot1;
+    return autorun;
 }
 
 } // namespace
@@ -36,7 +42,9 @@ BoardOptions ReadOptions(const QString &listing)
     options.listing = listing;
     options.namesMmBasic = listing.contains(MmBasic);
     options.wifi = FindWifiLine(listing);
-    options.autorunSlot1 = AutorunIsSlot1(listing);
+    const Autorun autorun = ReadAutorun(listing);
+    options.autorunSlot1 = autorun.slot1;
+    options.autorunSet = autorun.set;
     return options;
 }
 

@@ -16,6 +16,9 @@ struct BoardOptions {
     // The autorun is the install's: "OPTION AUTORUN  1,NORESET", and no line that starts like an
     // autorun line in another form.
     bool autorunSlot1 = false;
+    // An autorun is set in a form OPTION LIST prints ("OPTION AUTORUN  ON", a slot, either with
+    // ",NORESET"): the board starts a program by itself when it restarts.
+    bool autorunSet = false;
 };
 
 // Reads an OPTION LIST answer (echo and prompt included).

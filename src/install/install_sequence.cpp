@@ -86,6 +86,9 @@ InstallResult InstallTimer(BoardConsole &console, const InstallRequest &request)
     if (!PreconditionsHold(in) || !Confirmed(in))
         return result;
     result.outcome = RunConfirmedInstall(in);
+    // What the install stopped on its way is its to replace: it ends with the timer started, or with
+    // a board the next install finishes, never with a program to start again.
+    console.dialogue.TakeStoppedPrograms();
     result.port = in.port;
     result.timerRunning = in.timerStarted;
     return result;

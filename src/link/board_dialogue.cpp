@@ -242,7 +242,14 @@ BoardDialogue::ReachedPrompt BoardDialogue::OpenAtPrompt(const QString &portName
     }
     result.end.reset();
     result.programStopped = true;
+    NoteProgramStopped();
     return result;
+}
+
+void BoardDialogue::NoteProgramStopped()
+{
+    if (!stoppedPrograms_.contains(port_.PortName()))
+        stoppedPrograms_.append(port_.PortName());
 }
 
 // The lone CR ends whatever was left typed on the console's line (its prompt comes back), so the

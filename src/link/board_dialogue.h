@@ -6,8 +6,10 @@
 #include "link/operation_log.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The dialogue with the MMBasic console over the board's port: what is typed, and how long its
 // answer is waited for. Every exchange ends as soon as the board has answered (its prompt is back
@@ -180,6 +182,11 @@ public:
     // with DTR raised so that the start-up lines are read, not lost.
     Restarted Restart(const QString &command, const RestartPlan &plan);
 
+    // The ports on which a break-in stopped a running program since the last call, each once: the
+    // operation that did it starts such a program again before it lets go of the board, where it can.
+    QStringList TakeStoppedPrograms() { return std::exchange(stoppedPrograms_, QStringList()); }
+    bool StoppedPrograms() const { return !stoppedPrograms_.isEmpty(); }
+
     // The clock's time now.
     qint64 Now() const;
     // The stop request, and the pauses that keep the front end alive.
@@ -208,8 +215,10 @@ private:
     bool SendCtrlCs(); // three, each with its collection; false on a stop now
     Ending PromptFromNowOn() const;
     bool AnswersAsMMBasic();
+    void NoteProgramStopped();
 
     ToolContext &tool_;
     ConsolePort &port_;
     OperationLog &log_;
+    QStringList stoppedPrograms_;
 };

@@ -117,6 +117,7 @@ void BoardDialogue::AwaitRestart(const RestartPlan &plan, Restarted &result)
         if (deadlines.BreakInDue(now)) {
             if (BreakIn()) {
                 result.programStopped = true;
+                NoteProgramStopped();
                 result.end.reset();
                 return;
             }

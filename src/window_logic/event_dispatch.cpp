@@ -1,12 +1,29 @@
 #include "window_logic/event_dispatch.h"
 
+#include "chains/board_as_found.h"
+#include "window_logic/window_form.h"
 #include "window_logic/window_handlers.h"
 #include "window_logic/window_session.h"
+
+namespace {
+
+// What an operation stopped to read a board is started again before the window is free, still busy.
+void StartStoppedProgramsAgain(WindowSession &session)
+{
+    if (!session.console.dialogue.StoppedPrograms() || session.tool.stop.Requested())
+        return;
+    SetBusy(session, true);
+    StartStoppedProgramsAgain(session.console);
+    SetBusy(session, false);
+}
+
+} // namespace
 
 void RunStartUp(WindowSession &session)
 {
     session.window.SetEnabled(ControlId::ButtonInstall, false);
     DetectBoard(session);
+    StartStoppedProgramsAgain(session);
     session.window.SetFocus(ControlId::FieldPassword);
 }
 
@@ -32,6 +49,7 @@ void DispatchControlEvent(WindowSession &session, ControlId id, bool isChange)
     default:
         break;
     }
+    StartStoppedProgramsAgain(session);
 }
 
 void ShutDown(WindowSession &session)

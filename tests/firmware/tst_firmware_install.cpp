@@ -65,6 +65,17 @@ void FirmwareInstallTest::wholeInstallToTheTimerRunning()
     QVERIFY2(!run.out.contains("trying"), qPrintable(TranscriptEnd(run)));
     QVERIFY2(run.exitCode == 0, qPrintable(TranscriptEnd(run)));
 
+    // Detect reads the board, which stops the timer, and starts it again before it lets go: the
+    // board restarts and the timer prints its start-up line once more.
+    const int startUpsBefore = board.Output().count("Timer running at");
+    const ProgramRun detect = RunProgram("pico-wifi-setup-cli", {"detect", "--port", board.Link()});
+    QVERIFY2(detect.finished && detect.exitCode == 0, qPrintable(TranscriptEnd(detect)));
+    QVERIFY2(HasTrimmedLine(detect.out, "The timer was stopped to read the Pico and has been started again."),
+             qPrintable(TranscriptEnd(detect)));
+    QVERIFY2(HasTrimmedLine(detect.out, "Timer running at http://192.168.4.23/"),
+             qPrintable(TranscriptEnd(detect)));
+    QVERIFY(board.Output().count("Timer running at") > startUpsBefore);
+
     // The timer runs: a bare Enter gets no prompt, and the first question breaks in with Ctrl-C.
     COMPARE_BOARD_ANSWER(board, "? MM.INFO(FILESIZE \"timer.bas\")", " 131456\n");
     // Everything the board printed since it started, the restarts of the install included.

@@ -356,24 +356,29 @@ void ClassifyFilesTest::autorunCountsOnlyInTheFirmwaresForm_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<BoardKind>("kind");
-    QTest::newRow("the firmware's line") << "OPTION AUTORUN  1,NORESET" << BoardKind::Installed;
+    QTest::addColumn<bool>("autorunSet"); // the board starts a program by itself when it restarts
+    QTest::newRow("the firmware's line") << "OPTION AUTORUN  1,NORESET" << BoardKind::Installed << true;
     QTest::newRow("trailing spaces the terminal kept")
-        << "OPTION AUTORUN  1,NORESET   " << BoardKind::Installed;
+        << "OPTION AUTORUN  1,NORESET   " << BoardKind::Installed << true;
     QTest::newRow("one space would take another board's line for it")
-        << "OPTION AUTORUN 1,NORESET" << BoardKind::PackNamedFiles;
-    QTest::newRow("lower case") << "option autorun  1,noreset" << BoardKind::PackNamedFiles;
-    QTest::newRow("a space after the comma") << "OPTION AUTORUN  1, NORESET" << BoardKind::PackNamedFiles;
-    QTest::newRow("a tab") << "OPTION AUTORUN\t1,NORESET" << BoardKind::PackNamedFiles;
-    QTest::newRow("slot 2") << "OPTION AUTORUN  2,NORESET" << BoardKind::PackNamedFiles;
-    QTest::newRow("without NORESET") << "OPTION AUTORUN  1" << BoardKind::PackNamedFiles;
+        << "OPTION AUTORUN 1,NORESET" << BoardKind::PackNamedFiles << false;
+    QTest::newRow("lower case") << "option autorun  1,noreset" << BoardKind::PackNamedFiles << false;
+    QTest::newRow("a space after the comma")
+        << "OPTION AUTORUN  1, NORESET" << BoardKind::PackNamedFiles << false;
+    QTest::newRow("a tab") << "OPTION AUTORUN\t1,NORESET" << BoardKind::PackNamedFiles << false;
+    QTest::newRow("slot 2") << "OPTION AUTORUN  2,NORESET" << BoardKind::PackNamedFiles << true;
+    QTest::newRow("without NORESET") << "OPTION AUTORUN  1" << BoardKind::PackNamedFiles << true;
+    QTest::newRow("the program memory's autorun")
+        << "OPTION AUTORUN  ON" << BoardKind::PackNamedFiles << true;
     QTest::newRow("a line in no form beside the firmware's")
-        << "OPTION AUTORUN  1,NORESET\r\nOPTION AUTORUN  1,NORESET,X" << BoardKind::PackNamedFiles;
+        << "OPTION AUTORUN  1,NORESET\r\nOPTION AUTORUN  1,NORESET,X" << BoardKind::PackNamedFiles << false;
 }
 
 void ClassifyFilesTest::autorunCountsOnlyInTheFirmwaresForm()
 {
     QFETCH(QString, line);
     QFETCH(BoardKind, kind);
+    QFETCH(bool, autorunSet);
     const QString options = "\rWebMite MMBasic RP2040 Edition V6.03.00RC25\r\n" + line + "\r\n";
     QCOMPARE(Classify(Listing(WholePack),
                       MemoryAndFlash("A:/timer.bas",
@@ -381,6 +386,7 @@ void ClassifyFilesTest::autorunCountsOnlyInTheFirmwaresForm()
                       options)
                  .kind,
              kind);
+    QCOMPARE(ReadOptions(options).autorunSet, autorunSet);
 }
 
 // Files under the pack's names are every XMODEM-block size the user's own could be too (512 and 1,024
