@@ -2,8 +2,9 @@
 
 #include "foundation/reporter.h"
 
-// The user's request to stop, once made, for the rest of the run: a window close or Ctrl-C is
-// never taken back. A stronger request replaces a weaker one.
+// The user's request to stop, once made, for the rest of the operation: a window close or Ctrl-C is
+// never taken back (the window's Stop holds until the handler that saw it has returned). A stronger
+// request replaces a weaker one.
 class StopToken {
 public:
     void Request(StopKind kind)

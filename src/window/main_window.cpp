@@ -32,6 +32,8 @@ constexpr int ClientHeight = 780;
 // lines), and only then does the form scroll, keeping at least MinimumFormHeight in view.
 constexpr int MinimumLogHeight = 120;
 constexpr int MinimumFormHeight = 120;
+// The room the progress bar leaves for the Stop button beside it while an operation runs.
+constexpr int StopButtonGap = 10;
 // A title bar is about this high; its real height is known only once the window is shown.
 constexpr int AssumedFrameHeight = 40;
 
@@ -159,6 +161,8 @@ void MainWindow::LayOut(int width, int height)
         QRect place = StretchedGeometry(row, width - ClientWidth).translated(0, -formCut);
         if (row.id == ControlId::LogPane)
             place.setHeight(row.height - logCut + qMax(0, height - ClientHeight));
+        if (row.id == ControlId::ProgressInstall && IsShown(ControlId::ButtonStop))
+            place.setWidth(place.width() - RowOf(ControlId::ButtonStop).width - StopButtonGap);
         control->setGeometry(place);
     }
 }
@@ -213,6 +217,13 @@ void MainWindow::ConnectControlEvents()
     });
     port->installEventFilter(this);
     port->lineEdit()->installEventFilter(this);
+    // Show switches the password box between dots and the typed text; nothing else follows from it.
+    auto *password = static_cast<QLineEdit *>(Control(ControlId::FieldPassword));
+    connect(static_cast<QAbstractButton *>(Control(ControlId::CheckShowPassword)), &QAbstractButton::toggled,
+            password, [password](bool shown) {
+                password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+            });
+    ConnectStopControls();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -271,8 +282,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     // The running handler must finish first; the next PumpEvents reports the request.
-    closePending_ = true;
     event->ignore();
+    if (!closeQuestion_.isEmpty()) {
+        AskCloseQuestion();
+        return;
+    }
+    TakeCloseRequest();
 }
 
 QComboBox *MainWindow::Combo(ControlId id) const
@@ -496,10 +511,13 @@ MessageAnswer MainWindow::ShowMessage(const QString &title, const QString &text,
     return pressed == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
-bool MainWindow::PumpEvents()
+StopKind MainWindow::PumpEvents()
 {
     QCoreApplication::processEvents();
-    const bool closeRequested = closePending_;
+    StopKind asked = closePending_ ? StopKind::AtNextStep : StopKind::None;
+    if (stopPending_)
+        asked = StopKind::Now;
     closePending_ = false;
-    return closeRequested;
+    stopPending_ = false;
+    return asked;
 }

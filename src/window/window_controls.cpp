@@ -134,6 +134,8 @@ void PrepareControl(const ControlRow &row, QWidget *widget)
     if (row.kind == ControlKind::Check)
         static_cast<QCheckBox *>(widget)->setChecked(row.checked);
     widget->setEnabled(row.enabled);
+    if (!row.shown)
+        widget->hide();
     if (row.id == ControlId::ButtonSend)
         static_cast<QPushButton *>(widget)->setDefault(true);
     if (row.id == ControlId::LabelRules) {
@@ -159,7 +161,7 @@ WindowFonts CreateWindowFonts()
 bool IsFootControl(ControlId id)
 {
     return id == ControlId::ButtonSend || id == ControlId::ButtonInstall ||
-           id == ControlId::ProgressInstall || id == ControlId::LogPane;
+           id == ControlId::ProgressInstall || id == ControlId::ButtonStop || id == ControlId::LogPane;
 }
 
 QRect StretchedGeometry(const ControlRow &row, int extraWidth)
@@ -168,6 +170,8 @@ QRect StretchedGeometry(const ControlRow &row, int extraWidth)
     switch (row.id) {
     case ControlId::ButtonDetect:
     case ControlId::ButtonScan:
+    case ControlId::CheckShowPassword:
+    case ControlId::ButtonStop:
         place.translate(extraWidth, 0);
         break;
     case ControlId::ComboComPort:

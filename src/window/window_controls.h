@@ -17,8 +17,8 @@ struct WindowFonts {
 };
 WindowFonts CreateWindowFonts();
 
-// Whether a control belongs to the window's foot (the two action buttons, the progress bar and the
-// log pane), which stays in view when the form above it has to scroll.
+// Whether a control belongs to the window's foot (the two action buttons, the progress bar with its
+// Stop button, and the log pane), which stays in view when the form above it has to scroll.
 bool IsFootControl(ControlId id);
 
 // Where a control goes in a window `extraWidth` pixels wider than the table's (a form narrowed by its
@@ -26,7 +26,7 @@ bool IsFootControl(ControlId id);
 // their width and move with the right edge, the labels stay. The log pane's height is set apart.
 QRect StretchedGeometry(const ControlRow &row, int extraWidth);
 
-// Creates the 24 controls in id order (which gives the keyboard tab order), at their places and
+// Creates the 26 controls in id order (which gives the keyboard tab order), at their places and
 // with their texts, fonts and initial states: the foot's controls as children of `foot`, the others
 // of `form`. controls[id] receives the widget of each id; controls[0] stays empty.
 void CreateControls(QWidget *form, QWidget *foot, const WindowFonts &fonts,

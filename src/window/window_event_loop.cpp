@@ -30,7 +30,7 @@ void WindowEventLoop::StartUp()
 
 int WindowEventLoop::Run()
 {
-    if (!ctx_.tool.stop.Requested() && window_.isVisible())
+    if (!window_.CloseAsked() && window_.isVisible())
         QApplication::exec();
     ShutDown(ctx_);
     return 0;
@@ -45,6 +45,10 @@ void WindowEventLoop::RunHandler(const std::function<void()> &handler)
     PumpEvents(ctx_.tool);
     window_.SetHandlerRunning(false);
     // Closing the last window ends Qt's event loop.
-    if (ctx_.tool.stop.Requested())
+    if (window_.CloseAsked()) {
         window_.close();
+        return;
+    }
+    // Stop and Escape end the operation that saw them; the next handler starts unstopped.
+    ctx_.tool.stop = StopToken();
 }

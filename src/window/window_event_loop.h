@@ -12,8 +12,8 @@ struct WindowSession;
 using ControlHandler = std::function<void(WindowSession &, ControlId, bool)>;
 
 // The tool's event loop on Qt's: one handler at a time, each run to its end. Events that arrive
-// meanwhile are dropped, a close request only takes the stop request, and the program ends as soon as
-// the handler that saw it returns.
+// meanwhile are dropped; a close request only takes the stop request, and the program ends as soon as
+// the handler that saw it returns; Stop and Escape take a stop request for that handler alone.
 class WindowEventLoop : public QObject {
     Q_OBJECT
 

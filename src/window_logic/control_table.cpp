@@ -13,7 +13,9 @@ const ControlRow ControlTable[ControlCount] = {
     {ControlId::ComboSsid, ControlKind::EditableCombo, 140, 56, 210, 26, ""},
     {ControlId::ButtonScan, ControlKind::Button, 360, 55, 100, 28, "Scan"},
     {ControlId::LabelPassword, ControlKind::Label, 20, 95, 110, 22, "Password"},
-    {ControlId::FieldPassword, ControlKind::PasswordField, 140, 92, 320, 26, ""},
+    {ControlId::FieldPassword, ControlKind::PasswordField, 140, 92, 250, 26, ""},
+    // Switches the password box between dots and the typed text.
+    {ControlId::CheckShowPassword, ControlKind::Check, 400, 93, 60, 24, "Show"},
     {ControlId::LabelServerName, ControlKind::Label, 20, 131, 110, 22, "Server name"},
     {ControlId::FieldServerName, ControlKind::Field, 140, 128, 320, 26, ""},
     {ControlId::LabelIpAddress, ControlKind::Label, 20, 167, 110, 22, "IP address"},
@@ -37,6 +39,9 @@ const ControlRow ControlTable[ControlCount] = {
     {ControlId::ButtonInstall, ControlKind::Button, 140, 462, 210, 38, "INSTALL TIMER", ControlFont::Bold,
      false},
     {ControlId::ProgressInstall, ControlKind::Progress, 20, 506, 440, 16, ""},
+    // Shown only while an operation runs, at the right end of the progress bar's row, which makes room.
+    {ControlId::ButtonStop, ControlKind::Button, 390, 501, 70, 26, "Stop", ControlFont::Normal, true, false,
+     false, false},
     {ControlId::LogPane, ControlKind::Log, 20, 532, 440, 228, ""},
 };
 

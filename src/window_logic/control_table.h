@@ -28,9 +28,10 @@ struct ControlRow {
     bool enabled = true;
     bool checked = false;
     bool countryItems = false; // holds the country list, its first item selected
+    bool shown = true;
 };
 
-// The 24 controls in id order, which is also the keyboard's tab order.
+// The 26 controls in id order, which is also the keyboard's tab order.
 extern const ControlRow ControlTable[ControlCount];
 
 // The items of a control as it opens: ComboCountry's countries, nothing for the others.

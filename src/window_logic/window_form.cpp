@@ -19,6 +19,7 @@ void SetBusy(WindowSession &session, bool busy)
     window.SetEnabled(ControlId::ButtonInstall,
                       idle && InstallAllowed(session.state.boardKind, session.state.wifiConfigured));
     window.SetEnabled(ControlId::ComboComPort, idle);
+    window.SetShown(ControlId::ButtonStop, busy);
 }
 
 QString SelectedPortName(const WindowSession &session)
@@ -106,12 +107,33 @@ QString ShowBoardName(WindowSession &session, const QString &name)
 
 } // namespace
 
+void HidePassword(WindowSession &session)
+{
+    session.window.SetChecked(ControlId::CheckShowPassword, false);
+}
+
+void EmptyStoredFields(WindowSession &session)
+{
+    Window &window = session.window;
+    window.SetText(ControlId::ComboSsid, QString());
+    window.SetText(ControlId::FieldServerName, QString());
+    window.SetText(ControlId::FieldIpAddress, QString());
+    window.SetText(ControlId::FieldMask, QLatin1String(SuggestedMask)); // as the window opens: no mask sent
+    window.SetText(ControlId::FieldGateway, QString());
+    SelectCountry(session, QString());
+}
+
 void FillFormFromStored(WindowSession &session, const StoredSettings &stored)
 {
     session.state.wifiConfigured = stored.present;
-    if (!stored.present)
-        return;
     Window &window = session.window;
+    // The board never shows its password, so the one in the box belongs to another board or to none:
+    // the user types it again either way.
+    window.SetText(ControlId::FieldPassword, QString());
+    if (!stored.present) {
+        EmptyStoredFields(session);
+        return;
+    }
     window.SetText(ControlId::ComboSsid, ShowBoardName(session, stored.ssid));
     window.SetText(ControlId::FieldServerName, stored.serverName);
     window.SetText(ControlId::FieldIpAddress, stored.ipAddress);

@@ -7,9 +7,9 @@
 
 struct WindowSession;
 
-// The controls while an operation runs: Send, Detect, Scan and the port box off; INSTALL TIMER on
-// only when idle, with Wi-Fi set up, on a board that is not refused. Each operation starts with an
-// empty progress bar.
+// The controls while an operation runs: Send, Detect, Scan and the port box off, Stop shown; INSTALL
+// TIMER on only when idle, with Wi-Fi set up, on a board that is not refused. Each operation starts
+// with an empty progress bar.
 void SetBusy(WindowSession &session, bool busy);
 // Gives the focus to the control of the field a refusal is about; a rule about no one field leaves
 // the focus where it is.
@@ -19,8 +19,13 @@ void FocusRefusedField(WindowSession &session, SettingsField field);
 QString SelectedPortName(const WindowSession &session);
 // The form as it is checked and sent.
 SettingsForm ReadSettingsForm(const WindowSession &session);
-// The form filled from the settings a board holds (the password stays as it is).
+// The form filled from the settings a board holds, or emptied where it holds none; the password box
+// is emptied either way.
 void FillFormFromStored(WindowSession &session, const StoredSettings &stored);
+// The password box back to dots, as after every identification.
+void HidePassword(WindowSession &session);
+// The boxes stored settings fill (SSID, server name, addresses, country) as the window opens.
+void EmptyStoredFields(WindowSession &session);
 // The networks offered in the SSID list; what the user typed or what was read from the board stays.
 void OfferNetworks(WindowSession &session, const QVector<FoundNetwork> &networks);
 // The port box shows where the board is now, so the next operation goes there too.

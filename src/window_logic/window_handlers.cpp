@@ -9,6 +9,7 @@
 #include "wifi/network_scan.h"
 #include "wifi/settings_sender.h"
 #include "wifi/stored_settings_reader.h"
+#include "window_logic/install_close_question.h"
 #include "window_logic/window_form.h"
 #include "window_logic/window_session.h"
 
@@ -133,6 +134,7 @@ Outcome SearchPortsAndScan(WindowSession &session, bool clearLog)
         session.reporter.ClearLog();
     ForgetBoard(session);
     const Detection detection = DetectAndScan(session.console, candidates, session.pack);
+    HidePassword(session);
     const BoardSearchResult &found = detection.found;
     // The form is filled before the busy state ends: INSTALL TIMER depends on what it finds.
     if (found.found) {
@@ -152,6 +154,7 @@ Outcome IdentifyPort(WindowSession &session, const QString &portName)
     session.reporter.ClearLog();
     ForgetBoard(session);
     const PortIdentity identity = IdentifyOnePort(session.console, portName, session.pack);
+    HidePassword(session);
     if (identity.outcome == Outcome::Done) {
         FillFormFromStored(session, identity.stored);
         RememberBoard(session, portName, identity.kind, identity.holdings);
@@ -231,7 +234,10 @@ Outcome InstallFromWindow(WindowSession &session)
     const AppState &state = session.state;
     const InstallRequest request =
         InstallRequestAfter(port, {state.boardKind, state.boardHoldings, state.wifiConfigured}, session.pack);
-    const InstallResult result = InstallTimer(session.console, request);
+    const InstallResult result = [&] {
+        const InstallCloseQuestion asking(session.window);
+        return InstallTimer(session.console, request);
+    }();
     if (result.port != request.port) {
         ShowBoardPort(session, result.port);
         session.state.lastProbedPort = result.port;

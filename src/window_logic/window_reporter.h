@@ -20,8 +20,9 @@ public:
     QString Words(NextStep step) const override;
     void PointAt(NextStep) override {}           // the window's words already name the control
     void PointAtFix(const QString &) override {} // the log line before says it
-    // A close request stops the operation at its next step; the exchange in hand ends first.
-    StopKind Pump() override { return window_.PumpEvents() ? StopKind::AtNextStep : StopKind::None; }
+    // A close request stops the operation at its next step, the exchange in hand ending first; Stop
+    // and Escape stop it as Ctrl-C does on the command line.
+    StopKind Pump() override { return window_.PumpEvents(); }
 
 private:
     Window &window_;

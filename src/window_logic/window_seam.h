@@ -1,9 +1,11 @@
 #pragma once
 
+#include "foundation/reporter.h"
+
 #include <QString>
 #include <QStringList>
 
-// The 24 controls of the main window, in creation order; the keyboard tab order follows it.
+// The 26 controls of the main window, in creation order; the keyboard tab order follows it.
 enum class ControlId {
     LabelComPort = 1,
     ComboComPort,
@@ -13,6 +15,7 @@ enum class ControlId {
     ButtonScan,
     LabelPassword,
     FieldPassword,
+    CheckShowPassword,
     LabelServerName,
     FieldServerName,
     LabelIpAddress,
@@ -28,9 +31,10 @@ enum class ControlId {
     ButtonSend,
     ButtonInstall,
     ProgressInstall,
+    ButtonStop,
     LogPane,
 };
-constexpr int ControlCount = 24;
+constexpr int ControlCount = 26;
 
 // The tool's name, as its window and every message box it shows are titled.
 constexpr const char *ToolTitle = "Pico W Wi-Fi Setup";
@@ -67,6 +71,9 @@ public:
     virtual int Progress() const = 0;
     virtual void SetProgress(int value) = 0;
     virtual void SetFocus(ControlId id) = 0;
+    // Whether a control is shown; ButtonStop is the one hidden at times (only while an operation runs).
+    virtual bool IsShown(ControlId id) const = 0;
+    virtual void SetShown(ControlId id, bool shown) = 0;
 
     // LogPane: one call a line; the pane is scrolled to its last line afterwards by ScrollLogToEnd.
     virtual void AppendLogLine(const QString &line) = 0;
@@ -77,8 +84,13 @@ public:
     virtual MessageAnswer ShowMessage(const QString &title, const QString &text, MessageIcon icon,
                                       MessageButtons buttons) = 0;
 
+    // While set (not empty), a request to close the window during a handler first asks this question,
+    // without holding the handler up; only Yes makes it a close request. Empty: no question.
+    virtual void SetCloseQuestion(const QString &question) = 0;
+
     // Takes every waiting window event without blocking and drops it (never dispatches it to a
-    // handler); the platform's own handling of painting and typing goes on. Returns true when one
-    // of them was a request to close the window.
-    virtual bool PumpEvents() = 0;
+    // handler); the platform's own handling of painting and typing goes on. Returns the stop the
+    // user asked for meanwhile: AtNextStep for a request to close the window, Now for Stop or Escape
+    // (the stronger of the two when both came).
+    virtual StopKind PumpEvents() = 0;
 };

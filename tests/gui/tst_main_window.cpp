@@ -105,8 +105,10 @@ void MainWindowTest::control_data()
                                 << false << true;
     QTest::newRow("LabelPassword") << ControlId::LabelPassword << label << QRect(20, 95, 110, 22)
                                    << "Password" << 10 << false << true;
-    QTest::newRow("FieldPassword") << ControlId::FieldPassword << field << QRect(140, 92, 320, 26) << "" << 10
+    QTest::newRow("FieldPassword") << ControlId::FieldPassword << field << QRect(140, 92, 250, 26) << "" << 10
                                    << false << true;
+    QTest::newRow("CheckShowPassword") << ControlId::CheckShowPassword << "QCheckBox"
+                                       << QRect(400, 93, 60, 24) << "Show" << 10 << false << true;
     QTest::newRow("LabelServerName") << ControlId::LabelServerName << label << QRect(20, 131, 110, 22)
                                      << "Server name" << 10 << false << true;
     QTest::newRow("FieldServerName") << ControlId::FieldServerName << field << QRect(140, 128, 320, 26) << ""
@@ -142,6 +144,8 @@ void MainWindowTest::control_data()
                                    << "INSTALL TIMER" << 10 << true << false;
     QTest::newRow("ProgressInstall") << ControlId::ProgressInstall << "QProgressBar"
                                      << QRect(20, 506, 440, 16) << "" << 10 << false << true;
+    QTest::newRow("ButtonStop") << ControlId::ButtonStop << button << QRect(390, 501, 70, 26) << "Stop" << 10
+                                << false << true;
     QTest::newRow("LogPane") << ControlId::LogPane << "QPlainTextEdit" << QRect(20, 532, 440, 228) << "" << 10
                              << false << true;
 }
@@ -177,6 +181,7 @@ void MainWindowTest::control()
              qPrintable(family));
     QCOMPARE(f.window.IsEnabled(id), enabled);
     QCOMPARE(f.window.IsChecked(id), id == ControlId::CheckTcpPorts);
+    QCOMPARE(f.window.IsShown(id), id != ControlId::ButtonStop); // Stop shows only while an operation runs
 }
 
 void MainWindowTest::windowFrame()
@@ -548,7 +553,8 @@ void MainWindowTest::largerWindowGivesItsRoomToTheLogAndTheFields()
     };
     QCOMPARE(at(ControlId::LogPane), QRect(20, 532, 760, 448));
     QCOMPARE(at(ControlId::ProgressInstall), QRect(20, 506, 760, 16));
-    QCOMPARE(at(ControlId::FieldPassword), QRect(140, 92, 640, 26));
+    QCOMPARE(at(ControlId::FieldPassword), QRect(140, 92, 570, 26));
+    QCOMPARE(at(ControlId::CheckShowPassword), QRect(720, 93, 60, 24)); // beside it, at the right edge
     QCOMPARE(at(ControlId::ComboComPort), QRect(140, 18, 530, 26));
     QCOMPARE(at(ControlId::ButtonDetect), QRect(680, 17, 100, 28)); // keeps its width, at the right edge
     QCOMPARE(at(ControlId::LabelPassword), QRect(20, 95, 110, 22));

@@ -22,6 +22,7 @@ const char *const ControlNames[ControlCount + 1] = {
     "ButtonScan",
     "LabelPassword",
     "FieldPassword",
+    "CheckShowPassword",
     "LabelServerName",
     "FieldServerName",
     "LabelIpAddress",
@@ -37,6 +38,7 @@ const char *const ControlNames[ControlCount + 1] = {
     "ButtonSend",
     "ButtonInstall",
     "ProgressInstall",
+    "ButtonStop",
     "LogPane",
 };
 
@@ -77,6 +79,11 @@ Call SetChecked(ControlId id, bool checked)
     return {"SetChecked(" + Name(id) + ", " + (checked ? "true" : "false") + ")",
             [=](Window &w) { w.SetChecked(id, checked); }};
 }
+Call SetShown(ControlId id, bool shown)
+{
+    return {"SetShown(" + Name(id) + ", " + (shown ? "true" : "false") + ")",
+            [=](Window &w) { w.SetShown(id, shown); }};
+}
 Call SetProgress(int value)
 {
     return {"SetProgress(" + QString::number(value) + ")", [=](Window &w) { w.SetProgress(value); }};
@@ -101,6 +108,7 @@ QStringList Answers(const Window &w)
         answers << "SelectedIndex(" + name + ") = " + QString::number(w.SelectedIndex(row.id));
         answers << "IsEnabled(" + name + ") = " + (w.IsEnabled(row.id) ? "true" : "false");
         answers << "IsChecked(" + name + ") = " + (w.IsChecked(row.id) ? "true" : "false");
+        answers << "IsShown(" + name + ") = " + (w.IsShown(row.id) ? "true" : "false");
     }
     answers << "Progress() = " + QString::number(w.Progress());
     return answers;
@@ -166,6 +174,9 @@ void WindowSeamContractTest::headlessAnswersAsTheRealWindow()
         SetChecked(ControlId::CheckTcpPorts, false),
         SetChecked(ControlId::CheckTcpPorts, true),
         SetChecked(ControlId::ButtonSend, true),
+        SetChecked(ControlId::CheckShowPassword, true),
+        SetShown(ControlId::ButtonStop, true),
+        SetShown(ControlId::ButtonStop, false),
         SetProgress(400),
         SetProgress(1500),
         SetProgress(-3),

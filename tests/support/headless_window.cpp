@@ -34,6 +34,7 @@ HeadlessWindow::HeadlessWindow()
         c.text = QString::fromLatin1(row.text);
         c.enabled = row.enabled;
         c.checked = row.checked;
+        c.shown = row.shown;
         c.items = StartingItems(row);
         if (!c.items.isEmpty())
             SelectItem(row.id, 0);

@@ -25,14 +25,18 @@ public:
     int Progress() const override { return progress_; }
     void SetProgress(int value) override;
     void SetFocus(ControlId id) override { focus_ = id; }
+    bool IsShown(ControlId id) const override { return At(id).shown; }
+    void SetShown(ControlId id, bool shown) override { At(id).shown = shown; }
     void AppendLogLine(const QString &line) override { log_.append(line); }
     void ClearLogLines() override { log_.clear(); }
     void ScrollLogToEnd() override {}
     MessageAnswer ShowMessage(const QString &title, const QString &text, MessageIcon icon,
                               MessageButtons buttons) override;
-    bool PumpEvents() override { return false; }
+    void SetCloseQuestion(const QString &question) override { closeQuestion_ = question; }
+    StopKind PumpEvents() override { return StopKind::None; }
 
     const QStringList &Log() const { return log_; }
+    const QString &CloseQuestion() const { return closeQuestion_; }
     ControlId Focus() const { return focus_; }
 
 private:
@@ -42,12 +46,14 @@ private:
         int selected = -1;
         bool enabled = true;
         bool checked = false;
+        bool shown = true;
     };
     Control &At(ControlId id) { return controls_[int(id)]; }
     const Control &At(ControlId id) const { return controls_[int(id)]; }
 
     Control controls_[ControlCount + 1];
     QStringList log_;
+    QString closeQuestion_;
     ControlId focus_ = ControlId::LabelComPort;
     int progress_ = 0;
 };

@@ -27,7 +27,7 @@ void RecordingWindow::ResetPumpGap()
     lastPump_ = clock_ ? clock_->Now() : -1;
 }
 
-bool RecordingWindow::PumpEvents()
+StopKind RecordingWindow::PumpEvents()
 {
     ++pumps_;
     if (clock_) {
@@ -39,12 +39,12 @@ bool RecordingWindow::PumpEvents()
     if (onPump_)
         onPump_();
     if (closeSent_)
-        return false;
+        return StopKind::None;
     const bool timeUp = clock_ && closeAt_ >= 0 && clock_->Now() >= closeAt_;
     const bool conditionMet = closeWhen_ && closeWhen_();
     if (timeUp || conditionMet) {
         closeSent_ = true;
-        return true;
+        return StopKind::AtNextStep;
     }
-    return false;
+    return StopKind::None;
 }

@@ -26,7 +26,7 @@ public:
     void ScrollLogToEnd() override { ++scrolls_; }
     MessageAnswer ShowMessage(const QString &title, const QString &text, MessageIcon icon,
                               MessageButtons buttons) override;
-    bool PumpEvents() override;
+    StopKind PumpEvents() override;
 
     // What the tests read.
     const QList<Message> &Messages() const { return messages_; }

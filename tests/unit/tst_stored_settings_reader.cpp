@@ -48,16 +48,17 @@ void StoredSettingsReaderTest::readStoredSettings_data()
     // ssid | server name | ip | mask | gateway | country item
     QTest::addColumn<QStringList>("form");
 
-    const QStringList earlier{"Earlier", "earlier-name", "10.0.0.5", "255.0.0.0", "10.0.0.1", "AT - Austria"};
-    QTest::newRow("no settings line leaves the earlier form")
-        << Banner + "OPTION COLOURCODE ON\r\n> " << false << earlier;
+    // A board without settings leaves none of the earlier board's values in the form.
+    const QString none = "None (not sent)";
+    const QStringList emptied{"", "", "", "255.255.255.0", "", none};
+    QTest::newRow("no settings line empties the earlier form")
+        << Banner + "OPTION COLOURCODE ON\r\n> " << false << emptied;
     QTest::newRow("OPTION WIFI without a comma is not the settings line") << Banner + "OPTION WIFI Home\r\n"
-                                                                          << false << earlier;
+                                                                          << false << emptied;
     QTest::newRow("OPTION WIFI inside another line is not the settings line")
         << Banner + "> OPTION WIFI Home, ****\r\n"
-        << false << earlier;
+        << false << emptied;
 
-    const QString none = "None (not sent)";
     QTest::newRow("two fields") << Banner + "OPTION WIFI Home, ****\r\n"
                                 << true << QStringList{"Home", "", "", "255.255.255.0", "", none};
     QTest::newRow("lower-case option wifi with spaces around the line")
@@ -151,8 +152,10 @@ void StoredSettingsReaderTest::readStoredSettings()
     QCOMPARE(shown, form);
     const int countryIndex = f.window.SelectedIndex(ControlId::ComboCountry);
     QCOMPARE(f.window.Items(ControlId::ComboCountry).value(countryIndex), form.last());
-    // Never touched: what the user typed, the scanned networks and the check box.
-    QCOMPARE(f.window.Text(ControlId::FieldPassword), QString("typed-pw"));
+    // The password typed for the earlier board is never left for this one: the log asks for it again,
+    // or the board has none.
+    QCOMPARE(f.window.Text(ControlId::FieldPassword), QString());
+    // Never touched: the scanned networks and the check box.
     QCOMPARE(f.window.Items(ControlId::ComboSsid), QStringList{"Scanned"});
     QCOMPARE(f.window.IsChecked(ControlId::CheckTcpPorts), false);
 }
