@@ -66,7 +66,10 @@ private:
     void ConnectControlEvents();
     void RaiseControlEvent(ControlId id, bool isChange);
     int RoomOnScreen() const;
+    int RulesGrowth(int formWidth) const;
+    int NaturalHeight(int width) const;
     void FitToScreen();
+    void FitRulesText();
     void LayOut(int width, int height);
     bool OpenLinkAt(const QPoint &where);
 
