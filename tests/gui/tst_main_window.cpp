@@ -544,8 +544,8 @@ void MainWindowTest::showMessage()
         seenButtons = box.standardButtons();
         return QMessageBox::StandardButton(press);
     });
-    QCOMPARE(f.window.ShowMessage("Install the timer", "Go on?", icon, buttons), answer);
-    QCOMPARE(seenTitle, "Install the timer");
+    QCOMPARE(f.window.ShowMessage("Pico W Wi-Fi Setup", "Go on?", icon, buttons), answer);
+    QCOMPARE(seenTitle, "Pico W Wi-Fi Setup");
     QCOMPARE(seenText, "Go on?");
     QCOMPARE(seenIcon, boxIcon);
     QCOMPARE(seenButtons, buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
