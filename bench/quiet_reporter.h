@@ -9,7 +9,7 @@ public:
     void ClearLog() override {}
     void Progress(int) override {}
     void Refuse(const Refusal &) override {}
-    bool Ask(const QString &, const QString &) override { return false; }
+    bool Ask(const QString &) override { return false; }
     QString Words(NextStep) const override { return QString(); }
     void PointAt(NextStep) override {}
     void PointAtFix(const QString &) override {}

@@ -108,7 +108,7 @@ void TerminalReporter::PrintMessage(const QString &text)
     std::fflush(stderr);
 }
 
-bool TerminalReporter::Ask(const QString &, const QString &question)
+bool TerminalReporter::Ask(const QString &question)
 {
     if (answeredAhead_)
         return true;

@@ -30,7 +30,7 @@ public:
     void ClearLog() override {} // a terminal keeps what it printed
     void Progress(int permille) override;
     void Refuse(const Refusal &refusal) override;
-    bool Ask(const QString &title, const QString &question) override;
+    bool Ask(const QString &question) override;
     QString Words(NextStep step) const override;
     void PointAt(NextStep step) override;
     void PointAtFix(const QString &fix) override { fix_ = fix; }

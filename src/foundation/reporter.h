@@ -55,8 +55,8 @@ public:
     // The install's progress, in thousandths.
     virtual void Progress(int permille) = 0;
     virtual void Refuse(const Refusal &refusal) = 0;
-    // A yes-or-no question; true for yes.
-    virtual bool Ask(const QString &title, const QString &question) = 0;
+    // A yes-or-no question; true for yes. The front end titles it, as it does a refusal.
+    virtual bool Ask(const QString &question) = 0;
     // The front end's words for a step (they read on from the text before them), and a note of the
     // step the user is pointed at.
     virtual QString Words(NextStep step) const = 0;

@@ -6,8 +6,6 @@
 
 namespace {
 
-const QString ConfirmTitle = QStringLiteral("Install the timer");
-
 bool Refuse(Install &in, const QString &text, Refusal::Kind kind = Refusal::Kind::Install)
 {
     in.reporter().Refuse({kind, text});
@@ -145,5 +143,5 @@ bool Confirmed(Install &in)
             QStringLiteral(", replacing any older timer program on it. It takes a few minutes: "
                            "do not unplug the Pico.") +
             erased + QStringLiteral("\n\nSaved settings and users are kept. Continue?");
-    return in.reporter().Ask(ConfirmTitle, text);
+    return in.reporter().Ask(text);
 }

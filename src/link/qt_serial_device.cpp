@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QSerialPort>
+#include <QSerialPortInfo>
 #include <QThread>
 
 #include <cstring>
@@ -54,7 +55,15 @@ OpenFailureFacts FactsAbout(const QString &deviceName)
     facts.characterDevice = facts.exists && S_ISCHR(info.st_mode);
     facts.modeDenies = facts.exists && DeviceModeDenies(deviceName);
 #else
-    Q_UNUSED(deviceName);
+    // A COM name can outlive its device (a USB adapter unplugged, a name Wine reserves with nothing
+    // behind it) and still half open; the open then fails for a cause Qt does not name. The system's
+    // own list of serial ports holds only the ports whose device is there.
+    facts.listed = false;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        if (info.systemLocation().compare(deviceName, Qt::CaseInsensitive) == 0 ||
+            info.portName().compare(deviceName, Qt::CaseInsensitive) == 0)
+            facts.listed = true;
+    }
 #endif
     return facts;
 }
@@ -334,6 +343,7 @@ OpenFailure ClassifyOpenFailure(const OpenFailureFacts &facts)
     case QSerialPort::UnsupportedOperationError: // a character device that is no terminal
         return OpenFailure::NotSerial;
     default:
-        return OpenFailure::Other;
+        // A cause Qt does not name, on a port the system does not list: nothing is there to open.
+        return facts.listed ? OpenFailure::Other : OpenFailure::NoDevice;
     }
 }

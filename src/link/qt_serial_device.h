@@ -26,5 +26,8 @@ struct OpenFailureFacts {
     bool modeDenies = false;     // its owner, group and mode keep this user from reading and writing
     QSerialPort::SerialPortError qtError = QSerialPort::NoError;
     bool lockRefused = false; // it opened, but another handle holds our lock on it
+    // The system lists a serial port by this name (on Windows, whose list holds only ports whose
+    // device is present); true where that is not asked.
+    bool listed = true;
 };
 OpenFailure ClassifyOpenFailure(const OpenFailureFacts &facts);

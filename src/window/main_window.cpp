@@ -126,41 +126,83 @@ int MainWindow::RoomOnScreen() const
     return where->availableGeometry().height() - frame;
 }
 
-// The window's smallest size is the table's; on a screen too low for it (150 % scaling on a screen
-// of 1080 lines leaves about 720 logical pixels, the taskbar included; a 1366 x 768 laptop) it is as
-// high as the screen allows. A larger window gives its extra room to the fields and the log pane.
+// How much taller than its row in the table the rules label must be to show its whole text in a
+// form `formWidth` pixels wide: with a larger font, a smaller screen resolution or a longer text its
+// lines wrap to more than the row holds, and the controls below it move down by as much.
+int MainWindow::RulesGrowth(int formWidth) const
+{
+    const ControlRow &row = RowOf(ControlId::LabelRules);
+    const QRect place = StretchedGeometry(row, formWidth - ClientWidth);
+    return qMax(0, Control(ControlId::LabelRules)->heightForWidth(place.width()) - row.height);
+}
+
+// The window's height with every control whole and the log pane at the table's height.
+int MainWindow::NaturalHeight(int width) const
+{
+    return ClientHeight + RulesGrowth(width);
+}
+
+// The window's smallest size is the table's, with the rules label as high as its text needs; on a
+// screen too low for it (150 % scaling on a screen of 1080 lines leaves about 720 logical pixels, the
+// taskbar included; a 1366 x 768 laptop) it is as high as the screen allows. A larger window gives
+// its extra room to the fields and the log pane.
 void MainWindow::FitToScreen()
 {
-    const int height = qBound(SmallestHeight(), RoomOnScreen(), ClientHeight);
+    const int height = qBound(SmallestHeight(), RoomOnScreen(), NaturalHeight(ClientWidth));
     setMinimumSize(ClientWidth, height);
     resize(ClientWidth, height);
     LayOut(ClientWidth, height);
 }
 
+// A rules text that needs more lines than the window has room for makes the window higher, as far as
+// the screen allows; the window never shrinks by itself, so a size the user gave it stays.
+void MainWindow::FitRulesText()
+{
+    const int room = RoomOnScreen();
+    setMinimumHeight(qBound(SmallestHeight(), room, NaturalHeight(ClientWidth)));
+    const int wanted = qMin(NaturalHeight(width()), qMax(room, minimumHeight()));
+    if (height() < wanted)
+        resize(width(), wanted);
+    LayOut(width(), height());
+}
+
 // SEND TO PICO, INSTALL TIMER and the progress bar never scroll out of sight: they sit in the
-// window's foot with the log pane. A window lower than the table's takes the room from the log pane
-// first and then from the form, which scrolls; a larger one gives its width to the fields and the
-// log, its height to the log.
+// window's foot with the log pane. A window lower than its natural height takes the room from the
+// log pane first and then from the form, which scrolls; a larger one gives its width to the fields
+// and the log, its height to the log.
 void MainWindow::LayOut(int width, int height)
 {
-    const int shortfall = qMax(0, ClientHeight - height);
-    const int logCut = qMin(shortfall, RowOf(ControlId::LogPane).height - MinimumLogHeight);
-    const int formCut = shortfall - logCut;
-    const int formAreaHeight = FormHeight() - formCut;
-    formArea_->setGeometry(0, 0, width, formAreaHeight);
-    static_cast<FormScrollArea *>(formArea_)->LayOutNow();
-    // A form that scrolls shares its width with its scroll bar; its fields narrow by as much.
+    const int logSpare = RowOf(ControlId::LogPane).height - MinimumLogHeight;
+    int growth = RulesGrowth(width);
+    int formCut = qMax(0, NaturalHeight(width) - height - logSpare);
+    // A form that scrolls shares its width with its scroll bar; its fields narrow by as much, and the
+    // rules may wrap to one more line.
     const int formWidth = width - (formCut > 0 ? formArea_->verticalScrollBar()->sizeHint().width() : 0);
-    formArea_->widget()->resize(formWidth, FormHeight());
+    if (formWidth != width) {
+        growth = RulesGrowth(formWidth);
+        formCut = qMax(0, ClientHeight + growth - height - logSpare);
+    }
+    const int shortfall = qMax(0, ClientHeight + growth - height);
+    const int logCut = qMin(shortfall, logSpare);
+    const int formHeight = FormHeight() + growth;
+    formArea_->setGeometry(0, 0, width, formHeight - formCut);
+    static_cast<FormScrollArea *>(formArea_)->LayOutNow();
+    formArea_->widget()->resize(formWidth, formHeight);
+    const int rulesTop = RowOf(ControlId::LabelRules).y;
     for (const ControlRow &row : ControlTable) {
         QWidget *control = Control(row.id);
         if (!IsFootControl(row.id)) {
-            control->setGeometry(StretchedGeometry(row, formWidth - ClientWidth));
+            QRect place = StretchedGeometry(row, formWidth - ClientWidth);
+            if (row.id == ControlId::LabelRules)
+                place.setHeight(row.height + growth);
+            else if (row.y > rulesTop)
+                place.translate(0, growth);
+            control->setGeometry(place);
             continue;
         }
-        QRect place = StretchedGeometry(row, width - ClientWidth).translated(0, -formCut);
+        QRect place = StretchedGeometry(row, width - ClientWidth).translated(0, growth - formCut);
         if (row.id == ControlId::LogPane)
-            place.setHeight(row.height - logCut + qMax(0, height - ClientHeight));
+            place.setHeight(row.height - logCut + qMax(0, height - ClientHeight - growth));
         if (row.id == ControlId::ProgressInstall && IsShown(ControlId::ButtonStop))
             place.setWidth(place.width() - RowOf(ControlId::ButtonStop).width - StopButtonGap);
         control->setGeometry(place);
@@ -326,6 +368,8 @@ void MainWindow::SetText(ControlId id, const QString &text)
         button->setText(text);
     } else if (auto *label = qobject_cast<QLabel *>(widget)) {
         label->setText(text);
+        if (id == ControlId::LabelRules)
+            FitRulesText();
     }
 }
 

@@ -79,7 +79,10 @@ private:
     void AskCloseQuestion();
     void RaiseControlEvent(ControlId id, bool isChange);
     int RoomOnScreen() const;
+    int RulesGrowth(int formWidth) const;
+    int NaturalHeight(int width) const;
     void FitToScreen();
+    void FitRulesText();
     void LayOut(int width, int height);
     bool OpenLinkAt(const QPoint &where);
 

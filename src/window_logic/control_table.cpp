@@ -29,6 +29,8 @@ const ControlRow ControlTable[ControlCount] = {
      false, true},
     {ControlId::CheckTcpPorts, ControlKind::Check, 140, 310, 320, 24, "Also set TCP server port 80, 20000",
      ControlFont::Normal, true, true},
+    // 62 high at least: the window makes it as high as its wrapped lines need and moves the controls
+    // below it down by as much.
     {ControlId::LabelRules, ControlKind::Label, 20, 340, 440, 62,
      "Rules: SSID and password are required (WPA password 8 to 63 characters). The server name is "
      "optional (up to 27 characters). IP address, mask and gateway go together (all three or none) and need "

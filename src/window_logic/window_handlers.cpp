@@ -84,11 +84,22 @@ template <typename Scan> Outcome ScanSelectedPort(WindowSession &session, Scan s
     return result.outcome;
 }
 
-// Identifies the board on the port and scans for networks when one answered there.
-Outcome IdentifyAndScan(WindowSession &session, const QString &portName)
+// Tells where a Detect after the session's first search starts, in a log that would otherwise show
+// the same lines as the last one.
+void LogSearchingAgain(WindowSession &session, bool again)
+{
+    if (again)
+        LogLine(session.tool, QStringLiteral("Searching the ports again ..."));
+}
+
+// Identifies the board on the port (in a new log, which `again` opens with the line of a repeated
+// Detect) and scans for networks when one answered there.
+Outcome IdentifyAndScan(WindowSession &session, const QString &portName, bool again = false)
 {
     SetBusy(session, true);
-    const Outcome identified = IdentifyPort(session, portName);
+    session.reporter.ClearLog();
+    LogSearchingAgain(session, again);
+    const Outcome identified = IdentifyInLog(session, portName);
     SetBusy(session, false);
     if (session.tool.stop.Requested())
         return Outcome::Stopped;
@@ -108,12 +119,21 @@ bool IdentificationHolds(const WindowSession &session, const QString &portName)
 
 Outcome DetectBoard(WindowSession &session)
 {
+    const bool again = session.state.searchedOnce;
+    session.state.searchedOnce = true;
     const QString named = PortNamedByUser(session);
     if (named.isEmpty()) {
+        // A listing that finds no port adds its lines to the log; one that finds ports is followed by
+        // the search in a new log.
+        LogSearchingAgain(session, again);
         ListComPorts(session);
-        return SearchPortsAndScan(session);
+        if (session.window.Items(ControlId::ComboComPort).isEmpty())
+            return Outcome::Failed;
+        session.reporter.ClearLog();
+        LogSearchingAgain(session, again);
+        return SearchPortsAndScan(session, false);
     }
-    const Outcome there = IdentifyAndScan(session, named);
+    const Outcome there = IdentifyAndScan(session, named, again);
     if (there != Outcome::Failed)
         return there;
     // No board answered on the named port: every listed port next, below what was said of it.
@@ -152,6 +172,11 @@ Outcome SearchPortsAndScan(WindowSession &session, bool clearLog)
 Outcome IdentifyPort(WindowSession &session, const QString &portName)
 {
     session.reporter.ClearLog();
+    return IdentifyInLog(session, portName);
+}
+
+Outcome IdentifyInLog(WindowSession &session, const QString &portName)
+{
     ForgetBoard(session);
     const PortIdentity identity = IdentifyOnePort(session.console, portName, session.pack);
     HidePassword(session);

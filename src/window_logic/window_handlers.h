@@ -24,6 +24,8 @@ Outcome SearchPortsAndScan(WindowSession &session, bool clearLog = true);
 bool IdentificationHolds(const WindowSession &session, const QString &portName);
 // Identifies the board on one port and fills the form from it (no scan): the log says what it is.
 Outcome IdentifyPort(WindowSession &session, const QString &portName);
+// The same below what the log shows already.
+Outcome IdentifyInLog(WindowSession &session, const QString &portName);
 // Called for every change event of ComboComPort (a pick, or a typed name at Enter or focus-out).
 void HandlePortChange(WindowSession &session);
 // The entry of ComboComPort that a typed name means, matched in letter case as the platform's

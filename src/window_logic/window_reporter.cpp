@@ -6,19 +6,19 @@ void WindowReporter::Log(const QString &line)
     window_.ScrollLogToEnd();
 }
 
+// Every box the window shows carries the tool's name, whatever it says or asks.
 void WindowReporter::Refuse(const Refusal &refusal)
 {
-    const QString title = QString::fromLatin1(ToolTitle);
     // Only a damaged program is an error; anything else the user can put right.
     const MessageIcon icon =
         refusal.kind == Refusal::Kind::DamagedPack ? MessageIcon::Error : MessageIcon::Warning;
-    window_.ShowMessage(title, refusal.text, icon, MessageButtons::Ok);
+    window_.ShowMessage(QString::fromLatin1(ToolTitle), refusal.text, icon, MessageButtons::Ok);
 }
 
-bool WindowReporter::Ask(const QString &title, const QString &question)
+bool WindowReporter::Ask(const QString &question)
 {
-    return window_.ShowMessage(title, question, MessageIcon::Information, MessageButtons::YesNo) ==
-           MessageAnswer::Yes;
+    return window_.ShowMessage(QString::fromLatin1(ToolTitle), question, MessageIcon::Information,
+                               MessageButtons::YesNo) == MessageAnswer::Yes;
 }
 
 QString WindowReporter::Words(NextStep step) const

@@ -16,7 +16,7 @@ public:
     void ClearLog() override { window_.ClearLogLines(); }
     void Progress(int permille) override { window_.SetProgress(permille); }
     void Refuse(const Refusal &refusal) override;
-    bool Ask(const QString &title, const QString &question) override;
+    bool Ask(const QString &question) override;
     QString Words(NextStep step) const override;
     void PointAt(NextStep) override {}           // the window's words already name the control
     void PointAtFix(const QString &) override {} // the log line before says it

@@ -24,6 +24,9 @@ struct AppState {
     // The name the tool itself put into the port box last (the first listed, the board a search
     // chose). Any other name there was typed or picked by the user, and Detect searches it first.
     QString portShownByTool;
+    // A search has run in this session (the start-up's counts): every Detect after it says so first,
+    // since its lines would otherwise repeat the last search's word for word.
+    bool searchedOnce = false;
     // Names from the board that hold control characters, by the text the window shows for them
     // (ShownName): a shown name picked from the SSID list, or filled in from the board, is read back
     // as the name itself, so the stand-ins never go to the board as if they were the name.

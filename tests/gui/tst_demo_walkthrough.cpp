@@ -87,13 +87,18 @@ void DemoWalkthroughTest::detectSendAndInstall()
             Save(window, "demo-install.png");
         }
     };
-    QString question;
-    AnswerNextMessageBox([&question](QMessageBox &box) {
+    QString question, title;
+    AnswerNextMessageBox([&question, &title](QMessageBox &box) {
         question = box.text();
+        title = box.windowTitle();
         return QMessageBox::Yes;
     });
     click(ControlId::ButtonInstall);
     clock.onSleep = nullptr;
+
+    // The question carries the tool's name, as every box of the window does (not the demo's window
+    // title, nor a name of its own).
+    QCOMPARE(title, QString("Pico W Wi-Fi Setup"));
 
     QVERIFY(question.startsWith("This puts the timer program and its web pages on the Pico at SIM1,"));
     QVERIFY(savedDuring);

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -60,6 +61,8 @@ private slots:
     void windowFrame();
     void tabOrderFollowsIds();
     void controlBehaviour();
+    void rulesShowWhole_data();
+    void rulesShowWhole();
     void countryList();
     void setBusyOnRealWidgets_data();
     void setBusyOnRealWidgets();
@@ -228,11 +231,6 @@ void MainWindowTest::controlBehaviour()
     QVERIFY(!static_cast<QComboBox *>(f.window.Control(ControlId::ComboCountry))->isEditable());
     auto *rules = static_cast<QLabel *>(f.window.Control(ControlId::LabelRules));
     QVERIFY(rules->wordWrap());
-    // Every rule must show: a line that wraps past the label's height is cut off. (On a screen lower
-    // than the window the form's scroll bar narrows the label, and the last line may be cut.)
-    if (f.window.height() >= 780)
-        QVERIFY2(rules->heightForWidth(rules->width()) <= rules->height(),
-                 qPrintable(QString::number(rules->heightForWidth(rules->width()))));
     QCOMPARE(rules->frameShadow(), QFrame::Sunken);
     QVERIFY(rules->frameShape() != QFrame::NoFrame);
     auto *bar = static_cast<QProgressBar *>(f.window.Control(ControlId::ProgressInstall));
@@ -246,6 +244,60 @@ void MainWindowTest::controlBehaviour()
     QCOMPARE(log->maximumBlockCount(), 0);
     QVERIFY(log->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
     QVERIFY(static_cast<QPushButton *>(f.window.Control(ControlId::ButtonSend))->isDefault());
+}
+
+void MainWindowTest::rulesShowWhole_data()
+{
+    QTest::addColumn<bool>("longer"); // the table's rules and as much again, else the table's alone
+    QTest::addColumn<int>("width");
+    QTest::newRow("the table's rules at the window's width") << false << 480;
+    QTest::newRow("the table's rules in a wider window") << false << 800;
+    QTest::newRow("longer rules: the label and the window grow") << true << 480;
+    QTest::newRow("longer rules in a wider window") << true << 800;
+}
+
+// The rules under the form show whole at the window's width: the label is as high as its wrapped
+// lines, and what lies below it moves down (once, the rules were cut at "A country (optional,
+// must" wherever they wrapped to more lines than the label's fixed height held).
+void MainWindowTest::rulesShowWhole()
+{
+    QFETCH(bool, longer);
+    QFETCH(int, width);
+    WindowFixture f;
+    if (f.window.screen()->availableGeometry().height() < 900)
+        QSKIP("a screen lower than the window: the form scrolls there");
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.window.resize(width, f.window.height());
+    QTRY_COMPARE(f.window.width(), width);
+    auto *rules = static_cast<QLabel *>(f.window.Control(ControlId::LabelRules));
+    const QString tableRules = rules->text();
+    if (longer)
+        f.window.SetText(ControlId::LabelRules, tableRules + ' ' + tableRules);
+    QCOMPARE(f.window.Text(ControlId::LabelRules), longer ? tableRules + ' ' + tableRules : tableRules);
+    QVERIFY2(rules->height() >= rules->heightForWidth(rules->width()),
+             qPrintable(QStringLiteral("%1 high, %2 needed at %3")
+                            .arg(rules->height())
+                            .arg(rules->heightForWidth(rules->width()))
+                            .arg(rules->width())));
+    if (longer)
+        QVERIFY(rules->height() > 62);
+    auto at = [&](ControlId id) {
+        QWidget *w = f.window.Control(id);
+        return QRect(w->mapTo(&f.window, QPoint(0, 0)), w->size());
+    };
+    for (int id = 1; id <= ControlCount; ++id) {
+        if (ControlId(id) != ControlId::LabelRules)
+            QVERIFY2(!at(ControlId(id)).intersects(at(ControlId::LabelRules)),
+                     qPrintable(QString::number(id)));
+    }
+    QVERIFY(at(ControlId::LabelRules).bottom() < at(ControlId::ButtonSend).top());
+    // There is room on this screen: the window grows, the form does not scroll and the log keeps its
+    // height.
+    QVERIFY(!f.window.FormArea()->verticalScrollBar()->isVisible());
+    QVERIFY(f.window.rect().contains(at(ControlId::LogPane)));
+    QVERIFY(at(ControlId::LogPane).height() >= 228);
+    QVERIFY(f.window.minimumHeight() >= 780);
 }
 
 void MainWindowTest::countryList()
@@ -497,8 +549,8 @@ void MainWindowTest::showMessage()
         seenButtons = box.standardButtons();
         return QMessageBox::StandardButton(press);
     });
-    QCOMPARE(f.window.ShowMessage("Install the timer", "Go on?", icon, buttons), answer);
-    QCOMPARE(seenTitle, "Install the timer");
+    QCOMPARE(f.window.ShowMessage("Pico W Wi-Fi Setup", "Go on?", icon, buttons), answer);
+    QCOMPARE(seenTitle, "Pico W Wi-Fi Setup");
     QCOMPARE(seenText, "Go on?");
     QCOMPARE(seenIcon, boxIcon);
     QCOMPARE(seenButtons, buttons == MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No

@@ -98,6 +98,11 @@ void WindowFitsScreenTest::everyControlReachable()
         f.window.FormArea()->ensureWidgetVisible(control, 0, 0);
         QCOMPARE(VisibleRect(f.window, control).size(), control->size());
     }
+    // The rules wrap to more lines where the font is larger or the form narrowed by its scroll bar;
+    // the label is as high as they need.
+    QWidget *rules = f.window.Control(ControlId::LabelRules);
+    QVERIFY2(rules->height() >= rules->heightForWidth(rules->width()),
+             qPrintable(QString::number(rules->heightForWidth(rules->width()))));
 }
 
 void WindowFitsScreenTest::largeScreenChangesNothing()

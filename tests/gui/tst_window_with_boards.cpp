@@ -125,8 +125,9 @@ void WindowWithBoardsTest::detectWithATypedPortFindsTheBoardThere_data()
     QTest::addColumn<bool>("enter"); // Enter in the box, else a click of Detect
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QString>("boxAfter");
+    // Each after the start-up's search, so each says it searches again.
     const QStringList foundThere{
-        "Reading the settings stored on PICO-TTY ...",
+        "Searching the ports again ...", "Reading the settings stored on PICO-TTY ...",
         "The Pico on PICO-TTY has no Wi-Fi settings stored yet. Fill in the Wi-Fi boxes "
         "and press SEND TO PICO; INSTALL TIMER stays greyed out until the Wi-Fi is set "
         "up.",
@@ -137,7 +138,7 @@ void WindowWithBoardsTest::detectWithATypedPortFindsTheBoardThere_data()
     QTest::newRow("Detect searches the typed port alone") << "PICO-TTY" << false << foundThere << "PICO-TTY";
     QTest::newRow("nothing on the typed port: the listed ports next, below what was said of it")
         << "COM12" << true
-        << QStringList{"Reading the settings stored on COM12 ...",
+        << QStringList{"Searching the ports again ...", "Reading the settings stored on COM12 ...",
                        "Could not open COM12. There is no such device: is the Pico plugged in?",
                        "No Pico answered on COM12.", "Looking for a Pico on COM3 ..."}
         << "COM3";
@@ -237,12 +238,14 @@ void WindowWithBoardsTest::installGoesOnlyToTheBoardIdentifiedThere()
         other.knobs.usbSerialNumber = "E6614C3100000009";
     }
     const QStringList before = t.Written(target);
-    QString refusal;
+    QString refusal, title;
     AnswerNextMessageBox([&](QMessageBox &box) {
         refusal = box.text();
+        title = box.windowTitle();
         return QMessageBox::Ok;
     });
     t.Click(ControlId::ButtonInstall);
+    QCOMPARE(title, QString("Pico W Wi-Fi Setup"));
 
     QCOMPARE(t.LogLines().first(), "Reading the settings stored on " + target + " ...");
     QVERIFY2(!refusal.isEmpty(), qPrintable(t.LogLines().join('\n')));

@@ -1146,55 +1146,54 @@ void InstallSequenceTest::windowShowsWhatTheInstallCameTo_data()
     QTest::addColumn<QStringList>("typed");   // the first lines typed at the board; none: nothing reached it
     QTest::addColumn<QStringList>("logEnd");  // the log's last lines; all of it where nothing started
 
-    const QString question = "Install the timer";
-    const QString refused = "Pico W Wi-Fi Setup";
+    const QString title = "Pico W Wi-Fi Setup"; // the question's and every refusal's alike
     const QStringList install{"OPTION AUTORUN OFF"};
     const QStringList done{"", DoneLine};
     const QStringList earlier{"earlier line"};
     QTest::newRow("the typed port read as the name it stands for; installed afterwards")
-        << TypedPort << Outcome::Done << question << MessageIcon::Information << MessageButtons::YesNo
+        << TypedPort << Outcome::Done << title << MessageIcon::Information << MessageButtons::YesNo
         << ConfirmText << BoardKind::Installed << true << "  com3 " << QList<int>{0} << 1000 << install
         << done;
     QTest::newRow("the board back as COM4: the port box shows it")
-        << BackRenamed << Outcome::Done << question << MessageIcon::Information << MessageButtons::YesNo
+        << BackRenamed << Outcome::Done << title << MessageIcon::Information << MessageButtons::YesNo
         << ConfirmText << BoardKind::Installed << true << "COM4" << QList<int>{0} << 1000 << install << done;
     QTest::newRow("a port not identified since it was chosen: identified first, then asked")
-        << NotIdentifiedHere << Outcome::Done << question << MessageIcon::Information << MessageButtons::YesNo
+        << NotIdentifiedHere << Outcome::Done << title << MessageIcon::Information << MessageButtons::YesNo
         << ConfirmText << BoardKind::Installed << true << "COM3" << QList<int>{0} << 1000
         << QStringList{"OPTION LIST", "FILES", "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY",
                        "OPTION AUTORUN OFF"}
         << done;
     QTest::newRow("spaces in the port box are no port")
-        << SpacesInPortBox << Outcome::Refused << refused << MessageIcon::Warning << MessageButtons::Ok
+        << SpacesInPortBox << Outcome::Refused << title << MessageIcon::Warning << MessageButtons::Ok
         << "Choose the COM port of the Pico first." << BoardKind::New << true << "   " << QList<int>{} << 0
         << QStringList{} << earlier;
     QTest::newRow("a board with files: a warning, INSTALL TIMER stays off")
-        << BoardWithFiles << Outcome::Refused << refused << MessageIcon::Warning << MessageButtons::Ok
+        << BoardWithFiles << Outcome::Refused << title << MessageIcon::Warning << MessageButtons::Ok
         << "This Pico already has files on it, so the install pack cannot be used on it. The install is "
            "only for a new, empty Pico."
         << BoardKind::HasFiles << false << "COM3" << QList<int>{} << 0 << QStringList{} << earlier;
     QTest::newRow("a damaged pack: an error")
-        << DamagedPack << Outcome::Refused << refused << MessageIcon::Error << MessageButtons::Ok
+        << DamagedPack << Outcome::Refused << title << MessageIcon::Error << MessageButtons::Ok
         << "The install pack inside this program is damaged. Please get a new copy of the program."
         << BoardKind::New << true << "COM3" << QList<int>{} << 0 << QStringList{} << earlier;
     QTest::newRow("No to the question: the bar emptied as every operation starts, nothing else")
-        << AnsweredNo << Outcome::Refused << question << MessageIcon::Information << MessageButtons::YesNo
+        << AnsweredNo << Outcome::Refused << title << MessageIcon::Information << MessageButtons::YesNo
         << ConfirmText << BoardKind::New << true << "COM3" << QList<int>{420, 0} << 0 << QStringList{}
         << earlier;
     QTest::newRow("a failure: the next press starts over")
-        << NoPrompt << Outcome::Failed << question << MessageIcon::Information << MessageButtons::YesNo
+        << NoPrompt << Outcome::Failed << title << MessageIcon::Information << MessageButtons::YesNo
         << ConfirmText << BoardKind::New << true << "COM3" << QList<int>{0} << 0 << QStringList{}
         << StopLines("no Pico prompt (>) came back on COM3.", 1);
     QTest::newRow("a close stops the install; the next press finishes it")
-        << ClosedAtStep2 << Outcome::Stopped << question << MessageIcon::Information << MessageButtons::YesNo
+        << ClosedAtStep2 << Outcome::Stopped << title << MessageIcon::Information << MessageButtons::YesNo
         << ConfirmText << BoardKind::New << true << "COM3" << QList<int>{0} << 20 << install
         << StoppedLines(2, "The Pico is at its prompt, with its old program partly cleared.");
     QTest::newRow("no start-up message: not counted as installed")
-        << NoStartUpMessage << Outcome::Failed << question << MessageIcon::Information
-        << MessageButtons::YesNo << ConfirmText << BoardKind::New << true << "COM3" << QList<int>{0} << 1000
-        << install << QStringList{"", FallbackLine};
+        << NoStartUpMessage << Outcome::Failed << title << MessageIcon::Information << MessageButtons::YesNo
+        << ConfirmText << BoardKind::New << true << "COM3" << QList<int>{0} << 1000 << install
+        << QStringList{"", FallbackLine};
     QTest::newRow("the timer running off the network is installed, the bar full")
-        << OffNetwork << Outcome::Failed << question << MessageIcon::Information << MessageButtons::YesNo
+        << OffNetwork << Outcome::Failed << title << MessageIcon::Information << MessageButtons::YesNo
         << ConfirmText << BoardKind::Installed << true << "COM3" << QList<int>{0} << 1000 << install
         << QStringList{"", OffNetworkLine};
 }

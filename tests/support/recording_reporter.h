@@ -19,7 +19,7 @@ public:
         refusals.append(refusal.text);
         refusalKinds.append(refusal.kind);
     }
-    bool Ask(const QString &, const QString &question) override
+    bool Ask(const QString &question) override
     {
         questions.append(question);
         return answerYes;

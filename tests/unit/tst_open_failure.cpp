@@ -32,26 +32,36 @@ void OpenFailureTest::classify_data()
     QTest::addColumn<bool>("modeDenies");
     QTest::addColumn<int>("qtError");
     QTest::addColumn<bool>("lockRefused");
+    QTest::addColumn<bool>("listed"); // among the system's serial ports
     QTest::addColumn<OpenFailure>("kind");
     const int notFound = QSerialPort::DeviceNotFoundError, permission = QSerialPort::PermissionError;
     const int unsupported = QSerialPort::UnsupportedOperationError, open = QSerialPort::OpenError;
     QTest::newRow("no such path: unplugged, not 'another program'")
-        << false << false << false << notFound << false << OpenFailure::NoDevice;
+        << false << false << false << notFound << false << true << OpenFailure::NoDevice;
     QTest::newRow("a node whose USB device is gone (ENODEV)")
-        << true << true << false << notFound << false << OpenFailure::NoDevice;
+        << true << true << false << notFound << false << true << OpenFailure::NoDevice;
     QTest::newRow("EACCES from the mode: the group, not 'another program'")
-        << true << true << true << permission << false << OpenFailure::PermissionDenied;
+        << true << true << true << permission << false << true << OpenFailure::PermissionDenied;
     QTest::newRow("PermissionError with a mode that allows: EBUSY or Qt's lock file")
-        << true << true << false << permission << false << OpenFailure::Busy;
+        << true << true << false << permission << false << true << OpenFailure::Busy;
     QTest::newRow("our lock on the device refused: another handle has it")
-        << true << true << false << int(QSerialPort::NoError) << true << OpenFailure::Busy;
-    QTest::newRow("a directory") << true << false << false << open << false << OpenFailure::NotSerial;
+        << true << true << false << int(QSerialPort::NoError) << true << true << OpenFailure::Busy;
+    QTest::newRow("a directory") << true << false << false << open << false << true << OpenFailure::NotSerial;
     QTest::newRow("a plain file, even one this user may not open")
-        << true << false << true << permission << false << OpenFailure::NotSerial;
+        << true << false << true << permission << false << true << OpenFailure::NotSerial;
     QTest::newRow("a character device that is no terminal")
-        << true << true << false << unsupported << false << OpenFailure::NotSerial;
-    QTest::newRow("anything else is not guessed at")
-        << true << true << false << open << false << OpenFailure::Other;
+        << true << true << false << unsupported << false << true << OpenFailure::NotSerial;
+    QTest::newRow("anything else on a listed port is not guessed at")
+        << true << true << false << open << false << true << OpenFailure::Other;
+    // Windows: a COM name without its device fails past CreateFile (Wine's reserved names refuse
+    // the line settings), which was told as "Is another program using it?".
+    const int resource = QSerialPort::ResourceError, unknown = QSerialPort::UnknownError;
+    QTest::newRow("a cause Qt does not name on a port the system does not list")
+        << true << true << false << unknown << false << false << OpenFailure::NoDevice;
+    QTest::newRow("a resource error on a port the system does not list")
+        << true << true << false << resource << false << false << OpenFailure::NoDevice;
+    QTest::newRow("an open refused as in use stays busy, listed or not")
+        << true << true << false << permission << false << false << OpenFailure::Busy;
 }
 
 void OpenFailureTest::classify()
@@ -61,6 +71,7 @@ void OpenFailureTest::classify()
     QFETCH(bool, modeDenies);
     QFETCH(int, qtError);
     QFETCH(bool, lockRefused);
+    QFETCH(bool, listed);
     QFETCH(OpenFailure, kind);
     OpenFailureFacts facts;
     facts.exists = exists;
@@ -68,6 +79,7 @@ void OpenFailureTest::classify()
     facts.modeDenies = modeDenies;
     facts.qtError = QSerialPort::SerialPortError(qtError);
     facts.lockRefused = lockRefused;
+    facts.listed = listed;
     QCOMPARE(ClassifyOpenFailure(facts), kind);
 }
 
