@@ -161,3 +161,20 @@ QString ErrorLine(const QString &reply, const QString &echo)
     }
     return QString();
 }
+
+QString ReplyBelowEcho(const QString &reply, const QString &echo)
+{
+    QString text = RemoveCr(reply);
+    const TextSpan found = FindAcrossLineEnds(text, echo);
+    if (found.start >= 0 && TrimSpaces(text.left(found.start)).isEmpty())
+        text = text.mid(found.end);
+    QStringList lines = SplitAtLf(text);
+    const auto blank = [](const QString &line) { return TrimSpaces(line).isEmpty(); };
+    if (!lines.isEmpty() && TrimSpaces(lines.last()) == QLatin1String(">"))
+        lines.removeLast();
+    while (!lines.isEmpty() && blank(lines.last()))
+        lines.removeLast();
+    while (!lines.isEmpty() && blank(lines.first()))
+        lines.removeFirst();
+    return lines.join(QLatin1Char('\n'));
+}

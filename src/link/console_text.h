@@ -46,3 +46,8 @@ bool EndsAtPrompt(const QString &text);
 // the lines that hold the echo of the command are not read, since an SSID may hold "rror" too.
 // Empty when there is none.
 QString ErrorLine(const QString &reply, const QString &echo);
+
+// A command's reply as the log shows it under the command's own line: without the board's echo of
+// the command (`echo`, as the log shows the command), without the prompt it ends at, and without the
+// empty lines around it. Empty when the board said nothing more than the echo.
+QString ReplyBelowEcho(const QString &reply, const QString &echo);

@@ -7,6 +7,7 @@
 #include "foundation/text_rules.h"
 #include "link/board_commands.h"
 #include "link/board_console.h"
+#include "link/console_text.h"
 #include "wifi/settings_problem_text.h"
 #include "wifi/settings_validation.h"
 #include "wifi/stored_wifi_line.h"
@@ -78,7 +79,9 @@ Confirmation ConfirmSettings(BoardConsole &console, const SettingsForm &form,
     console.log.Line(QStringLiteral("Checking with OPTION LIST ..."));
     // SendCommand's own CR first takes whatever else the board printed while it started.
     const OptionsAnswer listed = ListOptions(console.dialogue, OptionsAsked::OnFreshLine);
-    console.log.Line(listed.options.listing);
+    const QString listing = ReplyBelowEcho(listed.options.listing, QLatin1String(BoardCommand::OptionList));
+    if (!listing.isEmpty())
+        console.log.Line(listing);
     console.log.Line(QString());
     if (listed.unfinished) {
         console.port.Close();
@@ -379,11 +382,13 @@ OptionCommandResult SendOptionCommand(BoardConsole &console, const QString &comm
     console.log.Line(QStringLiteral("> ") + command);
     BoardDialogue::RestartPlan plan;
     // The reply comes back masked: the board echoes the command, password and all.
-    plan.replied = [&console](const QString &reply, bool restarting) {
+    // The command's line is logged once: the board's echo of it is not shown again under it.
+    plan.replied = [&console, &command](const QString &reply, bool restarting) {
+        const QString below = ReplyBelowEcho(reply, console.log.Masked(command));
         if (TrimSpaces(reply).isEmpty())
             console.log.Line(QStringLiteral("  (no reply seen - the Pico may already be restarting)"));
-        else
-            console.log.Line(reply);
+        else if (!below.isEmpty())
+            console.log.Line(below);
         if (restarting)
             console.log.Line(QStringLiteral("Waiting for the Pico to restart ..."));
     };

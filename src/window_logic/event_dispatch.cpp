@@ -10,8 +10,13 @@ namespace {
 // What an operation stopped to read a board is started again before the window is free, still busy.
 void StartStoppedProgramsAgain(WindowSession &session)
 {
-    if (!session.console.dialogue.StoppedPrograms() || session.tool.stop.Requested())
+    if (!session.console.dialogue.StoppedPrograms())
         return;
+    // After Stop, or a close, the board is left as it is: the next operation does not start it either.
+    if (session.tool.stop.Requested()) {
+        session.console.dialogue.TakeStoppedPrograms();
+        return;
+    }
     SetBusy(session, true);
     StartStoppedProgramsAgain(session.console);
     SetBusy(session, false);

@@ -37,8 +37,9 @@ void CliPasswordEchoTest::wrappedEchoShowsNoPartOfThePassword_data()
     QTest::addColumn<QString>("to");   // ... by this
     QTest::addColumn<int>("masked");   // lines shown with the password masked
     QTest::addColumn<bool>("hidden");  // a line says the echo was not shown
+    // The command's own line only: the echo that matches it is not repeated under it.
     QTest::newRow("the echo as typed") << "OPTION"
-                                       << "OPTION" << 2 << false;
+                                       << "OPTION" << 1 << false;
     QTest::newRow("'option' in lower case") << "OPTION"
                                             << "option" << 1 << true;
     QTest::newRow("a letter of the password dropped") << "Jw4!"
@@ -103,7 +104,7 @@ void CliPasswordEchoTest::wrappedEchoShowsNoPartOfThePassword()
 
     const QString all = QString::fromLatin1(out + err);
     QVERIFY2(RunsOfThePassword(all, Password).isEmpty(), qPrintable(all));
-    // The command is shown masked; its echo masked too, or, where it differs, not at all.
+    // The command is shown masked; its echo not again where it matches, and not at all where it differs.
     QCOMPARE(out.count("OPTION WIFI \"HomeNet\", \"********\""), masked);
     QCOMPARE(out.contains("(the Pico's echo of this command was hidden: it did not match what was typed)"),
              hidden);
@@ -131,7 +132,7 @@ void CliPasswordEchoTest::wholeSendShowsNoPartOfThePassword()
     const QString all = run.out + run.err;
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(RunsOfThePassword(all, Password).isEmpty(), qPrintable(all));
-    QCOMPARE(run.out.count("OPTION WIFI \"HomeNet\", \"********\""), 2);
+    QCOMPARE(run.out.count("OPTION WIFI \"HomeNet\", \"********\""), 1); // the command, not its echo
     QVERIFY2(run.out.contains("OPTION WIFI HomeNet, " + QString(Password.size(), '*') + ", PICO"),
              qPrintable(run.out));
 }

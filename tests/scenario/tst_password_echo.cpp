@@ -126,9 +126,13 @@ void PasswordEchoTest::noPartOfThePasswordReachesTheLog()
 
     const QString log = b.window.Log().join('\n');
     QVERIFY2(FirstPasswordPiece(log, password).isEmpty(), qPrintable(log));
-    // An echo that lost or changed a character is not the line typed: it is not shown.
-    QCOMPARE(b.window.Log().mid(0, 3), (QStringList{"> " + masked, garbling.isEmpty() ? masked : HiddenEcho,
-                                                    "Waiting for the Pico to restart ..."}));
+    // The echo of the line typed is not repeated under it, however its rows were cut; an echo that
+    // lost or changed a character is not the line typed: it is not shown either.
+    QStringList expected{"> " + masked};
+    if (!garbling.isEmpty())
+        expected << HiddenEcho;
+    expected << "Waiting for the Pico to restart ...";
+    QCOMPARE(b.window.Log().mid(0, expected.size()), expected);
 }
 
 // Whatever the board echoes for the line that carries the password, no three of its characters in a
@@ -189,7 +193,11 @@ void PasswordEchoTest::noRunOfThePasswordWhateverTheEcho()
     QCOMPARE(RunsOfThePassword(all, password), QStringList());
     QCOMPARE(log.value(0), "> " + masked);
     QCOMPARE(log.contains(HiddenEcho), hidden);
-    QVERIFY2(hidden || log.value(1).startsWith(masked), qPrintable(all));
+    // What is shown of an echo shows masked: the echo as typed is not repeated at all, what the board
+    // printed beyond it is.
+    QVERIFY2(hidden || log.value(1).startsWith(masked) ||
+                 log.value(1) == "Waiting for the Pico to restart ...",
+             qPrintable(all));
 }
 
 // A password longer than the eight stars, refused by the board: its error line stays in the log, and
@@ -209,9 +217,7 @@ void PasswordEchoTest::aLongPasswordKeepsTheBoardsErrorLine()
 
     QCOMPARE(b.window.Log(), (QStringList{
                                  "> " + masked,
-                                 masked,
                                  "Error : Invalid address",
-                                 "> ",
                                  "The Pico refused the command (Error : Invalid address), so nothing was "
                                  "confirmed. Check the settings and try again.",
                              }));

@@ -153,14 +153,13 @@ QString WifiCommand(const QString &password, bool full)
 // What the log shows for the confirmation of a board that stored settings with these items.
 QStringList OptionListLines(const QString &wifiLine, bool tcpPorts)
 {
-    QStringList lines{CheckingLine, "OPTION LIST", "PicoMiteWeb MMBasic Version 5.08.00",
-                      "OPTION COLOURCODE ON", "OPTION CPUSPEED (KHz) 200000"};
+    QStringList lines{CheckingLine, "PicoMiteWeb MMBasic Version 5.08.00", "OPTION COLOURCODE ON",
+                      "OPTION CPUSPEED (KHz) 200000"};
     if (!wifiLine.isEmpty())
         lines << wifiLine;
     if (tcpPorts)
         lines << "OPTION TCP SERVER PORT 80, 20000";
-    lines << "> "
-          << "";
+    lines << "";
     return lines;
 }
 
@@ -273,9 +272,10 @@ void SettingsSenderTest::sendsAndConfirms()
     const QString maskedCommand = WifiCommand(Masked, full);
     // The board joins before its prompt; its start-up banner came before the port was open again.
     const QString connected = full ? "  Connected 192.168.1.20" : "  Connected 192.168.1.50";
-    QStringList log{"Sending to COM3 ...", "> " + maskedCommand, maskedCommand, WaitingLine, connected};
+    // Each command once: the board's echo of it is not shown under it.
+    QStringList log{"Sending to COM3 ...", "> " + maskedCommand, WaitingLine, connected};
     if (tcpPorts)
-        log << "> " + TcpCommand << TcpCommand << WaitingLine << connected;
+        log << "> " + TcpCommand << WaitingLine << connected;
     log << OptionListLines(
         full ? "OPTION WIFI My Home Net, ***********, kitchen, 192.168.1.20, 255.255.255.0, "
                "192.168.1.1, GB"
@@ -327,7 +327,7 @@ void SettingsSenderTest::failures_data()
 
     const QString masked = WifiCommand(Masked, false);
     const QString command = WifiCommand(Password, false);
-    const QStringList sent{"Sending to COM3 ...", "> " + masked, masked, WaitingLine};
+    const QStringList sent{"Sending to COM3 ...", "> " + masked, WaitingLine};
     const QStringList joined = sent + QStringList{ConnectedLine};
     const QStringList refused = sent + QStringList{FailedLine};
     const QStringList confirmed = OptionListLines(StoredLine, false);
@@ -359,21 +359,13 @@ void SettingsSenderTest::failures_data()
         << wifiSent << qint64(2620 + 3500 + 41000 + 4200) << false; // then Ctrl-C: no program either
     QTest::newRow("an error reply to OPTION WIFI ends at its prompt, not after 3 s")
         << CommandRefused
-        << QStringList{"Sending to COM3 ...",
-                       "> " + masked,
-                       masked,
-                       "Error : Unknown command",
-                       "> ",
+        << QStringList{"Sending to COM3 ...", "> " + masked, "Error : Unknown command",
                        "The Pico refused the command (Error : Unknown command), so nothing was confirmed. "
                        "Check the settings and try again."}
         << wifiSent << qint64(2620) << false;
     QTest::newRow("a board that refuses OPTION WIFI: not stored")
         << WifiRefused
-        << QStringList{"Sending to COM3 ...",
-                       "> " + masked,
-                       masked,
-                       "Error : Invalid argument",
-                       "> ",
+        << QStringList{"Sending to COM3 ...", "> " + masked, "Error : Invalid argument",
                        "The Pico refused the command (Error : Invalid argument), so nothing was confirmed. "
                        "Check the settings and try again."}
         << wifiSent << qint64(2620) << false;
@@ -638,13 +630,13 @@ void SettingsSenderTest::unchangedLineNeedsTheBoardToJoin_data()
     QTest::addColumn<int>("joinQueries");
 
     QTest::newRow("same-SSID resend to a board that keeps its old line and old password")
-        << true << false << false << QStringList{StoredLine, "> ", "", Unconfirmed} << 1;
+        << true << false << false << QStringList{StoredLine, "", Unconfirmed} << 1;
     QTest::newRow("same-SSID resend stored: the board joins with the new password")
-        << false << false << false << QStringList{StoredLine, "> ", "", DoneLine, JoinedLine} << 1;
+        << false << false << false << QStringList{StoredLine, "", DoneLine, JoinedLine} << 1;
     QTest::newRow("older firmware that cannot tell whether it joined")
-        << true << true << false << QStringList{StoredLine, "> ", "", Unconfirmed} << 1;
+        << true << true << false << QStringList{StoredLine, "", Unconfirmed} << 1;
     QTest::newRow("an unreadable list before the send cannot show a change")
-        << true << false << true << QStringList{StoredLine, "> ", "", Unconfirmed} << 1;
+        << true << false << true << QStringList{StoredLine, "", Unconfirmed} << 1;
 }
 
 void SettingsSenderTest::unchangedLineNeedsTheBoardToJoin()
@@ -1076,8 +1068,8 @@ void SettingsSenderTest::passwordMaskedOnlyWhereTyped()
     b.Send(form);
     for (const QString &line : shown)
         QVERIFY2(b.Log().contains(line), qPrintable(line + "\n--- not in:\n" + b.Log().join('\n')));
-    // The echo, in one piece, masked as the line typed.
-    QCOMPARE(b.Log().count(shown.first().mid(2)), 1);
+    // The command shows once, as typed: its echo, masked the same way, is not repeated under it.
+    QCOMPARE(b.Log().count(shown.first().mid(2)), 0);
 }
 
 // A board running a program gets no command line typed into the program: Ctrl-C first, and the user
