@@ -4,6 +4,7 @@
 #include "window_logic/control_table.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -406,6 +407,11 @@ void MainWindow::AddItem(ControlId id, const QString &item)
     const bool wasEmpty = combo->count() == 0;
     const QString typed = combo->currentText();
     combo->addItem(item);
+    // A network's name may be 32 characters and more than the box shows: its list is as wide as its
+    // longest entry, and each entry tells its whole text when pointed at.
+    combo->setItemData(combo->count() - 1, item, Qt::ToolTipRole);
+    combo->view()->setTextElideMode(Qt::ElideNone);
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 2 * combo->view()->frameWidth());
     // Qt selects the first item put into an empty combo box; adding must select nothing and leave
     // the typed text alone.
     if (wasEmpty)

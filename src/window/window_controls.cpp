@@ -62,7 +62,9 @@ QWidget *CreateLog(QWidget *parent)
     // where it stands, never by scrolling sideways.
     log->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     log->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Only a log longer than the pane has a scroll bar: a bar with nothing to scroll is one solid
+    // handle, which reads as something wrong.
+    log->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A read-only pane shows no text cursor unless it can be moved by keys; with it, the Tab stop shows
     // where the focus is, and the arrow keys read through the log.

@@ -736,10 +736,13 @@ void MainWindowTest::scrollBarHandleStandsOutFromItsTrack()
     WindowFixture f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    for (int i = 0; i < 200; ++i)
-        LogLine(f.ctx.tool, QString("line %1").arg(i));
     QScrollBar *bar =
         static_cast<QPlainTextEdit *>(f.window.Control(ControlId::LogPane))->verticalScrollBar();
+    LogLine(f.ctx.tool, "one line");
+    QVERIFY(!bar->isVisible()); // nothing to scroll: no bar, not a bar that is all handle
+    for (int i = 0; i < 200; ++i)
+        LogLine(f.ctx.tool, QString("line %1").arg(i));
+    QTRY_VERIFY(bar->isVisible());
     bar->setValue(bar->maximum() / 2);
     const QImage image = bar->grab().toImage();
     int darkest = 255, lightest = 0;
