@@ -3,6 +3,7 @@
 #include "window_logic/window_handlers.h"
 #include "window_test_fixture.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -81,6 +82,7 @@ private slots:
     void refusedFieldGetsTheFocus_data();
     void refusedFieldGetsTheFocus();
     void scrollBarHandleStandsOutFromItsTrack();
+    void longestNetworkNameShowsWhole();
 };
 
 void MainWindowTest::control_data()
@@ -753,6 +755,21 @@ void MainWindowTest::scrollBarHandleStandsOutFromItsTrack()
         lightest = qMax(lightest, grey);
     }
     QVERIFY2(lightest - darkest >= 100, qPrintable(QString("%1 to %2").arg(darkest).arg(lightest)));
+}
+
+// A 32-character SSID is wider than the box: its list entry is not cut, and tells the whole name.
+void MainWindowTest::longestNetworkNameShowsWhole()
+{
+    WindowFixture f;
+    const QString longest = "Apartment 12B Guest Network 5GHz";
+    f.window.AddItem(ControlId::ComboSsid, "HomeNet");
+    f.window.AddItem(ControlId::ComboSsid, longest);
+    auto *combo = static_cast<QComboBox *>(f.window.Control(ControlId::ComboSsid));
+    QCOMPARE(combo->itemData(1, Qt::ToolTipRole).toString(), longest);
+    QAbstractItemView *list = combo->view();
+    QVERIFY(list->sizeHintForColumn(0) > combo->width()); // the case that was cut
+    QVERIFY(list->minimumWidth() >= list->sizeHintForColumn(0));
+    QCOMPARE(list->textElideMode(), Qt::ElideNone);
 }
 
 QTEST_MAIN(MainWindowTest)
