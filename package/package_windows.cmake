@@ -4,11 +4,35 @@
 # can try every button before the board arrives.
 install(TARGETS pico-wifi-setup pico-wifi-setup-demo pico-wifi-setup-cli RUNTIME DESTINATION .)
 install(FILES ${PICO_QT_DLLS} ${PICO_MINGW_RUNTIME_DLLS} DESTINATION .)
+set(installed_dlls)
+foreach(dll ${PICO_QT_DLLS} ${PICO_MINGW_RUNTIME_DLLS})
+    get_filename_component(name ${dll} NAME)
+    list(APPEND installed_dlls ${name})
+endforeach()
 foreach(plugin ${PICO_QT_PLUGINS})
     get_filename_component(folder ${plugin} DIRECTORY)
     install(FILES ${PICO_QT_PLUGIN_DIR}/${plugin} DESTINATION ${folder})
+    list(APPEND installed_dlls ${plugin})
 endforeach()
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/README-windows.txt DESTINATION . RENAME README.txt)
+# CPACK_STRIP_FILES strips the programs only: the DLLs are copied as they come, and Qt's and the
+# C++ library's debug data are two thirds of their size. The copies in the package lose it; the
+# build folder's keep it for a debugger.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(dll ${installed_dlls})
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded
+                                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${dll}\"
+                            RESULT_VARIABLE status)
+            if(NOT status EQUAL 0)
+                message(FATAL_ERROR \"Stripping \${dll} failed\")
+            endif()
+        endforeach()
+    endif()
+")
+# Notepad before Windows 10 1809 shows a README with bare line feeds as one long line.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/README-windows.txt ${CMAKE_BINARY_DIR}/package/README.txt
+               @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/package/README.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME pico-wifi-setup)
