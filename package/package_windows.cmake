@@ -1,7 +1,7 @@
 # What a Windows user downloads: a zip with the window, the command-line tool, the Qt DLLs and plugins
-# they load, the MinGW runtime and a short README (./run package-windows runs cpack -G ZIP). The demo
-# window is in it too, under a name of its own (pico-wifi-setup.exe --demo opens it as well): a user
-# can try every button before the board arrives.
+# they load, the MinGW runtime and a short README, and an installer of the same files (./run
+# package-windows runs cpack -G ZIP and -G NSIS). The demo window is in both, under a name of its own
+# (pico-wifi-setup.exe --demo opens it as well): a user can try every button before the board arrives.
 install(TARGETS pico-wifi-setup pico-wifi-setup-demo pico-wifi-setup-cli RUNTIME DESTINATION .)
 install(FILES ${PICO_QT_DLLS} ${PICO_MINGW_RUNTIME_DLLS} DESTINATION .)
 set(installed_dlls)
@@ -41,4 +41,36 @@ set(CPACK_PACKAGE_FILE_NAME pico-wifi-setup-${PROJECT_VERSION}-windows-x64)
 # One folder inside the zip, named like the zip: unpacking never spills files beside others.
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
+# The values reach cpack as written here: the installer's script lines below hold quotes.
+set(CPACK_VERBATIM_VARIABLES ON)
+# What differs between the zip and the installer, read by cpack for each generator.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_windows_generators.cmake)
+
+# The installer (NSIS): into Program Files\Pico W Wi-Fi Setup, a Start-menu folder with the window and
+# the demo window, an entry in Add/Remove Programs with its uninstaller. Both take /S for a silent run.
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Pico W Wi-Fi Setup")
+set(CPACK_PACKAGE_VENDOR "Pico W Wi-Fi Setup")
+set(CPACK_NSIS_PACKAGE_NAME "Pico W Wi-Fi Setup ${PROJECT_VERSION}")
+set(CPACK_NSIS_DISPLAY_NAME "Pico W Wi-Fi Setup")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+# The demo's entry says what it is: a window on simulated boards, not the real one.
+set(CPACK_PACKAGE_EXECUTABLES
+    pico-wifi-setup "Pico W Wi-Fi Setup"
+    pico-wifi-setup-demo "Pico W Wi-Fi Setup demo (simulated boards, no Pico needed)")
+set(CPACK_NSIS_INSTALLED_ICON_NAME pico-wifi-setup.exe)
+set(CPACK_NSIS_MUI_ICON ${PICO_WINDOWS_ICON})
+set(CPACK_NSIS_MUI_UNIICON ${PICO_WINDOWS_ICON})
+# The tool has no licence text of its own to show; without this CPack shows CMake's.
+set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+# A newer version replaces an installed one: its uninstaller runs first (silently with /S).
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# A 64-bit installer for a 64-bit program: it sees the 64-bit Program Files and registry without
+# redirection, and runs where only 64-bit Windows programs do (Wine without its 32-bit part). The
+# Start-menu folder is named like the tool, without the version the installer's title shows.
+string(CONCAT CPACK_NSIS_DEFINES
+    "Target amd64-unicode\n"
+    "!define MUI_STARTMENUPAGE_DEFAULTFOLDER \"Pico W Wi-Fi Setup\"")
 include(CPack)
