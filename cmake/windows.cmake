@@ -1,5 +1,7 @@
-# What the Windows build needs beyond the sources: the DLLs its programs load, and, when cross-built
-# on Linux, Wine to run the build's own tools.
+# What the Windows build needs beyond the sources: the DLLs its programs load, the programs'
+# resources (icon, version, manifest), and, when cross-built on Linux, Wine to run the build's own
+# tools.
+include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)
 
 # The MinGW runtime: the C++ library, the unwinder and the posix threads library.
 set(PICO_MINGW_RUNTIME_DLLS)

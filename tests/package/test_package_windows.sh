@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows zip as a user gets it, unpacked into a fresh Wine prefix that holds nothing else (no Qt,
-# no MinGW runtime, no Qt settings): its file list, the command-line tool's --version and
-# --demo detect, and the window under Xvfb up to its first paint, saved as a picture.
+# no MinGW runtime, no Qt settings): its file list, the programs' resources (icon, version, manifest),
+# DLLs and programs without debug data, a README with Windows line ends, the command-line tool's
+# --version and --demo detect, and the window under Xvfb up to its first paint, saved as a picture.
 #
 #   tests/package/test_package_windows.sh ZIP [PICTURE]   (./run package-windows prints the zip's path;
 #                                                         PICTURE defaults to docs/windows-main-window.png)
@@ -37,6 +38,59 @@ done
 grep -q 'Qt6Test\|pico-board-sim\|tst_' <<<"$listing" && fail "the zip holds test files"
 unzip -q "$zip" -d "$root"
 dir=$root/$name
+version=$(sed -n 's/^project(PicoWifiSetup VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+# Each program's resources: the icon in the sizes Explorer asks for, the version information of
+# Properties > Details with this build's version, and the manifest. Only the two window programs
+# declare per-monitor DPI awareness; the console's text is drawn by the console, not by the program.
+check_resources() {
+    local program=$1 kind=$2 facts
+    facts=$(python3 tests/package/pe_resources.py "$dir/$program" 2>&1) || {
+        fail "$program: its resources could not be read:"$'\n'"$facts"
+        return
+    }
+    local expected=("icon-group 1: 16 32 48 256" "fixed-version: $version.0" "version FileVersion: $version"
+        "version ProductVersion: $version" "version ProductName: Pico W Wi-Fi Setup"
+        "version OriginalFilename: $program")
+    local manifest=('<activeCodePage xmlns="http://schemas.microsoft.com/SMI/2019/WindowsSettings">UTF-8</activeCodePage>'
+        '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>'
+        '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>')
+    if [ "$kind" = window ]; then
+        manifest+=('<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>'
+            '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>')
+    fi
+    local missing=() line manifest_text
+    for line in "${expected[@]}"; do
+        grep -qxF -- "$line" <<<"$facts" || missing+=("\"$line\"")
+    done
+    manifest_text=$(sed -n 's/^manifest: *//p' <<<"$facts")
+    for line in "${manifest[@]}"; do
+        grep -qxF -- "$line" <<<"$manifest_text" || missing+=("$line in the manifest")
+    done
+    grep -q '^version FileDescription: .' <<<"$facts" || missing+=("a FileDescription")
+    [ ${#missing[@]} -eq 0 ] || fail "$program: its resources lack ${missing[*]}; they hold:"$'\n'"$facts"
+    if grep -q '^version CompanyName: .' <<<"$facts"; then fail "$program names a company:"$'\n'"$facts"; fi
+    if [ "$kind" = console ] && grep -q '^manifest: .*dpiAware' <<<"$facts"; then
+        fail "$program, a console program, declares a DPI awareness:"$'\n'"$facts"
+    fi
+}
+check_resources pico-wifi-setup.exe window
+check_resources pico-wifi-setup-demo.exe window
+check_resources pico-wifi-setup-cli.exe console
+
+# The package's DLLs and programs carry no debug data (the build folder's keep it).
+while IFS= read -r -d '' binary; do
+    if ! headers=$(x86_64-w64-mingw32-objdump -h "$binary" 2>&1); then
+        fail "${binary#"$dir"/}: objdump could not read it:"$'\n'"$headers"
+        continue
+    fi
+    sections=$(awk '$2 ~ /^\.debug/ { printf "%s ", $2 }' <<<"$headers")
+    [ -z "$sections" ] || fail "${binary#"$dir"/} has debug sections: $sections"
+done < <(find "$dir" \( -name '*.dll' -o -name '*.exe' \) -print0)
+
+# Notepad of older Windows 10 shows a README with bare line feeds as one line.
+bare=$(grep -n -v $'\r$' "$dir/README.txt" | head -n 3 || true)
+[ -z "$bare" ] || fail "README.txt has lines without a carriage return:"$'\n'"$bare"
 
 # A new prefix (its first start takes half a minute) in which COM1 to COM99 map to nothing: the
 # window's start-up search must not open this machine's own serial devices.
@@ -45,7 +99,7 @@ export WINEPREFIX=$root/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cd "$dir"
 
 out=$(wine ./pico-wifi-setup-cli.exe --version 2>&1 | tr -d '\r') || fail "--version: exit status $?"
-[ "$out" = "pico-wifi-setup-cli 1.0.0" ] || fail "--version printed: $out"
+[ "$out" = "pico-wifi-setup-cli $version" ] || fail "--version printed: $out"
 
 status=0
 out=$(wine ./pico-wifi-setup-cli.exe --demo detect 2>&1 | tr -d '\r') || status=$?
