@@ -263,7 +263,8 @@ void CliInstallTest::yesOnASlowListing()
     QCOMPARE(messages, QStringList{refusal});
     // Nothing after the identification's commands reached the board (none after a listing that did not
     // end at its prompt), and nothing was erased.
-    QVERIFY(commands.last() == "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY" || commands.last() == "FILES");
+    QVERIFY(commands.last() == "PRINT MM.INFO(TCPIP STATUS): PRINT MM.INFO(IP ADDRESS)" ||
+            commands.last() == "FILES");
     QVERIFY(board.files == filesBefore);
     QVERIFY(board.flashSlots == slotsBefore);
     QCOMPARE(board.programMemory, programBefore);

@@ -1162,7 +1162,7 @@ void InstallSequenceTest::windowShowsWhatTheInstallCameTo_data()
         << NotIdentifiedHere << Outcome::Done << question << MessageIcon::Information << MessageButtons::YesNo
         << ConfirmText << BoardKind::Installed << true << "COM3" << QList<int>{0} << 1000
         << QStringList{"OPTION LIST", "FILES", "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY",
-                       "OPTION AUTORUN OFF"}
+                       "PRINT MM.INFO(TCPIP STATUS): PRINT MM.INFO(IP ADDRESS)", "OPTION AUTORUN OFF"}
         << done;
     QTest::newRow("spaces in the port box are no port")
         << SpacesInPortBox << Outcome::Refused << refused << MessageIcon::Warning << MessageButtons::Ok
