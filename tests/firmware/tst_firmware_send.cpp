@@ -75,8 +75,7 @@ void FirmwareSendTest::whatTheJoinDid_data()
     QTest::newRow("static address joined: told with that address")
         << QStringList{"--ssid",       "HomeNet", "--server-name", "timer1",    "--ip",
                        "192.168.4.50", "--mask",  "255.255.255.0", "--gateway", "192.168.4.1"}
-        << "garden-2024" << 0
-        << "\nThe Pico joined \"HomeNet\" and has the address 192.168.4.50.\n"
+        << "garden-2024" << 0 << "\nThe Pico joined \"HomeNet\" and has the address 192.168.4.50.\n"
         << "NOT confirmed"
         << "192.168.4.50\n"
         << QStringList{" 3\n"};

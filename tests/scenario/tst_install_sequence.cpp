@@ -294,6 +294,8 @@ private slots:
     void usersFilesUnderPackNamesAreNamedInTheQuestion();
     void stoppedInstallBesideAFileOfTheUsersIsRefused();
     void finishedInstallIsInstalledAndPutOnAgain();
+    void questionSaysWhenTheBoardIsOffTheNetwork_data();
+    void questionSaysWhenTheBoardIsOffTheNetwork();
     void twoSizeMismatches();
     void sizeReplyForms_data();
     void sizeReplyForms();
@@ -1128,6 +1130,43 @@ void InstallSequenceTest::finishedInstallIsInstalledAndPutOnAgain()
                 "the timer's files on it (busy.html, denied.html, dev.html and 26 more).\n\nSaved settings "
                 "and users are kept. Continue?"));
     QCOMPARE(b.reporter.log.last(), DoneLine);
+}
+
+// Identification asks a board with settings stored whether it is on its network; one that is not is
+// still installed on (the settings may be put right after), but the question says the timer will not
+// be reachable until then.
+void InstallSequenceTest::questionSaysWhenTheBoardIsOffTheNetwork_data()
+{
+    QTest::addColumn<QString>("password"); // the one the network takes; the board holds garden-2024
+    QTest::addColumn<QString>("said");     // identification's line about the network
+    QTest::addColumn<QString>("question");
+    QTest::newRow("on the network: the usual question")
+        << "garden-2024"
+        << "COM3: on the Wi-Fi network as 192.168.1.50." << ConfirmText;
+    QTest::newRow("its password refused: the timer would not be reachable")
+        << "another password"
+        << "COM3: the Wi-Fi settings are stored, but the Pico is not on the network: the network refused the "
+           "password."
+        << "This puts the timer program and its web pages on the Pico at COM3, replacing any older timer "
+           "program on it. It takes a few minutes: do not unplug the Pico.\n\nThe timer will not be "
+           "reachable until the Pico is on the Wi-Fi network: check the settings and press SEND TO PICO "
+           "first.\n\nSaved settings and users are kept. Continue?";
+}
+
+void InstallSequenceTest::questionSaysWhenTheBoardIsOffTheNetwork()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, said);
+    QFETCH(QString, question);
+    InstallBench b;
+    b.board.knobs.joinable = {{"HomeNet", password}};
+    QCOMPARE(b.IdentifyAgain(), Outcome::Done);
+    QVERIFY2(b.reporter.log.contains(said), qPrintable(b.reporter.log.join('\n')));
+    QCOMPARE(b.request.wifiConfigured, true); // INSTALL TIMER stays on by its usual rule
+
+    b.reporter.answerYes = false;
+    QCOMPARE(b.Install(), Outcome::Refused);
+    QCOMPARE(b.reporter.questions.last(), question);
 }
 
 void InstallSequenceTest::windowShowsWhatTheInstallCameTo_data()
