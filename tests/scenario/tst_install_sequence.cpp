@@ -247,9 +247,10 @@ QStringList TypedLines(const QStringList &commands)
 
 // What the window holds before INSTALL TIMER, and what the board does with the install.
 enum WindowCase {
-    TypedPort,         // the port typed into the box, in spaces and small letters
-    BackRenamed,       // the board comes back as COM4
-    NotIdentifiedHere, // the port in the box was not identified since it was chosen
+    TypedPort,               // the port typed into the box, in spaces and small letters
+    BackRenamed,             // the board comes back as COM4
+    NotIdentifiedHere,       // the port in the box was not identified since it was chosen
+    NotIdentifiedOffNetwork, // likewise, and its board did not join the network its settings name
     SpacesInPortBox,
     BoardWithFiles,
     DamagedPack,
@@ -1203,6 +1204,17 @@ void InstallSequenceTest::windowShowsWhatTheInstallCameTo_data()
         << QStringList{"OPTION LIST", "FILES", "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY",
                        "PRINT MM.INFO(TCPIP STATUS): PRINT MM.INFO(IP ADDRESS)", "OPTION AUTORUN OFF"}
         << done;
+    QTest::newRow("identified first off its network: the question says the timer will not be reachable")
+        << NotIdentifiedOffNetwork << Outcome::Failed << question << MessageIcon::Information
+        << MessageButtons::YesNo
+        << "This puts the timer program and its web pages on the Pico at COM3, replacing any older timer "
+           "program on it. It takes a few minutes: do not unplug the Pico.\n\nThe timer will not be "
+           "reachable until the Pico is on the Wi-Fi network: check the settings and press SEND TO PICO "
+           "first.\n\nSaved settings and users are kept. Continue?"
+        << BoardKind::Installed << true << "COM3" << QList<int>{0} << 1000
+        << QStringList{"OPTION LIST", "FILES", "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY",
+                       "PRINT MM.INFO(TCPIP STATUS): PRINT MM.INFO(IP ADDRESS)", "OPTION AUTORUN OFF"}
+        << QStringList{"", OffNetworkLine};
     QTest::newRow("spaces in the port box are no port")
         << SpacesInPortBox << Outcome::Refused << refused << MessageIcon::Warning << MessageButtons::Ok
         << "Choose the COM port of the Pico first." << BoardKind::New << true << "   " << QList<int>{} << 0
@@ -1265,6 +1277,10 @@ void InstallSequenceTest::windowShowsWhatTheInstallCameTo()
         break;
     case NotIdentifiedHere:
         break;
+    case NotIdentifiedOffNetwork:
+        b.UsePack(SmallPack("B"));
+        b.board.knobs.joinable = {{"HomeNet", "another password"}};
+        break;
     case SpacesInPortBox:
         b.window.SetText(ControlId::ComboComPort, "   ");
         break;
@@ -1295,7 +1311,7 @@ void InstallSequenceTest::windowShowsWhatTheInstallCameTo()
         break;
     }
     const MessageAnswer answer = setup == AnsweredNo ? MessageAnswer::No : MessageAnswer::Yes;
-    QCOMPARE(b.Install(answer, setup != NotIdentifiedHere), outcome);
+    QCOMPARE(b.Install(answer, setup != NotIdentifiedHere && setup != NotIdentifiedOffNetwork), outcome);
 
     QCOMPARE(b.window.Messages().size(), 1);
     const RecordingWindow::Message &box = b.window.Messages().first();
