@@ -25,9 +25,9 @@ struct Detection {
 };
 
 // Searches the candidate ports, reads the settings stored on the board the search chose (and says
-// whether it is on its network), then asks
-// that board to scan for networks. A stop during the search ends it there, with no scan. Each front
-// end shows the result in its own way: the window fills its form, the command line prints it.
+// whether it is on its network), then asks that board to scan for networks. A stop during the search
+// ends it there, with no scan. Each front end shows the result in its own way: the window fills its
+// form, the command line prints it.
 Detection DetectAndScan(BoardConsole &console, const QStringList &candidates, const PackSource &pack);
 // The scan that follows a board found on the port (by a search or by identifying it there): its
 // lines go on below what the log said of the board, after a blank line.

@@ -20,6 +20,5 @@ struct PortIdentity {
 };
 
 // Identifies the board on one port, reads the settings stored on it (and whether it is on that
-// network) and says what it is; the log
-// says why when no board answered.
+// network) and says what it is; the log says why when no board answered.
 PortIdentity IdentifyOnePort(BoardConsole &console, const QString &portName, const PackSource &pack);

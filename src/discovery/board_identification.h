@@ -35,8 +35,7 @@ struct BoardFindings {
 
 // Opens the port, finds the prompt (breaking into a running program), then reads OPTION LIST, FILES
 // and what is in program memory and in the flash slots, and, with Wi-Fi settings stored, whether the
-// board is on its network; the port is closed again. Nothing is
-// logged: the caller says what it found.
+// board is on its network; the port is closed again. Nothing is logged: the caller says what it found.
 Identification IdentifyBoard(BoardConsole &console, const QString &portName,
                              BoardDialogue::BreakInWhere breakIn = BoardDialogue::BreakInWhere::OnAnyPort);
 // pack: what the install puts on a board. A board that holds only that (and bootcount) is one the
