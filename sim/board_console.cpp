@@ -427,17 +427,24 @@ bool SimulatedBoard::ExecuteFileCommand(const QString &line, const QString &uppe
         EmitPrompt(false);
         return true;
     }
-    if (const auto match = wifiInfo.match(line.trimmed()); match.hasMatch()) {
-        const QString question = match.captured(2).simplified().toUpper();
-        const bool address = question == "IP ADDRESS";
-        if (knobs.noIpAddressInfo || (!address && knobs.noLinkStatusInfo)) {
-            EmitError("Invalid syntax");
-            return true;
+    // One or more of them on a line, joined by ":": each prints its answer in turn, and the first the
+    // firmware does not know ends the line with its error.
+    const QStringList statements = line.split(':');
+    if (std::all_of(statements.begin(), statements.end(), [](const QString &statement) {
+            return wifiInfo.match(statement.trimmed()).hasMatch();
+        })) {
+        for (const QString &statement : statements) {
+            const QString question = wifiInfo.match(statement.trimmed()).captured(2).simplified().toUpper();
+            const bool address = question == "IP ADDRESS";
+            if (knobs.noIpAddressInfo || (!address && knobs.noLinkStatusInfo)) {
+                EmitError("Invalid syntax");
+                return true;
+            }
+            const QString answer = address                      ? IpAddressText()
+                                   : question == "TCPIP STATUS" ? PrintedNumber(TcpipStatus())
+                                                                : PrintedNumber(WifiStatus());
+            Emit((answer + "\r\n").toLatin1());
         }
-        const QString answer = address                      ? IpAddressText()
-                               : question == "TCPIP STATUS" ? PrintedNumber(TcpipStatus())
-                                                            : PrintedNumber(WifiStatus());
-        Emit((answer + "\r\n").toLatin1());
         EmitPrompt(false);
         return true;
     }

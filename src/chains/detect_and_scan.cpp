@@ -6,9 +6,12 @@ Detection DetectAndScan(BoardConsole &console, const QStringList &candidates, co
 {
     Detection detection;
     detection.found = SearchForBoard(console, candidates, InstallFootprint(pack));
-    if (detection.found.found)
-        detection.stored =
-            ReadStoredSettings(console.Tool(), detection.found.portName, detection.found.storedWifi);
+    if (detection.found.found) {
+        const QString &port = detection.found.portName;
+        detection.stored = ReadStoredSettings(console.Tool(), port, detection.found.storedWifi);
+        detection.network = StandingOf(detection.found.network);
+        ReportNetworkStanding(console.Tool(), port, detection.network);
+    }
     if (console.StopAsked()) {
         detection.outcome = Outcome::Stopped; // a close or Ctrl-C during the search: no scan after it
         return detection;

@@ -6,6 +6,7 @@ IdentifiedBoard IdentifiedBoardOf(const PortIdentity &identity)
     board.kind = identity.kind;
     board.holdings = identity.holdings;
     board.wifiConfigured = identity.stored.present;
+    board.offNetwork = identity.network.Off();
     return board;
 }
 
@@ -17,6 +18,7 @@ InstallRequest InstallRequestAfter(const QString &port, const IdentifiedBoard &b
     request.boardKind = board.kind;
     request.holdings = board.holdings;
     request.wifiConfigured = board.wifiConfigured;
+    request.offNetwork = board.offNetwork;
     request.answeredAhead = answeredAhead;
     request.pack = pack;
     return request;

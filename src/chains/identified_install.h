@@ -13,9 +13,11 @@ struct IdentifiedBoard {
     BoardKind kind = BoardKind::None;
     BoardHoldings holdings;
     bool wifiConfigured = false;
+    bool offNetwork = false; // the board was seen not on the network its settings name
 };
 
-// The board as IdentifyOnePort just found it: Wi-Fi settings stored on it count as working.
+// The board as IdentifyOnePort just found it: Wi-Fi settings stored on it count as working, and it is
+// off the network when it said so.
 IdentifiedBoard IdentifiedBoardOf(const PortIdentity &identity);
 
 // The install of the timer on the board identified on `port`, the same from the window (what it

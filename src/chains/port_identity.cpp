@@ -19,6 +19,8 @@ PortIdentity IdentifyOnePort(BoardConsole &console, const QString &portName, con
         return identity;
     }
     identity.stored = ReadStoredSettings(console.Tool(), portName, found.options.wifi);
+    identity.network = StandingOf(found.network);
+    ReportNetworkStanding(console.Tool(), portName, identity.network);
     const BoardFindings findings = ClassifyBoard(found, InstallFootprint(pack));
     identity.kind = findings.kind;
     identity.holdings = findings.holdings;

@@ -36,12 +36,19 @@ Identification IdentifyBoard(BoardConsole &console, const QString &portName,
     const BoardResult<FilesListing> files = Files(console.dialogue);
     // A FILES answer cut short leaves the board unrecognised, and so does one about its memory and
     // flash slots.
+    bool answeredAll = false;
     if (files) {
         found.files = *files;
         if (!console.StopNow())
-            if (const BoardResult<std::optional<BoardContents>> contents = Contents(console.dialogue))
+            if (const BoardResult<std::optional<BoardContents>> contents = Contents(console.dialogue)) {
                 found.contents = *contents;
+                answeredAll = true;
+            }
     }
+    // Without settings there is no network to be on, and nothing is typed for it.
+    if (answeredAll && found.options.wifi.Present() && !console.StopNow())
+        if (const BoardResult<NetworkStateReading> network = NetworkState(console.dialogue))
+            found.network = *network;
     console.port.Close();
     return found;
 }

@@ -11,10 +11,14 @@ namespace {
 
 // One run's findings, by list index.
 struct SearchTable {
-    explicit SearchTable(int rows) : portKind(rows, BoardKind::None), holdings(rows), storedWifi(rows) {}
+    explicit SearchTable(int rows)
+        : portKind(rows, BoardKind::None), holdings(rows), storedWifi(rows), network(rows)
+    {
+    }
     QVector<BoardKind> portKind; // None: no board answered there
     QVector<BoardHoldings> holdings;
     QVector<WifiLine> storedWifi;
+    QVector<std::optional<NetworkStateReading>> network;
     int answeredCount = 0;
     int newBoardCount = 0;
 };
@@ -59,6 +63,7 @@ void ProbePorts(BoardConsole &console, const QStringList &entries, const QVector
         if (found.answered) {
             ++table.answeredCount;
             table.storedWifi[i] = found.options.wifi;
+            table.network[i] = found.network;
             const BoardFindings findings = ClassifyBoard(found, pack);
             table.portKind[i] = findings.kind;
             table.holdings[i] = findings.holdings;
@@ -114,6 +119,7 @@ BoardSearchResult SearchForBoard(BoardConsole &console, const QStringList &candi
     result.index = ChooseBoard(table, rows);
     result.portName = entries.at(result.index);
     result.storedWifi = table.storedWifi[result.index];
+    result.network = table.network[result.index];
     result.kind = table.portKind[result.index];
     result.holdings = table.holdings[result.index];
 

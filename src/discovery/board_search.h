@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firmware/network_status_query.h"
 #include "firmware/wifi_option.h"
 #include "foundation/board_kind.h"
 
@@ -13,7 +14,8 @@ struct BoardSearchResult {
     bool found = false;
     int index = -1; // in the candidates
     QString portName;
-    WifiLine storedWifi; // the Wi-Fi settings its OPTION LIST shows, for the form
+    WifiLine storedWifi;                        // the Wi-Fi settings its OPTION LIST shows, for the form
+    std::optional<NetworkStateReading> network; // whether it is on its network (see Identification)
     BoardKind kind = BoardKind::None;
     BoardHoldings holdings; // what an install would erase or replace on it
 };

@@ -11,7 +11,17 @@ namespace {
 
 const QLatin1String IpAddressCommand("PRINT MM.INFO(IP ADDRESS)");
 
+// ip4addr_ntoa's form: four decimal numbers and three dots, nothing around them.
+bool IsPrintedAddress(const QString &text)
+{
+    static const QRegularExpression quad(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+    return quad.match(text).hasMatch();
+}
+
 } // namespace
+
+// MMBasic runs the statements of one line in turn, each PRINT on a line of its own.
+const QString NetworkStateCommand = LinkStatusCommand + QStringLiteral(": ") + IpAddressCommand;
 
 std::optional<WifiLinkStatus> ReadLinkStatus(const QString &reply)
 {
@@ -50,4 +60,34 @@ BoardResult<QString> IpAddress(BoardDialogue &dialogue)
     if (!answer.complete)
         return BoardResult<QString>::Ended(dialogue.UnfinishedEnd());
     return BoardResult<QString>::Of(ReadIpAddress(answer.text));
+}
+
+NetworkStateReading ReadNetworkState(const QString &reply)
+{
+    static const QRegularExpression number(QStringLiteral("(-?\\d+)$"));
+    QStringList lines;
+    bool echoSeen = false;
+    for (const QString &line : SplitAtLf(RemoveCr(reply))) {
+        const QString trimmed = TrimSpaces(line);
+        if (trimmed.contains(NetworkStateCommand)) {
+            echoSeen = true;
+            lines.clear();
+        } else if (echoSeen && !trimmed.isEmpty()) {
+            lines.append(trimmed);
+        }
+    }
+    if (lines.size() < 2)
+        return {};
+    const QRegularExpressionMatch status = number.match(lines.at(0));
+    if (!status.hasMatch() || !IsPrintedAddress(lines.at(1)))
+        return {};
+    return {static_cast<WifiLinkStatus>(int(IntegerValue(status.captured(1)))), lines.at(1)};
+}
+
+BoardResult<NetworkStateReading> NetworkState(BoardDialogue &dialogue)
+{
+    const BoardResult<QString> answer = dialogue.AskAtPrompt(NetworkStateCommand);
+    if (!answer)
+        return BoardResult<NetworkStateReading>::EndedAs(answer);
+    return BoardResult<NetworkStateReading>::Of(ReadNetworkState(*answer));
 }

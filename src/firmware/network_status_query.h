@@ -34,3 +34,18 @@ QString ReadIpAddress(const QString &reply);
 // Asks a board at its prompt for the address on its network interface (ReadIpAddress): "0.0.0.0"
 // until it has joined, but a static address shows before the join and whether or not it worked.
 BoardResult<QString> IpAddress(BoardDialogue &dialogue);
+
+// What a board says of its place on the network in the reply to NetworkStateCommand: its link status
+// (ReadLinkStatus's line form) on the first line after the echo and the address on its interface on
+// the next, as printed. Not understood (status none, address empty) when the lines are not those two.
+struct NetworkStateReading {
+    std::optional<WifiLinkStatus> status;
+    QString address;
+    bool Understood() const { return status.has_value(); }
+};
+NetworkStateReading ReadNetworkState(const QString &reply);
+// Asks a board at its prompt for its link status and its address on one line: the two queries
+// above joined by ":". Refused, with the board's error line, on firmware without Wi-Fi in MM.INFO.
+BoardResult<NetworkStateReading> NetworkState(BoardDialogue &dialogue);
+// The line NetworkState types.
+extern const QString NetworkStateCommand;

@@ -142,6 +142,11 @@ bool Confirmed(Install &in)
     text += QStringLiteral("This puts the timer program and its web pages on the Pico at ") + in.port +
             QStringLiteral(", replacing any older timer program on it. It takes a few minutes: "
                            "do not unplug the Pico.") +
-            erased + QStringLiteral("\n\nSaved settings and users are kept. Continue?");
+            erased;
+    // The install goes on all the same: the settings may be put right after it.
+    if (in.request.offNetwork)
+        text += QStringLiteral("\n\nThe timer will not be reachable until the Pico is on the Wi-Fi network: "
+                               "check the settings and press SEND TO PICO first.");
+    text += QStringLiteral("\n\nSaved settings and users are kept. Continue?");
     return in.reporter().Ask(text);
 }

@@ -14,6 +14,8 @@ struct InstallRequest {
     BoardKind boardKind = BoardKind::None;
     BoardHoldings holdings; // what identification saw there that the install erases or replaces
     bool wifiConfigured = false;
+    // The board was seen not on the network its settings name: the timer would not be reachable.
+    bool offNetwork = false;
     // The question was answered yes before it was asked (--yes), so no person weighs what it says.
     bool answeredAhead = false;
     PackSource pack;

@@ -8,6 +8,7 @@
 #include "link/board_commands.h"
 #include "link/board_console.h"
 #include "link/console_text.h"
+#include "wifi/not_joined_cause.h"
 #include "wifi/settings_problem_text.h"
 #include "wifi/settings_validation.h"
 #include "wifi/stored_wifi_line.h"
@@ -192,20 +193,16 @@ QString NotJoinedText(const SettingsForm &form, const JoinCheck &join)
     const QString notJoined = QStringLiteral("The Pico stored the settings but could not join ") + ssid;
     const QString band = QStringLiteral("that the network is 2.4 GHz (the Pico W has no 5 GHz radio).");
     if (join.statusKnown && join.status == WifiLinkStatus::BadAuth)
-        return notJoined + QStringLiteral(": the network refused the password. Check the password and send "
-                                          "again.");
+        return notJoined + QStringLiteral(": ") + NotJoinedCause(join.status) +
+               QStringLiteral(". Check the password and send again.");
     if (join.statusKnown && join.status == WifiLinkStatus::NoNet)
-        return notJoined +
-               QStringLiteral(": no network of that name answered. Check the SSID, that the "
-                              "network is in range and ") +
-               band;
+        return notJoined + QStringLiteral(": ") + NotJoinedCause(join.status) +
+               QStringLiteral(". Check the SSID, that the network is in range and ") + band;
     if (join.statusKnown && join.status == WifiLinkStatus::NoIp)
-        return QStringLiteral("The Pico joined ") + ssid +
-               QStringLiteral(" but got no address from it: the network's DHCP server did not answer. Check "
-                              "the router, or give the Pico a static address.");
-    const QString status = join.statusKnown ? QStringLiteral(" (its Wi-Fi status is ") +
-                                                  QString::number(int(join.status)) + QStringLiteral(")")
-                                            : QString();
+        return QStringLiteral("The Pico joined ") + ssid + QStringLiteral(" but got no address from it: ") +
+               NotJoinedCause(join.status) +
+               QStringLiteral(". Check the router, or give the Pico a static address.");
+    const QString status = join.statusKnown ? WifiStatusNumberText(join.status) : QString();
     return notJoined + status + QStringLiteral(". Check the password and ") + band;
 }
 
@@ -221,9 +218,7 @@ Outcome ReportStoredAndJoin(BoardConsole &console, const SettingsForm &form, con
                              QStringLiteral("\"; its address is shown in its start-up messages."));
         else
             console.log.Line(QStringLiteral("The Pico joined \"") + form.ssid +
-                             QStringLiteral("\" and has the address ") + join.address +
-                             QStringLiteral(". Open http://") + join.address +
-                             QStringLiteral(" in a browser."));
+                             QStringLiteral("\" and has the address ") + join.address + QStringLiteral("."));
         return Outcome::Done;
     }
     if (join.result == JoinCheck::NotJoined) {

@@ -37,15 +37,17 @@ void ForgetBoard(WindowSession &session)
     session.state.boardKind = BoardKind::None;
     session.state.boardHoldings = BoardHoldings();
     session.state.wifiConfigured = false;
+    session.state.offNetwork = false;
 }
 
 void RememberBoard(WindowSession &session, const QString &portName, BoardKind kind,
-                   const BoardHoldings &holdings)
+                   const BoardHoldings &holdings, const NetworkStanding &network)
 {
     session.state.lastProbedPort = portName;
     session.state.probedUsbSerial = session.portNames.UsbSerialNumber(portName);
     session.state.boardKind = kind;
     session.state.boardHoldings = holdings;
+    session.state.offNetwork = network.Off();
 }
 
 // The port in the box when the user typed or picked it there, else empty.
@@ -160,7 +162,7 @@ Outcome SearchPortsAndScan(WindowSession &session, bool clearLog)
     if (found.found) {
         session.window.SelectItem(ControlId::ComboComPort, found.index);
         session.state.portShownByTool = found.portName;
-        RememberBoard(session, found.portName, found.kind, found.holdings);
+        RememberBoard(session, found.portName, found.kind, found.holdings, detection.network);
         FillFormFromStored(session, detection.stored);
     }
     ShowScan(session, detection.scan);
@@ -182,7 +184,7 @@ Outcome IdentifyInLog(WindowSession &session, const QString &portName)
     HidePassword(session);
     if (identity.outcome == Outcome::Done) {
         FillFormFromStored(session, identity.stored);
-        RememberBoard(session, portName, identity.kind, identity.holdings);
+        RememberBoard(session, portName, identity.kind, identity.holdings, identity.network);
     }
     return identity.outcome;
 }
@@ -233,10 +235,14 @@ Outcome SendFormSettings(WindowSession &session)
     }
     // Only settings the board joined with (or whose join its firmware cannot tell) make the timer
     // worth installing; stored settings that did not join replace any that worked before.
-    if (result.outcome == Outcome::Done)
+    // The join check is the newer word on whether the board is on the network.
+    if (result.outcome == Outcome::Done) {
         session.state.wifiConfigured = true;
-    else if (result.stored)
+        session.state.offNetwork = false;
+    } else if (result.stored) {
         session.state.wifiConfigured = false;
+        session.state.offNetwork = true;
+    }
     SetBusy(session, false);
     if (InstallAllowed(session.state.boardKind, result.outcome == Outcome::Done))
         LogStep(session.tool, QString(), NextStep::InstallAvailable);
@@ -257,8 +263,8 @@ Outcome InstallFromWindow(WindowSession &session)
         }
     }
     const AppState &state = session.state;
-    const InstallRequest request =
-        InstallRequestAfter(port, {state.boardKind, state.boardHoldings, state.wifiConfigured}, session.pack);
+    const InstallRequest request = InstallRequestAfter(
+        port, {state.boardKind, state.boardHoldings, state.wifiConfigured, state.offNetwork}, session.pack);
     const InstallResult result = [&] {
         const InstallCloseQuestion asking(session.window);
         return InstallTimer(session.console, request);

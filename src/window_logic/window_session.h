@@ -21,6 +21,7 @@ struct AppState {
     BoardKind boardKind = BoardKind::None;
     BoardHoldings boardHoldings; // what an install would erase or replace on that board
     bool wifiConfigured = false; // the board in the port box holds Wi-Fi settings that work
+    bool offNetwork = false;     // it was seen not on the network they name
     // The name the tool itself put into the port box last (the first listed, the board a search
     // chose). Any other name there was typed or picked by the user, and Detect searches it first.
     QString portShownByTool;

@@ -82,8 +82,7 @@ void CliEndToEndTest::sendStoresTheSettingsAndNeverShowsThePassword()
     const int done = lines.indexOf("Done.");
     QVERIFY2(done > 0, qPrintable(run.out));
     QVERIFY(!run.out.contains("Look for the Wi-Fi line"));
-    QCOMPARE(lines.value(done + 1), "The Pico joined \"HomeNet\" and has the address 192.168.1.20. Open "
-                                    "http://192.168.1.20 in a browser.");
+    QCOMPARE(lines.value(done + 1), "The Pico joined \"HomeNet\" and has the address 192.168.1.20.");
     QVERIFY(run.out.contains("The timer can be installed now."));
     QVERIFY(run.err.endsWith("next: pico-wifi-setup-cli install --port " + board.Link() + " --yes\n"));
     const QString options = board.State().value("optionList").toString();

@@ -34,6 +34,7 @@ private slots:
     void boardWithAFile();
     void boardRunningAProgram();
     void boardWithAProgramAndASlotButNoFile();
+    void boardWhoseNetworkRefusedThePassword();
 };
 
 void FirmwareIdentifyTest::newBoard()
@@ -128,6 +129,29 @@ void FirmwareIdentifyTest::boardWithAProgramAndASlotButNoFile()
     COMPARE_BOARD_ANSWER(board, "? MM.INFO$(CURRENT)", "A:/x.bas\n");
     COMPARE_BOARD_ANSWER(board, "FLASH LIST",
                          " Slot 1 available\n Slot 2 in use: \"Print 5\"\n Slot 3 available\n");
+}
+
+// Settings stored with a password the network refuses: identification asks the board whether it is
+// on the network, and detect gives the cause the firmware's link status names.
+void FirmwareIdentifyTest::boardWhoseNetworkRefusedThePassword()
+{
+    EmulatedBoard board(BoardBuild::Radio);
+    QVERIFY(board.Started());
+    const ProgramRun send =
+        RunProgram("pico-wifi-setup-cli",
+                   {"send", "--port", board.Link(), "--ssid", "HomeNet", "--password-stdin"}, "wrong-pass\n");
+    QVERIFY2(send.finished && send.exitCode != 0, qPrintable(TranscriptEnd(send)));
+
+    const ProgramRun run = Detect(board);
+    QVERIFY2(run.finished, qPrintable(TranscriptEnd(run)));
+    const QString port = board.Link();
+    const QStringList lines = run.out.split('\n');
+    const qsizetype stored =
+        lines.indexOf("Settings already stored on " + port +
+                      " are printed below. The Pico does not show the password: send asks for it.");
+    QVERIFY2(stored > 0, qPrintable(TranscriptEnd(run)));
+    QCOMPARE(lines.value(stored + 1), port + ": the Wi-Fi settings are stored, but the Pico is not on the "
+                                             "network: the network refused the password.");
 }
 
 QTEST_GUILESS_MAIN(FirmwareIdentifyTest)

@@ -68,17 +68,14 @@ void FirmwareSendTest::whatTheJoinDid_data()
 
     QTest::newRow("joined by DHCP: told with the address the network gave")
         << QStringList{"--ssid", "HomeNet"} << "garden-2024" << 0
-        << "\nThe Pico joined \"HomeNet\" and has the address 192.168.4.23. Open http://192.168.4.23 in a "
-           "browser.\n"
+        << "\nThe Pico joined \"HomeNet\" and has the address 192.168.4.23.\n"
         << "NOT confirmed"
         << "192.168.4.23\n"
         << QStringList{" 3\n"};
     QTest::newRow("static address joined: told with that address")
         << QStringList{"--ssid",       "HomeNet", "--server-name", "timer1",    "--ip",
                        "192.168.4.50", "--mask",  "255.255.255.0", "--gateway", "192.168.4.1"}
-        << "garden-2024" << 0
-        << "\nThe Pico joined \"HomeNet\" and has the address 192.168.4.50. Open http://192.168.4.50 in a "
-           "browser.\n"
+        << "garden-2024" << 0 << "\nThe Pico joined \"HomeNet\" and has the address 192.168.4.50.\n"
         << "NOT confirmed"
         << "192.168.4.50\n"
         << QStringList{" 3\n"};
@@ -174,8 +171,7 @@ void FirmwareSendTest::longPasswordStaticAddressAndCountry()
                             "\"255.255.255.0\", \"192.168.1.1\", \"GB\""),
              qPrintable(TranscriptEnd(run)));
     QVERIFY2(lines.contains("> OPTION TCP SERVER PORT 80, 20000"), qPrintable(TranscriptEnd(run)));
-    QVERIFY2(lines.contains("The Pico joined \"HomeNet\" and has the address 192.168.1.20. Open "
-                            "http://192.168.1.20 in a browser."),
+    QVERIFY2(lines.contains("The Pico joined \"HomeNet\" and has the address 192.168.1.20."),
              qPrintable(TranscriptEnd(run)));
     QVERIFY2(run.exitCode == 0, qPrintable(TranscriptEnd(run)));
 

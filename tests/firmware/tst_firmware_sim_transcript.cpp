@@ -33,7 +33,8 @@ const QList<Step> Script = {
     {"? MM.INFO$(CURRENT) : FLASH LIST : MEMORY"}, // what an install would erase
     {"PRINT MM.INFO(IP ADDRESS)"},
     {"PRINT MM.INFO(TCPIP STATUS)"},
-    {"PRINT 7*6"}, // the prompt probe
+    {"PRINT MM.INFO(TCPIP STATUS): PRINT MM.INFO(IP ADDRESS)"}, // identification, with settings stored
+    {"PRINT 7*6"},                                              // the prompt probe
     {"? MM.Info(FILESIZE \"bootcount\")"},
     {"? MM.Info(FILESIZE \"timer.bas\")"}, // the install's size check of a file not there
     {"OPTION AUTORUN OFF"},

@@ -20,6 +20,10 @@
 
 using Preset = SimulatedBoard::Preset;
 
+// How the join of a board with settings stored went, long before it was identified.
+enum class StoredJoin { Joined, PasswordRefused, NoNetwork, OddAnswer, FirmwareWithoutStatus };
+Q_DECLARE_METATYPE(StoredJoin)
+
 namespace {
 
 const QString NewLine7 =
@@ -89,6 +93,7 @@ private slots:
     void searchAsksRaspberryPiPortsFirst_data();
     void searchAsksRaspberryPiPortsFirst();
     void stopDuringTheSearchEndsAfterThePortInHand();
+    void searchReadsTheChosenBoardsStoredSettings_data();
     void searchReadsTheChosenBoardsStoredSettings();
     void windowShowsWhatTheSearchFound_data();
     void windowShowsWhatTheSearchFound();
@@ -259,7 +264,7 @@ void BoardDiscoveryTest::searchWorkedExample()
     OperationFixture f;
     f.boards.Add("COM3").knobs.silent = true;
     f.boards.Add("COM4", Preset::Files);
-    f.boards.Add("COM7", Preset::New);
+    const SimulatedBoard &chosen = f.boards.Add("COM7", Preset::New);
     const Detection detection = DetectAndScan(f.console, ListFreePorts(f.tool), CarriedPack());
 
     const QStringList expected{
@@ -281,6 +286,8 @@ void BoardDiscoveryTest::searchWorkedExample()
     QCOMPARE(detection.found.portName, QString("COM7"));
     QCOMPARE(detection.found.kind, BoardKind::New);
     QVERIFY(!detection.stored.present);
+    // Without settings stored there is no network to ask about.
+    QVERIFY(!chosen.Commands().join('\n').contains("TCPIP STATUS"));
     QVERIFY(!f.console.port.IsOpen());
 }
 
@@ -443,19 +450,62 @@ void BoardDiscoveryTest::stopDuringTheSearchEndsAfterThePortInHand()
     QCOMPARE(detection.found.kind, BoardKind::HasFiles);
 }
 
+void BoardDiscoveryTest::searchReadsTheChosenBoardsStoredSettings_data()
+{
+    QTest::addColumn<StoredJoin>("join");
+    QTest::addColumn<QStringList>("said"); // after the line about the settings stored
+    QTest::addColumn<bool>("offNetwork");
+    QTest::newRow("joined: on the network at its address")
+        << StoredJoin::Joined << QStringList{"COM6: on the Wi-Fi network as 192.168.1.50."} << false;
+    QTest::newRow("a refused password is said, not taken for a join")
+        << StoredJoin::PasswordRefused
+        << QStringList{"COM6: the Wi-Fi settings are stored, but the Pico is not on the network: the network "
+                       "refused the password."}
+        << true;
+    QTest::newRow("no network of that name")
+        << StoredJoin::NoNetwork
+        << QStringList{"COM6: the Wi-Fi settings are stored, but the Pico is not on the network: no network "
+                       "of that name answered."}
+        << true;
+    QTest::newRow("an answer not understood claims nothing, a link up without an address included")
+        << StoredJoin::OddAnswer << QStringList{} << false;
+    QTest::newRow("firmware without the link status: its error claims nothing")
+        << StoredJoin::FirmwareWithoutStatus << QStringList{} << false;
+}
+
 void BoardDiscoveryTest::searchReadsTheChosenBoardsStoredSettings()
 {
+    QFETCH(StoredJoin, join);
+    QFETCH(QStringList, said);
+    QFETCH(bool, offNetwork);
     OperationFixture f;
-    f.boards.Add("COM6", Preset::Configured);
+    SimulatedBoard &board = f.boards.Add("COM6", Preset::Configured);
+    // The board was plugged in long ago: a join that found no network has settled.
+    board.knobs.noNetworkSettlesMs = 0;
+    if (join == StoredJoin::PasswordRefused)
+        board.knobs.joinable = {{"HomeNet", "another password"}};
+    if (join == StoredJoin::NoNetwork)
+        board.knobs.joinable.clear();
+    if (join == StoredJoin::FirmwareWithoutStatus)
+        board.knobs.noLinkStatusInfo = true;
+    if (join == StoredJoin::OddAnswer)
+        board.knobs.customReply = [](const QString &line) -> std::optional<QByteArray> {
+            if (!line.startsWith("PRINT MM.INFO(TCPIP STATUS)"))
+                return std::nullopt;
+            return QByteArray(" 3\r\n0.0.0.0\r\n");
+        };
     const Detection detection = DetectAndScan(f.console, ListFreePorts(f.tool), CarriedPack());
     QVERIFY(detection.stored.present);
     QCOMPARE(detection.stored.ssid, QString("HomeNet"));
+    QCOMPARE(detection.network.Off(), offNetwork);
     // No report lines of step 8 or 9 with one board, but the spacer line is there.
     const QStringList log = BeforeScan(f.reporter.log);
     QCOMPARE(log.at(2), QString());
     QCOMPARE(log.at(3),
              QString("Settings already stored on COM6 have been filled in. The Pico does not show the "
                      "password: type it again."));
+    QCOMPARE(log.mid(4), said);
+    QVERIFY(board.Commands().contains("PRINT MM.INFO(TCPIP STATUS): PRINT MM.INFO(IP ADDRESS)"));
 }
 
 void BoardDiscoveryTest::windowShowsWhatTheSearchFound_data()

@@ -116,6 +116,8 @@ class CliInstallTest : public QObject {
 private slots:
     void yesOnASlowListing_data();
     void yesOnASlowListing();
+    void questionSaysWhenTheBoardIsOffTheNetwork_data();
+    void questionSaysWhenTheBoardIsOffTheNetwork();
 };
 
 void CliInstallTest::yesOnASlowListing_data()
@@ -263,10 +265,53 @@ void CliInstallTest::yesOnASlowListing()
     QCOMPARE(messages, QStringList{refusal});
     // Nothing after the identification's commands reached the board (none after a listing that did not
     // end at its prompt), and nothing was erased.
-    QVERIFY(commands.last() == "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY" || commands.last() == "FILES");
+    QVERIFY(commands.last() == "PRINT MM.INFO(TCPIP STATUS): PRINT MM.INFO(IP ADDRESS)" ||
+            commands.last() == "FILES");
     QVERIFY(board.files == filesBefore);
     QVERIFY(board.flashSlots == slotsBefore);
     QCOMPARE(board.programMemory, programBefore);
+}
+
+// The command line's question is the window's: a board identified off its network is still installed
+// on after a yes, with one sentence more.
+void CliInstallTest::questionSaysWhenTheBoardIsOffTheNetwork_data()
+{
+    QTest::addColumn<QString>("password"); // the one the network takes; the board holds garden-2024
+    QTest::addColumn<bool>("told");
+    QTest::newRow("on the network: the usual question") << "garden-2024" << false;
+    QTest::newRow("its password refused: the timer would not be reachable") << "another password" << true;
+}
+
+void CliInstallTest::questionSaysWhenTheBoardIsOffTheNetwork()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, told);
+    ToolFixture f;
+    SimulatedBoard &board = f.boards.Add("COM3", Preset::Configured);
+    board.knobs.joinable = {{"HomeNet", password}};
+    CliOptions options;
+    options.command = "install";
+    options.ports = QStringList{"COM3"};
+    CliSession cli(f.clock, f.boards, f.portNames);
+    cli.pack = CarriedPack();
+    cli.reporter.SetQuestionAnswerer([] { return false; });
+
+    QTemporaryDir dir;
+    PrintedStream out(stdout, dir.filePath("stdout.txt"));
+    PrintedStream err(stderr, dir.filePath("stderr.txt"));
+    RunInstall(cli, options);
+    out.Lines();
+    const QString messages = err.Lines().join('\n');
+
+    const QString sentence = "\n\nThe timer will not be reachable until the Pico is on the Wi-Fi network: "
+                             "check the settings and press SEND TO PICO first.";
+    const QString question = "This puts the timer program and its web pages on the Pico at COM3, replacing "
+                             "any older timer program on it. It takes a few minutes: do not unplug the "
+                             "Pico." +
+                             (told ? sentence : QString()) +
+                             "\n\nSaved settings and users are kept. Continue?";
+    QVERIFY2(messages.contains(question), qPrintable(messages));
+    QVERIFY(!board.Commands().contains("FLASH ERASE ALL")); // the answer was no
 }
 
 QTEST_GUILESS_MAIN(CliInstallTest)

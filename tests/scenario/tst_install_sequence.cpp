@@ -247,9 +247,10 @@ QStringList TypedLines(const QStringList &commands)
 
 // What the window holds before INSTALL TIMER, and what the board does with the install.
 enum WindowCase {
-    TypedPort,         // the port typed into the box, in spaces and small letters
-    BackRenamed,       // the board comes back as COM4
-    NotIdentifiedHere, // the port in the box was not identified since it was chosen
+    TypedPort,               // the port typed into the box, in spaces and small letters
+    BackRenamed,             // the board comes back as COM4
+    NotIdentifiedHere,       // the port in the box was not identified since it was chosen
+    NotIdentifiedOffNetwork, // likewise, and its board did not join the network its settings name
     SpacesInPortBox,
     BoardWithFiles,
     DamagedPack,
@@ -294,6 +295,8 @@ private slots:
     void usersFilesUnderPackNamesAreNamedInTheQuestion();
     void stoppedInstallBesideAFileOfTheUsersIsRefused();
     void finishedInstallIsInstalledAndPutOnAgain();
+    void questionSaysWhenTheBoardIsOffTheNetwork_data();
+    void questionSaysWhenTheBoardIsOffTheNetwork();
     void twoSizeMismatches();
     void sizeReplyForms_data();
     void sizeReplyForms();
@@ -1130,6 +1133,43 @@ void InstallSequenceTest::finishedInstallIsInstalledAndPutOnAgain()
     QCOMPARE(b.reporter.log.last(), DoneLine);
 }
 
+// Identification asks a board with settings stored whether it is on its network; one that is not is
+// still installed on (the settings may be put right after), but the question says the timer will not
+// be reachable until then.
+void InstallSequenceTest::questionSaysWhenTheBoardIsOffTheNetwork_data()
+{
+    QTest::addColumn<QString>("password"); // the one the network takes; the board holds garden-2024
+    QTest::addColumn<QString>("said");     // identification's line about the network
+    QTest::addColumn<QString>("question");
+    QTest::newRow("on the network: the usual question")
+        << "garden-2024"
+        << "COM3: on the Wi-Fi network as 192.168.1.50." << ConfirmText;
+    QTest::newRow("its password refused: the timer would not be reachable")
+        << "another password"
+        << "COM3: the Wi-Fi settings are stored, but the Pico is not on the network: the network refused the "
+           "password."
+        << "This puts the timer program and its web pages on the Pico at COM3, replacing any older timer "
+           "program on it. It takes a few minutes: do not unplug the Pico.\n\nThe timer will not be "
+           "reachable until the Pico is on the Wi-Fi network: check the settings and press SEND TO PICO "
+           "first.\n\nSaved settings and users are kept. Continue?";
+}
+
+void InstallSequenceTest::questionSaysWhenTheBoardIsOffTheNetwork()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, said);
+    QFETCH(QString, question);
+    InstallBench b;
+    b.board.knobs.joinable = {{"HomeNet", password}};
+    QCOMPARE(b.IdentifyAgain(), Outcome::Done);
+    QVERIFY2(b.reporter.log.contains(said), qPrintable(b.reporter.log.join('\n')));
+    QCOMPARE(b.request.wifiConfigured, true); // INSTALL TIMER stays on by its usual rule
+
+    b.reporter.answerYes = false;
+    QCOMPARE(b.Install(), Outcome::Refused);
+    QCOMPARE(b.reporter.questions.last(), question);
+}
+
 void InstallSequenceTest::windowShowsWhatTheInstallCameTo_data()
 {
     QTest::addColumn<WindowCase>("setup");
@@ -1161,8 +1201,19 @@ void InstallSequenceTest::windowShowsWhatTheInstallCameTo_data()
         << NotIdentifiedHere << Outcome::Done << title << MessageIcon::Information << MessageButtons::YesNo
         << ConfirmText << BoardKind::Installed << true << "COM3" << QList<int>{0} << 1000
         << QStringList{"OPTION LIST", "FILES", "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY",
-                       "OPTION AUTORUN OFF"}
+                       "PRINT MM.INFO(TCPIP STATUS): PRINT MM.INFO(IP ADDRESS)", "OPTION AUTORUN OFF"}
         << done;
+    QTest::newRow("identified first off its network: the question says the timer will not be reachable")
+        << NotIdentifiedOffNetwork << Outcome::Failed << question << MessageIcon::Information
+        << MessageButtons::YesNo
+        << "This puts the timer program and its web pages on the Pico at COM3, replacing any older timer "
+           "program on it. It takes a few minutes: do not unplug the Pico.\n\nThe timer will not be "
+           "reachable until the Pico is on the Wi-Fi network: check the settings and press SEND TO PICO "
+           "first.\n\nSaved settings and users are kept. Continue?"
+        << BoardKind::Installed << true << "COM3" << QList<int>{0} << 1000
+        << QStringList{"OPTION LIST", "FILES", "? MM.INFO$(CURRENT) : FLASH LIST : MEMORY",
+                       "PRINT MM.INFO(TCPIP STATUS): PRINT MM.INFO(IP ADDRESS)", "OPTION AUTORUN OFF"}
+        << QStringList{"", OffNetworkLine};
     QTest::newRow("spaces in the port box are no port")
         << SpacesInPortBox << Outcome::Refused << title << MessageIcon::Warning << MessageButtons::Ok
         << "Choose the COM port of the Pico first." << BoardKind::New << true << "   " << QList<int>{} << 0
@@ -1225,6 +1276,10 @@ void InstallSequenceTest::windowShowsWhatTheInstallCameTo()
         break;
     case NotIdentifiedHere:
         break;
+    case NotIdentifiedOffNetwork:
+        b.UsePack(SmallPack("B"));
+        b.board.knobs.joinable = {{"HomeNet", "another password"}};
+        break;
     case SpacesInPortBox:
         b.window.SetText(ControlId::ComboComPort, "   ");
         break;
@@ -1255,7 +1310,7 @@ void InstallSequenceTest::windowShowsWhatTheInstallCameTo()
         break;
     }
     const MessageAnswer answer = setup == AnsweredNo ? MessageAnswer::No : MessageAnswer::Yes;
-    QCOMPARE(b.Install(answer, setup != NotIdentifiedHere), outcome);
+    QCOMPARE(b.Install(answer, setup != NotIdentifiedHere && setup != NotIdentifiedOffNetwork), outcome);
 
     QCOMPARE(b.window.Messages().size(), 1);
     const RecordingWindow::Message &box = b.window.Messages().first();

@@ -36,8 +36,7 @@ const QString NotCheckedLine = "The Pico holds the new settings; whether it join
 const QString InstallLine = "INSTALL TIMER is now available.";
 const QString TcpCommand = "OPTION TCP SERVER PORT 80, 20000";
 const QString JoinQuery = "PRINT MM.INFO(TCPIP STATUS)";
-const QString JoinedLine =
-    "The Pico joined \"Home\" and has the address 192.168.1.50. Open http://192.168.1.50 in a browser.";
+const QString JoinedLine = "The Pico joined \"Home\" and has the address 192.168.1.50.";
 const QString NotJoinedLine = "The Pico stored the settings but could not join \"Home\": the network refused "
                               "the password. Check the password and send again.";
 const QString NotFoundLine =
@@ -283,10 +282,7 @@ void SettingsSenderTest::sendsAndConfirms()
         tcpPorts);
     // Leading zeros are gone from what is sent and shown: a browser reads 020 as octal.
     log << DoneLine
-        << (full ? "The Pico joined \"My Home Net\" and has the address 192.168.1.20. Open "
-                   "http://192.168.1.20 "
-                   "in a browser."
-                 : JoinedLine);
+        << (full ? "The Pico joined \"My Home Net\" and has the address 192.168.1.20." : JoinedLine);
     COMPARE_LOG(b.Log(), log);
     QCOMPARE(result.outcome, Outcome::Done);
     QVERIFY(result.stored);
@@ -678,9 +674,7 @@ void SettingsSenderTest::staticAddressIsNoJoin_data()
     QTest::addColumn<QString>("networkPassword");
     QTest::addColumn<QString>("ending");
     QTest::newRow("the right password: joined, at the static address")
-        << Password
-        << "The Pico joined \"My Home Net\" and has the address 192.168.1.20. Open http://192.168.1.20 in a "
-           "browser.";
+        << Password << "The Pico joined \"My Home Net\" and has the address 192.168.1.20.";
     // The firmware puts the static address on its interface before it tries to join, so the
     // address alone shows whether or not the network let it in.
     QTest::newRow("a password the network refuses: not joined, though the address shows")
@@ -860,9 +854,7 @@ void SettingsSenderTest::windowShowsWhatTheSendCameTo_data()
     QTest::newRow("every field typed with spaces and a country, TCP ports not ticked")
         << NewBoardJoins << true << false
         << QStringList{"OPTION LIST", WifiCommand(Password, true), "OPTION LIST", JoinQuery}
-        << QStringList{DoneLine,
-                       "The Pico joined \"My Home Net\" and has the address 192.168.1.20. Open "
-                       "http://192.168.1.20 in a browser.",
+        << QStringList{DoneLine, "The Pico joined \"My Home Net\" and has the address 192.168.1.20.",
                        InstallLine}
         << Outcome::Done << true << true << "com3";
     QTest::newRow("a board with files gets no INSTALL TIMER line")
@@ -1031,8 +1023,7 @@ void SettingsSenderTest::passwordMaskedOnlyWhereTyped_data()
         << "Net-2024"
         << QStringList{"> OPTION WIFI \"GardenNet-2024\", \"********\"",
                        "OPTION WIFI GardenNet-2024, ********, PICO28CDC10A1B2C",
-                       "The Pico joined \"GardenNet-2024\" and has the address 192.168.1.50. Open "
-                       "http://192.168.1.50 in a browser."};
+                       "The Pico joined \"GardenNet-2024\" and has the address 192.168.1.50."};
     QTest::newRow("the password 'password' leaves the tool's own words")
         << "Home"
         << "password"
