@@ -1204,7 +1204,7 @@ void InstallSequenceTest::windowShowsWhatTheInstallCameTo_data()
                        "PRINT MM.INFO(TCPIP STATUS): PRINT MM.INFO(IP ADDRESS)", "OPTION AUTORUN OFF"}
         << done;
     QTest::newRow("identified first off its network: the question says the timer will not be reachable")
-        << NotIdentifiedOffNetwork << Outcome::Failed << question << MessageIcon::Information
+        << NotIdentifiedOffNetwork << Outcome::Failed << title << MessageIcon::Information
         << MessageButtons::YesNo
         << "This puts the timer program and its web pages on the Pico at COM3, replacing any older timer "
            "program on it. It takes a few minutes: do not unplug the Pico.\n\nThe timer will not be "
