@@ -91,7 +91,10 @@ bool AskStop(StopWindow &t, bool escape)
     // The offscreen platform gives the window no activation back after the install's question box;
     // a desktop does, and Escape goes to the control with the focus there.
     if (!QApplication::activeWindow()) {
-        t.window.activateWindow(); // taken by the next pump; the stop is asked at a later one
+        // Taken by the next pump; the stop is asked at a later one. Windows (Wine's too) refuses a
+        // program's own request to come to the front at times: the window is made Qt's active one.
+        QApplication::setActiveWindow(&t.window);
+        t.window.activateWindow();
         return false;
     }
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &t.window, Qt::Key_Escape);
