@@ -12,6 +12,8 @@ public:
     Utf8Console &operator=(const Utf8Console &) = delete;
 
 private:
+#ifdef _WIN32
     unsigned savedOutput_ = 0; // 0: not changed
     unsigned savedInput_ = 0;
+#endif
 };
