@@ -342,8 +342,7 @@ void NetworkScanTest::controlsInNamesShowAsTheirCodes()
     b.window.SetText(ControlId::ComboSsid, shown);
     const SettingsForm form = ReadSettingsForm(b.ctx);
     QCOMPARE(form.ssid, picked);
-    QVERIFY(SettingsProblemText(ValidateSettings(form))
-                .startsWith("The SSID contains the control character U+00"));
+    QVERIFY(!ValidateSettings(form).Broken()); // sent as its bytes, each control as CHR$(n)
     b.window.SetText(ControlId::ComboSsid, "Plain");
     QCOMPARE(ReadSettingsForm(b.ctx).ssid, "Plain");
 }

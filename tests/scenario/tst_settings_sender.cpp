@@ -102,7 +102,7 @@ struct SendBench : OperationFixture {
     {
         Stamp();
         if (!console.log.HeldSecret().isEmpty())
-            sawSecretWhileRunning = console.log.HeldSecret() == Password;
+            sawSecretWhileRunning = console.log.HeldSecret() == "\"" + Password + "\"";
         if (onPump)
             onPump();
     }
@@ -119,7 +119,8 @@ struct Bench : ToolFixture {
     {
         window.OnPump([this] {
             if (!ctx.console.log.HeldSecret().isEmpty())
-                sawSecretWhileRunning = ctx.console.log.HeldSecret() == window.Text(ControlId::FieldPassword);
+                sawSecretWhileRunning =
+                    ctx.console.log.HeldSecret() == "\"" + window.Text(ControlId::FieldPassword) + "\"";
         });
         SetUpBoard(board);
     }
@@ -958,33 +959,21 @@ void SettingsSenderTest::brokenRuleSendsNothing_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a short password") << "short"
-                                      << ""
-                                      << "A WPA password has 8 to 63 characters.";
+    QTest::newRow("a short password")
+        << "short"
+        << ""
+        << "A WPA password has 8 to 63 bytes (a plain ASCII character takes one, "
+           "an accented or other letter 2 to 4).";
     QTest::newRow("a mask typed without an address")
         << Password << "255.255.0.0"
         << "IP address, mask and gateway go together: fill in all three, or leave all three empty.";
-    const QString tail =
-        ": the Pico's console cannot take it. Use only plain letters, digits and punctuation "
-        "(ASCII).";
-    QTest::newRow("a line feed in the password would end the command line")
-        << "s3cret\npassword"
-        << ""
-        << "The password's 7th character is a control character" + tail;
-    QTest::newRow("DEL in the password would rub out the character before it")
-        << QString::fromLatin1("s3cret\x7Fpassword") << ""
-        << "The password's 7th character is a control character" + tail;
-    QTest::newRow("0x92 in the password would type RUN and Enter")
-        << QString::fromLatin1("s3cret\x92password") << ""
-        << "The password's 7th character is a control character" + tail;
-    // Dropped by the console, the character would change the password stored; the refusal shows on
-    // screen, so it tells the place and not the character.
-    QTest::newRow("an accented letter the console would drop, told without showing it")
-        << QString::fromUtf8("s\u00e9cret-password") << ""
-        << "The password's 2nd character is not plain ASCII" + tail;
-    QTest::newRow("a character that would go out as a question mark")
-        << QString::fromUtf8("s3cret \u20ac password") << ""
-        << "The password's 8th character is not plain ASCII" + tail;
+    // 63 bytes, but 566 characters as CHR$(34)s: the console would run the line cut short.
+    QTest::newRow("a password whose line would pass the console's limit")
+        << QString(63, '"') << ""
+        << "The password has too many characters that are typed to the Pico as CHR$(n) (double quotes, "
+           "control characters, letters beyond plain ASCII): the OPTION WIFI line would be longer than the "
+           "254 "
+           "characters the Pico's console takes. Use fewer of them.";
 }
 
 void SettingsSenderTest::brokenRuleSendsNothing()
