@@ -1,5 +1,6 @@
 #include "foundation/tool_context.h"
 #include "support/operation_fixture.h"
+#include "support/password_runs.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
 #include "window_logic/window_handlers.h"
@@ -238,6 +239,8 @@ private slots:
     void neverTheWrongBoardAfterARestart();
     void windowShowsWhatTheSendCameTo_data();
     void windowShowsWhatTheSendCameTo();
+    void anyBytesGoAsTheirExpression_data();
+    void anyBytesGoAsTheirExpression();
     void brokenRuleSendsNothing_data();
     void brokenRuleSendsNothing();
     void passwordMaskedOnlyWhereTyped_data();
@@ -952,6 +955,84 @@ void SettingsSenderTest::windowShowsWhatTheSendCameTo()
     QCOMPARE(b.window.Text(ControlId::FieldPassword), Password);
     QVERIFY(b.sawSecretWhileRunning);
     CheckPasswordNeverLogged(b);
+}
+
+void SettingsSenderTest::anyBytesGoAsTheirExpression_data()
+{
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("typed");  // the line the board got
+    QTest::addColumn<QString>("logged"); // the same line in the log
+    QTest::addColumn<QString>("stored"); // the OPTION LIST line, one character a byte
+    const auto row = [](const char *name, const QString &ssid, const QString &password,
+                        const QString &country, const QString &ssidItem, const QString &passwordItem,
+                        const QString &rest, const QByteArray &storedSsid) {
+        QTest::newRow(name) << ssid << password << country
+                            << "OPTION WIFI " + ssidItem + ", " + passwordItem + rest
+                            << "OPTION WIFI " + ssidItem + ", \"********\"" + rest
+                            << "OPTION WIFI " + QString::fromLatin1(storedSsid) + ", " +
+                                   QString(password.toUtf8().size(), '*') + ", PICO28CDC10A1B2C" +
+                                   (country.isEmpty() ? QString() : ", " + country);
+    };
+    row("a plain name and password are typed as they were", "Home", "garden-2024", "", "\"Home\"",
+        "\"garden-2024\"", "", "Home");
+    row("accents as their UTF-8 bytes", QString::fromUtf8("Café-5"), QString::fromUtf8("crême-brûlée"), "",
+        "\"Caf\"+CHR$(195)+CHR$(169)+\"-5\"",
+        "\"cr\"+CHR$(195)+CHR$(170)+\"me-br\"+CHR$(195)+CHR$(187)+\"l\"+CHR$(195)+CHR$(169)+\"e\"", "",
+        "Caf\xc3\xa9-5");
+    row("CJK, three bytes a character", QString::fromUtf8("東京"), "tokyo-pass-1", "",
+        "CHR$(230)+CHR$(157)+CHR$(177)+CHR$(228)+CHR$(186)+CHR$(172)", "\"tokyo-pass-1\"", "",
+        "\xe6\x9d\xb1\xe4\xba\xac");
+    row("double quotes as CHR$(34)", "Say \"hi\"", "pa\"ss\"word", "", "\"Say \"+CHR$(34)+\"hi\"+CHR$(34)",
+        "\"pa\"+CHR$(34)+\"ss\"+CHR$(34)+\"word\"", "", "Say \"hi\"");
+    row("commas stay inside the quotes", "a,b", "x,y,z,w1", "", "\"a,b\"", "\"x,y,z,w1\"", "", "a,b");
+    row("spaces at both ends are part of the name and the password", " Net ", " s3cr3t pw ", "", "\" Net \"",
+        "\" s3cr3t pw \"", "", " Net ");
+    row("DEL (0x7F), which the console would take as a rub-out", "Del\x7fNet", "rub\x7fout-1", "",
+        "\"Del\"+CHR$(127)+\"Net\"", "\"rub\"+CHR$(127)+\"out-1\"", "", "Del\x7fNet");
+    row("32 bytes of UTF-8", QString::fromUtf8("Café-") + QString(26, 'x'), "garden-2024", "",
+        "\"Caf\"+CHR$(195)+CHR$(169)+\"-" + QString(26, 'x') + "\"", "\"garden-2024\"", "",
+        "Caf\xc3\xa9-" + QByteArray(26, 'x'));
+    row("a country without a server name: the name's place left empty keeps the board's own", "Home",
+        "garden-2024", "GB", "\"Home\"", "\"garden-2024\"", ", , \"GB\"", "Home");
+}
+
+// Each item goes as the expression of its UTF-8 bytes; the log shows the password's whole expression
+// as "********" and nothing of it anywhere, and the board's OPTION LIST confirms the bytes it stored.
+void SettingsSenderTest::anyBytesGoAsTheirExpression()
+{
+    QFETCH(QString, ssid);
+    QFETCH(QString, password);
+    QFETCH(QString, country);
+    QFETCH(QString, typed);
+    QFETCH(QString, logged);
+    QFETCH(QString, stored);
+    SendBench b;
+    b.board.knobs.joinable = {{ssid, password}};
+    SettingsForm form = SendBench::HomeForm();
+    form.ssid = ssid;
+    form.password = password;
+    form.countryCode = country;
+
+    const SendResult result = b.Send(form, false);
+
+    QCOMPARE(b.board.Commands().value(1), typed);
+    const QStringList log = b.Log();
+    QVERIFY2(log.contains("> " + logged), qPrintable(log.join('\n')));
+    QVERIFY2(log.contains(stored), qPrintable(log.join('\n')));
+    QVERIFY2(log.contains("The Pico joined \"" + ssid +
+                          "\" and has the address 192.168.1.50. Open http://192.168.1.50 in a browser."),
+             qPrintable(log.join('\n')));
+    QCOMPARE(result.outcome, Outcome::Done);
+    // Neither the password nor its expression, in any piece: the board echoed the line, wrapped.
+    const qsizetype passwordAt = logged.indexOf("\"********\"");
+    const QString ssidExpression = typed.mid(QString("OPTION WIFI ").size(), passwordAt - 14);
+    const QString expression = typed.mid(passwordAt, typed.size() - logged.size() + 10);
+    const QString all = log.join('\n');
+    QCOMPARE(RunsOfThePassword(all, password), QStringList());
+    QCOMPARE(RunsOfThePassword(QString(all).remove(ssidExpression), expression).join("|"), QString());
+    QVERIFY(!all.contains("echo of this command was hidden"));
 }
 
 void SettingsSenderTest::brokenRuleSendsNothing_data()
