@@ -2,7 +2,9 @@
 // country, then the settings and a restart.
 #include "sim/simulated_board.h"
 
+#include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
 #include <optional>
 
 namespace {
@@ -11,29 +13,93 @@ constexpr int MaxHostnameLength = 31;   // the longest server name the firmware 
 constexpr qsizetype CountryItemOf4 = 3; // SSID, password, server name, country
 constexpr qsizetype CountryItemOf7 = 6; // ... IP address, mask, gateway, country
 
-// One item of the command: its text with the quotes dropped, and whether anything stood there at all
-// (the firmware takes `""` as a server name given empty, an item left out as none given).
+// One item of the command: its value (one character a byte, as the console prints it), and whether
+// anything stood there at all (the firmware takes `""` as a server name given empty, an item left out
+// as none given).
 struct Item {
     QString value;
     bool given = false;
 };
 
-// Items separated by commas outside double quotes. Spaces around an item go, but inside quotes every
-// character is kept, as the firmware stores a quoted string.
-std::vector<Item> SplitItems(const QString &text)
+// The item texts between commas outside double quotes and brackets (CHR$(44) is no separator).
+QStringList SplitAtCommas(const QString &text)
 {
-    std::vector<Item> items(1);
+    QStringList pieces(QString{});
     bool quoted = false;
+    int depth = 0;
     for (QChar c : text) {
-        if (c == '"') {
+        if (c == '"')
             quoted = !quoted;
-            items.back().given = true;
-        } else if (c == ',' && !quoted) {
-            items.emplace_back();
-        } else if (quoted || c != ' ') {
-            items.back().value += c;
-            items.back().given = true;
+        else if (!quoted && c == '(')
+            ++depth;
+        else if (!quoted && c == ')')
+            --depth;
+        if (c == ',' && !quoted && depth == 0)
+            pieces.append(QString());
+        else
+            pieces.last() += c;
+    }
+    return pieces;
+}
+
+// A string expression as the firmware evaluates an OPTION WIFI item: quoted strings (a string left
+// open at the line's end runs to it) and CHR$(n), 0 to 255, joined with "+", spaces around each. A
+// bare word is a numeric variable; anything else is not an expression of these.
+std::optional<QString> EvaluateString(const QString &text, QString &error)
+{
+    static const QRegularExpression chr(R"(^CHR\$\s*\(\s*(\d+)\s*\))",
+                                        QRegularExpression::CaseInsensitiveOption);
+    QString value;
+    qsizetype at = 0;
+    const auto skipSpaces = [&] {
+        while (at < text.size() && text[at] == ' ')
+            ++at;
+    };
+    for (;;) {
+        skipSpaces();
+        if (at < text.size() && text[at] == '"') {
+            const qsizetype close = text.indexOf('"', at + 1);
+            const qsizetype end = close < 0 ? text.size() : close;
+            value += text.mid(at + 1, end - at - 1);
+            at = close < 0 ? end : end + 1;
+        } else if (const QRegularExpressionMatch match = chr.match(QStringView(text).mid(at));
+                   match.hasMatch()) {
+            const int code = match.captured(1).toInt();
+            if (code > 255) {
+                error = QString("%1 is invalid (valid is 0 to 255)").arg(code);
+                return std::nullopt;
+            }
+            value += QChar(code);
+            at += match.capturedLength();
+        } else {
+            error = at < text.size() && text[at].isLetter() ? "Expected a string" : "Invalid syntax";
+            return std::nullopt;
         }
+        skipSpaces();
+        if (at == text.size())
+            return value;
+        if (text[at] != '+') {
+            error = "Invalid syntax";
+            return std::nullopt;
+        }
+        ++at;
+    }
+}
+
+// Each item evaluated; nothing between two commas (spaces at most) is an item not given.
+std::optional<std::vector<Item>> ReadItems(const QString &text, QString &error)
+{
+    std::vector<Item> items;
+    for (const QString &piece : SplitAtCommas(text)) {
+        Item item;
+        if (!piece.trimmed().isEmpty()) {
+            const std::optional<QString> value = EvaluateString(piece, error);
+            if (!value)
+                return std::nullopt;
+            item.value = *value;
+            item.given = true;
+        }
+        items.push_back(item);
     }
     return items;
 }
@@ -137,12 +203,18 @@ void SimulatedBoard::ExecuteOptionWifi(const QString &arguments)
         EmitError("Invalid argument");
         return;
     }
-    const std::vector<Item> items = SplitItems(arguments);
-    const qsizetype count = qsizetype(items.size());
+    const qsizetype count = SplitAtCommas(arguments).size();
     if (count != 2 && count != 3 && count != 4 && count != 6 && count != 7) {
         EmitError("Invalid syntax");
         return;
     }
+    QString error;
+    const std::optional<std::vector<Item>> read = ReadItems(arguments, error);
+    if (!read) {
+        EmitError(error);
+        return;
+    }
+    const std::vector<Item> &items = *read;
     WifiSettings settings;
     settings.itemCount = int(count);
     settings.ssid = items[0].value;

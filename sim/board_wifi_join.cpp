@@ -4,6 +4,8 @@
 // MM.INFO(IP ADDRESS), (TCPIP STATUS) and (WIFI STATUS) answer from how that join went.
 #include "sim/simulated_board.h"
 
+#include <algorithm>
+
 namespace {
 // The Wi-Fi driver's link states, as MM.INFO prints them.
 constexpr int LinkDown = 0;
@@ -19,14 +21,17 @@ SimulatedBoard::JoinOutcome SimulatedBoard::JoinOutcomeFor(const WifiSettings &w
 {
     if (wifi.ssid.isEmpty())
         return JoinOutcome::NoSettings;
-    const auto network = knobs.joinable.find(wifi.ssid);
+    // The radio compares bytes: the settings hold them one character each, the knobs hold text.
+    const auto bytesOf = [](const QString &text) { return QString::fromLatin1(text.toUtf8()); };
+    const auto network = std::find_if(knobs.joinable.begin(), knobs.joinable.end(),
+                                      [&](const auto &entry) { return bytesOf(entry.first) == wifi.ssid; });
     if (network == knobs.joinable.end())
         return JoinOutcome::NoNetwork;
     // The firmware joins with WPA2 when a password is stored and open without one: a network of the
     // other kind is pruned, as one out of reach.
     if (network->second.isEmpty() != wifi.password.isEmpty())
         return JoinOutcome::NoNetwork;
-    if (network->second != wifi.password)
+    if (bytesOf(network->second) != wifi.password)
         return JoinOutcome::Refused;
     if (!knobs.dhcpAnswers && wifi.ipAddress.isEmpty())
         return JoinOutcome::NoAddress;

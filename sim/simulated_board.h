@@ -47,6 +47,7 @@ public:
     // name is the one given, or empty for the board's own name (PICO and its id); the addresses are
     // empty unless the command had them; the country stays from an earlier command that gave one.
     struct WifiSettings {
+        // The bytes stored, one character each (the items' values as the firmware evaluated them).
         QString ssid, password, serverName, ipAddress, mask, gateway, country;
         int itemCount = 0;            // 2, 3, 4, 6 or 7, as the command that stored them had them
         bool emptyServerName = false; // the name was given as "": the firmware stores an empty name
@@ -160,9 +161,10 @@ public:
         // FILES stops after this many lines (a screenful) with "PRESS ANY KEY ..." until a key comes,
         // as the firmware does on its 24-row screen; 0: it never stops.
         int filesPageLines = 21;
-        // The networks in reach, name -> password (empty: an open network). At boot the board joins the
-        // stored SSID when its password is the network's; a network not in reach, or one whose security
-        // does not match (a password for an open network, none for a protected one), never answers.
+        // The networks in reach, name -> password (empty: an open network), matched by their UTF-8 bytes. At
+        // boot the board joins the stored SSID when its password is the network's; a network not in reach, or
+        // one whose security does not match (a password for an open network, none for a protected one), never
+        // answers.
         std::map<QString, QString> joinable{{"HomeNet", "garden-2024"}, {"PicoLab", "lab-pass-77"}};
         // The boot's join, timed from "connecting to WiFi..." as the radio board measured it. The console
         // is blocked until it ends: "Connected <address>" or "failed to connect.", then the prompt.

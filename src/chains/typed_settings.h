@@ -21,7 +21,6 @@ struct TypedSettings {
 // the platform names its ports (upper-cased on Windows).
 QString TypedPortName(const PortNames &portNames, const QString &typed);
 // The form as it is checked and sent, the same from either front end. Only spaces are trimmed, at
-// both ends of every text but the password (used as typed): a tab or any other control character
-// stays, for the rules to refuse, since the board's console cannot take it. The suggested mask
-// goes only with an address.
+// both ends of every text but the password (used as typed): a tab or any other character stays, and
+// goes to the board as its bytes. The suggested mask goes only with an address.
 SettingsForm BuildSettingsForm(const PortNames &portNames, const TypedSettings &typed);

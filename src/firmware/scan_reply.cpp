@@ -1,9 +1,9 @@
 #include "firmware/scan_reply.h"
 
+#include "foundation/console_name.h"
 #include "foundation/text_rules.h"
 #include "link/board_commands.h"
 
-#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 
@@ -15,23 +15,6 @@ namespace {
 // looked for anywhere in it.
 const QLatin1String SsidMarker("ssid:");
 const QLatin1String RssiMarker(" rssi:");
-
-// Access points broadcast their names as UTF-8, which arrives one character per byte; a name that is
-// not valid UTF-8 stays as it came.
-QString DecodedName(const QString &name)
-{
-    bool plain = true;
-    for (const QChar c : name) {
-        if (c.unicode() > 0xFF)
-            return name;
-        plain = plain && c.unicode() < 0x80;
-    }
-    if (plain)
-        return name;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString decoded = utf8.decode(name.toLatin1());
-    return utf8.hasError() ? name : decoded;
-}
 
 // False for lines that are not a network (the echoed command, the prompt, an error text). A hidden
 // network's line is a network with an empty name: its name ends where " rssi:" starts, so the
@@ -46,7 +29,7 @@ bool ParseNetworkLine(const QString &line, FoundNetwork &network)
     const qsizetype q = line.indexOf(RssiMarker, nameStart);
     if (q < 0)
         return false;
-    network.ssid = DecodedName(TrimSpaces(line.mid(nameStart, q - nameStart)));
+    network.ssid = NameFromConsole(TrimSpaces(line.mid(nameStart, q - nameStart)));
     const QString strength = TrimSpaces(line.mid(q + RssiMarker.size()));
     network.value = IntegerValue(strength.left(strength.indexOf(QLatin1Char(' '))));
     return true;

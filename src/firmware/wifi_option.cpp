@@ -1,5 +1,6 @@
 #include "firmware/wifi_option.h"
 
+#include "firmware/string_expression.h"
 #include "foundation/text_rules.h"
 
 #include <QStringList>
@@ -56,17 +57,23 @@ const QLatin1String TcpServerPortCommand("OPTION TCP SERVER PORT 80, 20000");
 SecretCommand WifiOptionCommand(const WifiOptionItems &items)
 {
     const QLatin1String separator(", ");
-    QString command = WifiLinePrefix + QuoteText(items.ssid) + separator + QLatin1Char('"');
+    const auto item = [](const QString &text) { return StringExpression(text.toUtf8()); };
+    QString command = WifiLinePrefix + item(items.ssid) + separator;
     const qsizetype passwordAt = command.size();
-    command += items.password + QLatin1Char('"');
+    const QString password = item(items.password);
+    command += password;
+    // Nothing between the commas is no name given: the board keeps its own (PICO and its id), where
+    // "" would leave it none. The country comes after the name's place.
     if (!items.serverName.isEmpty())
-        command += separator + QuoteText(items.serverName);
+        command += separator + item(items.serverName);
+    else if (items.ipAddress.isEmpty() && !items.countryCode.isEmpty())
+        command += separator;
     if (!items.ipAddress.isEmpty())
-        command += separator + QuoteText(items.ipAddress) + separator + QuoteText(items.mask) + separator +
-                   QuoteText(items.gateway);
+        command += separator + item(items.ipAddress) + separator + item(items.mask) + separator +
+                   item(items.gateway);
     if (!items.countryCode.isEmpty())
-        command += separator + QuoteText(items.countryCode);
-    return SecretCommand{command, passwordAt, items.password.size()};
+        command += separator + item(items.countryCode);
+    return SecretCommand{command, passwordAt, password.size(), QStringLiteral("\"********\"")};
 }
 
 WifiLine FindWifiLine(const QString &optionList)
@@ -84,7 +91,8 @@ WifiLine FindWifiLine(const QString &optionList)
     if (!wifi.shapeKnown)
         after = pieces.size() - 1; // read as if the SSID had no comma
     const qsizetype first = pieces.size() - after;
-    wifi.ssid = WithoutQuotes(TrimSpaces(pieces.mid(0, first).join(QLatin1Char(','))));
+    // The board prints the SSID's bytes as they are, quotes and spaces too, and ", " after it.
+    wifi.ssid = pieces.mid(0, first).join(QLatin1Char(','));
     wifi.passwordStars = items.value(first);
     wifi.serverName = items.value(first + 1);
     if (!wifi.shapeKnown)

@@ -24,17 +24,11 @@ void LogStep(ToolContext &ctx, const QString &before, NextStep step, const QStri
     ctx.reporter.PointAt(step);
 }
 
-namespace {
-
-constexpr QLatin1String EightStars("********");
-
-} // namespace
-
 QString SecretCommand::Masked() const
 {
     if (!Holds())
         return text;
-    return text.left(at) + EightStars + text.mid(at + length);
+    return text.left(at) + shownAs + text.mid(at + length);
 }
 
 QString MaskSecret(const SecretCommand &command, const QString &text)

@@ -22,9 +22,12 @@ struct SecretCommand {
     QString text;         // the command line as typed to the board
     qsizetype at = 0;     // where the secret starts in it; never 0 (the line starts with its command)
     qsizetype length = 0; // the secret's length; 0: no secret in hand
+    // What stands in its place in the log: eight asterisks, between double quotes where the secret is a
+    // whole string expression (its quotes and CHR$ parts are as telling as its letters).
+    QString shownAs = QStringLiteral("********");
     bool Holds() const { return length > 0; }
     QString Secret() const { return Holds() ? text.mid(at, length) : QString(); }
-    // The line with its secret as eight asterisks.
+    // The line with its secret as shownAs.
     QString Masked() const;
 };
 // The secret replaced where the tool put it, and nowhere else: every whole copy of the command

@@ -22,6 +22,10 @@ constexpr char NextPageKey = ' ';
 // product, " 42", which a program that echoes or takes the line does not print.
 constexpr const char *PromptProbe = "PRINT 7*6";
 
+// The line editor keeps at most this many characters of a line: it drops every one after them
+// without echoing it, and runs what it kept at the CR (EditInputLine).
+constexpr int LongestLine = 254;
+
 // Shared by the readers of the options and the install's check of AUTORUN.
 constexpr const char *OptionList = "OPTION LIST"; // the firmware's banner, then a line per option set
 } // namespace BoardCommand

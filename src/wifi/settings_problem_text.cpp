@@ -20,38 +20,27 @@ QString Ordinal(qsizetype n)
     return QString::number(n) + QLatin1String(suffix);
 }
 
-const QLatin1String AsciiOnly(" Use only plain letters, digits and punctuation (ASCII).");
-
-// A control character would be invisible between quotes, so it is named by its code.
-QString ShownCharacter(const SettingsProblem &problem)
+// The password is told by the place of its zero character, never with the text around it.
+QString ZeroCharacterText(const SettingsProblem &problem)
 {
-    if (problem.rule == SettingsRule::ControlCharacter)
-        return QStringLiteral("the control character U+") +
-               QString::number(uint(problem.character.toUcs4().value(0)), 16)
-                   .toUpper()
-                   .rightJustified(4, QLatin1Char('0'));
-    return QLatin1Char('"') + problem.character + QLatin1Char('"');
-}
-
-// The password is refused by the rule it breaks and the place where it breaks it, never with the
-// character itself.
-QString PasswordCharacterText(const SettingsProblem &problem)
-{
-    const QString what = problem.rule == SettingsRule::ControlCharacter
-                             ? QStringLiteral("a control character")
-                             : QStringLiteral("not plain ASCII");
-    return QStringLiteral("The password's ") + Ordinal(problem.place) + QStringLiteral(" character is ") +
-           what + QStringLiteral(": the Pico's console cannot take it.") + AsciiOnly;
-}
-
-QString CharacterText(const SettingsProblem &problem)
-{
+    const QLatin1String cannotStore(
+        ", which the Pico cannot store (it keeps its settings as text that ends at a "
+        "zero byte).");
     if (problem.field == SettingsField::Password)
-        return PasswordCharacterText(problem);
-    const QString field =
-        problem.field == SettingsField::Ssid ? QStringLiteral("The SSID") : QStringLiteral("The server name");
-    return field + QStringLiteral(" contains ") + ShownCharacter(problem) +
-           QStringLiteral(", which the Pico's console cannot take.") + AsciiOnly;
+        return QStringLiteral("The password's ") + Ordinal(problem.place) +
+               QStringLiteral(" character is the control character U+0000") + cannotStore;
+    return QStringLiteral("The SSID contains the control character U+0000") + cannotStore;
+}
+
+QString LineTooLongText(SettingsField field)
+{
+    const QString which =
+        field == SettingsField::Ssid ? QStringLiteral("The SSID") : QStringLiteral("The password");
+    return which +
+           QStringLiteral(
+               " has too many characters that are typed to the Pico as CHR$(n) (double quotes, control "
+               "characters, letters beyond plain ASCII): the OPTION WIFI line would be longer than the "
+               "254 characters the Pico's console takes. Use fewer of them.");
 }
 
 QString NotDottedQuadText(SettingsField field)
@@ -96,25 +85,19 @@ QString SettingsProblemText(const SettingsProblem &problem)
     case SettingsRule::Missing:
         return MissingText(problem.field);
     case SettingsRule::TooLong:
-        return QStringLiteral("The SSID can be at most 32 characters.");
+        return QStringLiteral(
+            "The SSID can be at most 32 bytes (a plain ASCII character takes one, an accented "
+            "or other letter 2 to 4).");
     case SettingsRule::WrongLength:
-        return QStringLiteral("A WPA password has 8 to 63 characters.");
-    case SettingsRule::DoubleQuote:
-        if (problem.field == SettingsField::Password)
-            return QStringLiteral("The password's ") + Ordinal(problem.place) +
-                   QStringLiteral(" character is a double quote, which cannot be used in it (the password is "
-                                  "sent between double quotes).");
-        return QStringLiteral("A double quote (\") cannot be used in these fields.");
-    case SettingsRule::ControlCharacter:
-    case SettingsRule::NotAscii:
-        return CharacterText(problem);
+        return QStringLiteral(
+            "A WPA password has 8 to 63 bytes (a plain ASCII character takes one, an accented "
+            "or other letter 2 to 4).");
+    case SettingsRule::ZeroCharacter:
+        return ZeroCharacterText(problem);
     case SettingsRule::NotAName:
         return QStringLiteral(
             "The server name can use letters, digits and hyphens only, start with a letter, "
             "and be up to 27 characters (the Pico keeps 28 bytes for it).");
-    case SettingsRule::NeedsServerName:
-        return QStringLiteral(
-            "A country needs a server name too (the Pico takes the country after the name).");
     case SettingsRule::NotTogether:
         return QStringLiteral(
             "IP address, mask and gateway go together: fill in all three, or leave all three empty.");
@@ -128,6 +111,8 @@ QString SettingsProblemText(const SettingsProblem &problem)
         return QStringLiteral("The IP address and the gateway must be different.");
     case SettingsRule::NetworkOrBroadcast:
         return QStringLiteral("That IP address is the network or broadcast address of the subnet.");
+    case SettingsRule::LineTooLong:
+        return LineTooLongText(problem.field);
     }
     return QString();
 }

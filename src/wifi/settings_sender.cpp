@@ -12,6 +12,7 @@
 #include "wifi/settings_problem_text.h"
 #include "wifi/settings_validation.h"
 #include "wifi/stored_wifi_line.h"
+#include "wifi/wifi_command.h"
 
 #include <optional>
 
@@ -25,18 +26,6 @@ constexpr int SendOpenSeconds = 15;
 // its prompt is given the same time.
 constexpr qint64 JoinPollMs = 1000;
 constexpr qint64 JoinLimitMs = 20000;
-
-// Addresses go without leading zeros, which some stacks would read as octal.
-SecretCommand BuildWifiCommand(const SettingsForm &form)
-{
-    WifiOptionItems items{form.ssid, form.password, form.serverName, {}, {}, {}, form.countryCode};
-    if (!form.ipAddress.isEmpty()) {
-        items.ipAddress = CanonicalAddress(form.ipAddress);
-        items.mask = CanonicalAddress(form.mask);
-        items.gateway = CanonicalAddress(form.gateway);
-    }
-    return WifiOptionCommand(items);
-}
 
 // What OPTION LIST showed before the send: the Wi-Fi line (empty for none), or nothing known when
 // the board gave no readable list.
@@ -333,7 +322,7 @@ SendResult SendSettings(BoardConsole &console, const SendRequest &request)
         result.outcome = Outcome::Refused;
         return result;
     }
-    const SecretCommand wifiCommand = BuildWifiCommand(form);
+    const SecretCommand wifiCommand = WifiCommandFor(form);
     console.log.HoldSecret(wifiCommand);
 
     console.Tool().reporter.ClearLog();

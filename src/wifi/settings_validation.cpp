@@ -1,11 +1,15 @@
 #include "wifi/settings_validation.h"
 
+#include "firmware/string_expression.h"
 #include "foundation/text_rules.h"
+#include "link/board_commands.h"
+#include "wifi/wifi_command.h"
 
 namespace {
 
+// In bytes of UTF-8, as the radio and the firmware count them.
 constexpr int MaxSsidLength = 32;    // the Wi-Fi standard's limit for a network name
-constexpr int MinPasswordLength = 8; // WPA passphrases are 8 to 63 characters
+constexpr int MinPasswordLength = 8; // WPA passphrases are 8 to 63 bytes; the firmware keeps at most 63
 constexpr int MaxPasswordLength = 63;
 // The firmware takes names up to 31 characters but keeps 28 bytes for the name, its closing zero
 // included: the copy of a longer name runs into the static IP address stored after it.
@@ -34,45 +38,6 @@ bool IsUpperHexDigit(QChar c)
     return IsAsciiDigit(c) || (u >= 'A' && u <= 'F');
 }
 
-// MMBasic's line editor keeps printable ASCII only: it drops bytes above 0x7E or acts on them (0x80 to
-// 0x9F are its function and editing keys, 0x7F rubs out), and control characters end or edit the
-// line. Anything else would store a different value than the one typed, and an echo that no longer
-// matches the password would let the rest of it reach the log unmasked.
-bool IsConsoleCharacter(QChar c)
-{
-    return c.unicode() >= 0x20 && c.unicode() <= 0x7E;
-}
-
-// The index of the first character of text the console cannot take; -1 when there is none. Every
-// character before it is printable ASCII, so its place in the text is its index plus one.
-qsizetype FirstCharacterTheBoardCannotTake(const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!IsConsoleCharacter(text.at(i)))
-            return i;
-    }
-    return -1;
-}
-
-// The character at `index`, whole (both halves of a surrogate pair).
-QString CharacterAt(const QString &text, qsizetype index)
-{
-    const bool pair =
-        text.at(index).isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate();
-    return text.mid(index, pair ? 2 : 1);
-}
-
-char32_t CodeOf(const QString &character)
-{
-    return character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1))
-                                 : char32_t(character.at(0).unicode());
-}
-
-bool IsControlCode(char32_t code)
-{
-    return code < 0x20 || (code >= 0x7F && code <= 0x9F);
-}
-
 SettingsProblem Broken(SettingsField field, SettingsRule rule)
 {
     SettingsProblem problem;
@@ -81,30 +46,33 @@ SettingsProblem Broken(SettingsField field, SettingsRule rule)
     return problem;
 }
 
-// The first character of the field the console cannot take; the password's by its place only, never
-// with the character: a refusal is shown on screen, and a password's characters must not be.
-SettingsProblem FieldCharacterRule(SettingsField field, const QString &text)
+// Every other byte goes to the board as CHR$(n), but the firmware copies its settings as C strings,
+// which end at a zero byte: the rest would be lost. The password's is told by its place only, never
+// with the text around it.
+SettingsProblem ZeroCharacterRule(const SettingsForm &form)
 {
-    const qsizetype first = FirstCharacterTheBoardCannotTake(text);
-    if (first < 0)
+    const QChar zero(0);
+    if (form.ssid.contains(zero))
+        return Broken(SettingsField::Ssid, SettingsRule::ZeroCharacter);
+    if (!form.password.contains(zero))
         return SettingsProblem();
-    const QString character = CharacterAt(text, first);
-    SettingsProblem problem = Broken(field, IsControlCode(CodeOf(character)) ? SettingsRule::ControlCharacter
-                                                                             : SettingsRule::NotAscii);
-    problem.place = first + 1;
-    if (field != SettingsField::Password)
-        problem.character = character;
+    SettingsProblem problem = Broken(SettingsField::Password, SettingsRule::ZeroCharacter);
+    problem.place = form.password.left(form.password.indexOf(zero)).toUcs4().size() + 1;
     return problem;
 }
 
-SettingsProblem CharacterRule(const SettingsForm &form)
+// Written as the console takes them (StringExpression), quotes, control characters and letters
+// beyond ASCII grow the line to several characters a byte; past the line editor's limit the board
+// would run the line cut short. Only the SSID and the password can grow so: the other items are
+// plain ASCII by their own rules, and the longest line of them all plain is far below the limit.
+SettingsProblem LineLengthRule(const SettingsForm &form)
 {
-    SettingsProblem broken = FieldCharacterRule(SettingsField::Ssid, form.ssid);
-    if (!broken.Broken())
-        broken = FieldCharacterRule(SettingsField::Password, form.password);
-    if (!broken.Broken())
-        broken = FieldCharacterRule(SettingsField::ServerName, form.serverName);
-    return broken;
+    const SecretCommand command = WifiCommandFor(form);
+    if (command.text.size() <= BoardCommand::LongestLine)
+        return SettingsProblem();
+    const qsizetype ssidLength = StringExpression(form.ssid.toUtf8()).size();
+    return Broken(ssidLength > command.length ? SettingsField::Ssid : SettingsField::Password,
+                  SettingsRule::LineTooLong);
 }
 
 SettingsProblem ValidateAddresses(const SettingsForm &form)
@@ -146,34 +114,22 @@ SettingsProblem ValidateSettings(const SettingsForm &form)
         return Broken(SettingsField::ComPort, SettingsRule::Missing);
     if (form.ssid.isEmpty())
         return Broken(SettingsField::Ssid, SettingsRule::Missing);
-    if (form.ssid.size() > MaxSsidLength)
+    const SettingsProblem zero = ZeroCharacterRule(form);
+    if (zero.Broken())
+        return zero;
+    if (form.ssid.toUtf8().size() > MaxSsidLength)
         return Broken(SettingsField::Ssid, SettingsRule::TooLong);
-    // The items are sent between double quotes, and MMBasic has no way to escape one inside them.
-    const QChar quote = QLatin1Char('"');
-    if (form.ssid.contains(quote) || form.serverName.contains(quote))
-        return Broken(SettingsField::SsidAndServerName, SettingsRule::DoubleQuote);
-    if (form.password.contains(quote)) {
-        SettingsProblem problem = Broken(SettingsField::Password, SettingsRule::DoubleQuote);
-        problem.place = form.password.left(form.password.indexOf(quote)).toUcs4().size() + 1;
-        return problem;
-    }
-    const SettingsProblem unsendable = CharacterRule(form);
-    if (unsendable.Broken())
-        return unsendable;
     if (form.password.isEmpty())
         return Broken(SettingsField::Password, SettingsRule::Missing);
-    if (form.password.size() < MinPasswordLength || form.password.size() > MaxPasswordLength)
+    const qsizetype passwordBytes = form.password.toUtf8().size();
+    if (passwordBytes < MinPasswordLength || passwordBytes > MaxPasswordLength)
         return Broken(SettingsField::Password, SettingsRule::WrongLength);
     if (!form.serverName.isEmpty() && !IsValidServerName(form.serverName))
         return Broken(SettingsField::ServerName, SettingsRule::NotAName);
-    // The command's items are positional: the board takes the country after the name (and after
-    // the addresses when there are any), and an empty name item would leave it no name.
-    if (form.ipAddress.isEmpty() && form.mask.isEmpty() && form.gateway.isEmpty()) {
-        if (!form.countryCode.isEmpty() && form.serverName.isEmpty())
-            return Broken(SettingsField::Country, SettingsRule::NeedsServerName);
-        return SettingsProblem();
-    }
-    return ValidateAddresses(form);
+    if (form.ipAddress.isEmpty() && form.mask.isEmpty() && form.gateway.isEmpty())
+        return LineLengthRule(form);
+    const SettingsProblem addresses = ValidateAddresses(form);
+    return addresses.Broken() ? addresses : LineLengthRule(form);
 }
 
 QString CanonicalAddress(const QString &text)

@@ -15,34 +15,30 @@ enum class SettingsField {
     Mask,
     Gateway,
     Country,
-    // A double quote in the SSID or the server name: one rule for both, about neither alone.
-    SsidAndServerName,
 };
 
 // The rule a field breaks. Where a rule covers several fields, the field is the one to start with.
 enum class SettingsRule {
     Kept,               // no rule broken
     Missing,            // the COM port, SSID or password is empty; the server name, with an address
-    TooLong,            // the SSID is over 32 characters
-    WrongLength,        // the password is not 8 to 63 characters
-    DoubleQuote,        // in the SSID or server name; in the password at `place`
-    ControlCharacter,   // the console cannot take it: `character` (never for the password), at `place`
-    NotAscii,           // the same for any other character beyond printable ASCII
+    TooLong,            // the SSID is over 32 bytes (UTF-8)
+    WrongLength,        // the password is not 8 to 63 bytes (UTF-8)
+    ZeroCharacter,      // U+0000 in the SSID, or in the password at `place`: the board cannot store it
     NotAName,           // the server name is not letters, digits and hyphens, a letter first, 27 at most
-    NeedsServerName,    // a country without a server name
     NotTogether,        // the IP address, mask and gateway are not all given
     NotDottedQuad,      // the IP address, mask or gateway is not four numbers 0 to 255
     NotAMask,           // the mask's ones do not all come before its zeros
     OutsideNetwork,     // the gateway is not in the network of the IP address and mask
     SameAsGateway,      // the IP address is the gateway's
     NetworkOrBroadcast, // the IP address is its subnet's network or broadcast address
+    LineTooLong,        // written out, the SSID or password makes the OPTION WIFI line longer than the
+                        // console's line editor takes
 };
 
 // The first rule a form breaks, with what its wording needs.
 struct SettingsProblem {
     SettingsField field = SettingsField::None;
     SettingsRule rule = SettingsRule::Kept;
-    QString character;   // the character the console cannot take (both halves of a surrogate pair)
     qsizetype place = 0; // counted from 1, in characters: where the password breaks its rule
 
     bool Broken() const { return rule != SettingsRule::Kept; }

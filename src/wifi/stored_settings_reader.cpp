@@ -1,5 +1,6 @@
 #include "wifi/stored_settings_reader.h"
 
+#include "foundation/console_name.h"
 #include "foundation/form_facts.h"
 #include "foundation/log_text.h"
 #include "foundation/tool_context.h"
@@ -18,7 +19,7 @@ StoredSettings ReadStoredSettings(ToolContext &ctx, const QString &portName, con
         return stored;
     }
     stored.present = true;
-    stored.ssid = wifi.ssid;
+    stored.ssid = NameFromConsole(wifi.ssid);
     // The board names itself PICO and its hexadecimal id when no name was set: not worth showing.
     if (!IsDefaultServerName(wifi.serverName))
         stored.serverName = wifi.serverName;

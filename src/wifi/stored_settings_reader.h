@@ -10,9 +10,9 @@ struct ToolContext;
 // The Wi-Fi settings a board shows in OPTION LIST (never the password: it shows stars).
 struct StoredSettings {
     bool present = false; // an OPTION WIFI line was found
-    QString ssid;
-    QString serverName; // empty for the board's default name
-    QString ipAddress;  // with mask and gateway, or all three empty
+    QString ssid;         // decoded from UTF-8 where its bytes are UTF-8
+    QString serverName;   // empty for the board's default name
+    QString ipAddress;    // with mask and gateway, or all three empty
     QString mask;
     QString gateway;
     QString countryCode; // upper case; empty for none

@@ -1,5 +1,6 @@
 #include "wifi/stored_wifi_line.h"
 
+#include "foundation/console_name.h"
 #include "wifi/settings_form.h"
 #include "wifi/settings_validation.h"
 
@@ -26,8 +27,9 @@ bool ClearsCountry(const QString &code)
 
 bool HoldsSentSettings(const WifiLine &wifi, const SettingsForm &form)
 {
-    if (!wifi.shapeKnown || wifi.ssid != form.ssid ||
-        wifi.passwordStars != QString(form.password.size(), QLatin1Char('*')))
+    // The board stores and prints bytes: the UTF-8 of what was typed.
+    if (!wifi.shapeKnown || wifi.ssid != ConsoleTextOf(form.ssid) ||
+        wifi.passwordStars != QString(form.password.toUtf8().size(), QLatin1Char('*')))
         return false;
     const QString &name = wifi.serverName;
     if (form.serverName.isEmpty() ? !IsDefaultServerName(name) : !SameName(name, form.serverName))

@@ -34,7 +34,7 @@ const ControlRow ControlTable[ControlCount] = {
     {ControlId::LabelRules, ControlKind::Label, 20, 340, 440, 62,
      "Rules: SSID and password are required (WPA password 8 to 63 characters). The server name is "
      "optional (up to 27 characters). IP address, mask and gateway go together (all three or none) and need "
-     "a server name. A country (optional, must match where the Pico is used) also needs a server name.",
+     "a server name. A country (optional, must match where the Pico is used) does not need one.",
      ControlFont::Small},
     {ControlId::ButtonSend, ControlKind::Button, 140, 414, 210, 38, "SEND TO PICO", ControlFont::Bold},
     // Only a board known to hold Wi-Fi settings and no files may get the timer.

@@ -59,8 +59,7 @@ SettingsForm ReadSettingsForm(const WindowSession &session)
 
 namespace {
 
-// The control each field of the form is typed or picked in. The double quote's rule is about the SSID
-// and the server name at once, so it has none.
+// The control each field of the form is typed or picked in.
 struct FieldControl {
     SettingsField field;
     ControlId control;

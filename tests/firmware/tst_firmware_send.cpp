@@ -44,6 +44,7 @@ private slots:
     void whatTheJoinDid();
     void countryKeptByTheBoardIsNoMismatch();
     void longPasswordStaticAddressAndCountry();
+    void accentsQuotesAndTheBoardsOwnName();
 
 private:
     // One board for every row of whatTheJoinDid: each OPTION WIFI restarts it, so no row sees what
@@ -186,6 +187,45 @@ void FirmwareSendTest::longPasswordStaticAddressAndCountry()
     // Nothing of the password, however the board's echo wrapped it.
     QVERIFY2(PasswordPiece(run.out).isEmpty(), qPrintable("stdout shows " + PasswordPiece(run.out)));
     QVERIFY2(PasswordPiece(run.err).isEmpty(), qPrintable("stderr shows " + PasswordPiece(run.err)));
+}
+
+// The SSID's UTF-8 bytes and a password with double quotes go as CHR$(n) expressions, which the
+// firmware evaluates and stores; the network takes them and OPTION LIST shows the bytes. Then a
+// country without a server name: the empty name item keeps the board's own PICO name.
+void FirmwareSendTest::accentsQuotesAndTheBoardsOwnName()
+{
+    const QString ssid = QString::fromUtf8("Café-5");
+    const QString password = "say \"cheese\" 5";
+    const QJsonObject cafe{{"ssid", ssid}, {"password", password}, {"security", "wpa2"},
+                           {"rssi", -67},  {"channel", 11},        {"bssid", "9c:53:22:0b:c4:15"}};
+    EmulatedBoard board(BoardBuild::Radio, QString(), QJsonObject{{"networks", QJsonArray{cafe}}});
+    QVERIFY(board.Started());
+    const ProgramRun run = Send(board, {"--ssid", ssid}, password);
+    QVERIFY2(run.finished, qPrintable(TranscriptEnd(run)));
+    const QStringList lines = run.out.split('\n');
+    QVERIFY2(lines.contains("> OPTION WIFI \"Caf\"+CHR$(195)+CHR$(169)+\"-5\", \"********\""),
+             qPrintable(TranscriptEnd(run)));
+    QVERIFY2(lines.contains("The Pico joined \"" + ssid +
+                            "\" and has the address 192.168.4.23. Open "
+                            "http://192.168.4.23 in a browser."),
+             qPrintable(TranscriptEnd(run)));
+    QVERIFY2(run.exitCode == 0, qPrintable(TranscriptEnd(run)));
+    QVERIFY2(!run.out.contains("cheese") && !run.out.contains("CHR$(34)"), qPrintable(TranscriptEnd(run)));
+    // The board's console prints the stored bytes, which Ask reads one character a byte.
+    const QString storedSsid = QString::fromLatin1(ssid.toUtf8());
+    QString options = board.Ask("OPTION LIST");
+    QVERIFY2(options.contains("\nOPTION WIFI " + storedSsid + ", **************, PICOE6614104032\n"),
+             qPrintable(board.Heard()));
+
+    const ProgramRun country = Send(board, {"--ssid", ssid, "--country", "GB"}, password);
+    QVERIFY2(country.finished && country.exitCode == 0, qPrintable(TranscriptEnd(country)));
+    QVERIFY2(country.out.split('\n').contains(
+                 "> OPTION WIFI \"Caf\"+CHR$(195)+CHR$(169)+\"-5\", \"********\", , \"GB\""),
+             qPrintable(TranscriptEnd(country)));
+    options = board.Ask("OPTION LIST");
+    QVERIFY2(options.contains("\nOPTION WIFI " + storedSsid + ", **************, PICOE6614104032, GB\n"),
+             qPrintable(board.Heard()));
+    COMPARE_BOARD_ANSWER(board, "? MM.INFO(TCPIP STATUS)", " 3\n");
 }
 
 QTEST_GUILESS_MAIN(FirmwareSendTest)

@@ -30,31 +30,38 @@ const QSet<QString> &Messages()
         "That IP address is the network or broadcast address of the subnet.",
         "Choose the COM port of the Pico.",
         "The SSID is required.",
-        "The SSID can be at most 32 characters.",
-        "A double quote (\") cannot be used in these fields.",
+        "The SSID can be at most 32 bytes (a plain ASCII character takes one, an accented or other letter 2 "
+        "to "
+        "4).",
         "The password is required.",
-        "A WPA password has 8 to 63 characters.",
+        "A WPA password has 8 to 63 bytes (a plain ASCII character takes one, an accented or other letter 2 "
+        "to "
+        "4).",
         "The server name can use letters, digits and hyphens only, start with a letter, and be up to 27 "
         "characters (the Pico keeps 28 bytes for it).",
-        "A country needs a server name too (the Pico takes the country after the name).",
+        "The SSID contains the control character U+0000, which the Pico cannot store (it keeps its settings "
+        "as "
+        "text that ends at a zero byte).",
+        "The SSID has too many characters that are typed to the Pico as CHR$(n) (double quotes, control "
+        "characters, letters beyond plain ASCII): the OPTION WIFI line would be longer than the 254 "
+        "characters "
+        "the Pico's console takes. Use fewer of them.",
+        "The password has too many characters that are typed to the Pico as CHR$(n) (double quotes, control "
+        "characters, letters beyond plain ASCII): the OPTION WIFI line would be longer than the 254 "
+        "characters "
+        "the Pico's console takes. Use fewer of them.",
     };
     return messages;
 }
 
-// The messages with a part of their own: the field and the character it cannot take; for the
-// password, only the rule and the place, never the character.
-bool IsCharacterMessage(const QString &message)
+// The message with a part of its own: the place of the password's zero character, never the
+// characters around it.
+bool IsPlaceMessage(const QString &message)
 {
     static const QRegularExpression passwordRule(
-        R"re(^The password's [1-9][0-9]*(st|nd|rd|th) character is ((a control character|not plain ASCII): )re"
-        R"re(the Pico's console cannot take it\. Use only plain letters, digits and punctuation \(ASCII\)\.|)re"
-        R"re(a double quote, which cannot be used in it \(the password is sent between double quotes\)\.)$)re");
-    if (passwordRule.match(message).hasMatch())
-        return true;
-    const bool field =
-        message.startsWith("The SSID contains ") || message.startsWith("The server name contains ");
-    return field && message.endsWith(", which the Pico's console cannot take. Use only plain letters, digits "
-                                     "and punctuation (ASCII).");
+        R"re(^The password's [1-9][0-9]*(st|nd|rd|th) character is the control character U\+0000, which the )re"
+        R"re(Pico cannot store \(it keeps its settings as text that ends at a zero byte\)\.$)re");
+    return passwordRule.match(message).hasMatch();
 }
 
 void CheckDottedQuad(const QString &text)
@@ -88,12 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         SettingsForm{fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], fields[7]});
     if (problem.Broken() != (problem.field != SettingsField::None))
         std::abort();
-    if (problem.field == SettingsField::Password && !problem.character.isEmpty())
-        std::abort();
     const QString message = SettingsProblemText(problem);
     if (message.isEmpty() != !problem.Broken())
         std::abort();
-    if (!message.isEmpty() && !Messages().contains(message) && !IsCharacterMessage(message))
+    if (!message.isEmpty() && !Messages().contains(message) && !IsPlaceMessage(message))
         std::abort();
     return 0;
 }

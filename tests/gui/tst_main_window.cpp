@@ -141,7 +141,7 @@ void MainWindowTest::control_data()
         << "Rules: SSID and password are required (WPA password 8 to 63 characters). The server name is "
            "optional (up to 27 characters). "
            "IP address, mask and gateway go together (all three or none) and need a server name. A country "
-           "(optional, must match where the Pico is used) also needs a server name."
+           "(optional, must match where the Pico is used) does not need one."
         << 8 << false << true;
     QTest::newRow("ButtonSend") << ControlId::ButtonSend << button << QRect(140, 414, 210, 38)
                                 << "SEND TO PICO" << 10 << true << true;

@@ -305,6 +305,8 @@ void NetworkScanTest::controlsInNamesShowAsTheirCodes_data()
         << QByteArray("Osc\xc2\x9d"
                       "0;x\x07")
         << "Osc\\x9D0;x\\x07" << QString::fromUtf8("Osc\u009d0;x\u0007");
+    QTest::newRow("accents in UTF-8: decoded, picked and sent as the name")
+        << QByteArray("Caf\xc3\xa9-5") << QString::fromUtf8("Café-5") << QString::fromUtf8("Café-5");
     QTest::newRow("a C1 byte that is not UTF-8 is the same code")
         << QByteArray("Raw\x9bNet") << "Raw\\x9BNet" << QString::fromLatin1("Raw\x9bNet");
 }
@@ -342,8 +344,7 @@ void NetworkScanTest::controlsInNamesShowAsTheirCodes()
     b.window.SetText(ControlId::ComboSsid, shown);
     const SettingsForm form = ReadSettingsForm(b.ctx);
     QCOMPARE(form.ssid, picked);
-    QVERIFY(SettingsProblemText(ValidateSettings(form))
-                .startsWith("The SSID contains the control character U+00"));
+    QVERIFY(!ValidateSettings(form).Broken()); // sent as its bytes, each control as CHR$(n)
     b.window.SetText(ControlId::ComboSsid, "Plain");
     QCOMPARE(ReadSettingsForm(b.ctx).ssid, "Plain");
 }

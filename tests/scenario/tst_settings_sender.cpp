@@ -1,5 +1,6 @@
 #include "foundation/tool_context.h"
 #include "support/operation_fixture.h"
+#include "support/password_runs.h"
 #include "support/tool_fixture.h"
 #include "wifi/settings_sender.h"
 #include "window_logic/window_handlers.h"
@@ -101,7 +102,7 @@ struct SendBench : OperationFixture {
     {
         Stamp();
         if (!console.log.HeldSecret().isEmpty())
-            sawSecretWhileRunning = console.log.HeldSecret() == Password;
+            sawSecretWhileRunning = console.log.HeldSecret() == "\"" + Password + "\"";
         if (onPump)
             onPump();
     }
@@ -118,7 +119,8 @@ struct Bench : ToolFixture {
     {
         window.OnPump([this] {
             if (!ctx.console.log.HeldSecret().isEmpty())
-                sawSecretWhileRunning = ctx.console.log.HeldSecret() == window.Text(ControlId::FieldPassword);
+                sawSecretWhileRunning =
+                    ctx.console.log.HeldSecret() == "\"" + window.Text(ControlId::FieldPassword) + "\"";
         });
         SetUpBoard(board);
     }
@@ -236,6 +238,8 @@ private slots:
     void neverTheWrongBoardAfterARestart();
     void windowShowsWhatTheSendCameTo_data();
     void windowShowsWhatTheSendCameTo();
+    void anyBytesGoAsTheirExpression_data();
+    void anyBytesGoAsTheirExpression();
     void brokenRuleSendsNothing_data();
     void brokenRuleSendsNothing();
     void passwordMaskedOnlyWhereTyped_data();
@@ -945,38 +949,104 @@ void SettingsSenderTest::windowShowsWhatTheSendCameTo()
     CheckPasswordNeverLogged(b);
 }
 
+void SettingsSenderTest::anyBytesGoAsTheirExpression_data()
+{
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("typed");  // the line the board got
+    QTest::addColumn<QString>("logged"); // the same line in the log
+    QTest::addColumn<QString>("stored"); // the OPTION LIST line, one character a byte
+    const auto row = [](const char *name, const QString &ssid, const QString &password,
+                        const QString &country, const QString &ssidItem, const QString &passwordItem,
+                        const QString &rest, const QByteArray &storedSsid) {
+        QTest::newRow(name) << ssid << password << country
+                            << "OPTION WIFI " + ssidItem + ", " + passwordItem + rest
+                            << "OPTION WIFI " + ssidItem + ", \"********\"" + rest
+                            << "OPTION WIFI " + QString::fromLatin1(storedSsid) + ", " +
+                                   QString(password.toUtf8().size(), '*') + ", PICO28CDC10A1B2C" +
+                                   (country.isEmpty() ? QString() : ", " + country);
+    };
+    row("a plain name and password are typed as they were", "Home", "garden-2024", "", "\"Home\"",
+        "\"garden-2024\"", "", "Home");
+    row("accents as their UTF-8 bytes", QString::fromUtf8("Café-5"), QString::fromUtf8("crême-brûlée"), "",
+        "\"Caf\"+CHR$(195)+CHR$(169)+\"-5\"",
+        "\"cr\"+CHR$(195)+CHR$(170)+\"me-br\"+CHR$(195)+CHR$(187)+\"l\"+CHR$(195)+CHR$(169)+\"e\"", "",
+        "Caf\xc3\xa9-5");
+    row("CJK, three bytes a character", QString::fromUtf8("東京"), "tokyo-pass-1", "",
+        "CHR$(230)+CHR$(157)+CHR$(177)+CHR$(228)+CHR$(186)+CHR$(172)", "\"tokyo-pass-1\"", "",
+        "\xe6\x9d\xb1\xe4\xba\xac");
+    row("double quotes as CHR$(34)", "Say \"hi\"", "pa\"ss\"word", "", "\"Say \"+CHR$(34)+\"hi\"+CHR$(34)",
+        "\"pa\"+CHR$(34)+\"ss\"+CHR$(34)+\"word\"", "", "Say \"hi\"");
+    row("commas stay inside the quotes", "a,b", "x,y,z,w1", "", "\"a,b\"", "\"x,y,z,w1\"", "", "a,b");
+    row("spaces at both ends are part of the name and the password", " Net ", " s3cr3t pw ", "", "\" Net \"",
+        "\" s3cr3t pw \"", "", " Net ");
+    row("DEL (0x7F), which the console would take as a rub-out", "Del\x7fNet", "rub\x7fout-1", "",
+        "\"Del\"+CHR$(127)+\"Net\"", "\"rub\"+CHR$(127)+\"out-1\"", "", "Del\x7fNet");
+    row("32 bytes of UTF-8", QString::fromUtf8("Café-") + QString(26, 'x'), "garden-2024", "",
+        "\"Caf\"+CHR$(195)+CHR$(169)+\"-" + QString(26, 'x') + "\"", "\"garden-2024\"", "",
+        "Caf\xc3\xa9-" + QByteArray(26, 'x'));
+    row("a country without a server name: the name's place left empty keeps the board's own", "Home",
+        "garden-2024", "GB", "\"Home\"", "\"garden-2024\"", ", , \"GB\"", "Home");
+}
+
+// Each item goes as the expression of its UTF-8 bytes; the log shows the password's whole expression
+// as "********" and nothing of it anywhere, and the board's OPTION LIST confirms the bytes it stored.
+void SettingsSenderTest::anyBytesGoAsTheirExpression()
+{
+    QFETCH(QString, ssid);
+    QFETCH(QString, password);
+    QFETCH(QString, country);
+    QFETCH(QString, typed);
+    QFETCH(QString, logged);
+    QFETCH(QString, stored);
+    SendBench b;
+    b.board.knobs.joinable = {{ssid, password}};
+    SettingsForm form = SendBench::HomeForm();
+    form.ssid = ssid;
+    form.password = password;
+    form.countryCode = country;
+
+    const SendResult result = b.Send(form, false);
+
+    QCOMPARE(b.board.Commands().value(1), typed);
+    const QStringList log = b.Log();
+    QVERIFY2(log.contains("> " + logged), qPrintable(log.join('\n')));
+    QVERIFY2(log.contains(stored), qPrintable(log.join('\n')));
+    QVERIFY2(log.contains("The Pico joined \"" + ssid +
+                          "\" and has the address 192.168.1.50. Open http://192.168.1.50 in a browser."),
+             qPrintable(log.join('\n')));
+    QCOMPARE(result.outcome, Outcome::Done);
+    // Neither the password nor its expression, in any piece: the board echoed the line, wrapped.
+    const qsizetype passwordAt = logged.indexOf("\"********\"");
+    const QString ssidExpression = typed.mid(QString("OPTION WIFI ").size(), passwordAt - 14);
+    const QString expression = typed.mid(passwordAt, typed.size() - logged.size() + 10);
+    const QString all = log.join('\n');
+    QCOMPARE(RunsOfThePassword(all, password), QStringList());
+    QCOMPARE(RunsOfThePassword(QString(all).remove(ssidExpression), expression).join("|"), QString());
+    QVERIFY(!all.contains("echo of this command was hidden"));
+}
+
 void SettingsSenderTest::brokenRuleSendsNothing_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a short password") << "short"
-                                      << ""
-                                      << "A WPA password has 8 to 63 characters.";
+    QTest::newRow("a short password")
+        << "short"
+        << ""
+        << "A WPA password has 8 to 63 bytes (a plain ASCII character takes one, "
+           "an accented or other letter 2 to 4).";
     QTest::newRow("a mask typed without an address")
         << Password << "255.255.0.0"
         << "IP address, mask and gateway go together: fill in all three, or leave all three empty.";
-    const QString tail =
-        ": the Pico's console cannot take it. Use only plain letters, digits and punctuation "
-        "(ASCII).";
-    QTest::newRow("a line feed in the password would end the command line")
-        << "s3cret\npassword"
-        << ""
-        << "The password's 7th character is a control character" + tail;
-    QTest::newRow("DEL in the password would rub out the character before it")
-        << QString::fromLatin1("s3cret\x7Fpassword") << ""
-        << "The password's 7th character is a control character" + tail;
-    QTest::newRow("0x92 in the password would type RUN and Enter")
-        << QString::fromLatin1("s3cret\x92password") << ""
-        << "The password's 7th character is a control character" + tail;
-    // Dropped by the console, the character would change the password stored; the refusal shows on
-    // screen, so it tells the place and not the character.
-    QTest::newRow("an accented letter the console would drop, told without showing it")
-        << QString::fromUtf8("s\u00e9cret-password") << ""
-        << "The password's 2nd character is not plain ASCII" + tail;
-    QTest::newRow("a character that would go out as a question mark")
-        << QString::fromUtf8("s3cret \u20ac password") << ""
-        << "The password's 8th character is not plain ASCII" + tail;
+    // 63 bytes, but 566 characters as CHR$(34)s: the console would run the line cut short.
+    QTest::newRow("a password whose line would pass the console's limit")
+        << QString(63, '"') << ""
+        << "The password has too many characters that are typed to the Pico as CHR$(n) (double quotes, "
+           "control characters, letters beyond plain ASCII): the OPTION WIFI line would be longer than the "
+           "254 "
+           "characters the Pico's console takes. Use fewer of them.";
 }
 
 void SettingsSenderTest::brokenRuleSendsNothing()

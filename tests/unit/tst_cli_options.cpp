@@ -130,13 +130,11 @@ void CliOptionsTest::sendFormAsTheWindowBuildsIt_data()
     QTest::addColumn<QString>("sentPort");
     QTest::addColumn<QString>("sentSsid");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("a tab before the SSID is refused, not sent as Home (the command line trimmed it)")
+    QTest::newRow("a tab before the SSID stays in it, not sent as Home (the command line trimmed it)")
         << "COM3"
         << "\tHome"
         << "COM3"
-        << "\tHome"
-        << "The SSID contains the control character U+0009, which the Pico's console cannot take. Use "
-           "only plain letters, digits and punctuation (ASCII).";
+        << "\tHome" << QString();
     QTest::newRow("a tab after the port stays in its name (the command line trimmed it)")
         << "com3\t"
         << "Home"

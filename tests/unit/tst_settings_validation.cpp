@@ -40,26 +40,25 @@ Form Addressed(const QString &ip, const QString &mask, const QString &gateway)
 
 const char *const NoPort = "Choose the COM port of the Pico.";
 const char *const NoSsid = "The SSID is required.";
-const char *const LongSsid = "The SSID can be at most 32 characters.";
-const char *const Quote = "A double quote (\") cannot be used in these fields.";
-// What the console cannot take, named with the field and the first such character.
-QString Unsendable(const char *field, const QString &character)
+const char *const LongSsid =
+    "The SSID can be at most 32 bytes (a plain ASCII character takes one, an accented or "
+    "other letter 2 to 4).";
+const char *const CannotStore =
+    ", which the Pico cannot store (it keeps its settings as text that ends at a zero byte).";
+// Written out as CHR$(n), the field would make the line longer than the console takes.
+QString LongLine(const char *field)
 {
-    return QString::fromUtf8(field) + " contains " + character +
-           ", which the Pico's console cannot take. Use only plain letters, digits and punctuation (ASCII).";
-}
-// The password is refused with the rule and the place, never with its character.
-QString PasswordPlace(const char *place, const char *what)
-{
-    return QString("The password's ") + place + " character is " + what +
-           ": the Pico's console cannot take it. Use only plain letters, digits and punctuation (ASCII).";
+    return QString(field) +
+           " has too many characters that are typed to the Pico as CHR$(n) (double quotes, control "
+           "characters, "
+           "letters beyond plain ASCII): the OPTION WIFI line would be longer than the 254 characters the "
+           "Pico's console takes. Use fewer of them.";
 }
 const char *const NoPassword = "The password is required.";
-const char *const PasswordLength = "A WPA password has 8 to 63 characters.";
+const char *const PasswordLength = "A WPA password has 8 to 63 bytes (a plain ASCII character takes one, an "
+                                   "accented or other letter 2 to 4).";
 const char *const BadName = "The server name can use letters, digits and hyphens only, start with a letter, "
                             "and be up to 27 characters (the Pico keeps 28 bytes for it).";
-const char *const LoneCountry =
-    "A country needs a server name too (the Pico takes the country after the name).";
 const char *const Together =
     "IP address, mask and gateway go together: fill in all three, or leave all three empty.";
 const char *const NameNeeded =
@@ -121,96 +120,66 @@ void SettingsValidationTest::validateSettings_data()
     row("a 32-character SSID is not refused as too long", f, "");
     f.ssid = QString(33, 'x');
     row("a 33-character SSID is refused", f, LongSsid);
-    f.ssid = QString(32, QChar(0xE9));
-    row("length counts characters, not the bytes of a UTF-8 form", f, Unsendable("The SSID", "\"\u00e9\""));
+    f.ssid = QString::fromUtf8("Caf\u00e9-") + QString(26, 'x');
+    row("32 bytes of UTF-8 are not too long", f, "");
+    f.ssid = QString(16, QChar(0xE9));
+    row("32 bytes, all beyond ASCII: not too long, but 32 CHR$ make the line too long", f,
+        LongLine("The SSID"));
+    f.ssid = QString(16, QChar(0xE9)) + "x";
+    row("33 bytes of UTF-8 are too long, though 17 characters", f, LongSsid);
+    f.ssid = QString::fromUtf8("\u6771\u4EAC\u30BF\u30EF\u30FC\u306E\u7121\u7DDA\u30CD\u30C3\u30C8");
+    row("33 bytes of CJK (11 characters of 3 bytes) are too long", f, LongSsid);
 
-    f = Form();
-    f.ssid = "My\"Net";
-    f.password.clear();
-    row("a double quote is reported before a missing password", f, Quote);
-    f = Form();
-    f.password = "pass\"word";
-    row("a double quote in the password is told by its place", f,
-        "The password's 5th character is a double quote, which cannot be used in it (the password is sent "
-        "between double quotes).");
-    f.password = QString::fromUtf8("\U0001F600\U0001F600\"password");
-    row("a character outside the BMP counts once in the place of a double quote", f,
-        "The password's 3rd character is a double quote, which cannot be used in it (the password is sent "
-        "between double quotes).");
+    // Every character but U+0000 goes to the board as its bytes, CHR$(n) where the console would drop
+    // or act on it.
+    const QString sendable[] = {
+        QString::fromUtf8("Caf\u00e9-5"),     "My\"Net", "Net\rOPTION AUTORUN OFF",         "a,b",
+        QString::fromUtf8("Home \U0001F600"), " Home ",  QString::fromLatin1("Del\x7fNet"), "\tHome"};
+    for (const QString &ssid : sendable) {
+        f = Form();
+        f.ssid = ssid;
+        QTest::newRow(qPrintable("SSID sent as its bytes: " + ssid.toUtf8().toHex(' '))) << f << QString();
+        f = Form();
+        f.password = "pw-" + ssid + "-pw";
+        QTest::newRow(qPrintable("password sent as its bytes: " + ssid.toUtf8().toHex(' ')))
+            << f << QString();
+    }
     f = Form();
     f.serverName = "pi\"co";
-    row("a double quote in the server name comes before the name rule", f, Quote);
+    row("a double quote in the server name is refused by the name rule", f, BadName);
+    f.serverName = QString::fromUtf8("p\u00e9co");
+    row("an accented letter in the server name is refused by the name rule", f, BadName);
     f = Form();
-    f.ipAddress = "1.2.3.4\"";
-    f.serverName = "pico";
-    f.mask = "255.0.0.0";
-    f.gateway = "1.2.3.1";
-    row("a double quote in an address is left to the address rules", f, BadIp);
+    f.ssid = QString("Net") + QChar(0) + "x";
+    row("U+0000 in the SSID, which the firmware's C string would end at", f,
+        QString("The SSID contains the control character U+0000") + CannotStore);
+    f = Form();
+    f.password = QString::fromUtf8("\U0001F600pw") + QChar(0) + "secret";
+    row("U+0000 in the password is told by its place, a character outside the BMP counted once", f,
+        QString("The password's 4th character is the control character U+0000") + CannotStore);
 
     f = Form();
-    f.ssid = "Net\rOPTION AUTORUN OFF";
-    row("a CR in a scanned SSID would end the command line", f,
-        Unsendable("The SSID", "the control character U+000D"));
+    f.password = QString(63, '"');
+    row("a password of 63 quotes is 63 bytes, but its CHR$(34)s pass the line limit", f,
+        LongLine("The password"));
     f = Form();
-    f.password = "secret\x03pw";
-    row("Ctrl-C in the password would stop the console", f, PasswordPlace("7th", "a control character"));
+    f.ssid = QString(32, '"');
+    row("an SSID of 32 quotes passes the line limit", f, LongLine("The SSID"));
+    // OPTION WIFI "Home5", CHR$(34)+...+CHR$(34)+"pp...p": 254 characters, as many as the console takes.
     f = Form();
-    f.password = "secret\tpw";
-    row("a tab is a control character too", f, PasswordPlace("7th", "a control character"));
-    f = Form();
-    f.password = QString::fromLatin1("secret\x7Fpw");
-    row("DEL rubs out the character before it", f, PasswordPlace("7th", "a control character"));
-    f = Form();
-    f.password = QString::fromLatin1("secret\x92pw");
-    row("0x92 is a function key that types RUN and Enter", f, PasswordPlace("7th", "a control character"));
-    f.password = QString::fromUtf8("\u00fcbersicht");
-    row("a password's first character: 1st, and the character itself is not shown", f,
-        PasswordPlace("1st", "not plain ASCII"));
-    f.password = QString::fromUtf8("abcdefghijk\u00fc");
-    row("12th, not 12st", f, PasswordPlace("12th", "not plain ASCII"));
-    f.password = QString::fromUtf8("abcdefghijklmnopqrstuv\u00fc");
-    row("23rd", f, PasswordPlace("23rd", "not plain ASCII"));
-    f.password = QString::fromUtf8("abcdefghijklmnopqrstu\u00fcvw");
-    row("22nd", f, PasswordPlace("22nd", "not plain ASCII"));
-    f = Form();
-    f.serverName = "pi\nco";
-    row("a line feed in the server name", f, Unsendable("The server name", "the control character U+000A"));
-    f = Form();
-    f.ssid = QString::fromUtf8("Caf\u00e9-WiFi");
-    row("a Latin-1 letter the line editor drops (stored as Caf-WiFi)", f,
-        Unsendable("The SSID", "\"\u00e9\""));
-    f = Form();
-    f.password = QString::fromUtf8("secret\u00a0pw");
-    row("a no-break space the line editor drops", f, PasswordPlace("7th", "not plain ASCII"));
-    f = Form();
-    f.ssid = QString::fromUtf8("Home \u2615");
-    row("a character outside Latin-1 would be sent as a question mark", f,
-        Unsendable("The SSID", "\"\u2615\""));
-    f = Form();
-    f.password = QString::fromUtf8("secret \U0001F600 pw");
-    row("a character outside the BMP in the password is told by its place", f,
-        PasswordPlace("8th", "not plain ASCII"));
-    f = Form();
-    f.ssid = QString::fromUtf8("Home \U0001F600");
-    row("a character outside the BMP is named whole, not by half", f,
-        Unsendable("The SSID", "\"\U0001F600\""));
-    f = Form();
-    f.ssid = "Caf\u00e9";
-    f.password = "secret\rpw";
-    row("the first field with such a character is named", f, Unsendable("The SSID", "\"\u00e9\""));
-    f = Form();
-    f.password = " !#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}~";
-    row("every printable ASCII character but the double quote can be sent", f, "");
-    f = Form();
-    f.ssid = "Net\"\r";
-    row("the double quote rule is tested before the new character rule", f, Quote);
-    f = Form();
-    f.ssid = "Net\r";
-    f.password.clear();
-    row("the character rule comes before the missing password", f,
-        Unsendable("The SSID", "the control character U+000D"));
-    f = Addressed("192.168.1.10", "255.255.255.0", "192.168.1.1\n");
-    row("address fields are not covered by the character rule", f, BadGateway);
+    f.ssid = "Home5";
+    f.password = QString(21, '"') + QString(42, 'p');
+    row("a line of 254 characters is within the limit", f, "");
+    f.ssid = "Home56";
+    row("a line of 255 characters is one past it: the longer expression is named", f,
+        LongLine("The password"));
+    f.ssid = QString(10, QChar(0xE9));
+    f.password = QString(9, '"') + QString(54, 'p');
+    row("twenty CHR$ in the SSID against nine in the password: the SSID is named", f, LongLine("The SSID"));
+    f = Addressed("192.168.1.10", "255.255.255.0", "192.168.1.1");
+    f.ipAddress = "192.168.1.256";
+    f.password = QString(63, '"');
+    row("the address rules come before the line limit", f, BadIp);
 
     f = Form();
     f.password.clear();
@@ -225,6 +194,10 @@ void SettingsValidationTest::validateSettings_data()
     row("64-character password", f, PasswordLength);
     f.password = " passwd ";
     row("spaces at the ends of the password count", f, "");
+    f.password = QString(4, QChar(0xFC));
+    row("8 bytes of UTF-8 in 4 characters are enough", f, "");
+    f.password = QString(31, QChar(0xFC)) + "pp";
+    row("64 bytes of UTF-8 in 33 characters are too many", f, PasswordLength);
 
     f = Form();
     f.serverName = "a";
@@ -244,12 +217,9 @@ void SettingsValidationTest::validateSettings_data()
     row("28-character server name would overwrite the stored IP address", f, BadName);
     f.serverName = QString(31, 'n');
     row("31-character server name the firmware accepts but stores badly", f, BadName);
-    f.serverName = QString::fromUtf8("p\u00e9co");
-    row("a Latin-1 letter in the server name", f, Unsendable("The server name", "\"\u00e9\""));
-
     f = Form();
     f.countryCode = "GB";
-    row("a country without a name: an empty name item would leave the Pico none", f, LoneCountry);
+    row("a country without a name: the name's place left empty keeps the Pico's own", f, "");
     f.serverName = "pico";
     row("a country after the name is the firmware's four-item form", f, "");
 
@@ -306,14 +276,14 @@ void SettingsValidationTest::refusalFocusesItsField_data()
     f.ssid = QString(33, 'x');
     QTest::newRow("a long SSID") << f << ControlId::ComboSsid;
     f = Form();
-    f.password = "pass\"word";
-    QTest::newRow("a double quote in the password") << f << ControlId::FieldPassword;
+    f.password = QString(63, '"');
+    QTest::newRow("a password whose line is too long") << f << ControlId::FieldPassword;
+    f = Form();
+    f.ssid = QString(32, '"');
+    QTest::newRow("an SSID whose line is too long") << f << ControlId::ComboSsid;
     f = Form();
     f.serverName = "p\u00e9co";
-    QTest::newRow("a server name the console cannot take") << f << ControlId::FieldServerName;
-    f = Form();
-    f.countryCode = "GB";
-    QTest::newRow("a country without a name: the country, named first") << f << ControlId::ComboCountry;
+    QTest::newRow("a server name with an accent") << f << ControlId::FieldServerName;
     f = Addressed("192.168.1.10", "255.255.255.0", "192.168.1.1");
     f.serverName.clear();
     QTest::newRow("addresses without a name: the name") << f << ControlId::FieldServerName;
@@ -323,10 +293,6 @@ void SettingsValidationTest::refusalFocusesItsField_data()
         << Addressed("192.168.1.10", "255.255.255.0", "192.168.2.1") << ControlId::FieldGateway;
     QTest::newRow("the broadcast address")
         << Addressed("192.168.1.255", "255.255.255.0", "192.168.1.1") << ControlId::FieldIpAddress;
-    // The rule is about two fields at once; the focus stays where it was.
-    f = Form();
-    f.ssid = "My\"Net";
-    QTest::newRow("a double quote in the SSID: neither field") << f << ControlId::ButtonSend;
 }
 
 void SettingsValidationTest::refusalFocusesItsField()

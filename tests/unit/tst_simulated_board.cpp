@@ -191,6 +191,10 @@ void TestSimulatedBoard::optionList_data()
         << int(SimulatedBoard::Preset::New)
         << QByteArrayList{R"(option wifi "a", "b", "", "10.0.0.2", "255.0.0.0", "10.0.0.1")"}
         << "OPTION WIFI a, *, , 10.0.0.2, 255.0.0.0, 10.0.0.1";
+    QTest::newRow("items as expressions: CHR$(n) and quoted runs joined by +, spaces around")
+        << int(SimulatedBoard::Preset::New)
+        << QByteArrayList{R"(OPTION WIFI "Caf"+CHR$(195)+CHR$(169)+"-5" , CHR$(34) + "p,w" + chr$( 44 ), , "GB")"}
+        << QString::fromLatin1("OPTION WIFI Caf\xc3\xa9-5, *****, PICOE6614104032, GB");
     QTest::newRow("a server name left out is the board's own")
         << int(SimulatedBoard::Preset::New) << QByteArrayList{R"(OPTION WIFI "a", "b", , "US")"}
         << "OPTION WIFI a, *, PICOE6614104032, US";
@@ -292,6 +296,11 @@ void TestSimulatedBoard::optionWifiRefused_data()
     QTest::newRow("five items") << QByteArray(R"("a", "b", "h", "1.2.3.4", "255.255.255.0")")
                                 << QByteArray("Invalid syntax");
     QTest::newRow("one item") << QByteArray(R"("a")") << QByteArray("Invalid syntax");
+    QTest::newRow("CHR$ past a byte")
+        << QByteArray(R"("a", CHR$(256))") << QByteArray("256 is invalid (valid is 0 to 255)");
+    QTest::newRow("a bare word is a number, not a string")
+        << QByteArray(R"(HomeNet, "b")") << QByteArray("Expected a string");
+    QTest::newRow("two strings without a +") << QByteArray(R"("a" "b", "c")") << QByteArray("Invalid syntax");
 }
 
 // A refused OPTION WIFI prints the firmware's error, stores nothing and does not restart.

@@ -66,9 +66,9 @@ void StoredSettingsReaderTest::readStoredSettings_data()
         << true << QStringList{"Home", "", "", "255.255.255.0", "", none};
     QTest::newRow("a line feed alone ends a line") << "OPTION LIST\nOPTION WIFI Home, ****\n>" << true
                                                    << QStringList{"Home", "", "", "255.255.255.0", "", none};
-    QTest::newRow("quoted SSID keeps its inner spaces")
+    QTest::newRow("the SSID as printed: its quotes are part of it, its inner spaces kept")
         << Banner + "OPTION WIFI \"My Home Net\", \"****\", \"kitchen\"\r\n"
-        << true << QStringList{"My Home Net", "kitchen", "", "255.255.255.0", "", none};
+        << true << QStringList{"\"My Home Net\"", "kitchen", "", "255.255.255.0", "", none};
     QTest::newRow("three fields with a space inside the server name")
         << Banner + "OPTION WIFI Home, ****, kit chen\r\n"
         << true << QStringList{"Home", "kitchen", "", "255.255.255.0", "", none};
@@ -96,7 +96,7 @@ void StoredSettingsReaderTest::readStoredSettings_data()
     QTest::newRow("seven fields with a lower-case country")
         << Banner + "OPTION WIFI \"Home\", \"****\", \"kitchen\", \"192.168.1.9\", \"255.255.255.0\", "
                     "\"192.168.1.1\", \"us\"\r\n"
-        << true << QStringList{"Home",          "kitchen",     "192.168.1.9",
+        << true << QStringList{"\"Home\"",      "kitchen",     "192.168.1.9",
                                "255.255.255.0", "192.168.1.1", "US - United States"};
     QTest::newRow("seven fields with an unknown country")
         << Banner + "OPTION WIFI Home, ****, kitchen, 192.168.1.9, 255.255.255.0, 192.168.1.1, QQ\r\n"

@@ -96,24 +96,35 @@ void StoredWifiLineTest::storedSsidWithControls_data()
 {
     QTest::addColumn<QString>("ssid");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("name"); // what the form reads back
     QTest::newRow("SO") << "Shift\x0eOut"
-                        << "Shift\\x0EOut";
+                        << "Shift\\x0EOut"
+                        << "Shift\x0eOut";
     QTest::newRow("BEL") << "Bell\x07Net"
-                         << "Bell\\x07Net";
+                         << "Bell\\x07Net"
+                         << "Bell\x07Net";
     QTest::newRow("ENQ") << "Enq\x05Net"
-                         << "Enq\\x05Net";
+                         << "Enq\\x05Net"
+                         << "Enq\x05Net";
     QTest::newRow("DEL") << "Del\x7fNet"
-                         << "Del\\x7FNet";
-    QTest::newRow("CSI (U+009B) as its UTF-8 bytes: the C1 byte shown as its code")
+                         << "Del\\x7FNet"
+                         << "Del\x7fNet";
+    QTest::newRow("CSI (U+009B) as its UTF-8 bytes: decoded, the C1 character shown as its code")
         << QString::fromLatin1("Csi\xc2\x9b"
                                "2J")
-        << QString::fromLatin1("Csi\xc2") + "\\x9B2J";
-    QTest::newRow("OSC (U+009D), one byte") << QString::fromLatin1("Osc\x9d"
-                                                                   "0;x")
-                                            << "Osc\\x9D0;x";
+        << "Csi\\x9B2J" << QString::fromUtf8("Csi\u009b2J");
+    QTest::newRow("OSC (U+009D), one byte, not UTF-8: one character a byte") << QString::fromLatin1("Osc\x9d"
+                                                                                                    "0;x")
+                                                                             << "Osc\\x9D0;x"
+                                                                             << QString::fromLatin1("Osc\x9d"
+                                                                                                    "0;x");
     QTest::newRow("a lone ESC") << "Esc\x1bNet"
-                                << "Esc\\x1BNet";
+                                << "Esc\\x1BNet"
+                                << "Esc\x1bNet";
+    QTest::newRow("accents as UTF-8: decoded")
+        << QString::fromLatin1("Caf\xc3\xa9-5") << QString::fromUtf8("Café-5") << QString::fromUtf8("Café-5");
     QTest::newRow("a plain name stays as it is") << "Home Net"
+                                                 << "Home Net"
                                                  << "Home Net";
 }
 
@@ -121,15 +132,15 @@ void StoredWifiLineTest::storedSsidWithControls()
 {
     QFETCH(QString, ssid);
     QFETCH(QString, shown);
+    QFETCH(QString, name);
     const QString optionList = "OPTION LIST\r\nWebMite MMBasic RP2040 Edition V6.03.00RC25\r\nOPTION WIFI " +
                                ssid + ", ********, timer1\r\n> ";
     QCOMPARE(FindWifiLine(optionList).ssid, ssid);
-    QCOMPARE(ShownName(ssid), shown);
 
     ToolFixture f;
     FillFormFromStored(f.ctx, ReadStoredSettings(f.ctx.tool, "COM3", FindWifiLine(optionList)));
     QCOMPARE(f.window.Text(ControlId::ComboSsid), shown);
-    QCOMPARE(ReadSettingsForm(f.ctx).ssid, ssid);
+    QCOMPARE(ReadSettingsForm(f.ctx).ssid, name);
 }
 
 QTEST_GUILESS_MAIN(StoredWifiLineTest)
