@@ -3,6 +3,7 @@
 #include "firmware/boot_join_lines.h"
 #include "firmware/network_status_query.h"
 #include "firmware/options_query.h"
+#include "foundation/console_name.h"
 #include "foundation/form_facts.h"
 #include "foundation/text_rules.h"
 #include "link/board_commands.h"
@@ -69,9 +70,13 @@ Confirmation ConfirmSettings(BoardConsole &console, const SettingsForm &form,
     console.log.Line(QStringLiteral("Checking with OPTION LIST ..."));
     // SendCommand's own CR first takes whatever else the board printed while it started.
     const OptionsAnswer listed = ListOptions(console.dialogue, OptionsAsked::OnFreshLine);
-    const QString listing = ReplyBelowEcho(listed.options.listing, QLatin1String(BoardCommand::OptionList));
-    if (!listing.isEmpty())
-        console.log.Line(listing);
+    // The board prints the bytes it stored: a name's UTF-8 shows as the name.
+    QStringList listing =
+        SplitAtLf(ReplyBelowEcho(listed.options.listing, QLatin1String(BoardCommand::OptionList)));
+    for (QString &line : listing)
+        line = NameFromConsole(line);
+    if (!listing.join(QString()).isEmpty())
+        console.log.Line(listing.join(QLatin1Char('\n')));
     console.log.Line(QString());
     if (listed.unfinished) {
         console.port.Close();

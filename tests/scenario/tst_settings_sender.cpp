@@ -1,3 +1,4 @@
+#include "foundation/console_name.h"
 #include "foundation/tool_context.h"
 #include "support/operation_fixture.h"
 #include "support/password_runs.h"
@@ -1012,9 +1013,9 @@ void SettingsSenderTest::anyBytesGoAsTheirExpression()
     QCOMPARE(b.board.Commands().value(1), typed);
     const QStringList log = b.Log();
     QVERIFY2(log.contains("> " + logged), qPrintable(log.join('\n')));
-    QVERIFY2(log.contains(stored), qPrintable(log.join('\n')));
-    QVERIFY2(log.contains("The Pico joined \"" + ssid +
-                          "\" and has the address 192.168.1.50. Open http://192.168.1.50 in a browser."),
+    // The listing's line shows the stored bytes as the name they spell.
+    QVERIFY2(log.contains(NameFromConsole(stored)), qPrintable(log.join('\n')));
+    QVERIFY2(log.contains("The Pico joined \"" + ssid + "\" and has the address 192.168.1.50."),
              qPrintable(log.join('\n')));
     QCOMPARE(result.outcome, Outcome::Done);
     // Neither the password nor its expression, in any piece: the board echoed the line, wrapped.
