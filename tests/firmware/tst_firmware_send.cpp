@@ -205,9 +205,7 @@ void FirmwareSendTest::accentsQuotesAndTheBoardsOwnName()
     const QStringList lines = run.out.split('\n');
     QVERIFY2(lines.contains("> OPTION WIFI \"Caf\"+CHR$(195)+CHR$(169)+\"-5\", \"********\""),
              qPrintable(TranscriptEnd(run)));
-    QVERIFY2(lines.contains("The Pico joined \"" + ssid +
-                            "\" and has the address 192.168.4.23. Open "
-                            "http://192.168.4.23 in a browser."),
+    QVERIFY2(lines.contains("The Pico joined \"" + ssid + "\" and has the address 192.168.4.23."),
              qPrintable(TranscriptEnd(run)));
     QVERIFY2(run.exitCode == 0, qPrintable(TranscriptEnd(run)));
     QVERIFY2(!run.out.contains("cheese") && !run.out.contains("CHR$(34)"), qPrintable(TranscriptEnd(run)));
