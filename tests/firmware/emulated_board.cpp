@@ -50,8 +50,8 @@ QString EmulatedBoard::MissingReason()
 {
     const QString folder = BoardFolder();
     if (folder.isEmpty() || !QFileInfo(folder + "/start").isExecutable())
-        return QStringLiteral("the emulated board is not here (expected in ../shared/emulated-board beside "
-                              "the source folder)");
+        return QStringLiteral("the emulated board is not at its folder (../shared/emulated-board beside the "
+                              "clone or beside the clone it was made from)");
     if (QStandardPaths::findExecutable("node").isEmpty())
         return QStringLiteral("node is not installed: the emulated board needs it");
     if (QStandardPaths::findExecutable("python3").isEmpty())
