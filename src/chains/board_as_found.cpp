@@ -3,6 +3,7 @@
 #include "firmware/install_commands.h"
 #include "firmware/install_readings.h"
 #include "firmware/options_query.h"
+#include "install/timer_start.h"
 #include "link/board_console.h"
 
 namespace {
@@ -31,12 +32,11 @@ RestartEnd RestartForAutorun(BoardConsole &console, const QString &portName)
     // The install's autorun starts the timer, which says so once it is on its network; any other
     // program that AUTORUN starts runs once the board is back.
     const bool timer = options->autorunSlot1;
-    BoardDialogue::RestartPlan plan;
-    plan.upWhen = [timer](const QString &printed) {
-        return !timer || !TimerStartUpLine(printed, false).isEmpty();
-    };
+    BoardDialogue::RestartPlan backAtAll;
+    backAtAll.upWhen = [](const QString &) { return true; };
     const BoardDialogue::Restarted back =
-        console.dialogue.Restart(QLatin1String(InstallCommand::CpuRestart), plan);
+        timer ? RestartUntilTimerLine(console)
+              : console.dialogue.Restart(QLatin1String(InstallCommand::CpuRestart), backAtAll);
     console.port.Close();
     // The board typed into was restarted: what a break-in may have noted meanwhile is not left stopped.
     console.dialogue.TakeStoppedPrograms();

@@ -10,10 +10,7 @@ namespace {
 // back or the user stopped.
 QString CollectStartUp(Install &in)
 {
-    BoardDialogue::RestartPlan plan;
-    plan.upWhen = [](const QString &printed) { return !TimerStartUpLine(printed, false).isEmpty(); };
-    const BoardDialogue::Restarted restarted =
-        in.console.dialogue.Restart(QLatin1String(InstallCommand::CpuRestart), plan);
+    const BoardDialogue::Restarted restarted = RestartUntilTimerLine(in.console);
     in.port = in.console.port.PortName();
     in.console.port.Close();
     // A board that came back without the start-up line has still printed what it did as it started.
@@ -22,6 +19,13 @@ QString CollectStartUp(Install &in)
 }
 
 } // namespace
+
+BoardDialogue::Restarted RestartUntilTimerLine(BoardConsole &console)
+{
+    BoardDialogue::RestartPlan plan;
+    plan.upWhen = [](const QString &printed) { return !TimerStartUpLine(printed, false).isEmpty(); };
+    return console.dialogue.Restart(QLatin1String(InstallCommand::CpuRestart), plan);
+}
 
 TimerStart StartTimer(Install &in)
 {

@@ -71,12 +71,13 @@ Confirmation ConfirmSettings(BoardConsole &console, const SettingsForm &form,
     // SendCommand's own CR first takes whatever else the board printed while it started.
     const OptionsAnswer listed = ListOptions(console.dialogue, OptionsAsked::OnFreshLine);
     // The board prints the bytes it stored: a name's UTF-8 shows as the name.
-    QStringList listing =
-        SplitAtLf(ReplyBelowEcho(listed.options.listing, QLatin1String(BoardCommand::OptionList)));
-    for (QString &line : listing)
-        line = NameFromConsole(line);
-    if (!listing.join(QString()).isEmpty())
-        console.log.Line(listing.join(QLatin1Char('\n')));
+    const QString listing = ReplyBelowEcho(listed.options.listing, QLatin1String(BoardCommand::OptionList));
+    if (!listing.isEmpty()) {
+        QStringList lines = SplitAtLf(listing);
+        for (QString &line : lines)
+            line = NameFromConsole(line);
+        console.log.Line(lines.join(QLatin1Char('\n')));
+    }
     console.log.Line(QString());
     if (listed.unfinished) {
         console.port.Close();
