@@ -1,5 +1,6 @@
 #include "firmware/network_status_query.h"
 
+#include "firmware/answer_lines.h"
 #include "foundation/text_rules.h"
 #include "link/board_commands.h"
 
@@ -18,6 +19,16 @@ bool IsPrintedAddress(const QString &text)
     return quad.match(text).hasMatch();
 }
 
+// The link status as PRINT shows a number: its last word, the sign before it.
+std::optional<WifiLinkStatus> StatusPrinted(const QString &line)
+{
+    static const QRegularExpression number(QStringLiteral("(-?\\d+)$"));
+    const QRegularExpressionMatch match = number.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return static_cast<WifiLinkStatus>(int(IntegerValue(match.captured(1))));
+}
+
 } // namespace
 
 // MMBasic runs the statements of one line in turn, each PRINT on a line of its own.
@@ -25,12 +36,12 @@ const QString NetworkStateCommand = LinkStatusCommand + QStringLiteral(": ") + I
 
 std::optional<WifiLinkStatus> ReadLinkStatus(const QString &reply)
 {
-    static const QRegularExpression number(QStringLiteral("(-?\\d+)$"));
     for (const QString &line : SplitAtLf(RemoveCr(reply))) {
         const QString trimmed = TrimSpaces(line);
-        const QRegularExpressionMatch match = number.match(trimmed);
-        if (!trimmed.contains(LinkStatusCommand) && match.hasMatch())
-            return static_cast<WifiLinkStatus>(int(IntegerValue(match.captured(1))));
+        if (trimmed.contains(LinkStatusCommand))
+            continue;
+        if (const std::optional<WifiLinkStatus> status = StatusPrinted(trimmed))
+            return status;
     }
     return std::nullopt;
 }
@@ -64,24 +75,17 @@ BoardResult<QString> IpAddress(BoardDialogue &dialogue)
 
 NetworkStateReading ReadNetworkState(const QString &reply)
 {
-    static const QRegularExpression number(QStringLiteral("(-?\\d+)$"));
-    QStringList lines;
-    bool echoSeen = false;
-    for (const QString &line : SplitAtLf(RemoveCr(reply))) {
-        const QString trimmed = TrimSpaces(line);
-        if (trimmed.contains(NetworkStateCommand)) {
-            echoSeen = true;
-            lines.clear();
-        } else if (echoSeen && !trimmed.isEmpty()) {
-            lines.append(trimmed);
-        }
-    }
-    if (lines.size() < 2)
+    const std::optional<QStringList> answered = AnswerLines(reply, NetworkStateCommand);
+    if (!answered)
         return {};
-    const QRegularExpressionMatch status = number.match(lines.at(0));
-    if (!status.hasMatch() || !IsPrintedAddress(lines.at(1)))
+    QStringList lines = *answered;
+    lines.removeAll(QString());
+    if (lines.size() < 2 || !IsPrintedAddress(lines.at(1)))
         return {};
-    return {static_cast<WifiLinkStatus>(int(IntegerValue(status.captured(1)))), lines.at(1)};
+    const std::optional<WifiLinkStatus> status = StatusPrinted(lines.at(0));
+    if (!status)
+        return {};
+    return {*status, lines.at(1)};
 }
 
 BoardResult<NetworkStateReading> NetworkState(BoardDialogue &dialogue)
