@@ -8,7 +8,7 @@
 namespace {
 
 // What an operation stopped to read a board is started again before the window is free, still busy.
-void StartStoppedProgramsAgain(WindowSession &session)
+void StartStoppedProgramsWhileBusy(WindowSession &session)
 {
     if (!session.console.dialogue.StoppedPrograms())
         return;
@@ -28,7 +28,7 @@ void RunStartUp(WindowSession &session)
 {
     session.window.SetEnabled(ControlId::ButtonInstall, false);
     DetectBoard(session);
-    StartStoppedProgramsAgain(session);
+    StartStoppedProgramsWhileBusy(session);
     session.window.SetFocus(ControlId::FieldPassword);
 }
 
@@ -54,7 +54,7 @@ void DispatchControlEvent(WindowSession &session, ControlId id, bool isChange)
     default:
         break;
     }
-    StartStoppedProgramsAgain(session);
+    StartStoppedProgramsWhileBusy(session);
 }
 
 void ShutDown(WindowSession &session)
