@@ -1,6 +1,7 @@
 #include "firmware/wifi_option.h"
 
 #include "firmware/string_expression.h"
+#include "foundation/console_name.h"
 #include "foundation/text_rules.h"
 
 #include <QStringList>
@@ -57,7 +58,8 @@ const QLatin1String TcpServerPortCommand("OPTION TCP SERVER PORT 80, 20000");
 SecretCommand WifiOptionCommand(const WifiOptionItems &items)
 {
     const QLatin1String separator(", ");
-    const auto item = [](const QString &text) { return StringExpression(text.toUtf8()); };
+    // A scanned name may hold bytes that are no UTF-8 (see NameBytes); the typed fields are text.
+    const auto item = [](const QString &text) { return StringExpression(NameBytes(text)); };
     QString command = WifiLinePrefix + item(items.ssid) + separator;
     const qsizetype passwordAt = command.size();
     const QString password = item(items.password);

@@ -1,5 +1,7 @@
 #include "foundation/shown_name.h"
 
+#include "foundation/console_name.h"
+
 namespace {
 
 bool IsControl(QChar c)
@@ -16,10 +18,13 @@ QString ShownName(const QString &name)
 {
     QString shown;
     shown.reserve(name.size());
-    for (const QChar c : name) {
-        if (IsControl(c))
-            shown += QStringLiteral("\\x") +
-                     QString::number(c.unicode(), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        const int kept = KeptByteAt(name, i);
+        if (IsControl(c) || kept >= 0)
+            shown += QStringLiteral("\\x") + QString::number(kept >= 0 ? kept : c.unicode(), 16)
+                                                 .toUpper()
+                                                 .rightJustified(2, QLatin1Char('0'));
         else
             shown += c;
     }

@@ -1,6 +1,7 @@
 #include "wifi/settings_validation.h"
 
 #include "firmware/string_expression.h"
+#include "foundation/console_name.h"
 #include "foundation/text_rules.h"
 #include "link/board_commands.h"
 #include "wifi/wifi_command.h"
@@ -70,7 +71,7 @@ SettingsProblem LineLengthRule(const SettingsForm &form)
     const SecretCommand command = WifiCommandFor(form);
     if (command.text.size() <= BoardCommand::LongestLine)
         return SettingsProblem();
-    const qsizetype ssidLength = StringExpression(form.ssid.toUtf8()).size();
+    const qsizetype ssidLength = StringExpression(NameBytes(form.ssid)).size();
     return Broken(ssidLength > command.length ? SettingsField::Ssid : SettingsField::Password,
                   SettingsRule::LineTooLong);
 }
@@ -117,7 +118,7 @@ SettingsProblem ValidateSettings(const SettingsForm &form)
     const SettingsProblem zero = ZeroCharacterRule(form);
     if (zero.Broken())
         return zero;
-    if (form.ssid.toUtf8().size() > MaxSsidLength)
+    if (NameBytes(form.ssid).size() > MaxSsidLength)
         return Broken(SettingsField::Ssid, SettingsRule::TooLong);
     if (form.password.isEmpty())
         return Broken(SettingsField::Password, SettingsRule::Missing);

@@ -1,3 +1,4 @@
+#include "foundation/console_name.h"
 #include "foundation/tool_context.h"
 #include "support/operation_fixture.h"
 #include "support/tool_fixture.h"
@@ -275,8 +276,9 @@ void NetworkScanTest::networkNamesFromRealAccessPoints()
     QCOMPARE(log.value(1),
              "23 network(s) found (2.4 GHz only, strongest first). Open the SSID list and pick one:");
     QCOMPARE(log.value(2), QString::fromUtf8("  Caf\u00e9   (-60 dBm)"));
-    // Not valid UTF-8: shown one character per byte, as it came.
-    QCOMPARE(log.value(3), QString::fromUtf8("  Bad\u00e9UTF8   (-65 dBm)"));
+    // Not valid UTF-8: the byte shown as its code, and kept as it came, to be sent back as itself.
+    QCOMPARE(log.value(3), "  Bad\\xE9UTF8   (-65 dBm)");
+    QCOMPARE(NameBytes(result.networks.value(1).ssid), QByteArray("Bad\xe9UTF8"));
     QCOMPARE(log.value(4), "  MirrorNet   (-70 dBm)");
     QCOMPARE(result.networks.value(0).ssid, QString::fromUtf8("Caf\u00e9"));
 }
@@ -307,8 +309,9 @@ void NetworkScanTest::controlsInNamesShowAsTheirCodes_data()
         << "Osc\\x9D0;x\\x07" << QString::fromUtf8("Osc\u009d0;x\u0007");
     QTest::newRow("accents in UTF-8: decoded, picked and sent as the name")
         << QByteArray("Caf\xc3\xa9-5") << QString::fromUtf8("Café-5") << QString::fromUtf8("Café-5");
-    QTest::newRow("a C1 byte that is not UTF-8 is the same code")
-        << QByteArray("Raw\x9bNet") << "Raw\\x9BNet" << QString::fromLatin1("Raw\x9bNet");
+    QTest::newRow("a C1 byte that is not UTF-8: the same code shown, the byte itself kept")
+        << QByteArray("Raw\x9bNet") << "Raw\\x9BNet"
+        << QStringLiteral("Raw") + QChar(0xDC9B) + QStringLiteral("Net");
 }
 
 void NetworkScanTest::controlsInNamesShowAsTheirCodes()
@@ -345,6 +348,7 @@ void NetworkScanTest::controlsInNamesShowAsTheirCodes()
     const SettingsForm form = ReadSettingsForm(b.ctx);
     QCOMPARE(form.ssid, picked);
     QVERIFY(!ValidateSettings(form).Broken()); // sent as its bytes, each control as CHR$(n)
+    QCOMPARE(NameBytes(form.ssid), name);
     b.window.SetText(ControlId::ComboSsid, "Plain");
     QCOMPARE(ReadSettingsForm(b.ctx).ssid, "Plain");
 }

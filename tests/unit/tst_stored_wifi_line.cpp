@@ -113,11 +113,10 @@ void StoredWifiLineTest::storedSsidWithControls_data()
         << QString::fromLatin1("Csi\xc2\x9b"
                                "2J")
         << "Csi\\x9B2J" << QString::fromUtf8("Csi\u009b2J");
-    QTest::newRow("OSC (U+009D), one byte, not UTF-8: one character a byte") << QString::fromLatin1("Osc\x9d"
-                                                                                                    "0;x")
-                                                                             << "Osc\\x9D0;x"
-                                                                             << QString::fromLatin1("Osc\x9d"
-                                                                                                    "0;x");
+    QTest::newRow("OSC (U+009D), one byte, not UTF-8: the byte itself kept")
+        << QString::fromLatin1("Osc\x9d"
+                               "0;x")
+        << "Osc\\x9D0;x" << QStringLiteral("Osc") + QChar(0xDC9D) + QStringLiteral("0;x");
     QTest::newRow("a lone ESC") << "Esc\x1bNet"
                                 << "Esc\\x1BNet"
                                 << "Esc\x1bNet";
