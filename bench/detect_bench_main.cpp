@@ -7,6 +7,8 @@
 //                               vendor), COM3 a silent port of unknown vendor
 //   pico-bench-detect adapter   COM1 and COM3 silent, COM2 a Pico behind a USB-serial adapter (no
 //                               port says Raspberry Pi)
+//   pico-bench-detect silent    COM1 silent, of another vendor, and nothing else: what one silent
+//                               port costs the search (its ceilings)
 //
 // Prints "search done NS" (CLOCK_MONOTONIC) when the search has chosen its board, then the port.
 #include "bench/bench_clock.h"
@@ -52,8 +54,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString layout = argc > 1 ? QString::fromLatin1(argv[1]) : QString();
-    if (layout != "alone" && layout != "pi" && layout != "adapter") {
-        std::fputs("usage: pico-bench-detect alone|pi|adapter\n", stderr);
+    if (layout != "alone" && layout != "pi" && layout != "adapter" && layout != "silent") {
+        std::fputs("usage: pico-bench-detect alone|pi|adapter|silent\n", stderr);
         return 2;
     }
     RealClock clock;
@@ -63,9 +65,11 @@ int main(int argc, char **argv)
         com1.knobs.silent = true;
         com1.knobs.usbVendor = UsbVendor::Other;
     }
-    SimulatedBoard &com2 = boards.Add("COM2");
-    com2.knobs.usbVendor = layout == "adapter" ? UsbVendor::Other : UsbVendor::RaspberryPi;
-    if (layout != "alone") {
+    if (layout != "silent") {
+        SimulatedBoard &com2 = boards.Add("COM2");
+        com2.knobs.usbVendor = layout == "adapter" ? UsbVendor::Other : UsbVendor::RaspberryPi;
+    }
+    if (layout == "pi" || layout == "adapter") {
         SimulatedBoard &com3 = boards.Add("COM3");
         com3.knobs.silent = true;
         com3.knobs.usbVendor = UsbVendor::Unknown;
