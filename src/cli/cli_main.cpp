@@ -9,6 +9,7 @@
 #include "link/platform_port_names.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
+#include "link/thread_side_by_side.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -77,6 +78,11 @@ int main(int argc, char **argv)
     }
     // Ctrl-C means stop now: the exchange in hand is cut short and nothing more is sent.
     CliSession cli(clock, *provider, *portNames);
+    // Boards side by side, each on a thread with a provider of its own; the demo's simulated boards
+    // share one provider, so they are read one after another.
+    ThreadSideBySide sideBySide([] { return std::make_shared<QtSerialDeviceProvider>(); });
+    if (!options.demo)
+        cli.tool.sideBySide = &sideBySide;
     cli.reporter.SetProgressBarShown(options.command == "install" && IsTerminal(stderr));
     cli.reporter.SetAnsweredAhead(options.yes);
     cli.reporter.SetQuestionAnswerer([] { return AskYesNo(QStringLiteral("[y/N] ")); });
