@@ -148,6 +148,10 @@ BoardSearchResult SearchForBoard(BoardConsole &console, const QStringList &candi
     result.network = table.network[result.index];
     result.kind = table.portKind[result.index];
     result.holdings = table.holdings[result.index];
+    for (int i = 0; i < rows; ++i) {
+        if (table.portKind[i] != BoardKind::None)
+            result.boards.append({entries.at(i), table.portKind[i]});
+    }
 
     console.log.Line(QString());
     if (table.answeredCount >= 2)
