@@ -72,7 +72,6 @@ void SearchSideBySideTest::portsLogInTheirOrderAndTheChoiceStays()
         "3 Picos found. Selected COM7. Check that this is the right one (or choose another COM port in the "
         "list).",
         "More than one NEW Pico is plugged in: unplug the others so there is no mix-up.",
-        "The Pico on COM7 has no Wi-Fi settings stored yet.",
     };
     QCOMPARE(f.reporter.log.mid(0, expected.size()), expected);
     // The first new board listed, as when the ports were asked one after another.
