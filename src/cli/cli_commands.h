@@ -40,6 +40,8 @@ int RunDetect(CliSession &cli, const CliOptions &options);
 int RunScan(CliSession &cli, const CliOptions &options);
 // The send's options as typed, for the form the window builds from its fields too.
 TypedSettings TypedFromOptions(const CliOptions &options, const QString &password);
+// The options of a send that break a rule, told (as a refusal) before the password is asked.
+bool SendOptionsHoldRules(CliSession &cli, const CliOptions &options);
 // The password has been read already; the board is sent exactly what was typed.
 // askPassword: reads the Wi-Fi password, false when there is none (said on standard error); asked
 // only once every other option keeps the form's rules.

@@ -2,6 +2,7 @@
 #include "chains/board_as_found.h"
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
+#include "cli/fleet_commands.h"
 #include "cli/password_input.h"
 #include "cli/utf8_console.h"
 #include "demo/demo_boards.h"
@@ -9,6 +10,7 @@
 #include "link/platform_port_names.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
+#include "link/thread_side_by_side.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -63,6 +65,13 @@ int main(int argc, char **argv)
         return CliBadUsage;
     }
 
+    // Boards side by side cannot share one terminal's answer to the install's question.
+    const bool several = RunsOnSeveralBoards(options);
+    if (several && options.command == "install" && !options.yes) {
+        std::fputs("Several boards: add --yes to install on each without a question.\n", stderr);
+        return CliBadUsage;
+    }
+
     RealClock clock;
 
     // --demo: the demo window's simulated boards, on the real clock, in place of the serial ports.
@@ -77,18 +86,34 @@ int main(int argc, char **argv)
     }
     // Ctrl-C means stop now: the exchange in hand is cut short and nothing more is sent.
     CliSession cli(clock, *provider, *portNames);
-    cli.reporter.SetProgressBarShown(options.command == "install" && IsTerminal(stderr));
+    // Boards side by side, each on a thread with a provider of its own; the demo's simulated boards
+    // share one provider, so they are read one after another.
+    ThreadSideBySide sideBySide([] { return std::make_shared<QtSerialDeviceProvider>(); });
+    if (!options.demo)
+        cli.tool.sideBySide = &sideBySide;
+    // One bar cannot show several boards' progress.
+    cli.reporter.SetProgressBarShown(options.command == "install" && !several && IsTerminal(stderr));
     cli.reporter.SetAnsweredAhead(options.yes);
     cli.reporter.SetQuestionAnswerer([] { return AskYesNo(QStringLiteral("[y/N] ")); });
 
+    FleetOutput fleetOutput;
+    if (several)
+        cli.reporter.SetLineLock(&fleetOutput.Lock());
+    const auto askPassword = [&options](QString &password) { return AskPassword(options, password); };
+
     int status = CliFailure;
-    if (options.command == "detect")
+    if (several && options.command == "detect")
+        status = RunDetectOnEach(cli, fleetOutput, options);
+    else if (several && options.command == "send")
+        status = RunSendOnEach(cli, fleetOutput, options, askPassword);
+    else if (several && options.command == "install")
+        status = RunInstallOnEach(cli, fleetOutput, options);
+    else if (options.command == "detect")
         status = RunDetect(cli, options);
     else if (options.command == "scan")
         status = RunScan(cli, options);
     else if (options.command == "send")
-        status =
-            RunSend(cli, options, [&options](QString &password) { return AskPassword(options, password); });
+        status = RunSend(cli, options, askPassword);
     else if (options.command == "install")
         status = RunInstall(cli, options);
     StartStoppedProgramsAgain(cli.console);

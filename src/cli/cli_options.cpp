@@ -11,25 +11,35 @@ struct CommandRow {
 };
 
 const CommandRow Commands[] = {
-    {"detect", "usage: pico-wifi-setup-cli [--demo] detect [--port NAME]...\n"
+    {"detect", "usage: pico-wifi-setup-cli [--demo] detect [--port NAME]... | --all\n"
                "  Lists the serial ports (or takes the ports given, in order), looks for a Pico on each,\n"
                "  chooses one, reads its stored Wi-Fi settings and scans for networks. Exit status 1\n"
-               "  when no Pico answered, or when its scan failed or found no network.\n"},
+               "  when no Pico answered, or when its scan failed or found no network.\n"
+               "  --all   reads every listed free port at once and ends with a table of the Picos found:\n"
+               "          port, kind, the network stored and the address (no scan, no choice).\n"},
     {"scan", "usage: pico-wifi-setup-cli [--demo] scan --port NAME\n"
              "  Asks the Pico to scan for Wi-Fi networks and lists them, strongest first. Exit\n"
              "  status 1 when the scan failed or found no network.\n"},
-    {"send", "usage: pico-wifi-setup-cli [--demo] send --port NAME --ssid SSID [--server-name NAME]\n"
-             "           [--ip ADDRESS --mask MASK --gateway ADDRESS] [--country CC]\n"
-             "           [--no-tcp-ports] [--password-stdin]\n"
-             "  Sends the Wi-Fi settings with OPTION WIFI (and OPTION TCP SERVER PORT 80, 20000 unless\n"
-             "  --no-tcp-ports), then confirms them with OPTION LIST. The password is asked for without\n"
-             "  echo, or read from the first line of standard input with --password-stdin; it is never\n"
-             "  taken from the command line. Exit status 2 for settings that break a rule (nothing\n"
-             "  is sent), 1 when they were not stored, or stored but the Pico did not join.\n"},
-    {"install", "usage: pico-wifi-setup-cli [--demo] install --port NAME [--yes]\n"
+    {"send",
+     "usage: pico-wifi-setup-cli [--demo] send (--port NAME... | --all) --ssid SSID [--server-name NAME]\n"
+     "           [--ip ADDRESS --mask MASK --gateway ADDRESS] [--country CC]\n"
+     "           [--no-tcp-ports] [--password-stdin]\n"
+     "  Sends the Wi-Fi settings with OPTION WIFI (and OPTION TCP SERVER PORT 80, 20000 unless\n"
+     "  --no-tcp-ports), then confirms them with OPTION LIST. The password is asked for without\n"
+     "  echo, or read from the first line of standard input with --password-stdin; it is never\n"
+     "  taken from the command line. Exit status 2 for settings that break a rule (nothing\n"
+     "  is sent), 1 when they were not stored, or stored but the Pico did not join.\n"
+     "  Several --port, or --all (every listed free port where a Pico answers): the same settings\n"
+     "  to each board at once, the password asked once; each line starts with its port, a table\n"
+     "  ends the run, and the status is 0 only when every board succeeded (130 after Ctrl-C).\n"},
+    {"install", "usage: pico-wifi-setup-cli [--demo] install (--port NAME... | --all) [--yes]\n"
                 "  Identifies the Pico on the port, then installs the timer program in six steps.\n"
                 "  Asks for confirmation unless --yes. A Pico whose files could not be read is\n"
-                "  installed only when you answer the question yourself, never with --yes.\n"},
+                "  installed only when you answer the question yourself, never with --yes.\n"
+                "  Several --port, or --all (every listed free port), with --yes: installs on every\n"
+                "  board the install may go to at once and leaves the others, each with its reason;\n"
+                "  each line starts with its port, a table ends the run, and the status is 0 only when\n"
+                "  every board succeeded (130 after Ctrl-C).\n"},
 };
 
 // --demo chooses the boards every command works on, so it is read before the command name and
@@ -63,6 +73,7 @@ const OptionRow Options[] = {
     {"--country", Value::One, "CC", {"send"}, {}, [](auto &o, auto &v) { o.country = v.toUpper(); }},
     {"--no-tcp-ports", Value::None, "", {"send"}, {}, [](auto &o, auto &) { o.noTcpPorts = true; }},
     {"--password-stdin", Value::None, "", {"send"}, {}, [](auto &o, auto &) { o.passwordStdin = true; }},
+    {"--all", Value::None, "", {"detect", "send", "install"}, {}, [](auto &o, auto &) { o.all = true; }},
     {"--yes", Value::None, "", {"install"}, {}, [](auto &o, auto &) { o.yes = true; }},
 };
 
@@ -93,14 +104,29 @@ struct Given {
     QString last;
 };
 
-// An option given more than once must then be given exactly once; any other needs a value that is
-// not empty.
+// The commands that run on several boards side by side, given --port more than once or --all.
+bool TakesSeveralBoards(const QString &command)
+{
+    return command == "send" || command == "install";
+}
+
+// An option given more than once must then be given exactly once (or, for a command that takes
+// several boards, at least once, or not at all with --all); any other needs a value that is not empty.
 QString CheckNeeded(const QString &command, const QHash<const OptionRow *, Given> &given)
 {
+    const bool all = given.contains(FindOption("--all"));
+    const bool port = given.contains(FindOption("--port"));
+    if (all && port)
+        return QStringLiteral("--all and --port do not go together");
     for (const OptionRow &row : Options) {
         if (!row.neededBy.contains(command))
             continue;
         const Given g = given.value(&row);
+        if (row.takes == Value::Many && TakesSeveralBoards(command)) {
+            if (g.times == 0 && !all)
+                return QStringLiteral("%1 needs %2 %3 (or --all)").arg(command, row.name, row.valueName);
+            continue;
+        }
         if (row.takes == Value::Many && g.times != 1)
             return QStringLiteral("%1 needs exactly one %2 %3").arg(command, row.name, row.valueName);
         if (row.takes != Value::Many && g.last.isEmpty())

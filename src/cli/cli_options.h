@@ -8,6 +8,7 @@ struct CliOptions {
     bool demo = false;
     QString command; // detect, scan, send or install
     QStringList ports;
+    bool all = false; // every listed free port, each board side by side
     QString ssid;
     QString serverName;
     QString ipAddress;

@@ -73,10 +73,12 @@ void TerminalReporter::EraseBar()
 void TerminalReporter::Log(const QString &line)
 {
     EraseBar();
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    const QByteArray bytes = line.toUtf8() + '\n';
+    {
+        const std::unique_lock<std::mutex> lock = LockLines();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        std::fflush(stdout);
+    }
     if (barShown_ && lastBarValue_ >= 0)
         Progress(lastBarValue_);
 }
@@ -103,8 +105,8 @@ void TerminalReporter::Refuse(const Refusal &refusal)
 void TerminalReporter::PrintMessage(const QString &text)
 {
     EraseBar();
-    std::fputs(text.toUtf8().constData(), stderr);
-    std::fputc('\n', stderr);
+    const std::unique_lock<std::mutex> lock = LockLines();
+    std::fputs((text.toUtf8() + '\n').constData(), stderr);
     std::fflush(stderr);
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/reporter.h"
 
 #include <functional>
+#include <mutex>
 
 // What the operations report, on a terminal: log lines to standard output as they come, refusals
 // and questions to standard error, the install's progress as a bar on a terminal, each next step
@@ -19,6 +20,9 @@ public:
     // --yes: every question is answered yes before it is asked, so none is printed.
     void SetAnsweredAhead(bool answered) { answeredAhead_ = answered; }
     void SetProgressBarShown(bool shown) { barShown_ = shown; }
+    // Boards side by side write their own lines from their threads under this lock; this reporter's
+    // lines (a "Stopping ...") take it too, so that none is written into another.
+    void SetLineLock(std::mutex *lock) { lineLock_ = lock; }
     // Takes the bar off its line, so that what follows starts a line of its own.
     void EndBar() { EraseBar(); }
     // The last step a message pointed at that has a command to run.
@@ -41,7 +45,13 @@ private:
     // A refusal or a question: on standard error, on a line of its own.
     void PrintMessage(const QString &text);
 
+    std::unique_lock<std::mutex> LockLines() const
+    {
+        return lineLock_ ? std::unique_lock<std::mutex>(*lineLock_) : std::unique_lock<std::mutex>();
+    }
+
     QuestionAnswerer answerer_;
+    std::mutex *lineLock_ = nullptr;
     bool answeredAhead_ = false;
     bool barShown_ = false;
     bool barDrawn_ = false;

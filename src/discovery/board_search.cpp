@@ -2,10 +2,12 @@
 
 #include "discovery/board_identification.h"
 #include "discovery/port_listing.h"
+#include "foundation/side_by_side_jobs.h"
 #include "link/board_console.h"
 #include "seams/port_names.h"
 
 #include <QVector>
+#include <vector>
 
 namespace {
 
@@ -50,31 +52,55 @@ bool NamesAFix(OpenFailure why)
     return why != OpenFailure::None && why != OpenFailure::Other;
 }
 
-// Identifies the board on each of these rows of the list, in the order given; stops early when a
-// stop is asked for.
+// What one port's job found, for the table once every job has ended.
+struct PortFindings {
+    bool answered = false;
+    WifiLine storedWifi;
+    std::optional<NetworkStateReading> network;
+    BoardFindings findings;
+    QStringList stoppedPrograms; // where its break-in stopped a program
+};
+
+// Identifies the board on each of these rows of the list at once, each on a console of its own, and
+// says what each is in the order given (the log lists each port's lines together, whichever answered
+// first). A job that starts after a stop request looks at nothing.
 void ProbePorts(BoardConsole &console, const QStringList &entries, const QVector<int> &rows,
                 const PackFootprint &pack, SearchTable &table)
 {
-    for (const int i : rows) {
-        const QString name = entries.at(i);
-        console.log.Line(QStringLiteral("Looking for a Pico on ") + name + QStringLiteral(" ..."));
-        const Identification found =
-            IdentifyBoard(console, name, BoardDialogue::BreakInWhere::WhereAPicoMayBe);
-        if (found.answered) {
-            ++table.answeredCount;
-            table.storedWifi[i] = found.options.wifi;
-            table.network[i] = found.network;
-            const BoardFindings findings = ClassifyBoard(found, pack);
-            table.portKind[i] = findings.kind;
-            table.holdings[i] = findings.holdings;
-            ReportBoardKind(console, name, findings, found.programWasStopped);
-            if (table.portKind[i] == BoardKind::New)
-                ++table.newBoardCount;
-        } else if (NamesAFix(console.port.LastOpenFailure())) {
-            ReportOpenFailure(console, name);
-        }
-        if (console.StopAsked())
+    std::vector<PortFindings> found(size_t(rows.size()));
+    RunSideBySideInOrder(console.Tool(), int(rows.size()), [&](int job, ToolContext &tool) {
+        if (tool.stop.Requested())
             return;
+        BoardConsole own(tool);
+        const QString name = entries.at(rows.at(job));
+        own.log.Line(QStringLiteral("Looking for a Pico on ") + name + QStringLiteral(" ..."));
+        const Identification identified =
+            IdentifyBoard(own, name, BoardDialogue::BreakInWhere::WhereAPicoMayBe);
+        PortFindings &port = found[size_t(job)];
+        port.stoppedPrograms = own.dialogue.TakeStoppedPrograms();
+        if (identified.answered) {
+            port.answered = true;
+            port.storedWifi = identified.options.wifi;
+            port.network = identified.network;
+            port.findings = ClassifyBoard(identified, pack);
+            ReportBoardKind(own, name, port.findings, identified.programWasStopped);
+        } else if (NamesAFix(own.port.LastOpenFailure())) {
+            ReportOpenFailure(own, name);
+        }
+    });
+    for (int job = 0; job < rows.size(); ++job) {
+        const PortFindings &port = found[size_t(job)];
+        console.dialogue.KeepStoppedPrograms(port.stoppedPrograms);
+        if (!port.answered)
+            continue;
+        const int i = rows.at(job);
+        ++table.answeredCount;
+        table.storedWifi[i] = port.storedWifi;
+        table.network[i] = port.network;
+        table.portKind[i] = port.findings.kind;
+        table.holdings[i] = port.findings.holdings;
+        if (table.portKind[i] == BoardKind::New)
+            ++table.newBoardCount;
     }
 }
 
@@ -122,6 +148,10 @@ BoardSearchResult SearchForBoard(BoardConsole &console, const QStringList &candi
     result.network = table.network[result.index];
     result.kind = table.portKind[result.index];
     result.holdings = table.holdings[result.index];
+    for (int i = 0; i < rows; ++i) {
+        if (table.portKind[i] != BoardKind::None)
+            result.boards.append({entries.at(i), table.portKind[i]});
+    }
 
     console.log.Line(QString());
     if (table.answeredCount >= 2)

@@ -6,8 +6,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class BoardConsole;
+
+// A board that answered in a search.
+struct FoundBoard {
+    QString portName;
+    BoardKind kind = BoardKind::None;
+};
 
 // The board a search chose.
 struct BoardSearchResult {
@@ -17,7 +24,8 @@ struct BoardSearchResult {
     WifiLine storedWifi;                        // the Wi-Fi settings its OPTION LIST shows, for the form
     std::optional<NetworkStateReading> network; // whether it is on its network (see Identification)
     BoardKind kind = BoardKind::None;
-    BoardHoldings holdings; // what an install would erase or replace on it
+    BoardHoldings holdings;     // what an install would erase or replace on it
+    QVector<FoundBoard> boards; // every board that answered, in the order of the candidates
 };
 
 // Identifies the board on each candidate port (the first MaxPortCandidates) and chooses the one to

@@ -5,6 +5,27 @@ bool InstallAllowed(BoardKind kind, bool wifiConfigured)
     return wifiConfigured && kind != BoardKind::HasFiles;
 }
 
+QString BoardKindName(BoardKind kind)
+{
+    switch (kind) {
+    case BoardKind::None:
+        break;
+    case BoardKind::New:
+        return QStringLiteral("new");
+    case BoardKind::HasFiles:
+        return QStringLiteral("has files of its own");
+    case BoardKind::Unrecognised:
+        return QStringLiteral("its files could not be read");
+    case BoardKind::UnfinishedInstall:
+        return QStringLiteral("an install that did not finish");
+    case BoardKind::Installed:
+        return QStringLiteral("timer installed");
+    case BoardKind::PackNamedFiles:
+        return QStringLiteral("files under the install pack's names");
+    }
+    return QStringLiteral("no Pico");
+}
+
 QList<int> UsersSlots(const BoardHoldings &holdings)
 {
     QList<int> slotList;

@@ -32,6 +32,8 @@ enum class BoardKind {
 // board not yet identified (None) may: the install identifies it first. The window enables the button
 // by it, a send says the install is available by it, and the install refuses by it.
 bool InstallAllowed(BoardKind kind, bool wifiConfigured);
+// A board's kind in a few words, for a list of several boards ("new", "has files of its own").
+QString BoardKindName(BoardKind kind);
 
 // One file the install puts on a board, at its size in the pack (a whole number of XMODEM blocks).
 struct PackFile {

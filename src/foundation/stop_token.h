@@ -16,6 +16,7 @@ public:
     bool Requested() const { return kind_ != StopKind::None; }
     // A stop that also ends waits and collections at once.
     bool Now() const { return kind_ == StopKind::Now; }
+    StopKind Kind() const { return kind_; }
 
 private:
     StopKind kind_ = StopKind::None;

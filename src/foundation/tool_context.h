@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/reporter.h"
+#include "foundation/side_by_side.h"
 #include "foundation/stop_token.h"
 #include "seams/clock.h"
 #include "seams/port_names.h"
@@ -19,4 +20,7 @@ struct ToolContext {
     SerialDeviceProvider &serial;
     PortNames &portNames;
     StopToken stop;
+    // How jobs on several boards run at once (threads, for a front end that gives them); none: one
+    // after another on this thread.
+    SideBySide *sideBySide = nullptr;
 };

@@ -186,6 +186,14 @@ public:
     // operation that did it starts such a program again before it lets go of the board, where it can.
     QStringList TakeStoppedPrograms() { return std::exchange(stoppedPrograms_, QStringList()); }
     bool StoppedPrograms() const { return !stoppedPrograms_.isEmpty(); }
+    // Programs another console of the same operation stopped (a job beside this one), to be started
+    // again through this one.
+    void KeepStoppedPrograms(const QStringList &ports)
+    {
+        for (const QString &port : ports)
+            if (!stoppedPrograms_.contains(port))
+                stoppedPrograms_.append(port);
+    }
 
     // The clock's time now.
     qint64 Now() const;

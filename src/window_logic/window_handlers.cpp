@@ -86,6 +86,20 @@ template <typename Scan> Outcome ScanSelectedPort(WindowSession &session, Scan s
     return result.outcome;
 }
 
+// With several boards found, the window still works on one (selected in the port box, which offers
+// every listed port, theirs among them): the log lists them all below what Detect said, so the user
+// can pick another.
+void ListBoardsFound(WindowSession &session, const BoardSearchResult &found)
+{
+    if (found.boards.size() < 2)
+        return;
+    LogLine(session.tool, QString());
+    LogLine(session.tool, QStringLiteral("Picos found:"));
+    for (const FoundBoard &board : found.boards)
+        LogLine(session.tool,
+                QStringLiteral("  ") + board.portName + QStringLiteral(": ") + BoardKindName(board.kind));
+}
+
 // Tells where a Detect after the session's first search starts, in a log that would otherwise show
 // the same lines as the last one.
 void LogSearchingAgain(WindowSession &session, bool again)
@@ -166,6 +180,7 @@ Outcome SearchPortsAndScan(WindowSession &session, bool clearLog)
         FillFormFromStored(session, detection.stored);
     }
     ShowScan(session, detection.scan);
+    ListBoardsFound(session, found);
     SetBusy(session, false);
     FocusNetworks(session, detection.scan);
     return detection.outcome;

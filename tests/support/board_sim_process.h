@@ -16,6 +16,8 @@ public:
     bool Started() const { return started_; }
     QString Link() const { return dir_.filePath("board"); }
     QJsonObject State() const;
+    // The board is gone at once, as one pulled out of its USB socket.
+    void Pull() { process_.kill(); }
 
 private:
     QTemporaryDir dir_;

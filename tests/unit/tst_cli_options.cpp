@@ -42,6 +42,14 @@ void CliOptionsTest::parse_data()
         << QStringList{"send", "--port", "A", "--ssid", "N", "--password", "x"} << bad;
     QTest::newRow("install takes --yes") << QStringList{"install", "--port", "A", "--yes"} << run;
     QTest::newRow("scan does not take --yes") << QStringList{"scan", "--port", "A", "--yes"} << bad;
+    QTest::newRow("install on several named boards")
+        << QStringList{"install", "--port", "A", "--port", "B", "--yes"} << run;
+    QTest::newRow("send to every listed port") << QStringList{"send", "--all", "--ssid", "N"} << run;
+    QTest::newRow("detect over every listed port") << QStringList{"detect", "--all"} << run;
+    QTest::newRow("--all beside --port, which it would overrule")
+        << QStringList{"install", "--all", "--port", "A", "--yes"} << bad;
+    QTest::newRow("install with neither --port nor --all") << QStringList{"install", "--yes"} << bad;
+    QTest::newRow("scan takes one board only") << QStringList{"scan", "--all"} << bad;
 }
 
 void CliOptionsTest::parse()
