@@ -3,11 +3,12 @@
 #include "discovery/board_identification.h"
 #include "link/board_console.h"
 
-PortIdentity IdentifyOnePort(BoardConsole &console, const QString &portName, const PackSource &pack)
+PortIdentity IdentifyOnePort(BoardConsole &console, const QString &portName, const PackSource &pack,
+                             BoardDialogue::BreakInWhere where)
 {
     PortIdentity identity;
     console.log.Line(QStringLiteral("Reading the settings stored on ") + portName + QStringLiteral(" ..."));
-    const Identification found = IdentifyBoard(console, portName);
+    const Identification found = IdentifyBoard(console, portName, where);
     if (console.StopNow()) {
         identity.outcome = Outcome::Stopped;
         return identity;

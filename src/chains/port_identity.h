@@ -3,6 +3,7 @@
 #include "foundation/board_kind.h"
 #include "foundation/operation_outcome.h"
 #include "install/install_pack.h"
+#include "link/board_dialogue.h"
 #include "wifi/network_standing.h"
 #include "wifi/stored_settings_reader.h"
 
@@ -20,5 +21,7 @@ struct PortIdentity {
 };
 
 // Identifies the board on one port, reads the settings stored on it (and whether it is on that
-// network) and says what it is; the log says why when no board answered.
-PortIdentity IdentifyOnePort(BoardConsole &console, const QString &portName, const PackSource &pack);
+// network) and says what it is; the log says why when no board answered. where: a port the user
+// named is broken into whatever device it is; one only listed, as the search does.
+PortIdentity IdentifyOnePort(BoardConsole &console, const QString &portName, const PackSource &pack,
+                             BoardDialogue::BreakInWhere where = BoardDialogue::BreakInWhere::OnAnyPort);

@@ -22,6 +22,10 @@ QVector<FleetRow> RunOnEachBoard(CliSession &cli, FleetOutput &output, const QSt
                                  bool answeredAhead, const FleetJob &job);
 // The ports of a run over several boards: every listed free port (--all) or those named, in order.
 QStringList FleetPorts(CliSession &cli, const CliOptions &options);
+// Where a run over several boards breaks into a device that does not answer: on a port the user
+// named, whatever it is; among every listed port (--all), only where a Pico may be, as the search
+// does (Ctrl-C means something else to another device).
+BoardDialogue::BreakInWhere FleetBreakIn(const CliOptions &options);
 
 struct PortIdentity;
 // The row of a port where no board answered (or a stop came first): passed over by --all, a failure

@@ -38,8 +38,8 @@ int RunDetectOnEach(CliSession &cli, FleetOutput &output, const CliOptions &opti
     if (ports.isEmpty())
         return CliFailure;
     const QVector<FleetRow> rows = RunOnEachBoard(
-        cli, output, ports, false, [&cli](BoardConsole &console, FleetBoardReporter &, const QString &port) {
-            const PortIdentity identity = IdentifyOnePort(console, port, cli.pack);
+        cli, output, ports, false, [&](BoardConsole &console, FleetBoardReporter &, const QString &port) {
+            const PortIdentity identity = IdentifyOnePort(console, port, cli.pack, FleetBreakIn(options));
             StartStoppedProgramsAgain(console);
             if (identity.outcome != Outcome::Done)
                 return NoBoardRow(identity, false);

@@ -15,7 +15,7 @@ int RunInstallOnEach(CliSession &cli, FleetOutput &output, const CliOptions &opt
         cli, output, ports, options.yes,
         [&](BoardConsole &console, FleetBoardReporter &reporter, const QString &port) {
             // What the single install does on its one port.
-            const PortIdentity identity = IdentifyOnePort(console, port, cli.pack);
+            const PortIdentity identity = IdentifyOnePort(console, port, cli.pack, FleetBreakIn(options));
             if (identity.outcome != Outcome::Done) {
                 StartStoppedProgramsAgain(console);
                 return NoBoardRow(identity, !options.all);

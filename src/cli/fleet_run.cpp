@@ -25,6 +25,12 @@ QStringList FleetPorts(CliSession &cli, const CliOptions &options)
     return ports;
 }
 
+BoardDialogue::BreakInWhere FleetBreakIn(const CliOptions &options)
+{
+    return options.all ? BoardDialogue::BreakInWhere::WhereAPicoMayBe
+                       : BoardDialogue::BreakInWhere::OnAnyPort;
+}
+
 QVector<FleetRow> RunOnEachBoard(CliSession &cli, FleetOutput &output, const QStringList &ports,
                                  bool answeredAhead, const FleetJob &job)
 {

@@ -38,7 +38,7 @@ int RunSendOnEach(CliSession &cli, FleetOutput &output, const CliOptions &option
     const QVector<FleetRow> rows = RunOnEachBoard(
         cli, output, ports, false, [&](BoardConsole &console, FleetBoardReporter &, const QString &port) {
             if (onlyPicos) {
-                const PortIdentity identity = IdentifyOnePort(console, port, cli.pack);
+                const PortIdentity identity = IdentifyOnePort(console, port, cli.pack, FleetBreakIn(options));
                 if (identity.outcome != Outcome::Done) {
                     StartStoppedProgramsAgain(console);
                     return NoBoardRow(identity, false);
