@@ -13,9 +13,14 @@ void FleetOutput::WriteLine(FILE *to, const QString &line)
     std::fflush(to);
 }
 
+// A line that names its port first already says whose it is: "COM3: COM3: a new Pico" says it twice.
 QString FleetBoardReporter::Prefixed(const QString &line) const
 {
-    return line.isEmpty() ? port_ + QLatin1Char(':') : port_ + QStringLiteral(": ") + line;
+    if (line.isEmpty())
+        return port_ + QLatin1Char(':');
+    if (line.startsWith(port_ + QLatin1Char(':')))
+        return line;
+    return port_ + QStringLiteral(": ") + line;
 }
 
 void FleetBoardReporter::Log(const QString &line)

@@ -10,15 +10,18 @@
 
 namespace {
 
-// Every line before the table is one board's, whole: it starts with a port and a colon.
+// Every line before the table is one board's, whole: it starts with a port and a colon, once.
 QString LineWithoutPort(const QString &out, const QStringList &ports)
 {
     for (const QString &line : out.split('\n')) {
         if (line.isEmpty() || line.startsWith("port "))
             return QString(); // the blank line before the table
         bool prefixed = false;
-        for (const QString &port : ports)
+        for (const QString &port : ports) {
+            if (line.startsWith(port + ": " + port + ":"))
+                return line;
             prefixed = prefixed || line == port + ":" || line.startsWith(port + ": ");
+        }
         if (!prefixed)
             return line;
     }
