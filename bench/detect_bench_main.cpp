@@ -20,10 +20,12 @@
 #include "install/install_pack.h"
 #include "link/board_console.h"
 #include "link/real_clock.h"
+#include "link/thread_side_by_side.h"
 #include "sim/simulated_boards.h"
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -46,6 +48,28 @@ public:
 
 private:
     const SimulatedBoards &boards_;
+};
+
+// One search job's way to the simulated boards, on its own thread as the real ports are: the boards'
+// list is opened one job at a time, and each job keeps its own last failure. Each board is then
+// read and written only by the job that opened it.
+class JobProvider : public SerialDeviceProvider {
+public:
+    JobProvider(SimulatedBoards &boards, std::mutex &lock) : boards_(boards), lock_(lock) {}
+    std::unique_ptr<SerialDevice> Open(const QString &deviceName, const SerialSettings &settings,
+                                       const OpenWait &wait) override
+    {
+        const std::lock_guard<std::mutex> held(lock_);
+        std::unique_ptr<SerialDevice> device = boards_.Open(deviceName, settings, wait);
+        lastFailure_ = boards_.LastOpenFailure();
+        return device;
+    }
+    OpenFailure LastOpenFailure() const override { return lastFailure_; }
+
+private:
+    SimulatedBoards &boards_;
+    std::mutex &lock_;
+    OpenFailure lastFailure_ = OpenFailure::None;
 };
 
 } // namespace
@@ -78,6 +102,10 @@ int main(int argc, char **argv)
     BenchPortNames names(boards);
     QuietReporter reporter;
     ToolContext ctx(reporter, clock, boards, names);
+    // The ports side by side, as the tool's own front ends search them.
+    std::mutex openLock;
+    ThreadSideBySide sideBySide([&] { return std::make_shared<JobProvider>(boards, openLock); });
+    ctx.sideBySide = &sideBySide;
     BoardConsole console(ctx);
     const BoardSearchResult found =
         SearchForBoard(console, ListFreePorts(ctx), InstallFootprint(CarriedPack()));
