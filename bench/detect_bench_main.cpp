@@ -10,6 +10,7 @@
 //
 // Prints "search done NS" (CLOCK_MONOTONIC) when the search has chosen its board, then the port.
 #include "bench/bench_clock.h"
+#include "tests/support/fake_page_fetch.h"
 
 #include "bench/quiet_reporter.h"
 #include "discovery/board_search.h"
@@ -73,7 +74,8 @@ int main(int argc, char **argv)
 
     BenchPortNames names(boards);
     QuietReporter reporter;
-    ToolContext ctx(reporter, clock, boards, names);
+    FakePageFetch pages(clock);
+    ToolContext ctx(reporter, clock, boards, names, pages);
     BoardConsole console(ctx);
     const BoardSearchResult found =
         SearchForBoard(console, ListFreePorts(ctx), InstallFootprint(CarriedPack()));

@@ -5,10 +5,12 @@
 #include "cli/password_input.h"
 #include "cli/utf8_console.h"
 #include "demo/demo_boards.h"
+#include "demo/demo_page_fetch.h"
 #include "demo/demo_port_names.h"
 #include "link/platform_port_names.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
+#include "link/socket_page_fetch.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -68,15 +70,19 @@ int main(int argc, char **argv)
     // --demo: the demo window's simulated boards, on the real clock, in place of the serial ports.
     std::unique_ptr<SerialDeviceProvider> provider;
     std::unique_ptr<PortNames> portNames;
+    std::unique_ptr<PageFetch> pages;
     if (options.demo) {
-        provider = DemoBoards::Make(clock);
+        std::unique_ptr<SimulatedBoards> boards = DemoBoards::Make(clock);
+        pages = std::make_unique<DemoPageFetch>(*boards);
+        provider = std::move(boards);
         portNames = std::make_unique<DemoPortNames>();
     } else {
         provider = std::make_unique<QtSerialDeviceProvider>();
         portNames = CreatePlatformPortNames();
+        pages = std::make_unique<SocketPageFetch>(clock);
     }
     // Ctrl-C means stop now: the exchange in hand is cut short and nothing more is sent.
-    CliSession cli(clock, *provider, *portNames);
+    CliSession cli(clock, *provider, *portNames, *pages);
     cli.reporter.SetProgressBarShown(options.command == "install" && IsTerminal(stderr));
     cli.reporter.SetAnsweredAhead(options.yes);
     cli.reporter.SetQuestionAnswerer([] { return AskYesNo(QStringLiteral("[y/N] ")); });

@@ -1,6 +1,7 @@
 #include "link/platform_port_names.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
+#include "link/socket_page_fetch.h"
 #include "window/demo_window.h"
 #include "window/display_check.h"
 #include "window/main_window.h"
@@ -54,7 +55,8 @@ int main(int argc, char *argv[])
     QtSerialDeviceProvider serial;
     const std::unique_ptr<PortNames> portNames = CreatePlatformPortNames();
     MainWindow window;
-    WindowSession ctx(window, clock, serial, *portNames);
+    SocketPageFetch pages(clock);
+    WindowSession ctx(window, clock, serial, *portNames, pages);
     WindowEventLoop loop(window, ctx);
     loop.StartUp();
     return loop.Run();

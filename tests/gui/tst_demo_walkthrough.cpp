@@ -3,6 +3,7 @@
 // virtual clock. With PICO_SCREENSHOT_DIR set it also saves pictures of the window after the
 // search, during the install and after DONE (tests/screenshot.sh runs it under Xvfb for the README).
 #include "demo/demo_boards.h"
+#include "demo/demo_page_fetch.h"
 #include "demo/demo_port_names.h"
 #include "link/board_console.h"
 #include "support/virtual_clock.h"
@@ -54,8 +55,9 @@ void DemoWalkthroughTest::detectSendAndInstall()
     WatchedClock clock;
     const std::unique_ptr<SimulatedBoards> boards = DemoBoards::Make(clock);
     DemoPortNames portNames;
+    DemoPageFetch pages(*boards);
     MainWindow window;
-    WindowSession ctx(window, clock, *boards, portNames);
+    WindowSession ctx(window, clock, *boards, portNames, pages);
     WindowEventLoop loop(window, ctx);
     const auto log = [&window] {
         return qobject_cast<QPlainTextEdit *>(window.Control(ControlId::LogPane))->toPlainText();
