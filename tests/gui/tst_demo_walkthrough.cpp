@@ -104,7 +104,10 @@ void DemoWalkthroughTest::detectSendAndInstall()
 
     QVERIFY(question.startsWith("This puts the timer program and its web pages on the Pico at SIM1,"));
     QVERIFY(savedDuring);
-    QVERIFY2(log().endsWith("DONE. The timer is running. Open the address shown above in a web browser."),
+    // The simulated board's web server answers as the firmware's WEB TRANSMIT PAGE would: the
+    // padded index.html (4,864 bytes) and the four bytes it adds after a page.
+    QVERIFY2(log().endsWith("DONE. The timer is running. Open the address shown above in a web browser.\n"
+                            "The timer's page answers at http://192.168.1.50/ (index.html, 4,868 bytes)."),
              qPrintable(log().right(600)));
     QCOMPARE(progress->value(), 1000);
     // The timer is installed: INSTALL TIMER would put it on again, after a question.
