@@ -254,7 +254,8 @@ void CliEndToEndTest::installYesLeavesAProgramInSlot1Alone()
 // finishes.
 void CliEndToEndTest::ctrlCStopsTheInstallAndTheNextOneFinishesIt()
 {
-    BoardSimProcess board({"--preset", "configured", "--restart-ms", "1500"});
+    // The page check after DONE is refused on 127.0.0.1, not sent to a real network's address.
+    BoardSimProcess board({"--preset", "configured", "--restart-ms", "1500", "--refuse-page"});
     QVERIFY(board.Started());
     QProcess cli;
     cli.start(BinPath("pico-wifi-setup-cli"), {"install", "--port", board.Link(), "--yes"});
