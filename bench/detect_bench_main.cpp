@@ -12,6 +12,7 @@
 //
 // Prints "search done NS" (CLOCK_MONOTONIC) when the search has chosen its board, then the port.
 #include "bench/bench_clock.h"
+#include "tests/support/fake_page_fetch.h"
 
 #include "bench/quiet_reporter.h"
 #include "discovery/board_search.h"
@@ -101,7 +102,8 @@ int main(int argc, char **argv)
 
     BenchPortNames names(boards);
     QuietReporter reporter;
-    ToolContext ctx(reporter, clock, boards, names);
+    FakePageFetch pages(clock);
+    ToolContext ctx(reporter, clock, boards, names, pages);
     // The ports side by side, as the tool's own front ends search them.
     std::mutex openLock;
     ThreadSideBySide sideBySide([&] { return std::make_shared<JobProvider>(boards, openLock); });

@@ -9,6 +9,7 @@
 //       then close; prints wall and CPU time of the start-up and of the press, and peak memory.
 #include "bench/bench_clock.h"
 #include "bench/fixed_port_names.h"
+#include "tests/support/fake_page_fetch.h"
 
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
@@ -72,7 +73,8 @@ int RunStartUpTiming(qint64 mainNs)
     MainWindow window;
     FirstPaint firstPaint;
     qApp->installEventFilter(&firstPaint);
-    WindowSession ctx(window, clock, serial, portNames);
+    FakePageFetch pages(clock);
+    WindowSession ctx(window, clock, serial, portNames, pages);
     WindowEventLoop loop(window, ctx);
     const qint64 constructedNs = MonotonicNs();
     loop.StartUp();
@@ -95,7 +97,8 @@ int RunPress(const QString &what, const QString &port)
     MainWindow window;
     MessageAnswerer answerer;
     qApp->installEventFilter(&answerer);
-    WindowSession ctx(window, clock, serial, portNames);
+    FakePageFetch pages(clock);
+    WindowSession ctx(window, clock, serial, portNames, pages);
     WindowEventLoop loop(window, ctx);
 
     const qint64 t0 = MonotonicNs();

@@ -11,6 +11,7 @@
 // fixed pseudo-random bytes: the sender's time depends on the sizes only.
 #include "bench/bench_clock.h"
 #include "bench/fixed_port_names.h"
+#include "tests/support/fake_page_fetch.h"
 
 #include "bench/quiet_reporter.h"
 #include "foundation/log_text.h"
@@ -116,7 +117,8 @@ int main(int argc, char **argv)
     QuietReporter reporter;
     TimedProvider serial;
     FixedPortNames portNames({});
-    ToolContext ctx(reporter, clock, serial, portNames);
+    FakePageFetch pages(clock);
+    ToolContext ctx(reporter, clock, serial, portNames, pages);
     BoardConsole console(ctx);
     bool carried = false;
     const std::vector<Entry> entries = PackEntriesOf(carried);

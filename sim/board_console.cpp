@@ -348,7 +348,8 @@ bool SimulatedBoard::ExecuteOption(const QString &line, const QString &upper)
     }
     if (const auto match = tcp.match(upper); match.hasMatch()) {
         // The port, and the response time when it is not the default 5000 ms; port 0 is none.
-        const int port = match.captured(1).toInt();
+        const int given = match.captured(1).toInt();
+        const int port = given != 0 && knobs.webServerPort > 0 ? knobs.webServerPort : given;
         const QString responseMs = match.captured(3);
         options.tcpServerPorts = port == 0 ? QString()
                                  : responseMs.isEmpty() || responseMs.toInt() == 5000

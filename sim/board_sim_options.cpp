@@ -265,6 +265,23 @@ const OptionRow Options[] = {
      "firmware with MM.INFO(IP ADDRESS) but without (TCPIP STATUS) and\n"
      "(WIFI STATUS)",
      nullptr, [](auto &a, auto &) { return a.knobs.noLinkStatusInfo = true; }},
+    {"--serve-page", Form::Flag, "",
+     "a web server on a free port of 127.0.0.1 answers as the board's\n"
+     "would (the timer's index.html once it runs); the board joins\n"
+     "as 127.0.0.1 and OPTION LIST shows that port as its TCP server port",
+     nullptr,
+     [](auto &a, auto &) {
+         a.webPage = BoardSimArguments::WebPage::Serve;
+         return true;
+     }},
+    {"--refuse-page", Form::Flag, "",
+     "like --serve-page, but nothing listens on the port: every\n"
+     "connection to it is refused",
+     nullptr,
+     [](auto &a, auto &) {
+         a.webPage = BoardSimArguments::WebPage::Refuse;
+         return true;
+     }},
     {"--version", Form::Version, "", "the version, alone", nullptr, nullptr},
     {"--help", Form::Help, "", "this text", nullptr, nullptr},
 };

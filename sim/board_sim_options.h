@@ -21,6 +21,9 @@ struct BoardSimArguments {
     std::vector<std::pair<int, QString>> slotArgs;      // --slot N:FIRSTLINE
     std::optional<QString> typedProgram;                // --program TEXT
     QString programFile;                                // --program-file NAME
+    // --serve-page, --refuse-page: the board's web server on a port of 127.0.0.1, answering or not.
+    enum class WebPage { None, Serve, Refuse };
+    WebPage webPage = WebPage::None;
 };
 
 // Run: serve the board; Help: print BoardSimHelp(); Version: print the version; BadUsage: a value

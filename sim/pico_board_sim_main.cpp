@@ -13,6 +13,7 @@
 // is loaded first, so a saved board comes back as it was. SIGINT or SIGTERM ends it.
 #include "sim/board_sim_options.h"
 #include "sim/board_state_json.h"
+#include "sim/page_server.h"
 #include "sim/simulated_board.h"
 
 #include <QByteArray>
@@ -244,6 +245,14 @@ int main(int argc, char **argv)
     if (!ApplyHoldings(board, args))
         return 1;
 
+    PageServer webServer;
+    if (args.webPage != BoardSimArguments::WebPage::None) {
+        if (!webServer.Open(args.webPage == BoardSimArguments::WebPage::Serve)) {
+            std::perror("pico-board-sim: web server port");
+            return 1;
+        }
+        board.ServeWebOn(webServer.Port());
+    }
     PtyPort pty;
     quint64 connection = 0;
     quint64 savedVersion = ~quint64(0);
@@ -271,6 +280,10 @@ int main(int argc, char **argv)
             if (board.ConnectionAlive(connection))
                 Pump(board, pty, connection);
         }
+        webServer.Serve([&board] {
+            board.Advance();
+            return board.WebServerAnswer();
+        });
         if (board.StateVersion() != savedVersion) {
             savedVersion = board.StateVersion();
             SaveState(board, args.stateFile);

@@ -188,6 +188,10 @@ public:
         // XMODEM RECEIVE into program memory: a buffer of EDIT_BUFFER_SIZE (87040) bytes, every received
         // byte counted; a transfer that fills it is refused at its end.
         qint64 xmodemProgramBytes = 87040;
+        // > 0: a real web server of the simulator's listens on this port of 127.0.0.1 and answers as
+        // this board's does (pico-board-sim --serve-page). The board's TCP server port is this one:
+        // OPTION TCP SERVER PORT keeps it whatever port the command gave (only port 0 turns it off).
+        int webServerPort = 0;
     } knobs;
 
     // ---- Lasting state, readable and writable by tests. ----
@@ -223,6 +227,16 @@ public:
     bool ProgramRunning() const { return state_ == State::Running; }
     bool TimerRunning() const { return state_ == State::Running && timerProgram_; }
     bool AtPrompt() const { return state_ == State::Prompt; }
+
+    // ---- Its web server. ----
+    // The board's web server is on `port` of 127.0.0.1, the address it reports once it joins without
+    // a static address; its TCP server port is set to it unless one is set already.
+    void ServeWebOn(int port);
+    // What the board's web server sends for a request now, headers and all: the stand-in timer
+    // answers every request with WEB TRANSMIT PAGE "index.html"; with no program running, or no such
+    // file, the firmware answers "HTTP/1.0 404". Empty when it serves nothing (off the network, no
+    // TCP server port set): the connection is closed unanswered.
+    QByteArray WebServerAnswer() const;
 
     // ---- Texts as the board would print them now (without line echo or prompt). ----
     QString OptionListText() const;

@@ -3,6 +3,7 @@
 #include "firmware/install_commands.h"
 #include "firmware/install_readings.h"
 #include "firmware/options_query.h"
+#include "install/timer_page_check.h"
 #include "install/timer_start.h"
 #include "link/board_console.h"
 
@@ -15,6 +16,7 @@ enum class Restarted { TimerRunning, TimerSilent, ProgramStarted, NotRestarted }
 struct RestartEnd {
     Restarted how = Restarted::NotRestarted;
     QString startUp; // the timer's start-up line, which names its address
+    int tcpServerPort = 0;
 };
 
 RestartEnd RestartForAutorun(BoardConsole &console, const QString &portName)
@@ -46,24 +48,26 @@ RestartEnd RestartForAutorun(BoardConsole &console, const QString &portName)
         return {Restarted::ProgramStarted, QString()};
     if (back.end)
         return {Restarted::TimerSilent, QString()};
-    return {Restarted::TimerRunning, TimerStartUpLine(back.bootText, true)};
+    return {Restarted::TimerRunning, TimerStartUpLine(back.bootText, true), options->tcpServerPort};
 }
 
 } // namespace
 
-void StartStoppedProgramsAgain(BoardConsole &console)
+std::optional<PageAddress> StartStoppedProgramsAgain(BoardConsole &console)
 {
+    std::optional<PageAddress> page;
     const QStringList ports = console.dialogue.TakeStoppedPrograms();
     for (const QString &portName : ports) {
         // After a stop request the board is left as it is now, and so is every other.
         if (console.StopAsked())
-            return;
+            return page;
         const RestartEnd restarted = RestartForAutorun(console, portName);
         switch (restarted.how) {
         case Restarted::TimerRunning:
             console.log.Line(
                 QStringLiteral("The timer was stopped to read the Pico and has been started again."));
             console.log.Line(QStringLiteral("  ") + restarted.startUp);
+            page = TimerPageAddress(restarted.startUp, restarted.tcpServerPort);
             break;
         case Restarted::TimerSilent:
             console.log.Line(portName + QStringLiteral(": the timer was stopped to read the Pico; the Pico "
@@ -79,4 +83,5 @@ void StartStoppedProgramsAgain(BoardConsole &console)
             break;
         }
     }
+    return page;
 }

@@ -4,6 +4,7 @@
 #include "chains/detect_and_scan.h"
 #include "chains/identified_install.h"
 #include "chains/port_identity.h"
+#include "chains/send_and_page_check.h"
 #include "chains/typed_settings.h"
 #include "cli/cli_options.h"
 #include "cli/password_input.h"
@@ -136,7 +137,7 @@ int RunSend(CliSession &cli, const CliOptions &options, const std::function<bool
         return PromptWasInterrupted() ? CliStopped : CliBadUsage;
     const SettingsForm form = BuildSettingsForm(cli.tool.portNames, TypedFromOptions(options, password));
     cli.boardPort = form.comPort;
-    const SendResult result = SendSettings(cli.console, SendRequest{form, !options.noTcpPorts});
+    const SendResult result = SendAndCheckTimerPage(cli.console, SendRequest{form, !options.noTcpPorts});
     cli.boardPort = result.port;
     // Settings that break a rule are typed options to change, like an unknown country code.
     if (result.outcome == Outcome::Refused)

@@ -23,8 +23,8 @@ int ExitStatus(Outcome outcome);
 
 // One run of the command-line tool: the operations' world, and the board's port as it stands.
 struct CliSession {
-    CliSession(Clock &clock, SerialDeviceProvider &serial, PortNames &portNames)
-        : tool(reporter, clock, serial, portNames), console(tool), pack(CarriedPack())
+    CliSession(Clock &clock, SerialDeviceProvider &serial, PortNames &portNames, PageFetch &pages)
+        : tool(reporter, clock, serial, portNames, pages), console(tool), pack(CarriedPack())
     {
     }
 

@@ -6,10 +6,12 @@
 #include "cli/password_input.h"
 #include "cli/utf8_console.h"
 #include "demo/demo_boards.h"
+#include "demo/demo_page_fetch.h"
 #include "demo/demo_port_names.h"
 #include "link/platform_port_names.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
+#include "link/socket_page_fetch.h"
 #include "link/thread_side_by_side.h"
 
 #include <QCoreApplication>
@@ -77,15 +79,19 @@ int main(int argc, char **argv)
     // --demo: the demo window's simulated boards, on the real clock, in place of the serial ports.
     std::unique_ptr<SerialDeviceProvider> provider;
     std::unique_ptr<PortNames> portNames;
+    std::unique_ptr<PageFetch> pages;
     if (options.demo) {
-        provider = DemoBoards::Make(clock);
+        std::unique_ptr<SimulatedBoards> boards = DemoBoards::Make(clock);
+        pages = std::make_unique<DemoPageFetch>(*boards);
+        provider = std::move(boards);
         portNames = std::make_unique<DemoPortNames>();
     } else {
         provider = std::make_unique<QtSerialDeviceProvider>();
         portNames = CreatePlatformPortNames();
+        pages = std::make_unique<SocketPageFetch>(clock);
     }
     // Ctrl-C means stop now: the exchange in hand is cut short and nothing more is sent.
-    CliSession cli(clock, *provider, *portNames);
+    CliSession cli(clock, *provider, *portNames, *pages);
     // Boards side by side, each on a thread with a provider of its own; the demo's simulated boards
     // share one provider, so they are read one after another.
     ThreadSideBySide sideBySide([] { return std::make_shared<QtSerialDeviceProvider>(); });

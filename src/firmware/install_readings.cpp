@@ -15,25 +15,6 @@ const QLatin1String BootLoaderMark(BoardReply::BootLoaderMark);
 const QLatin1String RunningAt("running at");
 const QLatin1String NotOnNetwork("not on the network");
 
-// The address in a running-at line is the first dotted quad in it ("http://192.168.4.23/"); only a
-// host's own address can be opened.
-bool HasUnicastAddress(const QString &line)
-{
-    QString candidate;
-    for (qsizetype i = 0; i <= line.size(); ++i) {
-        const QChar c = i < line.size() ? line.at(i) : QChar();
-        if (c.isDigit() || c == QLatin1Char('.')) {
-            candidate += c;
-            continue;
-        }
-        const qint64 address = ParseDottedQuad(candidate);
-        if (address >= 0)
-            return IsUnicastAddress(address);
-        candidate.clear();
-    }
-    return false;
-}
-
 } // namespace
 
 QString FileReceiveCommand(const QString &name)
@@ -69,9 +50,28 @@ QString TimerStartUpLine(const QString &printed, bool printedAll)
     return QString();
 }
 
+qint64 TimerAddress(const QString &startUpLine)
+{
+    if (!startUpLine.contains(RunningAt))
+        return -1;
+    QString candidate;
+    for (qsizetype i = 0; i <= startUpLine.size(); ++i) {
+        const QChar c = i < startUpLine.size() ? startUpLine.at(i) : QChar();
+        if (c.isDigit() || c == QLatin1Char('.')) {
+            candidate += c;
+            continue;
+        }
+        const qint64 address = ParseDottedQuad(candidate);
+        if (address >= 0)
+            return IsUnicastAddress(address) ? address : -1;
+        candidate.clear();
+    }
+    return -1;
+}
+
 bool TimerRunsOnNetwork(const QString &startUpLine)
 {
-    return startUpLine.contains(RunningAt) && HasUnicastAddress(startUpLine);
+    return TimerAddress(startUpLine) >= 0;
 }
 
 QStringList PrintedLines(const QString &printed)

@@ -21,6 +21,9 @@ bool FlashListShowsBootLoader(const QString &flashList);
 // line counts once its line end has come (a slice of the collection may end inside the address),
 // unless nothing more will come (`printedAll`). Empty when there is none.
 QString TimerStartUpLine(const QString &printed, bool printedAll);
+// The address in a running-at line: the first dotted quad in it ("http://192.168.4.23/"), as a
+// number; -1 when that is no host's own address (0.0.0.0, a broadcast) or the line has none.
+qint64 TimerAddress(const QString &startUpLine);
 // The timer runs on the network: its start-up line says it runs at a host's own address (the first
 // dotted quad in it); a timer that prints 0.0.0.0 runs on a board that has none.
 bool TimerRunsOnNetwork(const QString &startUpLine);

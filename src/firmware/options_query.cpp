@@ -34,6 +34,18 @@ Autorun ReadAutorun(const QString &listing)
     return autorun;
 }
 
+// OPTION LIST prints the port alone, or with the response time when it is not the default 5000 ms.
+int ReadTcpServerPort(const QString &listing)
+{
+    static const QRegularExpression line(QStringLiteral("^OPTION TCP SERVER PORT (\\d{1,5})(, \\d+)?$"));
+    for (const QString &piece : SplitAtLf(RemoveCr(listing))) {
+        const QRegularExpressionMatch match = line.match(TrimSpaces(piece));
+        if (match.hasMatch())
+            return match.captured(1).toInt() <= 65535 ? match.captured(1).toInt() : 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 BoardOptions ReadOptions(const QString &listing)
@@ -45,6 +57,7 @@ BoardOptions ReadOptions(const QString &listing)
     const Autorun autorun = ReadAutorun(listing);
     options.autorunSlot1 = autorun.slot1;
     options.autorunSet = autorun.set;
+    options.tcpServerPort = ReadTcpServerPort(listing);
     return options;
 }
 

@@ -19,6 +19,10 @@ struct BoardOptions {
     // An autorun is set in a form OPTION LIST prints ("OPTION AUTORUN  ON", a slot, either with
     // ",NORESET"): the board starts a program by itself when it restarts.
     bool autorunSet = false;
+    // The port of "OPTION TCP SERVER PORT 80" (or "80, 20000", the second number the server's
+    // response time in ms): the board's web server, which the timer's pages are served by. 0 when no
+    // such line shows.
+    int tcpServerPort = 0;
 };
 
 // Reads an OPTION LIST answer (echo and prompt included).

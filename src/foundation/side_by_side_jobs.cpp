@@ -115,7 +115,7 @@ struct JobSeat {
     JobSeat(Reporter &reports, ToolContext &front, std::shared_ptr<SerialDeviceProvider> devices,
             const std::atomic<int> &frontStop, std::function<void()> frontPump)
         : provider(std::move(devices)), fed(reports, frontStop, std::move(frontPump)),
-          tool(fed, front.clock, *provider, front.portNames)
+          tool(fed, front.clock, *provider, front.portNames, front.pages)
     {
         fed.FeedInto(tool.stop);
     }

@@ -37,6 +37,7 @@ struct Install {
     qint64 bytesSent = 0;        // of transfers whose blocks all went through
     bool timerStarted = false;   // the timer printed its start-up line, on the network or not
     qint64 filesOfRightSize = 0; // of the size check so far
+    int tcpServerPort = 0;       // the board's web server, as the autorun check's OPTION LIST showed it
     int shownPermille = -1;
 
     Reporter &reporter() const { return console.Tool().reporter; }

@@ -175,6 +175,7 @@ StepResult AutorunShown(Install &in)
         in.console.log.Line(options->listing.toUpper());
         return Failed(QStringLiteral("OPTION LIST does not show OPTION AUTORUN 1,NORESET."));
     }
+    in.tcpServerPort = options->tcpServerPort;
     return {};
 }
 

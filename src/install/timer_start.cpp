@@ -2,6 +2,7 @@
 
 #include "firmware/install_commands.h"
 #include "firmware/install_readings.h"
+#include "install/timer_page_check.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ TimerStart StartTimer(Install &in)
         in.console.log.Line(QString());
         in.console.log.Line(
             QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser."));
+        if (const std::optional<PageAddress> page = TimerPageAddress(startUp, in.tcpServerPort))
+            CheckTimerPage(in.console, *page);
         return TimerStart::Running;
     }
     // The timer started, but without a network its web pages cannot be reached: the Wi-Fi settings

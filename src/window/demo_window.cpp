@@ -1,6 +1,7 @@
 #include "window/demo_window.h"
 
 #include "demo/demo_boards.h"
+#include "demo/demo_page_fetch.h"
 #include "demo/demo_port_names.h"
 #include "link/real_clock.h"
 #include "window/main_window.h"
@@ -14,7 +15,8 @@ int RunDemoWindow()
     DemoPortNames portNames;
     MainWindow window;
     window.setWindowTitle(window.windowTitle() + QStringLiteral(" (demo: simulated boards)"));
-    WindowSession ctx(window, clock, *boards, portNames);
+    DemoPageFetch pages(*boards);
+    WindowSession ctx(window, clock, *boards, portNames, pages);
     WindowEventLoop loop(window, ctx);
     loop.StartUp();
     return loop.Run();

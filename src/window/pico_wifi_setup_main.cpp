@@ -1,6 +1,7 @@
 #include "link/platform_port_names.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
+#include "link/socket_page_fetch.h"
 #include "link/thread_side_by_side.h"
 #include "window/demo_window.h"
 #include "window/display_check.h"
@@ -55,7 +56,8 @@ int main(int argc, char *argv[])
     QtSerialDeviceProvider serial;
     const std::unique_ptr<PortNames> portNames = CreatePlatformPortNames();
     MainWindow window;
-    WindowSession ctx(window, clock, serial, *portNames);
+    SocketPageFetch pages(clock);
+    WindowSession ctx(window, clock, serial, *portNames, pages);
     // Boards side by side (a search's ports), each job's port opened through a provider of its own.
     ThreadSideBySide sideBySide([] { return std::make_shared<QtSerialDeviceProvider>(); });
     ctx.tool.sideBySide = &sideBySide;

@@ -3,6 +3,7 @@
 #include "chains/detect_and_scan.h"
 #include "chains/identified_install.h"
 #include "chains/port_identity.h"
+#include "chains/send_and_page_check.h"
 #include "discovery/port_listing.h"
 #include "foundation/log_text.h"
 #include "install/install_sequence.h"
@@ -241,8 +242,8 @@ Outcome SendFormSettings(WindowSession &session)
     const bool identified = IdentificationHolds(session, form.comPort);
     if (!identified)
         ForgetBoard(session);
-    const SendResult result =
-        SendSettings(session.console, SendRequest{form, session.window.IsChecked(ControlId::CheckTcpPorts)});
+    const SendResult result = SendAndCheckTimerPage(
+        session.console, SendRequest{form, session.window.IsChecked(ControlId::CheckTcpPorts)});
     if (result.port != form.comPort) {
         ShowBoardPort(session, result.port);
         if (identified)

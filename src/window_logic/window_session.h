@@ -37,9 +37,10 @@ struct AppState {
 // The window's side of the tool: its controls, the seams the operations reach the board through,
 // and the console they share. One for the whole run.
 struct WindowSession {
-    WindowSession(Window &window, Clock &clock, SerialDeviceProvider &serial, PortNames &portNames)
+    WindowSession(Window &window, Clock &clock, SerialDeviceProvider &serial, PortNames &portNames,
+                  PageFetch &pages)
         : window(window), clock(clock), serial(serial), portNames(portNames), reporter(window),
-          tool(reporter, clock, serial, portNames), console(tool), pack(CarriedPack())
+          tool(reporter, clock, serial, portNames, pages), console(tool), pack(CarriedPack())
     {
     }
 

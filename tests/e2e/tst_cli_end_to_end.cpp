@@ -20,6 +20,7 @@ private slots:
     void sendStoredButNotJoinedExitsOne();
     void scanListsNetworksStrongestFirst();
     void installPutsEveryFileOnTheBoard();
+    void installWithThePageUnreachableStillSucceeds();
     void installYesLeavesAProgramInSlot1Alone();
     void ctrlCStopsTheInstallAndTheNextOneFinishesIt();
     void badUsageIsStatusTwo_data();
@@ -184,9 +185,10 @@ void CliEndToEndTest::scanListsNetworksStrongestFirst()
 void CliEndToEndTest::installPutsEveryFileOnTheBoard()
 {
     // The firmware's receiver; it refuses block 7 of updater.bas ten times, so the first attempt
-    // fails and must leave the board at its prompt for the second.
-    BoardSimProcess board(
-        {"--preset", "configured", "--restart-ms", "1500", "--refuse-block", "updater.bas:7:10"});
+    // fails and must leave the board at its prompt for the second. Its web server answers on
+    // 127.0.0.1, on the port its OPTION LIST shows.
+    BoardSimProcess board({"--preset", "configured", "--restart-ms", "1500", "--refuse-block",
+                           "updater.bas:7:10", "--serve-page"});
     QVERIFY(board.Started());
     const ProgramRun run = RunProgram("pico-wifi-setup-cli", {"install", "--port", board.Link(), "--yes"});
     QVERIFY2(run.finished, qPrintable(run.out));
@@ -194,12 +196,31 @@ void CliEndToEndTest::installPutsEveryFileOnTheBoard()
     QVERIFY(run.out.contains(
         "  Block 7 of 358 was not accepted after 10 tries.\n  trying updater.bas again ..."));
     QVERIFY(run.out.contains("DONE. The timer is running. Open the address shown above in a web browser."));
+    // The page the install put there, as WEB TRANSMIT PAGE sends it: 4,864 bytes and four it adds.
+    static const QRegularExpression answers(
+        "\nThe timer's page answers at http://127\\.0\\.0\\.1:\\d+/ \\(index\\.html, 4,868 bytes\\)\\.\n$");
+    QVERIFY2(answers.match(run.out).hasMatch(), qPrintable(run.out.right(300)));
     // --yes answered the question before it was asked: none is printed.
     QVERIFY2(!run.err.contains("Continue?"), qPrintable(run.err));
     const QJsonObject files = board.State().value("files").toObject();
     for (const auto &[name, size] : PackFileSizes())
         QCOMPARE(files.value(name).toInt(), size);
     QVERIFY(board.State().value("timerRunning").toBool());
+}
+
+// A timer this computer cannot reach is said so after DONE; the install is still a success.
+void CliEndToEndTest::installWithThePageUnreachableStillSucceeds()
+{
+    BoardSimProcess board({"--preset", "configured", "--restart-ms", "500", "--refuse-page"});
+    QVERIFY(board.Started());
+    const ProgramRun run = RunProgram("pico-wifi-setup-cli", {"install", "--port", board.Link(), "--yes"});
+    QVERIFY2(run.finished, qPrintable(run.out));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    static const QRegularExpression notReached(
+        "\nDONE\\. The timer is running\\. Open the address shown above in a web browser\\.\n"
+        "This computer could not reach http://127\\.0\\.0\\.1:\\d+/ \\(is it on the same network as the "
+        "Pico\\?\\)\n$");
+    QVERIFY2(notReached.match(run.out).hasMatch(), qPrintable(run.out.right(300)));
 }
 
 // A board with no files but a program of the user's in flash slot 1 is no new board: install --yes
@@ -233,7 +254,8 @@ void CliEndToEndTest::installYesLeavesAProgramInSlot1Alone()
 // finishes.
 void CliEndToEndTest::ctrlCStopsTheInstallAndTheNextOneFinishesIt()
 {
-    BoardSimProcess board({"--preset", "configured", "--restart-ms", "1500"});
+    // The page check after DONE is refused on 127.0.0.1, not sent to a real network's address.
+    BoardSimProcess board({"--preset", "configured", "--restart-ms", "1500", "--refuse-page"});
     QVERIFY(board.Started());
     QProcess cli;
     cli.start(BinPath("pico-wifi-setup-cli"), {"install", "--port", board.Link(), "--yes"});

@@ -4,6 +4,7 @@
 #include "link/port_settings.h"
 #include "link/qt_serial_device.h"
 #include "link/real_clock.h"
+#include "support/fake_page_fetch.h"
 #include "support/pty_pair.h"
 #include "support/recording_window.h"
 #include "support/tool_fixture.h"
@@ -174,7 +175,8 @@ void SerialPtyTest::promptCheckThroughQtSerialPort()
     RecordingWindow window(&clock);
     ComPortNames names;
     WindowReporter reporter(window);
-    ToolContext tool(reporter, clock, provider_, names);
+    FakePageFetch pages(clock);
+    ToolContext tool(reporter, clock, provider_, names, pages);
     BoardConsole console(tool);
     QVERIFY(console.port.Open(pty.SlavePath(), 2));
     const qint64 start = clock.Now();
@@ -227,7 +229,8 @@ void SerialPtyTest::restartAgainstTheBoardSimulator()
     RecordingWindow window(&clock);
     ComPortNames names;
     WindowReporter reporter(window);
-    ToolContext tool(reporter, clock, provider_, names);
+    FakePageFetch pages(clock);
+    ToolContext tool(reporter, clock, provider_, names, pages);
     BoardConsole console(tool);
     QVERIFY(console.port.Open(link, 8));
     QVERIFY(console.dialogue.CheckPrompt());

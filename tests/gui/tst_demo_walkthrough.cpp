@@ -3,6 +3,7 @@
 // virtual clock. With PICO_SCREENSHOT_DIR set it also saves pictures of the window after the
 // search, during the install and after DONE (tests/screenshot.sh runs it under Xvfb for the README).
 #include "demo/demo_boards.h"
+#include "demo/demo_page_fetch.h"
 #include "demo/demo_port_names.h"
 #include "link/board_console.h"
 #include "support/virtual_clock.h"
@@ -54,8 +55,9 @@ void DemoWalkthroughTest::detectSendAndInstall()
     WatchedClock clock;
     const std::unique_ptr<SimulatedBoards> boards = DemoBoards::Make(clock);
     DemoPortNames portNames;
+    DemoPageFetch pages(*boards);
     MainWindow window;
-    WindowSession ctx(window, clock, *boards, portNames);
+    WindowSession ctx(window, clock, *boards, portNames, pages);
     WindowEventLoop loop(window, ctx);
     const auto log = [&window] {
         return qobject_cast<QPlainTextEdit *>(window.Control(ControlId::LogPane))->toPlainText();
@@ -102,7 +104,10 @@ void DemoWalkthroughTest::detectSendAndInstall()
 
     QVERIFY(question.startsWith("This puts the timer program and its web pages on the Pico at SIM1,"));
     QVERIFY(savedDuring);
-    QVERIFY2(log().endsWith("DONE. The timer is running. Open the address shown above in a web browser."),
+    // The simulated board's web server answers as the firmware's WEB TRANSMIT PAGE would: the
+    // padded index.html (4,864 bytes) and the four bytes it adds after a page.
+    QVERIFY2(log().endsWith("DONE. The timer is running. Open the address shown above in a web browser.\n"
+                            "The timer's page answers at http://192.168.1.50/ (index.html, 4,868 bytes)."),
              qPrintable(log().right(600)));
     QCOMPARE(progress->value(), 1000);
     // The timer is installed: INSTALL TIMER would put it on again, after a question.

@@ -1,4 +1,5 @@
 #include "sim/simulated_boards.h"
+#include "support/fake_page_fetch.h"
 #include "support/tool_fixture.h"
 #include "support/virtual_clock.h"
 #include "window/main_window.h"
@@ -27,7 +28,8 @@ void WindowScreenshotTest::windowIsDrawn()
     boards.Add("COM3");
     ComPortNames portNames;
     MainWindow window;
-    WindowSession ctx(window, clock, boards, portNames);
+    FakePageFetch pages(clock);
+    WindowSession ctx(window, clock, boards, portNames, pages);
     WindowEventLoop loop(window, ctx);
     loop.StartUp();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

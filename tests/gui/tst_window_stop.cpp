@@ -1,6 +1,7 @@
 // Stop, Escape, the close question and the form after an identification, in the real window with
 // simulated boards on the virtual clock. Stop, Escape and a close are taken by the running
 // operation's pump, never run as a handler of their own.
+#include "support/fake_page_fetch.h"
 #include "support/tool_fixture.h"
 #include "window/main_window.h"
 #include "window/window_event_loop.h"
@@ -43,8 +44,9 @@ struct StopWindow {
     VirtualClock clock;
     SimulatedBoards boards{clock};
     ComPortNames portNames{&boards};
+    FakePageFetch pages{clock};
     MainWindow window;
-    WindowSession ctx{window, clock, boards, portNames};
+    WindowSession ctx{window, clock, boards, portNames, pages};
     WindowEventLoop loop{window, ctx};
     QTimer pumpTimer;
     QMetaObject::Connection pumpHook;

@@ -2,6 +2,7 @@
 // the start-up search, SEND TO PICO, Scan, a pick of another port, a typed port, INSTALL TIMER,
 // through the widgets.
 #include "link/board_console.h"
+#include "support/fake_page_fetch.h"
 #include "support/tool_fixture.h"
 #include "window/main_window.h"
 #include "window/window_event_loop.h"
@@ -42,7 +43,8 @@ struct WindowWithBoards {
     SimulatedBoards boards{clock};
     ComPortNames portNames{&boards}; // each board's USB serial number as the system would tell it
     MainWindow window;
-    WindowSession ctx{window, clock, boards, portNames};
+    FakePageFetch pages{clock};
+    WindowSession ctx{window, clock, boards, portNames, pages};
     WindowEventLoop loop{window, ctx};
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/fake_page_fetch.h"
 #include "support/tool_fixture.h"
 #include "support/virtual_clock.h"
 #include "window/main_window.h"
@@ -17,8 +18,9 @@ struct WindowFixture {
     VirtualClock clock;
     TableSerialProvider serial;
     ComPortNames portNames;
+    FakePageFetch pages{clock};
     MainWindow window;
-    WindowSession ctx{window, clock, serial, portNames};
+    WindowSession ctx{window, clock, serial, portNames, pages};
 };
 
 // Answers the next message box once it is open: `answer` sees the box and returns the button to

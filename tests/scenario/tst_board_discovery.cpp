@@ -692,7 +692,7 @@ void BoardDiscoveryTest::portChangeMatchesLetterCaseAsDevicesDo()
     ToolFixture f;
     DevicePathNames paths;
     WindowSession ctx(f.window, f.clock, f.boards,
-                      caseSensitive ? static_cast<PortNames &>(paths) : f.portNames);
+                      caseSensitive ? static_cast<PortNames &>(paths) : f.portNames, f.pages);
     SimulatedBoard &board = f.boards.Add("/dev/ttyACM1", Preset::New);
     f.window.AddItem(ControlId::ComboComPort, "/dev/ttyACM0");
     f.window.AddItem(ControlId::ComboComPort, "/dev/ttyACM1");

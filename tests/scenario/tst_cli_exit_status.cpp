@@ -102,7 +102,7 @@ void CliExitStatusTest::exitStatus()
     if (!options.ipAddress.isEmpty())
         options.gateway = "192.168.1.1";
     const QString password = fault == Fault::WrongPassword ? "not-the-password" : "garden-2024";
-    CliSession cli(f.clock, f.boards, f.portNames);
+    CliSession cli(f.clock, f.boards, f.portNames, f.pages);
     cli.reporter.SetQuestionAnswerer([] { return true; });
 
     int exitStatus = -1;
@@ -162,7 +162,7 @@ void CliExitStatusTest::passwordAskedOnlyForOptionsThatKeepTheRules()
     options.ports = QStringList{"COM3"};
     options.ssid = ssid;
     options.country = country;
-    CliSession cli(f.clock, f.boards, f.portNames);
+    CliSession cli(f.clock, f.boards, f.portNames, f.pages);
     bool wasAsked = false;
     const int exitStatus = RunSend(cli, options, [&](QString &typed) {
         wasAsked = true;

@@ -47,7 +47,7 @@ void CliFleetBreakInTest::ctrlCOnlyWhereAPicoMayBe()
     if (!all)
         options.ports = QStringList{"COM1", "COM2"};
     options.yes = true;
-    CliSession cli(f.clock, f.boards, f.portNames);
+    CliSession cli(f.clock, f.boards, f.portNames, f.pages);
     FleetOutput output;
     const int exitStatus =
         command == "detect" ? RunDetectOnEach(cli, output, options) : RunInstallOnEach(cli, output, options);

@@ -242,7 +242,7 @@ void CliInstallTest::yesOnASlowListing()
     options.command = "install";
     options.ports = QStringList{"COM3"};
     options.yes = true;
-    CliSession cli(f.clock, f.boards, f.portNames);
+    CliSession cli(f.clock, f.boards, f.portNames, f.pages);
     cli.pack = CarriedPack();
     cli.reporter.SetQuestionAnswerer([&options] { return options.yes; }); // what --yes answers
 
@@ -292,7 +292,7 @@ void CliInstallTest::questionSaysWhenTheBoardIsOffTheNetwork()
     CliOptions options;
     options.command = "install";
     options.ports = QStringList{"COM3"};
-    CliSession cli(f.clock, f.boards, f.portNames);
+    CliSession cli(f.clock, f.boards, f.portNames, f.pages);
     cli.pack = CarriedPack();
     cli.reporter.SetQuestionAnswerer([] { return false; });
 

@@ -3,6 +3,7 @@
 #include "link/board_console.h"
 #include "link/restart_deadlines.h"
 #include "sim/simulated_boards.h"
+#include "support/fake_page_fetch.h"
 #include "support/recording_window.h"
 #include "support/scripted_device.h"
 #include "support/virtual_clock.h"
@@ -55,7 +56,7 @@ struct Bench {
     explicit Bench(PortAtStart port = PortAtStart::Open)
         : clock(port == PortAtStart::Open ? -ConsolePort::SettleMs : 0),
           board(clock, QStringLiteral("\\\\.\\COM5")), window(&clock), reporter(window),
-          tool(reporter, clock, board, names), console(tool)
+          tool(reporter, clock, board, names, pages), console(tool)
     {
         if (port == PortAtStart::Open)
             opened = console.port.Open(QStringLiteral("COM5"), 0);
@@ -76,6 +77,7 @@ struct Bench {
     RecordingWindow window;
     BackslashPortNames names;
     WindowReporter reporter;
+    FakePageFetch pages{clock};
     ToolContext tool;
     BoardConsole console;
     bool opened = false;
@@ -87,7 +89,7 @@ using Writes = QList<QPair<qint64, QByteArray>>;
 struct SimBench {
     explicit SimBench(SimulatedBoard::Preset preset)
         : boards(clock), board(boards.Add("\\\\.\\COM5", preset)), window(&clock), reporter(window),
-          tool(reporter, clock, boards, names), console(tool)
+          tool(reporter, clock, boards, names, pages), console(tool)
     {
     }
 
@@ -97,6 +99,7 @@ struct SimBench {
     RecordingWindow window;
     BackslashPortNames names;
     WindowReporter reporter;
+    FakePageFetch pages{clock};
     ToolContext tool;
     BoardConsole console;
 };

@@ -340,13 +340,17 @@ void FaultPortVanishesTest::install()
         CheckCleanEnd(run.f);
         const QStringList log = run.f.window.Log();
         const int stops = int(log.filter("INSTALL STOPPED: ").size());
+        // DONE is followed by the page check's line (the tests' page fetch reaches nothing).
+        const bool pageChecked = log.last().startsWith("This computer could not reach http://");
+        const QString ending = pageChecked ? log.value(log.size() - 2) : log.last();
         // One way to end: a single stop reason, the start-up fallback, the timer off the network, or DONE.
-        QVERIFY2(stops == 1 ? InstallStopped.contains(log.last())
-                            : stops == 0 && (log.last() == InstallDone || log.last() == InstallFallback ||
-                                             log.last() == InstallOffNetwork),
+        QVERIFY2(stops == 1 ? InstallStopped.contains(ending)
+                            : stops == 0 && (ending == InstallDone || ending == InstallFallback ||
+                                             ending == InstallOffNetwork),
                  qPrintable(where + ": " + log.join('\n').right(400)));
+        QCOMPARE(pageChecked, ending == InstallDone);
         // DONE only for a board that really runs the timer now.
-        if (log.last() == InstallDone)
+        if (ending == InstallDone)
             QVERIFY2(run.f.boards.Find(Port)->TimerRunning(), qPrintable(where));
 
         Recover(run.f);

@@ -15,6 +15,9 @@
 namespace {
 
 const QString DoneLine = "DONE. The timer is running. Open the address shown above in a web browser.";
+// After DONE the timer's page is asked for from this computer; the tests' page fetch reaches nothing.
+const QString PageLine =
+    "This computer could not reach http://192.168.1.50/ (is it on the same network as the Pico?)";
 const QString FallbackLine =
     "The files are all on the Pico, but the start-up message did not show. Unplug the Pico, "
     "plug it in again, wait 30 seconds, then open its address in a browser.";
@@ -33,7 +36,7 @@ const QString ConfirmText =
 // The install's marker, written after NEW and before any file of the pack, removed after the size check.
 const QString MarkerWriteLine =
     "> Open \"pico-wifi-setup.unfinished\" For Output As #1 : Print #1, \"Pico W timer "
-    "install not finished, pack ca6815717cbf\" : Close #1";
+    "install not finished, pack eb314ea689d4\" : Close #1";
 const QString MarkerKillLine = "> If Dir$(\"pico-wifi-setup.unfinished\", FILE) <> \"\" Then Kill "
                                "\"pico-wifi-setup.unfinished\"";
 
@@ -340,9 +343,9 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
     expected << "5/6  Checking the files on the Pico ..."
              << "  all 29 files are the right size." << MarkerKillLine << "6/6  Starting the timer ..."
              << "  Timer running at http://192.168.1.50/"
-             << "" << DoneLine;
+             << "" << DoneLine << PageLine;
     VERIFY_IN_ORDER(log, expected);
-    QCOMPARE(log.last(), DoneLine);
+    QCOMPARE(log.mid(log.size() - 2), QStringList({DoneLine, PageLine}));
     QVERIFY(!log.join('\n').contains("STOPPED"));
     QVERIFY(!log.join('\n').contains("trying"));
 
@@ -404,7 +407,7 @@ void InstallSequenceTest::installFollowsABoardThatComesBackRenamed()
         log, (QStringList{"> OPTION TFTP OFF", "  waiting for the Pico to restart ...",
                           "The Pico came back as COM4.", "  Pico is back.", "> OPTION TELNET CONSOLE OFF",
                           "  Pico is back.", "6/6  Starting the timer ...",
-                          "  Timer running at http://192.168.1.50/", "", DoneLine}));
+                          "  Timer running at http://192.168.1.50/", "", DoneLine, PageLine}));
     QCOMPARE(log.count("The Pico came back as COM4."), 1);
     QVERIFY(!log.join('\n').contains("trying"));
     QVERIFY(b.board.TimerRunning());
@@ -426,7 +429,8 @@ void InstallSequenceTest::nothingReachesTheBoardThatTookTheOldName_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("ours back as COM4: the install goes on there")
         << "COM4"
-        << "0000000000000007" << QStringList{"The Pico came back as COM4.", "  Pico is back.", DoneLine};
+        << "0000000000000007"
+        << QStringList{"The Pico came back as COM4.", "  Pico is back.", DoneLine, PageLine};
     QTest::newRow("ours away: stops, the other board untouched")
         << ""
         << "0000000000000007" << StopLines("the Pico did not come back after OPTION TFTP OFF.", 2);
@@ -551,7 +555,7 @@ void InstallSequenceTest::unrecognisedBoardCanBeInstalled()
                     "flash slots and replaces any files with the timer's names.\n\nSaved settings and users "
                     "are kept. Continue?"});
     QCOMPARE(b.reporter.log.first(), QString("Install on COM3: the boot loader and 1 file (0 KB)."));
-    QCOMPARE(b.reporter.log.last(), DoneLine);
+    QCOMPARE(b.reporter.log.mid(b.reporter.log.size() - 2), QStringList({DoneLine, PageLine}));
 }
 
 void InstallSequenceTest::stopReasons_data()
@@ -664,7 +668,7 @@ void InstallSequenceTest::slowBoardIsWaitedForPastEveryCeiling()
     const Outcome outcome = b.Install();
     const QStringList &log = b.reporter.log;
     QVERIFY2(outcome == Outcome::Done, qPrintable(log.mid(log.size() - 12).join('\n')));
-    QCOMPARE(log.last(), DoneLine);
+    QCOMPARE(log.mid(log.size() - 2), QStringList({DoneLine, PageLine}));
     QVERIFY(log.contains("  all 1 files are the right size."));
 }
 
@@ -725,7 +729,7 @@ void InstallSequenceTest::fileFailsOnceThenGoesThrough()
     const QStringList &log = b.reporter.log;
     QCOMPARE(log.count("  updater.bas  (45824 bytes)"), 2);
     QCOMPARE(log.count("  trying updater.bas again ..."), 1);
-    QCOMPARE(log.last(), DoneLine);
+    QCOMPARE(log.mid(log.size() - 2), QStringList({DoneLine, PageLine}));
     QCOMPARE(qint64(b.board.files["updater.bas"].size()), 45824);
 }
 
@@ -753,12 +757,12 @@ void InstallSequenceTest::fileRefusedTenTimesGoesThroughOnTheSecondAttempt()
     QCOMPARE(b.Install(), Outcome::Done);
     const QStringList &log = b.reporter.log;
     VERIFY_IN_ORDER(
-        log,
-        (QStringList{"  updater.bas  (45824 bytes)", "  Block 7 of 358 was not accepted after 10 tries.",
-                     "  trying updater.bas again ...", "  updater.bas  (45824 bytes)",
-                     "  upload.html  (19072 bytes)", "  all 29 files are the right size.", "", DoneLine}));
+        log, (QStringList{"  updater.bas  (45824 bytes)", "  Block 7 of 358 was not accepted after 10 tries.",
+                          "  trying updater.bas again ...", "  updater.bas  (45824 bytes)",
+                          "  upload.html  (19072 bytes)", "  all 29 files are the right size.", "", DoneLine,
+                          PageLine}));
     QVERIFY(atPromptBetween);
-    QCOMPARE(log.last(), DoneLine);
+    QCOMPARE(log.mid(log.size() - 2), QStringList({DoneLine, PageLine}));
     QCOMPARE(b.board.Commands().count("XMODEM RECEIVE \"updater.bas\""), 2);
     InstallPack pack;
     QVERIFY(ReadInstallPack(CarriedPack(), pack));
@@ -892,7 +896,7 @@ void InstallSequenceTest::sizeReplyForms()
         return std::nullopt;
     };
     b.Install();
-    QCOMPARE(b.reporter.log.last() == DoneLine, matches);
+    QCOMPARE(b.reporter.log.contains(DoneLine), matches);
     QCOMPARE(b.reporter.log.contains("  all 1 files are the right size."), matches);
 }
 
@@ -923,7 +927,7 @@ void InstallSequenceTest::startUpLineDecides_data()
     QTest::addColumn<Outcome>("outcome");
     QTest::newRow("on the network: DONE")
         << true << QByteArray() << qint64(0)
-        << QStringList{"  Timer running at http://192.168.1.50/", "", DoneLine} << Outcome::Done;
+        << QStringList{"  Timer running at http://192.168.1.50/", "", DoneLine, PageLine} << Outcome::Done;
     QTest::newRow("not on the network: the Wi-Fi settings, not a replug")
         << false << QByteArray() << qint64(0)
         << QStringList{"  Timer not on the network: no web pages. Check the Wi-Fi settings.", "",
@@ -937,7 +941,7 @@ void InstallSequenceTest::startUpLineDecides_data()
         << QStringList{"  Timer running at http://224.0.0.251/", "", OffNetworkLine} << Outcome::Failed;
     QTest::newRow("a line that comes slowly is read whole, address and all")
         << true << QByteArray() << qint64(60)
-        << QStringList{"  Timer running at http://192.168.1.50/", "", DoneLine} << Outcome::Done;
+        << QStringList{"  Timer running at http://192.168.1.50/", "", DoneLine, PageLine} << Outcome::Done;
 }
 
 void InstallSequenceTest::startUpLineDecides()
@@ -1049,7 +1053,7 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
         "older timer program on it. It takes a few minutes: do not unplug the Pico." +
         erased + "\n\nSaved settings and users are kept. Continue?";
     QCOMPARE(question, kindFound == BoardKind::UnfinishedInstall ? unfinishedQuestion : ConfirmText);
-    QCOMPARE(b.reporter.log.last(), DoneLine);
+    QCOMPARE(b.reporter.log.mid(b.reporter.log.size() - 2), QStringList({DoneLine, PageLine}));
     QVERIFY(b.board.TimerRunning());
     QCOMPARE(qint64(b.board.files["upload.html"].size()), 19072);
     QCOMPARE(qint64(b.board.files["timer.bas"].size()), 131456);
@@ -1130,7 +1134,7 @@ void InstallSequenceTest::finishedInstallIsInstalledAndPutOnAgain()
                 "the program in its memory (A:/timer.bas) and flash slot 1 (the boot loader), and replaces "
                 "the timer's files on it (busy.html, denied.html, dev.html and 26 more).\n\nSaved settings "
                 "and users are kept. Continue?"));
-    QCOMPARE(b.reporter.log.last(), DoneLine);
+    QCOMPARE(b.reporter.log.mid(b.reporter.log.size() - 2), QStringList({DoneLine, PageLine}));
 }
 
 // Identification asks a board with settings stored whether it is on its network; one that is not is
@@ -1188,7 +1192,7 @@ void InstallSequenceTest::windowShowsWhatTheInstallCameTo_data()
 
     const QString title = "Pico W Wi-Fi Setup"; // the question's and every refusal's alike
     const QStringList install{"OPTION AUTORUN OFF"};
-    const QStringList done{"", DoneLine};
+    const QStringList done{"", DoneLine, PageLine};
     const QStringList earlier{"earlier line"};
     QTest::newRow("the typed port read as the name it stands for; installed afterwards")
         << TypedPort << Outcome::Done << title << MessageIcon::Information << MessageButtons::YesNo

@@ -6,6 +6,7 @@
 #include "foundation/tool_context.h"
 #include "link/board_console.h"
 #include "link/port_settings.h"
+#include "support/fake_page_fetch.h"
 #include "support/recording_reporter.h"
 #include "support/tool_fixture.h"
 #include "wifi/network_scan.h"
@@ -23,7 +24,7 @@ const QString DialoutAdvice = "Permission denied: add your user to the group dia
 // The tool on simulated boards, with the port names of a Linux machine whose devices belong to dialout.
 struct DialoutFixture : ToolFixture {
     DialoutPortNames names;
-    WindowSession onLinux{window, clock, boards, names};
+    WindowSession onLinux{window, clock, boards, names, pages};
 };
 
 // COM3 made not to open for this cause; what is returned holds the port while another program has it.
@@ -138,7 +139,8 @@ void PortAccessTest::searchSaysWhyAndPointsAtTheFix()
     DialoutFixture f;
     const auto other = MakeCom3Fail(f, why);
     RecordingReporter reporter;
-    ToolContext tool(reporter, f.clock, f.boards, f.names);
+    FakePageFetch pages(f.clock);
+    ToolContext tool(reporter, f.clock, f.boards, f.names, pages);
     BoardConsole console(tool);
     QVERIFY(!SearchForBoard(console, {"COM3"}, {}).found);
     QVERIFY2(reporter.log.contains(line), qPrintable(reporter.log.join('\n')));

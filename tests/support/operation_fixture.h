@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_page_fetch.h"
 #include "foundation/tool_context.h"
 #include "link/board_console.h"
 #include "recording_reporter.h"
@@ -20,7 +21,10 @@ public:
 // (added by the test), a reporter for what it logs, and the console it is handed. Tests of what an
 // operation does live here; tests of what the window makes of it use ToolFixture.
 struct OperationFixture {
-    OperationFixture() : boards(clock), tool(reporter, clock, boards, portNames), console(tool) {}
+    OperationFixture()
+        : boards(clock), pages(clock), tool(reporter, clock, boards, portNames, pages), console(tool)
+    {
+    }
 
     // Stamps the log with the clock: each line with the time of the first pump that saw it (once more
     // at the end for the lines logged after the last pump).
@@ -48,6 +52,7 @@ struct OperationFixture {
     WindowWordsReporter reporter;
     SimulatedBoards boards;
     ComPortNames portNames{&boards}; // reads the boards only once they exist
+    FakePageFetch pages;
     ToolContext tool;
     BoardConsole console;
     QList<qint64> times;
@@ -57,7 +62,8 @@ struct OperationFixture {
 // arrives when.
 struct ScriptedOperationFixture {
     ScriptedOperationFixture()
-        : board(clock, QStringLiteral("COM5")), tool(reporter, clock, board, names), console(tool)
+        : board(clock, QStringLiteral("COM5")), pages(clock), tool(reporter, clock, board, names, pages),
+          console(tool)
     {
     }
 
@@ -65,6 +71,7 @@ struct ScriptedOperationFixture {
     ScriptedBoard board;
     WindowWordsReporter reporter;
     ComPortNames names;
+    FakePageFetch pages;
     ToolContext tool;
     BoardConsole console;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_page_fetch.h"
 #include "recording_window.h"
 #include "scripted_device.h"
 #include "sim/simulated_boards.h"
@@ -64,7 +65,7 @@ private:
 // test gives another serial provider.
 struct ToolFixture {
     explicit ToolFixture(SerialDeviceProvider *provider = nullptr)
-        : window(&clock), boards(clock), ctx(window, clock, provider ? *provider : boards, portNames)
+        : window(&clock), boards(clock), ctx(window, clock, provider ? *provider : boards, portNames, pages)
     {
         window.ResetPumpGap();
     }
@@ -73,6 +74,7 @@ struct ToolFixture {
     RecordingWindow window;
     ComPortNames portNames{&boards}; // reads the boards only once they exist
     SimulatedBoards boards;
+    FakePageFetch pages{clock};
     WindowSession ctx;
 };
 
@@ -80,12 +82,13 @@ struct ToolFixture {
 // when (the port names use the name as the device).
 struct ScriptedToolFixture {
     ScriptedToolFixture()
-        : board(clock, QStringLiteral("COM5")), window(&clock), ctx(window, clock, board, names)
+        : board(clock, QStringLiteral("COM5")), window(&clock), ctx(window, clock, board, names, pages)
     {
     }
     VirtualClock clock;
     ScriptedBoard board;
     RecordingWindow window;
     ComPortNames names;
+    FakePageFetch pages{clock};
     WindowSession ctx;
 };
