@@ -30,6 +30,7 @@ int RunInstallOnEach(CliSession &cli, FleetOutput &output, const CliOptions &opt
             row.done = left ? QStringLiteral("left") : QStringLiteral("install");
             row.outcome =
                 left ? reporter.Refused().section(QLatin1Char('\n'), 0, 0) : OutcomeWords(result.outcome);
+            row.address = result.address;
             return row;
         });
     PrintFleetSummary(output, {"port", "done", "outcome", "address"}, rows);

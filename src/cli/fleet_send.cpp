@@ -2,6 +2,7 @@
 
 #include "chains/board_as_found.h"
 #include "chains/port_identity.h"
+#include "chains/send_and_page_check.h"
 #include "chains/typed_settings.h"
 #include "cli/cli_options.h"
 #include "cli/password_input.h"
@@ -47,7 +48,7 @@ int RunSendOnEach(CliSession &cli, FleetOutput &output, const CliOptions &option
             TypedSettings forPort = typed;
             forPort.comPort = port;
             const SettingsForm form = BuildSettingsForm(console.Tool().portNames, forPort);
-            const SendResult result = SendSettings(console, SendRequest{form, !options.noTcpPorts});
+            const SendResult result = SendAndCheckTimerPage(console, SendRequest{form, !options.noTcpPorts});
             if (InstallAllowed(BoardKind::None, result.outcome == Outcome::Done))
                 LogStep(console.Tool(), QString(), NextStep::InstallAvailable);
             StartStoppedProgramsAgain(console);
@@ -55,6 +56,7 @@ int RunSendOnEach(CliSession &cli, FleetOutput &output, const CliOptions &option
             row.result = result.outcome;
             row.done = QStringLiteral("send");
             row.outcome = SendOutcomeWords(result);
+            row.address = result.address;
             return row;
         });
     PrintFleetSummary(output, {"port", "done", "outcome", "address"}, rows);

@@ -36,6 +36,7 @@ struct Install {
     int stepsDone = 0;
     qint64 bytesSent = 0;        // of transfers whose blocks all went through
     bool timerStarted = false;   // the timer printed its start-up line, on the network or not
+    QString timerAddress = {};   // the address its start-up line named, on the network
     qint64 filesOfRightSize = 0; // of the size check so far
     int tcpServerPort = 0;       // the board's web server, as the autorun check's OPTION LIST showed it
     int shownPermille = -1;

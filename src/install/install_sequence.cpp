@@ -91,5 +91,6 @@ InstallResult InstallTimer(BoardConsole &console, const InstallRequest &request)
     console.dialogue.TakeStoppedPrograms();
     result.port = in.port;
     result.timerRunning = in.timerStarted;
+    result.address = in.timerAddress;
     return result;
 }

@@ -25,6 +25,7 @@ struct InstallResult {
     Outcome outcome = Outcome::Refused;
     QString port;              // where the board is now: it may have come back under another name
     bool timerRunning = false; // the timer started (on the network or not): the board holds files of its own
+    QString address;           // where the timer serves its pages, when it started on the network
 };
 
 // The six logged steps that put the install pack on the board, after a question.

@@ -35,14 +35,19 @@ std::optional<PageAddress> TimerPageAddress(const QString &startUpLine, int tcpS
     return address;
 }
 
-QString TimerPageUrl(const PageAddress &address)
+QString PageHost(const PageAddress &address)
 {
     const quint32 ip = address.ipv4;
-    QString url = QStringLiteral("http://%1.%2.%3.%4")
-                      .arg(ip >> 24)
-                      .arg((ip >> 16) & 0xFF)
-                      .arg((ip >> 8) & 0xFF)
-                      .arg(ip & 0xFF);
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(ip >> 24)
+        .arg((ip >> 16) & 0xFF)
+        .arg((ip >> 8) & 0xFF)
+        .arg(ip & 0xFF);
+}
+
+QString TimerPageUrl(const PageAddress &address)
+{
+    QString url = QStringLiteral("http://") + PageHost(address);
     if (address.port != 80)
         url += QLatin1Char(':') + QString::number(address.port);
     return url + QLatin1Char('/');

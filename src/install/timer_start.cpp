@@ -39,8 +39,10 @@ TimerStart StartTimer(Install &in)
         in.console.log.Line(QString());
         in.console.log.Line(
             QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser."));
-        if (const std::optional<PageAddress> page = TimerPageAddress(startUp, in.tcpServerPort))
+        if (const std::optional<PageAddress> page = TimerPageAddress(startUp, in.tcpServerPort)) {
+            in.timerAddress = PageHost(*page);
             CheckTimerPage(in.console, *page);
+        }
         return TimerStart::Running;
     }
     // The timer started, but without a network its web pages cannot be reached: the Wi-Fi settings

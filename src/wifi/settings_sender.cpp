@@ -242,12 +242,14 @@ Outcome ReportStoredAndJoin(BoardConsole &console, const SettingsForm &form, con
 
 // With the port open after the line was found to show the settings sent.
 Outcome FinishConfirmation(BoardConsole &console, const SettingsForm &form, Confirmation confirmation,
-                           const QString &bootText, bool &stored)
+                           const QString &bootText, SendResult &result)
 {
     const JoinCheck join = CheckJoin(console, bootText);
     // Only joining the network shows that the board holds a password of the same length as before.
     if (confirmation == Confirmation::Shown || join.result == JoinCheck::Joined) {
-        stored = true;
+        result.stored = true;
+        if (join.result == JoinCheck::Joined)
+            result.address = join.address;
         return ReportStoredAndJoin(console, form, join);
     }
     if (join.result == JoinCheck::Stopped)
@@ -346,7 +348,7 @@ SendResult SendSettings(BoardConsole &console, const SendRequest &request)
             if (last.back && !console.StopAsked()) {
                 const Confirmation confirmation = ConfirmSettings(console, form, *lineBefore);
                 if (confirmation != Confirmation::NotConfirmed)
-                    outcome = FinishConfirmation(console, form, confirmation, last.bootText, result.stored);
+                    outcome = FinishConfirmation(console, form, confirmation, last.bootText, result);
             }
         }
     console.port.Close();

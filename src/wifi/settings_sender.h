@@ -14,7 +14,8 @@ struct SendResult {
     Outcome outcome = Outcome::Failed;
     // The board was seen to hold the settings sent; with outcome Failed it did not join the network.
     bool stored = false;
-    QString port; // where the board is now: it may have come back under another name
+    QString port;    // where the board is now: it may have come back under another name
+    QString address; // the board's address on the network it joined, when it showed one
 };
 
 // Shows why the form cannot be sent (the first rule it breaks) and returns that rule; one whose rule

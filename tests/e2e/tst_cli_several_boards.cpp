@@ -54,7 +54,7 @@ void CliSeveralBoardsTest::eachBoardEndsOnItsOwn_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QList<QStringList>>("boards"); // each board's simulator arguments
-    QTest::addColumn<QStringList>("rows");          // each board's "done" and outcome cells
+    QTest::addColumn<QStringList>("rows");          // each board's "done", outcome and address cells
     QTest::addColumn<int>("pulledAfterBoard");      // the board pulled out mid-install, or -1
     QTest::addColumn<int>("exitCode");
     const QStringList quick{"--restart-ms", "1500"};
@@ -62,12 +62,15 @@ void CliSeveralBoardsTest::eachBoardEndsOnItsOwn_data()
         << "send"
         << QList<QStringList>{QStringList{"--preset", "new"} + quick, QStringList{"--preset", "ansi"} + quick,
                               QStringList{"--preset", "configured"} + quick}
-        << QStringList{"send|joined", "send|joined", "send|joined"} << -1 << 0;
+        << QStringList{"send|joined|192.168.1.50", "send|joined|192.168.1.50", "send|joined|192.168.1.50"}
+        << -1 << 0;
+    // The installed board's page is asked for on 127.0.0.1, where nothing answers: no connection
+    // leaves this computer.
     QTest::newRow("install: one left for its files, one pulled out, one installed")
         << "install"
-        << QList<QStringList>{QStringList{"--preset", "configured"} + quick, QStringList{"--preset", "files"},
-                              QStringList{"--preset", "configured"} + quick}
-        << QStringList{"install|done", "left|Set up the Wi-Fi first.", "install|failed"} << 2 << 1;
+        << QList<QStringList>{QStringList{"--preset", "configured", "--refuse-page"} + quick,
+                              QStringList{"--preset", "files"}, QStringList{"--preset", "configured"} + quick}
+        << QStringList{"install|done|127.0.0.1", "left|Set up the Wi-Fi first.", "install|failed"} << 2 << 1;
 }
 
 void CliSeveralBoardsTest::eachBoardEndsOnItsOwn()
@@ -121,7 +124,7 @@ void CliSeveralBoardsTest::eachBoardEndsOnItsOwn()
     for (int i = 0; i < ports.size(); ++i) {
         const QStringList row = RowOf(text, ports.at(i));
         QVERIFY2(row.size() >= 3, qPrintable(text.right(600)));
-        QCOMPARE(row.mid(1, 2).join('|'), rows.at(i));
+        QCOMPARE(row.mid(1).join('|'), rows.at(i));
     }
     // A board left is told on standard error with the install's own reason, under its port.
     if (command == "install")
