@@ -1,5 +1,6 @@
 #include "emulated_board.h"
 #include "pty_console.h"
+#include "support/board_sim_process.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -64,7 +65,36 @@ bool EmulatedBoard::Required()
     return qEnvironmentVariable("PICO_FIRMWARE_TESTS") == QLatin1String("required");
 }
 
-EmulatedBoard::EmulatedBoard(BoardBuild build, const QString &flashImage, const QJsonObject &radioConfig)
+QString EmulatedBoard::HostLinkMissingReason()
+{
+    if (!MissingReason().isEmpty())
+        return MissingReason();
+    if (geteuid() != 0)
+        return QStringLiteral("not root: the host link needs a network namespace and a TAP device");
+    // The link's own way in, with nothing at its other end: it makes the namespace and the device,
+    // runs the command there and ends with its status.
+    const ProgramRun tried =
+        RunExecutable(QStandardPaths::findExecutable("python3"),
+                      {BoardFolder() + "/hostlink.py", "9", "--", "/bin/true"}, {}, 30000);
+    if (!tried.finished || tried.exitCode != 0)
+        return QStringLiteral("no network namespace with a TAP device can be made here: ") +
+               (tried.err + tried.out).trimmed().section(QLatin1Char('\n'), -1);
+    return QString();
+}
+
+ProgramRun EmulatedBoard::RunOnHostLink(int port, const QString &program, const QStringList &arguments,
+                                        const QByteArray &input, int timeoutMs)
+{
+    // The options before the port: everything after it is the command.
+    return RunExecutable(QStandardPaths::findExecutable("python3"),
+                         QStringList{BoardFolder() + "/hostlink.py", "--ip", "192.168.4.2/24",
+                                     QString::number(port), "--", BinPath(program)} +
+                             arguments,
+                         input, timeoutMs);
+}
+
+EmulatedBoard::EmulatedBoard(BoardBuild build, const QString &flashImage, const QJsonObject &radioConfig,
+                             int hostLinkPort)
 {
     QStringList arguments{Link(),
                           build == BoardBuild::Radio ? QStringLiteral("radio") : QStringLiteral("web")};
@@ -81,6 +111,8 @@ EmulatedBoard::EmulatedBoard(BoardBuild build, const QString &flashImage, const 
             return;
         environment.insert(QStringLiteral("FAKERADIO_CONFIG"), config.fileName());
     }
+    if (hostLinkPort > 0)
+        environment.insert(QStringLiteral("FAKERADIO_HOSTLINK"), QString::number(hostLinkPort));
     QProcess start;
     start.setProcessEnvironment(environment);
     start.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+struct ProgramRun;
+
 // Which firmware image the emulated board runs.
 enum class BoardBuild {
     Web,   // the Pico W build, with no Wi-Fi chip: WEB SCAN fails and the board never joins
@@ -28,13 +30,22 @@ public:
     static QString MissingReason();
     // Set where a skipped firmware test must count as a failure (CI).
     static bool Required();
+    // Empty when a host can be put on the simulated radio's network here (the emulated board's
+    // hostlink.py: root, a private network namespace with a TAP device), otherwise why not.
+    static QString HostLinkMissingReason();
+    // A program of the tool's run on the simulated network, as a computer on the board's Wi-Fi network
+    // (192.168.4.2) with no other way out: the board's frames over its host link at `port`.
+    static ProgramRun RunOnHostLink(int port, const QString &program, const QStringList &arguments,
+                                    const QByteArray &input = {}, int timeoutMs = 600000);
 
     // flashImage: a file that keeps the board's flash from one start to the next (a board with a
     // history); without one, every start is a factory-new board. radioConfig (Radio only): the
     // simulated chip's settings that differ from its built-in ones (networks, lease, timings), as the
     // emulated board's README names them.
+    // hostLinkPort (Radio only, 0 for none): the UDP port on 127.0.0.1 over which the simulated chip
+    // passes the frames that are not for its access point, for RunOnHostLink.
     explicit EmulatedBoard(BoardBuild build, const QString &flashImage = QString(),
-                           const QJsonObject &radioConfig = QJsonObject());
+                           const QJsonObject &radioConfig = QJsonObject(), int hostLinkPort = 0);
     ~EmulatedBoard();
     EmulatedBoard(const EmulatedBoard &) = delete;
     EmulatedBoard &operator=(const EmulatedBoard &) = delete;

@@ -6,7 +6,10 @@
 #include "support/install_pack_sizes.h"
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -31,7 +34,11 @@ private slots:
 
 void FirmwareInstallTest::wholeInstallToTheTimerRunning()
 {
-    EmulatedBoard board(BoardBuild::Radio);
+    // The install runs as a computer on the board's network does, where a network namespace can be
+    // made, so its check of the timer's page reaches the board's own web server.
+    const QString noHostLink = EmulatedBoard::HostLinkMissingReason();
+    const int hostLinkPort = noHostLink.isEmpty() ? 20000 + int(getpid() % 20000) : 0;
+    EmulatedBoard board(BoardBuild::Radio, QString(), QJsonObject(), hostLinkPort);
     QVERIFY(board.Started());
     const ProgramRun send = RunProgram(
         "pico-wifi-setup-cli", {"send", "--port", board.Link(), "--ssid", "HomeNet", "--password-stdin"},
@@ -42,8 +49,11 @@ void FirmwareInstallTest::wholeInstallToTheTimerRunning()
     took.start();
     // About ten minutes at the emulator's quarter speed: 311 KB at 1.2 KB/s, four restarts, and an
     // EOT per file that the firmware acknowledges only after 6 s of quiet there.
+    const QStringList install{"install", "--port", board.Link(), "--yes"};
     const ProgramRun run =
-        RunProgram("pico-wifi-setup-cli", {"install", "--port", board.Link(), "--yes"}, {}, 1800000);
+        hostLinkPort > 0
+            ? EmulatedBoard::RunOnHostLink(hostLinkPort, "pico-wifi-setup-cli", install, {}, 1800000)
+            : RunProgram("pico-wifi-setup-cli", install, {}, 1800000);
     qInfo("the install took %lld s", took.elapsed() / 1000);
     QVERIFY2(run.finished, qPrintable(TranscriptEnd(run)));
     const QStringList lines = run.out.split('\n');
@@ -64,6 +74,14 @@ void FirmwareInstallTest::wholeInstallToTheTimerRunning()
     QVERIFY2(!run.out.contains("INSTALL STOPPED"), qPrintable(TranscriptEnd(run)));
     QVERIFY2(!run.out.contains("trying"), qPrintable(TranscriptEnd(run)));
     QVERIFY2(run.exitCode == 0, qPrintable(TranscriptEnd(run)));
+    // The page the timer serves, fetched from the computer: index.html and the four bytes the firmware's
+    // WEB TRANSMIT PAGE sends after a file.
+    if (hostLinkPort > 0)
+        QVERIFY2(HasTrimmedLine(
+                     run.out, "The timer's page answers at http://192.168.4.23/ (index.html, 4,868 bytes)."),
+                 qPrintable(TranscriptEnd(run)));
+    else
+        qInfo("the timer's page was not fetched over the simulated network: %s", qPrintable(noHostLink));
 
     // Detect reads the board, which stops the timer, and starts it again before it lets go: the
     // board restarts and the timer prints its start-up line once more.

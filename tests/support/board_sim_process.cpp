@@ -44,9 +44,15 @@ QJsonObject BoardSimProcess::State() const
 ProgramRun RunProgram(const QString &program, const QStringList &arguments, const QByteArray &input,
                       int timeoutMs)
 {
+    return RunExecutable(BinPath(program), arguments, input, timeoutMs);
+}
+
+ProgramRun RunExecutable(const QString &path, const QStringList &arguments, const QByteArray &input,
+                         int timeoutMs)
+{
     ProgramRun run;
     QProcess process;
-    process.start(BinPath(program), arguments);
+    process.start(path, arguments);
     if (!process.waitForStarted(5000))
         return run;
     process.write(input);

@@ -34,6 +34,9 @@ struct ProgramRun {
 };
 ProgramRun RunProgram(const QString &program, const QStringList &arguments, const QByteArray &input = {},
                       int timeoutMs = 600000);
+// The same for an executable named by its path (an interpreter, a wrapper around the tool's program).
+ProgramRun RunExecutable(const QString &path, const QStringList &arguments, const QByteArray &input = {},
+                         int timeoutMs = 600000);
 // The exit code and the end of what the program printed, for a failure message: QtTest cuts a long
 // message, and the reason for a failure is at the end of the transcript.
 QString TranscriptEnd(const ProgramRun &run);
