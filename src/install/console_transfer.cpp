@@ -4,6 +4,9 @@
 
 namespace {
 
+// The longest pause between pumps while a byte is waited for, as the event pump's own.
+constexpr qint64 PauseForByteMs = 20;
+
 void LogFailure(BoardConsole &console, const XmodemResult &result)
 {
     if (result.end == XmodemEnd::NotStarted)
@@ -33,8 +36,11 @@ ByteLink ConsoleByteLink(BoardConsole &console)
             if (clock.Now() >= deadline)
                 return std::nullopt;
             console.dialogue.Pump();
-            // A 1 ms pause that ends as soon as a byte arrives.
-            console.port.WaitForInput(1);
+            // A pause that ends as soon as a byte arrives, so it costs no time; it is as long as the
+            // front end may wait for its next pump: each look at the port is a call on its thread,
+            // and the board's own waits (seconds of quiet before it asks) would otherwise be spent
+            // looking a thousand times a second.
+            console.port.WaitForInput(qMin(PauseForByteMs, deadline - clock.Now()));
         }
     };
     auto write = [&console](const char *bytes, qint64 count) { return console.port.Write(bytes, count); };

@@ -111,8 +111,9 @@ private slots:
     void answerTakenOnlyForTheBlockJustSent();
 };
 
-// The console's link waits the whole time for nothing, pumping the front end every millisecond,
-// and hands over a byte as soon as it comes.
+// The console's link waits the whole time for nothing, pumping the front end at least every 20 ms
+// (each pause ends as soon as a byte comes, so a longer one costs no time), and hands over a byte as
+// soon as it comes.
 void XmodemSenderTest::consoleLinkReadsAByteOrNothing()
 {
     Bench b;
@@ -123,10 +124,12 @@ void XmodemSenderTest::consoleLinkReadsAByteOrNothing()
     qint64 start = b.clock.Now();
     QCOMPARE(link.readByte(500), std::nullopt);
     QCOMPARE(b.clock.Now() - start, 500);
-    QVERIFY(b.window.LongestPumpGap() <= 1);
+    QVERIFY(b.window.LongestPumpGap() <= 20);
 
     link.write("\r", 1); // the board echoes and prompts
+    start = b.clock.Now();
     QCOMPARE(link.readByte(500), std::optional<unsigned char>('\r'));
+    QVERIFY(b.clock.Now() - start < 20); // the echo's own time, not a pause's
     b.ctx.tool.stop.Request(StopKind::Now);
     QCOMPARE(link.readByte(500), std::optional<unsigned char>('\n')); // a stop is the sender's to see
 }
