@@ -26,13 +26,7 @@ struct Bench : OperationFixture {
     // A whole install, which leaves the timer running; the log starts afresh after it.
     bool InstallTheTimer()
     {
-        InstallRequest request;
-        request.port = "COM3";
-        request.boardKind = BoardKind::New;
-        request.wifiConfigured = true;
-        request.pack = CarriedPack();
-        reporter.answerYes = true;
-        const bool done = InstallTimer(console, request).outcome == Outcome::Done && board.TimerRunning();
+        const bool done = InstallOnNewBoard("COM3").outcome == Outcome::Done && board.TimerRunning();
         reporter.log.clear();
         return done;
     }

@@ -17,16 +17,7 @@ enum class Operation { Install, SendToInstalledTimer };
 struct Bench : OperationFixture {
     SimulatedBoard &board = boards.Add("COM3", SimulatedBoard::Preset::Configured);
 
-    Outcome Install()
-    {
-        InstallRequest request;
-        request.port = "COM3";
-        request.boardKind = BoardKind::New;
-        request.wifiConfigured = true;
-        request.pack = CarriedPack();
-        reporter.answerYes = true;
-        return InstallTimer(console, request).outcome;
-    }
+    Outcome Install() { return InstallOnNewBoard("COM3").outcome; }
     Outcome Send()
     {
         SettingsForm form;

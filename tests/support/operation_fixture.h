@@ -2,6 +2,7 @@
 
 #include "fake_page_fetch.h"
 #include "foundation/tool_context.h"
+#include "install/install_sequence.h"
 #include "link/board_console.h"
 #include "recording_reporter.h"
 #include "scripted_device.h"
@@ -42,6 +43,17 @@ struct OperationFixture {
                 return times.value(i, -1);
         }
         return -1;
+    }
+    // The whole install on the new board with Wi-Fi settings on `port`, its question answered yes.
+    InstallResult InstallOnNewBoard(const QString &port)
+    {
+        InstallRequest request;
+        request.port = port;
+        request.boardKind = BoardKind::New;
+        request.wifiConfigured = true;
+        request.pack = CarriedPack();
+        reporter.answerYes = true;
+        return InstallTimer(console, request);
     }
     bool LastLineStartsWith(const QString &start) const
     {
