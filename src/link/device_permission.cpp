@@ -3,7 +3,10 @@
 #include <QtGlobal>
 
 #ifndef Q_OS_WIN
+#include <cerrno>
+#include <functional>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,19 +75,91 @@ bool StatDeniesThisUser(const QString &devicePath, struct stat &info)
                               int(mine.size()));
 }
 
+// The user and group databases are read with the reentrant lookups, each into a buffer of its own:
+// ports are asked side by side, and getgrgid and its kind hand every thread one static entry that
+// the next call overwrites.
+template <typename Entry> using EntryLookup = std::function<int(Entry *, char *, size_t, Entry **)>;
+
+template <typename Entry, typename Value>
+std::optional<Value> LookUp(const EntryLookup<Entry> &lookup, const std::function<Value(const Entry &)> &read)
+{
+    constexpr size_t LargestBuffer = size_t(1) << 20; // a group with thousands of members
+    std::vector<char> buffer(4096);
+    for (;;) {
+        Entry entry{};
+        Entry *found = nullptr;
+        const int error = lookup(&entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < LargestBuffer) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || !found)
+            return std::nullopt;
+        return read(*found);
+    }
+}
+
+struct GroupEntry {
+    QString name;
+    unsigned gid = 0;
+    QStringList members;
+};
+
+GroupEntry ReadGroup(const group &entry)
+{
+    GroupEntry read;
+    read.name = QString::fromLocal8Bit(entry.gr_name);
+    read.gid = unsigned(entry.gr_gid);
+    for (char *const *member = entry.gr_mem; member && *member; ++member)
+        read.members.append(QString::fromLocal8Bit(*member));
+    return read;
+}
+
+std::optional<GroupEntry> GroupNamed(const QString &name)
+{
+    const QByteArray wanted = name.toLocal8Bit();
+    return LookUp<group, GroupEntry>(
+        [&wanted](group *entry, char *buffer, size_t size, group **found) {
+            return ::getgrnam_r(wanted.constData(), entry, buffer, size, found);
+        },
+        ReadGroup);
+}
+
+std::optional<GroupEntry> GroupWithId(gid_t gid)
+{
+    return LookUp<group, GroupEntry>(
+        [gid](group *entry, char *buffer, size_t size, group **found) {
+            return ::getgrgid_r(gid, entry, buffer, size, found);
+        },
+        ReadGroup);
+}
+
+struct UserEntry {
+    QString name;
+    unsigned gid = 0;
+};
+
+std::optional<UserEntry> ThisUser()
+{
+    const uid_t uid = ::getuid();
+    return LookUp<passwd, UserEntry>(
+        [uid](passwd *entry, char *buffer, size_t size, passwd **found) {
+            return ::getpwuid_r(uid, entry, buffer, size, found);
+        },
+        [](const passwd &entry) {
+            return UserEntry{QString::fromLocal8Bit(entry.pw_name), unsigned(entry.pw_gid)};
+        });
+}
+
 } // namespace
 
 bool UserListedInGroup(const QString &group)
 {
-    const passwd *user = ::getpwuid(::getuid());
-    const struct group *entry = ::getgrnam(group.toLocal8Bit().constData());
+    const std::optional<UserEntry> user = ThisUser();
+    const std::optional<GroupEntry> entry = GroupNamed(group);
     if (!user || !entry)
         return false;
-    QStringList members;
-    for (char *const *member = entry->gr_mem; member && *member; ++member)
-        members.append(QString::fromLocal8Bit(*member));
-    return ListedInGroup(QString::fromLocal8Bit(user->pw_name), unsigned(user->pw_gid),
-                         unsigned(entry->gr_gid), members);
+    return ListedInGroup(user->name, user->gid, entry->gid, entry->members);
 }
 
 bool DeviceModeDenies(const QString &devicePath)
@@ -98,8 +173,8 @@ QString DeniedDeviceGroup(const QString &devicePath)
     struct stat info {};
     if (!StatDeniesThisUser(devicePath, info))
         return QString();
-    const group *owner = ::getgrgid(info.st_gid);
-    const QString name = owner ? QString::fromLocal8Bit(owner->gr_name) : QString::number(info.st_gid);
+    const std::optional<GroupEntry> owner = GroupWithId(info.st_gid);
+    const QString name = owner ? owner->name : QString::number(info.st_gid);
     return JoiningGroupHelps(info.st_gid, name, info.st_mode) ? name : QString();
 }
 #endif

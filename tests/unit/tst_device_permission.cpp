@@ -2,6 +2,14 @@
 
 #include <QtTest>
 
+#ifndef Q_OS_WIN
+#include <atomic>
+#include <grp.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#endif
+
 class DevicePermissionTest : public QObject {
     Q_OBJECT
 
@@ -9,6 +17,7 @@ private slots:
     void denied_data();
     void denied();
     void missingDeviceIsNotAPermissionProblem();
+    void groupsReadFromThreadsAtOnce();
     void groupNamedOnlyWhenJoiningHelps_data();
     void groupNamedOnlyWhenJoiningHelps();
     void listedInGroup_data();
@@ -44,6 +53,34 @@ void DevicePermissionTest::denied()
 void DevicePermissionTest::missingDeviceIsNotAPermissionProblem()
 {
     QCOMPARE(DeniedDeviceGroup("/dev/no-such-serial-device"), QString());
+}
+
+// The search asks ports side by side, and each may look up who is in which group: a lookup that
+// shared one static entry between threads could give one thread another's group.
+void DevicePermissionTest::groupsReadFromThreadsAtOnce()
+{
+#ifdef Q_OS_WIN
+    QSKIP("no group database on Windows");
+#else
+    const group *own = ::getgrgid(::getgid()); // read once here, before the threads start
+    QVERIFY(own);
+    const QString mine = QString::fromLocal8Bit(own->gr_name);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&wrong, &mine, t] {
+            for (int i = 0; i < 200; ++i) {
+                // The user's primary group lists the user; a group that does not exist lists nobody.
+                const bool listed =
+                    t % 2 == 0 ? UserListedInGroup(mine) : !UserListedInGroup("no-such-group-x");
+                if (!listed)
+                    ++wrong;
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(wrong.load(), 0);
+#endif
 }
 
 void DevicePermissionTest::groupNamedOnlyWhenJoiningHelps_data()
