@@ -16,8 +16,8 @@ bool RunsOnSeveralBoards(const CliOptions &options);
 using FleetJob =
     std::function<FleetRow(BoardConsole &console, FleetBoardReporter &reporter, const QString &port)>;
 
-// Runs `job` on each port side by side, each board on a console and reporter of its own, and returns
-// the rows in port order.
+// Runs `job` on each port side by side, each board on a console and reporter of its own, starts
+// again what a break-in stopped on it (StartStoppedProgramsAgain), and returns the rows in port order.
 QVector<FleetRow> RunOnEachBoard(CliSession &cli, FleetOutput &output, const QStringList &ports,
                                  bool answeredAhead, const FleetJob &job);
 // The ports of a run over several boards: every listed free port (--all) or those named, in order.

@@ -1,6 +1,5 @@
 #include "cli/fleet_commands.h"
 
-#include "chains/board_as_found.h"
 #include "chains/port_identity.h"
 #include "foundation/shown_name.h"
 
@@ -40,7 +39,6 @@ int RunDetectOnEach(CliSession &cli, FleetOutput &output, const CliOptions &opti
     const QVector<FleetRow> rows = RunOnEachBoard(
         cli, output, ports, false, [&](BoardConsole &console, FleetBoardReporter &, const QString &port) {
             const PortIdentity identity = IdentifyOnePort(console, port, cli.pack, FleetBreakIn(options));
-            StartStoppedProgramsAgain(console);
             if (identity.outcome != Outcome::Done)
                 return NoBoardRow(identity, false);
             FleetRow row;

@@ -1,6 +1,5 @@
 #include "cli/fleet_commands.h"
 
-#include "chains/board_as_found.h"
 #include "chains/identified_install.h"
 #include "chains/port_identity.h"
 #include "cli/cli_options.h"
@@ -16,13 +15,10 @@ int RunInstallOnEach(CliSession &cli, FleetOutput &output, const CliOptions &opt
         [&](BoardConsole &console, FleetBoardReporter &reporter, const QString &port) {
             // What the single install does on its one port.
             const PortIdentity identity = IdentifyOnePort(console, port, cli.pack, FleetBreakIn(options));
-            if (identity.outcome != Outcome::Done) {
-                StartStoppedProgramsAgain(console);
+            if (identity.outcome != Outcome::Done)
                 return NoBoardRow(identity, !options.all);
-            }
             const InstallResult result = InstallTimer(
                 console, InstallRequestAfter(port, IdentifiedBoardOf(identity), cli.pack, options.yes));
-            StartStoppedProgramsAgain(console);
             FleetRow row;
             row.result = result.outcome;
             // A board the install may not go to is left, with the install's own reason.

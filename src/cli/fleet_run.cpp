@@ -1,5 +1,6 @@
 #include "cli/fleet_commands.h"
 
+#include "chains/board_as_found.h"
 #include "chains/typed_settings.h"
 #include "cli/cli_options.h"
 #include "discovery/port_listing.h"
@@ -44,6 +45,8 @@ QVector<FleetRow> RunOnEachBoard(CliSession &cli, FleetOutput &output, const QSt
     RunSideBySideLive(cli.tool, reporters, [&](int i, ToolContext &tool) {
         BoardConsole console(tool);
         FleetRow row = job(console, *boards[size_t(i)], ports.at(i));
+        // As the single-board command does before it ends: what a break-in stopped is started again.
+        StartStoppedProgramsAgain(console);
         row.port = ports.at(i);
         rows[size_t(i)] = row;
     });

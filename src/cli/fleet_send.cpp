@@ -1,6 +1,5 @@
 #include "cli/fleet_commands.h"
 
-#include "chains/board_as_found.h"
 #include "chains/port_identity.h"
 #include "chains/send_and_page_check.h"
 #include "chains/typed_settings.h"
@@ -40,10 +39,8 @@ int RunSendOnEach(CliSession &cli, FleetOutput &output, const CliOptions &option
         cli, output, ports, false, [&](BoardConsole &console, FleetBoardReporter &, const QString &port) {
             if (onlyPicos) {
                 const PortIdentity identity = IdentifyOnePort(console, port, cli.pack, FleetBreakIn(options));
-                if (identity.outcome != Outcome::Done) {
-                    StartStoppedProgramsAgain(console);
+                if (identity.outcome != Outcome::Done)
                     return NoBoardRow(identity, false);
-                }
             }
             TypedSettings forPort = typed;
             forPort.comPort = port;
@@ -51,7 +48,6 @@ int RunSendOnEach(CliSession &cli, FleetOutput &output, const CliOptions &option
             const SendResult result = SendAndCheckTimerPage(console, SendRequest{form, !options.noTcpPorts});
             if (InstallAllowed(BoardKind::None, result.outcome == Outcome::Done))
                 LogStep(console.Tool(), QString(), NextStep::InstallAvailable);
-            StartStoppedProgramsAgain(console);
             FleetRow row;
             row.result = result.outcome;
             row.done = QStringLiteral("send");
