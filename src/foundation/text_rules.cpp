@@ -79,6 +79,15 @@ QString QuoteText(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+QString DottedQuadText(quint32 address)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg(address & 0xFF);
+}
+
 qint64 ParseDottedQuad(const QString &text)
 {
     if (text.count(QLatin1Char('.')) != 3)

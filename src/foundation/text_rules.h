@@ -19,6 +19,8 @@ qint64 IntegerValue(const QString &text);
 QString QuoteText(const QString &text);
 // The 32-bit address (first number in the top byte), or -1 for text that is not a dotted quad.
 qint64 ParseDottedQuad(const QString &text);
+// The address as a dotted quad, "192.168.4.23", its top byte first.
+QString DottedQuadText(quint32 address);
 // A board that has joined a network has an address of its own: 0.0.0.0 means none yet, and
 // 224.0.0.0 to 255.255.255.255 (multicast, reserved, broadcast) is never a host's address.
 bool IsUnicastAddress(qint64 address);

@@ -2,6 +2,7 @@
 
 #include "firmware/install_readings.h"
 #include "foundation/event_pump.h"
+#include "foundation/text_rules.h"
 #include "link/board_console.h"
 
 #include <QLocale>
@@ -35,19 +36,9 @@ std::optional<PageAddress> TimerPageAddress(const QString &startUpLine, int tcpS
     return address;
 }
 
-QString PageHost(const PageAddress &address)
-{
-    const quint32 ip = address.ipv4;
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(ip >> 24)
-        .arg((ip >> 16) & 0xFF)
-        .arg((ip >> 8) & 0xFF)
-        .arg(ip & 0xFF);
-}
-
 QString TimerPageUrl(const PageAddress &address)
 {
-    QString url = QStringLiteral("http://") + PageHost(address);
+    QString url = QStringLiteral("http://") + DottedQuadText(address.ipv4);
     if (address.port != 80)
         url += QLatin1Char(':') + QString::number(address.port);
     return url + QLatin1Char('/');

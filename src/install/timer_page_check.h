@@ -12,8 +12,6 @@ class BoardConsole;
 // none: the port the tool's send sets, 80, is tried). Empty when the line names no host's address.
 std::optional<PageAddress> TimerPageAddress(const QString &startUpLine, int tcpServerPort);
 
-// "192.168.4.23": the address alone, as the board printed it.
-QString PageHost(const PageAddress &address);
 // "http://192.168.4.23/", with ":port" after the address unless the port is 80.
 QString TimerPageUrl(const PageAddress &address);
 

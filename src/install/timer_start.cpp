@@ -2,6 +2,7 @@
 
 #include "firmware/install_commands.h"
 #include "firmware/install_readings.h"
+#include "foundation/text_rules.h"
 #include "install/timer_page_check.h"
 
 namespace {
@@ -40,7 +41,7 @@ TimerStart StartTimer(Install &in)
         in.console.log.Line(
             QStringLiteral("DONE. The timer is running. Open the address shown above in a web browser."));
         if (const std::optional<PageAddress> page = TimerPageAddress(startUp, in.tcpServerPort)) {
-            in.timerAddress = PageHost(*page);
+            in.timerAddress = DottedQuadText(page->ipv4);
             CheckTimerPage(in.console, *page);
         }
         return TimerStart::Running;

@@ -1,5 +1,6 @@
 #include "link/socket_page_fetch.h"
 
+#include "foundation/text_rules.h"
 #include "link/page_socket.h"
 
 #include <QByteArray>
@@ -12,17 +13,12 @@ namespace {
 constexpr qint64 HeaderCap = 16 * 1024;
 constexpr qint64 ReadChunk = 4096;
 
-QByteArray DottedQuad(quint32 ipv4)
-{
-    return QByteArray::number(ipv4 >> 24) + '.' + QByteArray::number((ipv4 >> 16) & 0xFF) + '.' +
-           QByteArray::number((ipv4 >> 8) & 0xFF) + '.' + QByteArray::number(ipv4 & 0xFF);
-}
-
 // HTTP/1.0: the server closes the connection after its answer, so the end of the body is seen
 // whether or not it sends a Content-Length.
 QByteArray RequestFor(const PageAddress &address)
 {
-    return "GET / HTTP/1.0\r\nHost: " + DottedQuad(address.ipv4) + "\r\nConnection: close\r\n\r\n";
+    return "GET / HTTP/1.0\r\nHost: " + DottedQuadText(address.ipv4).toLatin1() +
+           "\r\nConnection: close\r\n\r\n";
 }
 
 // Reads an answer as it comes: the status line and headers up to the blank line, then counts the

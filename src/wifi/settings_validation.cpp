@@ -136,13 +136,7 @@ SettingsProblem ValidateSettings(const SettingsForm &form)
 QString CanonicalAddress(const QString &text)
 {
     const qint64 value = ParseDottedQuad(text);
-    if (value < 0)
-        return text;
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg((value >> 24) & 0xFF)
-        .arg((value >> 16) & 0xFF)
-        .arg((value >> 8) & 0xFF)
-        .arg(value & 0xFF);
+    return value < 0 ? text : DottedQuadText(quint32(value));
 }
 
 bool IsValidServerName(const QString &text)
