@@ -39,7 +39,7 @@ std::optional<PageAddress> TimerPageAddress(const QString &startUpLine, int tcpS
 QString TimerPageUrl(const PageAddress &address)
 {
     QString url = QStringLiteral("http://") + DottedQuadText(address.ipv4);
-    if (address.port != 80)
+    if (address.port != DefaultWebPort)
         url += QLatin1Char(':') + QString::number(address.port);
     return url + QLatin1Char('/');
 }
