@@ -8,39 +8,6 @@
 #include <csignal>
 #include <memory>
 
-namespace {
-
-// Every line before the table is one board's, whole: it starts with a port and a colon, once.
-QString LineWithoutPort(const QString &out, const QStringList &ports)
-{
-    for (const QString &line : out.split('\n')) {
-        if (line.isEmpty() || line.startsWith("port "))
-            return QString(); // the blank line before the table
-        bool prefixed = false;
-        for (const QString &port : ports) {
-            if (line.startsWith(port + ": " + port + ":"))
-                return line;
-            prefixed = prefixed || line == port + ":" || line.startsWith(port + ": ");
-        }
-        if (!prefixed)
-            return line;
-    }
-    return QString();
-}
-
-// The table's row for a port, its cells as printed.
-QStringList RowOf(const QString &out, const QString &port)
-{
-    const qsizetype table = out.lastIndexOf("\nport ");
-    for (const QString &line : out.mid(table + 1).split('\n')) {
-        if (line.startsWith(port + " "))
-            return line.split(QRegularExpression("\\s{2,}"));
-    }
-    return {};
-}
-
-} // namespace
-
 class CliSeveralBoardsTest : public QObject {
     Q_OBJECT
 
@@ -118,11 +85,11 @@ void CliSeveralBoardsTest::eachBoardEndsOnItsOwn()
     const QString text = QString::fromUtf8(out);
     const QString err = QString::fromUtf8(cli.readAllStandardError());
     QCOMPARE(cli.exitCode(), exitCode);
-    QCOMPARE(LineWithoutPort(text, ports), QString());
+    QCOMPARE(LineUnderNoPort(text, ports), QString());
     QVERIFY(!text.contains("garden-2024") && !err.contains("garden-2024"));
     QVERIFY2(!err.contains('['), qPrintable(err)); // no progress bar for several boards
     for (int i = 0; i < ports.size(); ++i) {
-        const QStringList row = RowOf(text, ports.at(i));
+        const QStringList row = TableRowOf(text, ports.at(i));
         QVERIFY2(row.size() >= 3, qPrintable(text.right(600)));
         QCOMPARE(row.mid(1).join('|'), rows.at(i));
     }
@@ -158,7 +125,7 @@ void CliSeveralBoardsTest::ctrlCStopsEveryBoard()
     // Each board says where it was left.
     for (const QString &port : {a.Link(), b.Link()}) {
         QVERIFY2(text.contains(port + ": INSTALL STOPPED: stopped by you at step 4/6."), qPrintable(text));
-        QCOMPARE(RowOf(text, port).value(2), QString("stopped"));
+        QCOMPARE(TableRowOf(text, port).value(2), QString("stopped"));
     }
 }
 

@@ -6,55 +6,6 @@
 
 #include <QtTest>
 
-namespace {
-
-// The lines before the table that ends a run over several boards, and the table's rows.
-struct FleetTranscript {
-    QStringList boardLines;
-    QStringList table;
-};
-
-FleetTranscript Split(const QString &out)
-{
-    QStringList lines = out.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    FleetTranscript t;
-    qsizetype heading = -1;
-    for (qsizetype i = 0; i < lines.size() && heading < 0; ++i)
-        heading = lines.at(i).startsWith("port ") ? i : -1;
-    t.boardLines = lines.mid(0, heading < 0 ? lines.size() : heading);
-    if (heading >= 0)
-        t.table = lines.mid(heading + 1);
-    return t;
-}
-
-// The first line not under one of the ports, or empty: a board's line cut or mixed with another's.
-QString LineUnderNoPort(const QStringList &lines, const QStringList &ports)
-{
-    for (const QString &line : lines) {
-        if (line.isEmpty())
-            continue; // the blank line before the table
-        bool prefixed = false;
-        for (const QString &port : ports)
-            prefixed = prefixed || line == port + ":" || line.startsWith(port + ": ");
-        if (!prefixed)
-            return line;
-    }
-    return QString();
-}
-
-QString TableRow(const QStringList &table, const QString &port)
-{
-    for (const QString &row : table) {
-        if (row.startsWith(port + " "))
-            return row;
-    }
-    return QString();
-}
-
-} // namespace
-
 class FirmwareClassroomTest : public QObject {
     Q_OBJECT
 
@@ -95,17 +46,16 @@ void FirmwareClassroomTest::twoBuildsReadAndSentToAtOnce()
         {"send", "--port", web.Link(), "--port", radio.Link(), "--ssid", "HomeNet", "--password-stdin"},
         "garden-2024\n");
     QVERIFY2(send.finished, qPrintable(TranscriptEnd(send)));
-    const FleetTranscript sent = Split(send.out);
-    const QString underNoPort = LineUnderNoPort(sent.boardLines, ports);
+    const QString underNoPort = LineUnderNoPort(send.out, ports);
     QVERIFY2(underNoPort.isEmpty(), qPrintable("a line under no port: " + underNoPort + "\n" + send.out));
     QVERIFY2(!send.out.contains("garden"), qPrintable(TranscriptEnd(send)));
     // The board with the radio joins; the one without stores the settings and cannot join, and the run
     // says so in its status.
-    QVERIFY2(sent.boardLines.contains(radio.Link() +
-                                      ": The Pico joined \"HomeNet\" and has the address 192.168.4.23."),
+    QVERIFY2(send.out.split('\n').contains(radio.Link() +
+                                           ": The Pico joined \"HomeNet\" and has the address 192.168.4.23."),
              qPrintable(TranscriptEnd(send)));
-    QVERIFY2(TableRow(sent.table, radio.Link()).contains("joined"), qPrintable(send.out));
-    QVERIFY2(TableRow(sent.table, web.Link()).contains("did not join"), qPrintable(send.out));
+    QVERIFY2(TableRowOf(send.out, radio.Link()).value(2) == "joined", qPrintable(send.out));
+    QVERIFY2(TableRowOf(send.out, web.Link()).value(2) == "stored, did not join", qPrintable(send.out));
     QVERIFY2(send.exitCode == 1, qPrintable(TranscriptEnd(send)));
     for (EmulatedBoard *board : {&web, &radio}) {
         const QString options = board->Ask("OPTION LIST");

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QThread>
 
 QString BinPath(const QString &program)
@@ -72,4 +73,31 @@ QString TranscriptEnd(const ProgramRun &run)
     const QString all = run.out + run.err;
     const QString tail = all.size() <= Shown ? all : "[...]\n" + all.right(Shown);
     return "exit " + QString::number(run.exitCode) + "\n" + tail;
+}
+
+QString LineUnderNoPort(const QString &out, const QStringList &ports)
+{
+    for (const QString &line : out.split('\n')) {
+        if (line.isEmpty() || line.startsWith("port "))
+            return QString(); // the blank line before the table
+        bool prefixed = false;
+        for (const QString &port : ports) {
+            if (line.startsWith(port + ": " + port + ":"))
+                return line;
+            prefixed = prefixed || line == port + ":" || line.startsWith(port + ": ");
+        }
+        if (!prefixed)
+            return line;
+    }
+    return QString();
+}
+
+QStringList TableRowOf(const QString &out, const QString &port)
+{
+    const qsizetype table = out.lastIndexOf("\nport ");
+    for (const QString &line : out.mid(table + 1).split('\n')) {
+        if (line.startsWith(port + " "))
+            return line.split(QRegularExpression("\\s{2,}"));
+    }
+    return {};
 }

@@ -41,3 +41,11 @@ ProgramRun RunExecutable(const QString &path, const QStringList &arguments, cons
 // message, and the reason for a failure is at the end of the transcript.
 QString TranscriptEnd(const ProgramRun &run);
 QString BinPath(const QString &program);
+
+// What the command line prints for a run over several boards: each board's lines, then a blank line
+// and the table that ends it. The first line before the table that is not one board's, whole and
+// under its port once; empty when every line is.
+QString LineUnderNoPort(const QString &out, const QStringList &ports);
+// The table's row for a port, its cells as printed (two spaces or more between them); empty when the
+// table has none.
+QStringList TableRowOf(const QString &out, const QString &port);
