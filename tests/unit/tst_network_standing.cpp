@@ -3,6 +3,7 @@
 // (tst_recorded_replies), printed one after the other as MMBasic runs the two statements of a line.
 #include "firmware/network_status_query.h"
 #include "link/console_text.h"
+#include "support/console_bytes.h"
 #include "wifi/network_standing.h"
 
 #include <QtTest>
@@ -12,15 +13,6 @@ namespace {
 QByteArray Reply(const QByteArray &printed)
 {
     return "PRINT MM.INFO(TCPIP STATUS): PRINT MM.INFO(IP ADDRESS)\r\n" + printed + "> \x1b[?7h";
-}
-
-// The bytes as the console reads them into text.
-QString ConsoleText(const QByteArray &bytes)
-{
-    QString text;
-    ConsoleTextState state;
-    AppendConsoleBytes(text, bytes.constData(), bytes.size(), state);
-    return text;
 }
 
 } // namespace
@@ -72,7 +64,7 @@ void NetworkStandingTest::standing()
     QFETCH(NetworkStanding::Place, place);
     QFETCH(QString, address);
     QFETCH(int, status);
-    const NetworkStanding standing = StandingOf(ReadNetworkState(ConsoleText(reply)));
+    const NetworkStanding standing = StandingOf(ReadNetworkState(ConsoleTextOfBytes(reply)));
     QCOMPARE(standing.place, place);
     QCOMPARE(standing.address, address);
     if (place == NetworkStanding::Place::OffNetwork)

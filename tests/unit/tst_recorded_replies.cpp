@@ -11,6 +11,7 @@
 #include "firmware/network_status_query.h"
 #include "firmware/options_query.h"
 #include "link/console_text.h"
+#include "support/console_bytes.h"
 
 #include <QtTest>
 
@@ -30,14 +31,6 @@ private slots:
     void options_data();
     void options();
 };
-
-static QString ConsoleText(const QByteArray &bytes)
-{
-    QString text;
-    ConsoleTextState state;
-    AppendConsoleBytes(text, bytes.constData(), bytes.size(), state);
-    return text;
-}
 
 // A slot as a row expects it: "available", "in use", or "in use: " and its first line.
 static QStringList SlotTexts(const QList<FlashSlot> &slotList)
@@ -154,7 +147,7 @@ void RecordedRepliesTest::contents()
     QFETCH(QString, programFile);
     QFETCH(int, programLines);
     QFETCH(QStringList, slotLines);
-    const std::optional<BoardContents> found = ReadContents(ConsoleText(reply));
+    const std::optional<BoardContents> found = ReadContents(ConsoleTextOfBytes(reply));
     QVERIFY(found);
     QCOMPARE(found->programFile, programFile);
     QCOMPARE(found->programLines, programLines);
@@ -165,17 +158,18 @@ void RecordedRepliesTest::contents()
 // styles.css, each under 128 bytes: the drive keeps the block's padding).
 void RecordedRepliesTest::files()
 {
-    const FilesListing listing = ReadFilesListing(ConsoleText("FILES\r\n"
-                                                              "A:/\r\n"
-                                                              "   <DIR>  .\r\n"
-                                                              "   <DIR>  ..\r\n"
-                                                              "   <DIR>  lib\r\n"
-                                                              "00:00 01-01-2024          4  bootcount\r\n"
-                                                              "00:00 01-01-2024        128  index.html\r\n"
-                                                              "00:00 01-01-2024        128  styles.css\r\n"
-                                                              "00:00 01-01-2024        128  timer.bas\r\n"
-                                                              "3 directories, 4 files, 536576 bytes free\r\n"
-                                                              "> \x1b[?7h"));
+    const FilesListing listing =
+        ReadFilesListing(ConsoleTextOfBytes("FILES\r\n"
+                                            "A:/\r\n"
+                                            "   <DIR>  .\r\n"
+                                            "   <DIR>  ..\r\n"
+                                            "   <DIR>  lib\r\n"
+                                            "00:00 01-01-2024          4  bootcount\r\n"
+                                            "00:00 01-01-2024        128  index.html\r\n"
+                                            "00:00 01-01-2024        128  styles.css\r\n"
+                                            "00:00 01-01-2024        128  timer.bas\r\n"
+                                            "3 directories, 4 files, 536576 bytes free\r\n"
+                                            "> \x1b[?7h"));
     QVERIFY(listing);
     QStringList read;
     for (const ListedFile &file : *listing)
@@ -214,7 +208,7 @@ void RecordedRepliesTest::fileSize()
 {
     QFETCH(QByteArray, reply);
     QFETCH(qint64, size);
-    QCOMPARE(ReadFileSize(ConsoleText(reply)).size.value_or(-1), size);
+    QCOMPARE(ReadFileSize(ConsoleTextOfBytes(reply)).size.value_or(-1), size);
 }
 
 void RecordedRepliesTest::linkStatusAndAddress_data()
@@ -257,10 +251,10 @@ void RecordedRepliesTest::linkStatusAndAddress()
     QFETCH(int, status);
     QFETCH(QByteArray, addressReply);
     QFETCH(QString, address);
-    const std::optional<WifiLinkStatus> read = ReadLinkStatus(ConsoleText(statusReply));
+    const std::optional<WifiLinkStatus> read = ReadLinkStatus(ConsoleTextOfBytes(statusReply));
     QVERIFY(read);
     QCOMPARE(int(*read), status);
-    QCOMPARE(ReadIpAddress(ConsoleText(addressReply)), address);
+    QCOMPARE(ReadIpAddress(ConsoleTextOfBytes(addressReply)), address);
 }
 
 // What a board prints from its banner on as it restarts after OPTION WIFI (the bootText a restart
@@ -320,7 +314,7 @@ void RecordedRepliesTest::bootJoin()
     QFETCH(QStringList, lines);
     QFETCH(QString, address);
     QFETCH(bool, failed);
-    const BootJoin join = ReadBootJoin(ConsoleText(bootText));
+    const BootJoin join = ReadBootJoin(ConsoleTextOfBytes(bootText));
     QCOMPARE(join.lines, lines);
     QCOMPARE(join.connectedAddress, address);
     QCOMPARE(join.failed, failed);
@@ -368,7 +362,7 @@ void RecordedRepliesTest::options()
     QFETCH(QByteArray, reply);
     QFETCH(bool, autorunSlot1);
     QFETCH(QString, wifiLine);
-    const BoardOptions options = ReadOptions(ConsoleText(reply));
+    const BoardOptions options = ReadOptions(ConsoleTextOfBytes(reply));
     QVERIFY(options.namesMmBasic);
     QCOMPARE(options.autorunSlot1, autorunSlot1);
     const WifiLine &wifi = options.wifi;
