@@ -18,6 +18,14 @@ const QString DoneLine = "DONE. The timer is running. Open the address shown abo
 // After DONE the timer's page is asked for from this computer; the tests' page fetch reaches nothing.
 const QString PageLine =
     "This computer could not reach http://192.168.1.50/ (is it on the same network as the Pico?)";
+// How a whole install's log ends.
+const QStringList DoneEnd{DoneLine, PageLine};
+
+// The last `count` lines of a log.
+QStringList LastLines(const QStringList &log, qsizetype count)
+{
+    return log.mid(log.size() - count);
+}
 const QString FallbackLine =
     "The files are all on the Pico, but the start-up message did not show. Unplug the Pico, "
     "plug it in again, wait 30 seconds, then open its address in a browser.";
@@ -80,10 +88,7 @@ struct InstallBench : OperationFixture {
 
     InstallBench()
     {
-        request.port = "COM3";
-        request.boardKind = BoardKind::New;
-        request.wifiConfigured = true;
-        request.pack = CarriedPack();
+        request = NewBoardRequest("COM3");
         reporter.answerYes = true;
         reporter.onPump = [this] { Pumped(); };
     }
@@ -345,7 +350,7 @@ void InstallSequenceTest::wholeInstallOnANewBoard()
              << "  Timer running at http://192.168.1.50/"
              << "" << DoneLine << PageLine;
     VERIFY_IN_ORDER(log, expected);
-    QCOMPARE(log.mid(log.size() - 2), QStringList({DoneLine, PageLine}));
+    QCOMPARE(LastLines(log, 2), DoneEnd);
     QVERIFY(!log.join('\n').contains("STOPPED"));
     QVERIFY(!log.join('\n').contains("trying"));
 
@@ -555,7 +560,7 @@ void InstallSequenceTest::unrecognisedBoardCanBeInstalled()
                     "flash slots and replaces any files with the timer's names.\n\nSaved settings and users "
                     "are kept. Continue?"});
     QCOMPARE(b.reporter.log.first(), QString("Install on COM3: the boot loader and 1 file (0 KB)."));
-    QCOMPARE(b.reporter.log.mid(b.reporter.log.size() - 2), QStringList({DoneLine, PageLine}));
+    QCOMPARE(LastLines(b.reporter.log, 2), DoneEnd);
 }
 
 void InstallSequenceTest::stopReasons_data()
@@ -668,7 +673,7 @@ void InstallSequenceTest::slowBoardIsWaitedForPastEveryCeiling()
     const Outcome outcome = b.Install();
     const QStringList &log = b.reporter.log;
     QVERIFY2(outcome == Outcome::Done, qPrintable(log.mid(log.size() - 12).join('\n')));
-    QCOMPARE(log.mid(log.size() - 2), QStringList({DoneLine, PageLine}));
+    QCOMPARE(LastLines(log, 2), DoneEnd);
     QVERIFY(log.contains("  all 1 files are the right size."));
 }
 
@@ -729,7 +734,7 @@ void InstallSequenceTest::fileFailsOnceThenGoesThrough()
     const QStringList &log = b.reporter.log;
     QCOMPARE(log.count("  updater.bas  (45824 bytes)"), 2);
     QCOMPARE(log.count("  trying updater.bas again ..."), 1);
-    QCOMPARE(log.mid(log.size() - 2), QStringList({DoneLine, PageLine}));
+    QCOMPARE(LastLines(log, 2), DoneEnd);
     QCOMPARE(qint64(b.board.files["updater.bas"].size()), 45824);
 }
 
@@ -762,7 +767,7 @@ void InstallSequenceTest::fileRefusedTenTimesGoesThroughOnTheSecondAttempt()
                           "  upload.html  (19072 bytes)", "  all 29 files are the right size.", "", DoneLine,
                           PageLine}));
     QVERIFY(atPromptBetween);
-    QCOMPARE(log.mid(log.size() - 2), QStringList({DoneLine, PageLine}));
+    QCOMPARE(LastLines(log, 2), DoneEnd);
     QCOMPARE(b.board.Commands().count("XMODEM RECEIVE \"updater.bas\""), 2);
     InstallPack pack;
     QVERIFY(ReadInstallPack(CarriedPack(), pack));
@@ -1053,7 +1058,7 @@ void InstallSequenceTest::stoppedInstallIsFinishedByTheNext()
         "older timer program on it. It takes a few minutes: do not unplug the Pico." +
         erased + "\n\nSaved settings and users are kept. Continue?";
     QCOMPARE(question, kindFound == BoardKind::UnfinishedInstall ? unfinishedQuestion : ConfirmText);
-    QCOMPARE(b.reporter.log.mid(b.reporter.log.size() - 2), QStringList({DoneLine, PageLine}));
+    QCOMPARE(LastLines(b.reporter.log, 2), DoneEnd);
     QVERIFY(b.board.TimerRunning());
     QCOMPARE(qint64(b.board.files["upload.html"].size()), 19072);
     QCOMPARE(qint64(b.board.files["timer.bas"].size()), 131456);
@@ -1134,7 +1139,7 @@ void InstallSequenceTest::finishedInstallIsInstalledAndPutOnAgain()
                 "the program in its memory (A:/timer.bas) and flash slot 1 (the boot loader), and replaces "
                 "the timer's files on it (busy.html, denied.html, dev.html and 26 more).\n\nSaved settings "
                 "and users are kept. Continue?"));
-    QCOMPARE(b.reporter.log.mid(b.reporter.log.size() - 2), QStringList({DoneLine, PageLine}));
+    QCOMPARE(LastLines(b.reporter.log, 2), DoneEnd);
 }
 
 // Identification asks a board with settings stored whether it is on its network; one that is not is

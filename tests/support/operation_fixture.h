@@ -44,16 +44,21 @@ struct OperationFixture {
         }
         return -1;
     }
-    // The whole install on the new board with Wi-Fi settings on `port`, its question answered yes.
-    InstallResult InstallOnNewBoard(const QString &port)
+    // The install of the carried pack on the new board with Wi-Fi settings on `port`.
+    static InstallRequest NewBoardRequest(const QString &port)
     {
         InstallRequest request;
         request.port = port;
         request.boardKind = BoardKind::New;
         request.wifiConfigured = true;
         request.pack = CarriedPack();
+        return request;
+    }
+    // That whole install, its question answered yes.
+    InstallResult InstallOnNewBoard(const QString &port)
+    {
         reporter.answerYes = true;
-        return InstallTimer(console, request);
+        return InstallTimer(console, NewBoardRequest(port));
     }
     bool LastLineStartsWith(const QString &start) const
     {
