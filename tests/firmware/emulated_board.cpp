@@ -67,8 +67,9 @@ bool EmulatedBoard::Required()
 
 QString EmulatedBoard::HostLinkMissingReason()
 {
-    if (!MissingReason().isEmpty())
-        return MissingReason();
+    const QString missing = MissingReason();
+    if (!missing.isEmpty())
+        return missing;
     if (geteuid() != 0)
         return QStringLiteral("not root: the host link needs a network namespace and a TAP device");
     // The link's own way in, with nothing at its other end: it makes the namespace and the device,

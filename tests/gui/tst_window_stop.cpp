@@ -153,6 +153,7 @@ void WindowStopTest::stopDuringEachOperation_data()
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<QString>("at");          // the log line after which the stop is asked
     QTest::addColumn<QStringList>("stopped"); // the log from "Stopping ..." on
+    QTest::addColumn<bool>("escape");         // Escape pressed, not the Stop button
     const struct {
         const char *name;
         Operation operation;
@@ -182,8 +183,8 @@ void WindowStopTest::stopDuringEachOperation_data()
           "Pico."}},
     };
     for (const auto &row : rows) {
-        QTest::addRow("Stop during %s", row.name) << row.operation << row.at << row.stopped;
-        QTest::addRow("Escape during %s", row.name) << row.operation << row.at << row.stopped;
+        QTest::addRow("Stop during %s", row.name) << row.operation << row.at << row.stopped << false;
+        QTest::addRow("Escape during %s", row.name) << row.operation << row.at << row.stopped << true;
     }
 }
 
@@ -194,7 +195,7 @@ void WindowStopTest::stopDuringEachOperation()
     QFETCH(Operation, operation);
     QFETCH(QString, at);
     QFETCH(QStringList, stopped);
-    const bool escape = QString(QTest::currentDataTag()).startsWith("Escape");
+    QFETCH(bool, escape);
     StopWindow t;
     t.loop.StartUp();
     bool asked = false;

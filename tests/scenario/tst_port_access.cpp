@@ -139,8 +139,7 @@ void PortAccessTest::searchSaysWhyAndPointsAtTheFix()
     DialoutFixture f;
     const auto other = MakeCom3Fail(f, why);
     RecordingReporter reporter;
-    FakePageFetch pages(f.clock);
-    ToolContext tool(reporter, f.clock, f.boards, f.names, pages);
+    ToolContext tool(reporter, f.clock, f.boards, f.names, f.pages);
     BoardConsole console(tool);
     QVERIFY(!SearchForBoard(console, {"COM3"}, {}).found);
     QVERIFY2(reporter.log.contains(line), qPrintable(reporter.log.join('\n')));

@@ -955,9 +955,11 @@ void SettingsSenderTest::anyBytesGoAsTheirExpression_data()
     QTest::addColumn<QString>("ssid");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("country");
-    QTest::addColumn<QString>("typed");  // the line the board got
-    QTest::addColumn<QString>("logged"); // the same line in the log
-    QTest::addColumn<QString>("stored"); // the OPTION LIST line, one character a byte
+    QTest::addColumn<QString>("typed");        // the line the board got
+    QTest::addColumn<QString>("logged");       // the same line in the log
+    QTest::addColumn<QString>("stored");       // the OPTION LIST line, one character a byte
+    QTest::addColumn<QString>("ssidItem");     // the SSID's expression in the typed line
+    QTest::addColumn<QString>("passwordItem"); // the password's
     const auto row = [](const char *name, const QString &ssid, const QString &password,
                         const QString &country, const QString &ssidItem, const QString &passwordItem,
                         const QString &rest, const QByteArray &storedSsid) {
@@ -966,7 +968,8 @@ void SettingsSenderTest::anyBytesGoAsTheirExpression_data()
                             << "OPTION WIFI " + ssidItem + ", \"********\"" + rest
                             << "OPTION WIFI " + QString::fromLatin1(storedSsid) + ", " +
                                    QString(password.toUtf8().size(), '*') + ", PICO28CDC10A1B2C" +
-                                   (country.isEmpty() ? QString() : ", " + country);
+                                   (country.isEmpty() ? QString() : ", " + country)
+                            << ssidItem << passwordItem;
     };
     row("a plain name and password are typed as they were", "Home", "garden-2024", "", "\"Home\"",
         "\"garden-2024\"", "", "Home");
@@ -1001,6 +1004,8 @@ void SettingsSenderTest::anyBytesGoAsTheirExpression()
     QFETCH(QString, typed);
     QFETCH(QString, logged);
     QFETCH(QString, stored);
+    QFETCH(QString, ssidItem);
+    QFETCH(QString, passwordItem);
     SendBench b;
     b.board.knobs.joinable = {{ssid, password}};
     SettingsForm form = SendBench::HomeForm();
@@ -1019,12 +1024,9 @@ void SettingsSenderTest::anyBytesGoAsTheirExpression()
              qPrintable(log.join('\n')));
     QCOMPARE(result.outcome, Outcome::Done);
     // Neither the password nor its expression, in any piece: the board echoed the line, wrapped.
-    const qsizetype passwordAt = logged.indexOf("\"********\"");
-    const QString ssidExpression = typed.mid(QString("OPTION WIFI ").size(), passwordAt - 14);
-    const QString expression = typed.mid(passwordAt, typed.size() - logged.size() + 10);
     const QString all = log.join('\n');
     QCOMPARE(RunsOfThePassword(all, password), QStringList());
-    QCOMPARE(RunsOfThePassword(QString(all).remove(ssidExpression), expression).join("|"), QString());
+    QCOMPARE(RunsOfThePassword(QString(all).remove(ssidItem), passwordItem).join("|"), QString());
     QVERIFY(!all.contains("echo of this command was hidden"));
 }
 

@@ -82,8 +82,7 @@ public:
                 SendAll("HTTP/1.1 200 OK\r\nContent-type:text/html\r\n\r\n");
             headersSent_ = true;
             const QByteArray chunk(16384, 'p');
-            const ssize_t sent = send(client_, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
-            endlessSent_ += sent > 0 ? sent : 0;
+            send(client_, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
             return;
         }
         case Serves::Nothing:
@@ -96,7 +95,6 @@ public:
     }
 
     QByteArray request;
-    qint64 endlessSent_ = 0;
 
 private:
     // Small answers: the socket's buffer takes them whole.
