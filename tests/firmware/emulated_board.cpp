@@ -83,6 +83,13 @@ QString EmulatedBoard::HostLinkMissingReason()
     return QString();
 }
 
+ProgramRun EmulatedBoard::Send(const QStringList &options, const QString &password) const
+{
+    return RunProgram("pico-wifi-setup-cli",
+                      QStringList{"send", "--port", Link()} + options + QStringList{"--password-stdin"},
+                      (password + "\n").toUtf8());
+}
+
 ProgramRun EmulatedBoard::RunOnHostLink(int port, const QString &program, const QStringList &arguments,
                                         const QByteArray &input, int timeoutMs)
 {

@@ -35,6 +35,8 @@ public:
     static QString HostLinkMissingReason();
     // A program of the tool's run on the simulated network, as a computer on the board's Wi-Fi network
     // (192.168.4.2) with no other way out: the board's frames over its host link at `port`.
+    // `pico-wifi-setup-cli send` to this board with these options, the password on standard input.
+    ProgramRun Send(const QStringList &options, const QString &password) const;
     static ProgramRun RunOnHostLink(int port, const QString &program, const QStringList &arguments,
                                     const QByteArray &input = {}, int timeoutMs = 600000);
 

@@ -137,9 +137,7 @@ void FirmwareIdentifyTest::boardWhoseNetworkRefusedThePassword()
 {
     EmulatedBoard board(BoardBuild::Radio);
     QVERIFY(board.Started());
-    const ProgramRun send =
-        RunProgram("pico-wifi-setup-cli",
-                   {"send", "--port", board.Link(), "--ssid", "HomeNet", "--password-stdin"}, "wrong-pass\n");
+    const ProgramRun send = board.Send({"--ssid", "HomeNet"}, "wrong-pass");
     QVERIFY2(send.finished && send.exitCode != 0, qPrintable(TranscriptEnd(send)));
 
     const ProgramRun run = Detect(board);

@@ -40,9 +40,7 @@ void FirmwareInstallTest::wholeInstallToTheTimerRunning()
     const int hostLinkPort = noHostLink.isEmpty() ? 20000 + int(getpid() % 20000) : 0;
     EmulatedBoard board(BoardBuild::Radio, QString(), QJsonObject(), hostLinkPort);
     QVERIFY(board.Started());
-    const ProgramRun send = RunProgram(
-        "pico-wifi-setup-cli", {"send", "--port", board.Link(), "--ssid", "HomeNet", "--password-stdin"},
-        "garden-2024\n");
+    const ProgramRun send = board.Send({"--ssid", "HomeNet"}, "garden-2024");
     QVERIFY2(send.finished && send.exitCode == 0, qPrintable(TranscriptEnd(send)));
 
     QElapsedTimer took;

@@ -26,13 +26,6 @@ QString PasswordPiece(const QString &text)
     return QString();
 }
 
-ProgramRun Send(const EmulatedBoard &board, const QStringList &options, const QString &password)
-{
-    return RunProgram("pico-wifi-setup-cli",
-                      QStringList{"send", "--port", board.Link()} + options + QStringList{"--password-stdin"},
-                      (password + "\n").toUtf8());
-}
-
 } // namespace
 
 class FirmwareSendTest : public QObject {
@@ -116,7 +109,7 @@ void FirmwareSendTest::whatTheJoinDid()
         board_ = std::make_unique<EmulatedBoard>(BoardBuild::Radio);
     QVERIFY(board_->Started());
 
-    const ProgramRun run = Send(*board_, options, password);
+    const ProgramRun run = board_->Send(options, password);
     QVERIFY2(run.finished, qPrintable(TranscriptEnd(run)));
     QVERIFY2(run.out.contains(told), qPrintable(TranscriptEnd(run)));
     QVERIFY2(!run.out.contains(neverTold), qPrintable(TranscriptEnd(run)));
@@ -134,7 +127,7 @@ void FirmwareSendTest::countryKeptByTheBoardIsNoMismatch()
     EmulatedBoard board(BoardBuild::Radio);
     QVERIFY(board.Started());
     const ProgramRun withCountry =
-        Send(board, {"--ssid", "HomeNet", "--server-name", "timer1", "--country", "DE"}, "garden-2024");
+        board.Send({"--ssid", "HomeNet", "--server-name", "timer1", "--country", "DE"}, "garden-2024");
     QVERIFY2(withCountry.finished && withCountry.exitCode == 0, qPrintable(TranscriptEnd(withCountry)));
     QVERIFY2(
         withCountry.out.split('\n').contains("> OPTION WIFI \"HomeNet\", \"********\", \"timer1\", \"DE\""),
@@ -142,7 +135,7 @@ void FirmwareSendTest::countryKeptByTheBoardIsNoMismatch()
     QString options = board.Ask("OPTION LIST");
     QVERIFY2(options.contains("\nOPTION WIFI HomeNet, ***********, timer1, DE\n"), qPrintable(board.Heard()));
 
-    const ProgramRun without = Send(board, {"--ssid", "HomeNet", "--server-name", "timer1"}, "garden-2024");
+    const ProgramRun without = board.Send({"--ssid", "HomeNet", "--server-name", "timer1"}, "garden-2024");
     QVERIFY2(without.finished, qPrintable(TranscriptEnd(without)));
     QVERIFY2(!without.out.contains("NOT confirmed"), qPrintable(TranscriptEnd(without)));
     QVERIFY2(without.exitCode == 0, qPrintable(TranscriptEnd(without)));
@@ -162,10 +155,10 @@ void FirmwareSendTest::longPasswordStaticAddressAndCountry()
                               {"channel", 6},       {"bssid", "3c:84:6a:51:07:2e"}};
     EmulatedBoard board(BoardBuild::Radio, QString(), QJsonObject{{"networks", QJsonArray{homeNet}}});
     QVERIFY(board.Started());
-    const ProgramRun run = Send(board,
-                                {"--ssid", "HomeNet", "--server-name", "timer", "--ip", "192.168.1.20",
-                                 "--mask", "255.255.255.0", "--gateway", "192.168.1.1", "--country", "GB"},
-                                LongPassword);
+    const ProgramRun run =
+        board.Send({"--ssid", "HomeNet", "--server-name", "timer", "--ip", "192.168.1.20", "--mask",
+                    "255.255.255.0", "--gateway", "192.168.1.1", "--country", "GB"},
+                   LongPassword);
     QVERIFY2(run.finished, qPrintable(TranscriptEnd(run)));
     const QStringList lines = run.out.split('\n');
     QVERIFY2(lines.contains("> OPTION WIFI \"HomeNet\", \"********\", \"timer\", \"192.168.1.20\", "
@@ -200,7 +193,7 @@ void FirmwareSendTest::accentsQuotesAndTheBoardsOwnName()
                            {"rssi", -67},  {"channel", 11},        {"bssid", "9c:53:22:0b:c4:15"}};
     EmulatedBoard board(BoardBuild::Radio, QString(), QJsonObject{{"networks", QJsonArray{cafe}}});
     QVERIFY(board.Started());
-    const ProgramRun run = Send(board, {"--ssid", ssid}, password);
+    const ProgramRun run = board.Send({"--ssid", ssid}, password);
     QVERIFY2(run.finished, qPrintable(TranscriptEnd(run)));
     const QStringList lines = run.out.split('\n');
     QVERIFY2(lines.contains("> OPTION WIFI \"Caf\"+CHR$(195)+CHR$(169)+\"-5\", \"********\""),
@@ -215,7 +208,7 @@ void FirmwareSendTest::accentsQuotesAndTheBoardsOwnName()
     QVERIFY2(options.contains("\nOPTION WIFI " + storedSsid + ", **************, PICOE6614104032\n"),
              qPrintable(board.Heard()));
 
-    const ProgramRun country = Send(board, {"--ssid", ssid, "--country", "GB"}, password);
+    const ProgramRun country = board.Send({"--ssid", ssid, "--country", "GB"}, password);
     QVERIFY2(country.finished && country.exitCode == 0, qPrintable(TranscriptEnd(country)));
     QVERIFY2(country.out.split('\n').contains(
                  "> OPTION WIFI \"Caf\"+CHR$(195)+CHR$(169)+\"-5\", \"********\", , \"GB\""),
