@@ -61,6 +61,9 @@ void FirmwareClassroomTest::twoBuildsReadAndSentToAtOnce()
         const QString options = board->Ask("OPTION LIST");
         QVERIFY2(options.contains("\nOPTION WIFI HomeNet, ***********, PICO"), qPrintable(board->Heard()));
     }
+    // What the boards themselves say of the join: the radio's link is up, with the address told.
+    COMPARE_BOARD_ANSWER(radio, "? MM.INFO(TCPIP STATUS)", " 3\n");
+    COMPARE_BOARD_ANSWER(radio, "? MM.INFO(IP ADDRESS)", "192.168.4.23\n");
 }
 
 QTEST_GUILESS_MAIN(FirmwareClassroomTest)
